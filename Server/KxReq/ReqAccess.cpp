@@ -1,5 +1,6 @@
 #include "Server/KxReq/ReqAccess.h"
 
+#include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
@@ -36,6 +37,15 @@ ParamArray lineValues(IReqItem& item, std::initializer_list<const char*> names) 
 void storeNewIds(IReqItem& item, const Variant& reqId, const Variant& lineNum) {
     if (vb::CLng(reqId) > 0) item.LetProperty("ReqID", reqId);
     if (vb::CLng(lineNum) > 0) item.LetProperty("LineNum", lineNum);
+}
+
+// One line number: a number, or a text holding one whole number. "3,5" is two line numbers here,
+// though the run-time's IsNumeric reads it as 35.
+bool isOneLineNumber(const Variant& value) {
+    if (value.isArray()) return false;
+    if (value.vt() != vtString) return vb::IsNumeric(value);
+    const auto ids = ado::IdList::parse(value.rawString());
+    return ids && ids->size() == 1;
 }
 
 }  // namespace
@@ -268,7 +278,7 @@ bool ReqAccess::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (p_ReqID <= 0 || (!isArray && vb::CStr(p_LineNumbers.isNull() ? Variant() : p_LineNumbers).empty()))
             refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
         auto& session = utility::required(p_Session);
-        if (!isArray && vb::IsNumeric(p_LineNumbers)) {
+        if (!isArray && isOneLineNumber(p_LineNumbers)) {
             exec(session, "ReqItem_Del", {{Variant(p_ReqID), p_LineNumbers}});
             return true;
         }
