@@ -28,6 +28,15 @@ constexpr const char* kLiveLock =
     "(r.LockGUID <> '' AND EXISTS (SELECT 1 FROM UserSession s "
     "WHERE s.SessionGUID = r.LockGUID AND s.SysUserID = r.LockUserID))";
 
+// The columns a copied line takes over as they are.
+constexpr const char* kCopiedLineColumns =
+    "AdHocFlag, PartID, PartDesc, BuyerPartNum, SupplierID, SupplierPartNum, SupplierPartNumExt, MfrID, MfrName, "
+    "UOMID, CommodityID, CommodityAlias, OrderQty, UnitPrice, Taxable, SalesTaxPct, SalesTaxAmt, ActualPrice, "
+    "CurrencyCode, PaymentMethodID, DeliverByDate, BillToID, BillToContactName, BillToContactLocation, "
+    "BillToTelephone, BillToFax, BillToEmail, ShipToID, ShipToContactName, ShipToContactLocation, ShipToTelephone, "
+    "ShipToFax, ShipToEmail, ShipMethodID, ShipFOB, ShipInstructions, SpecialInstructions, AssetMgtID, "
+    "AssetProfileID, CapFlag, UserDefined1, UserDefined2, SmartFormID, CostCenterID";
+
 // "Req_Ins": @BorgID, @ReqNum, @ReqName, @RequisitionerID, @SubmitterID, @Justification,
 // @UserDefined1..5, @ReqID in-out. A new editable requisition; a blank number becomes the new id.
 void reqIns(ado::ProcedureCall& call) {
@@ -144,6 +153,64 @@ void reqLockOff(ado::ProcedureCall& call) {
     call.execute(
         std::string("UPDATE Req SET LockUserID = 0, LockGUID = '' WHERE LockUserID = ? AND LockGUID = ") + kGuid,
         {call.arg(0), call.arg(1)});
+}
+
+// Refuses a change to a requisition whose lock another user's signed-in session holds.
+void requireNotInUse(ado::ProcedureCall& call) {
+    const Variant inUse = call.session().scalar(
+        std::string("SELECT 1 FROM Req r WHERE r.ReqID = ? AND r.LockUserID <> ? AND ") + kLiveLock,
+        {call.arg(0), call.arg(1)});
+    if (!inUse.isNull()) call.raise("The requisition is in use by another session");
+}
+
+// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8).
+void reqCancel(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    requireNotInUse(call);
+    const Variant now(call.now());
+    requireRow(call,
+               call.execute("UPDATE Req SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)}));
+    call.execute("UPDATE ReqItem SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+}
+
+// "Req_Del": @ReqID, @UserID, @SessionGUID. The requisition with its lines and log.
+void reqDel(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    requireNotInUse(call);
+    call.execute("DELETE FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
+    call.execute("DELETE FROM ReqLog WHERE ReqID = ?", {call.arg(0)});
+    requireRow(call, call.execute("DELETE FROM Req WHERE ReqID = ?", {call.arg(0)}));
+}
+
+// "Req_Cpy": @ReqID, @ReqName, @BorgID, @UserID, @SpecialRequestPrivilege, @P5, @P6. A new editable
+// requisition of the user with the lines of the one copied; special-request lines (AdHocFlag) only
+// for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
+void reqCpy(ado::ProcedureCall& call) {
+    const ado::ResultSet from = call.session().query(
+        "SELECT Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5 FROM Req "
+        "WHERE ReqID = ?",
+        {call.arg(0)});
+    if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(call.arg(0)));
+    const auto& row = from.rowSet->rows[0];
+    const Date now = call.now();
+    const Variant id = call.session().scalar(
+        "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
+        "Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5, ReqGUID) "
+        "VALUES (?, ?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(2), call.arg(1), Variant(now), call.arg(3), call.arg(3), Variant(now), row[0], row[1], row[2], row[3],
+         row[4], row[5], Variant(win::Guid::create())});
+    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
+    const std::string lineColumns = kCopiedLineColumns;
+    const std::int64_t copied =
+        call.execute("INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + lineColumns +
+                         ") SELECT ?, LineNum, -1, ?, " + lineColumns +
+                         " FROM ReqItem WHERE ReqID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
+                     {id, Variant(now), call.arg(0), Variant(vb::CBool(call.arg(4)))});
+    const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
+    call.returnRows(
+        "SELECT CAST(? AS INTEGER) AS NewReqId, CAST(? AS INTEGER) AS NumberofItems, "
+        "CAST(? AS INTEGER) AS NumberofItemsCopied",
+        {id, Variant(vb::CLng(lines)), Variant(static_cast<std::int32_t>(copied))});
 }
 
 // "ReqLog_Ins": @ReqID, @BorgID, @SysUserID, @Source, @Category, @Comment.
@@ -298,6 +365,18 @@ KX_REGISTER_PROCEDURES({
      "Whether a session holds a requisition's edit lock",
      ado::ProcedureAccess::Reads},
     {"Req_Upd_InUse_Off", reqLockOff, {kUserID, kSessionGUID}, "Frees every requisition lock of a session"},
+    {"Req_Cancel", reqCancel, {kReqID, kUserID, kSessionGUID}, "Cancels a requisition"},
+    {"Req_Del", reqDel, {kReqID, kUserID, kSessionGUID}, "Deletes a requisition with its lines and log"},
+    {"Req_Cpy",
+     reqCpy,
+     {kReqID,
+      text("@ReqName", 100),
+      {"@BorgID", ado::adInteger},
+      kUserID,
+      {"@SpecialRequestPrivilege", ado::adBoolean},
+      {"@P5", ado::adSmallInt},
+      {"@P6", ado::adInteger}},
+     "Copies a requisition for a user"},
     {"ReqLog_Ins",
      reqLogIns,
      {kReqID,

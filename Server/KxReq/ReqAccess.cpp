@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::int16_t kNoItemToAdd = 11203;
 constexpr std::int16_t kNoSpecialRequestToAdd = 11204;
+constexpr std::int16_t kNoCopyRow = 11205;
 constexpr std::int16_t kNoItemToDelete = 11206;
 constexpr std::int16_t kNoHeaderRow = 11207;
 constexpr std::int16_t kNoDefaultLineRow = 11208;
@@ -99,6 +100,39 @@ bool ReqAccess::AddHeader(const std::shared_ptr<IKxSession>& p_Session,
         values.items.push_back(Variant(0));
         if (!data->SqlExecSpOut("Req_Ins", values)) utility::raiseFailureOf(*data);
         header.LetProperty("ReqID", values.items.back());
+        return true;
+    });
+}
+
+bool ReqAccess::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+                     bool bSpecialRequestPrivilege, std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems,
+                     std::int32_t& p_NumberofItemsCopied) {
+    return run("Copy", [&] {
+        auto& session = utility::required(p_Session);
+        const auto row =
+            someRows(p_Session, "Copy", "Req_Cpy",
+                     {{Variant(p_ReqID), Variant(p_ReqName), Variant(session.BorgID()), Variant(session.UserID()),
+                       Variant(bSpecialRequestPrivilege), Variant(std::int16_t{1}), Variant(0)}},
+                     kNoCopyRow, "No data retrieved.");
+        p_NewReqID = vb::CLng(row->Collect(Variant("NewReqId")));
+        p_NumberOfItems = vb::CLng(row->Collect(Variant("NumberofItems")));
+        p_NumberofItemsCopied = vb::CLng(row->Collect(Variant("NumberofItemsCopied")));
+        return true;
+    });
+}
+
+bool ReqAccess::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("Cancel", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "Req_Cancel", {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.SessionGUID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("Delete", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "Req_Del", {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.SessionGUID())}});
         return true;
     });
 }

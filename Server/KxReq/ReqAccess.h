@@ -18,6 +18,14 @@ public:
 
     // Creates the requisition from the header and writes its new id into the header's ReqID.
     bool AddHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_ReqHeader);
+    // Copies the requisition for the session's user (special-request lines only with that privilege);
+    // no row: 11205, the outputs as they were.
+    bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+              bool bSpecialRequestPrivilege, std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems,
+              std::int32_t& p_NumberofItemsCopied);
+    // Both refuse a requisition another user's session is editing.
+    bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
     // The header row ("ReqView_Sel"); the session GUID goes only with p_LockReq, so the row's IsLocked
     // speaks of this session. No row: 11207.
     bool GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqHeader,

@@ -8,7 +8,6 @@
 
 #include "Platform/com/Dispatch.h"
 #include "Server/KxClassFactory/InterfaceRegistry.h"
-#include "Server/References/KxCom03.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx {

@@ -93,6 +93,48 @@ TEST_P(DataLayerTest, DeletingLines) {
     EXPECT_EQ(lines(), "1");
 }
 
+TEST_P(DataLayerTest, CopyCancelAndDeleteOnLockedAndFreeRequisitions) {
+    newLine(req_, 1);
+    newLine(req_, 2);
+    sql("UPDATE ReqItem SET AdHocFlag = TRUE WHERE ReqID = ? AND LineNum = 2", {Variant(req_)});
+    req::ReqAccess data;
+    struct Case {
+        bool specialRequests;
+        std::int32_t copied;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 2}}) {
+        std::int32_t newId = 0, items = 0, copied = 0;
+        ASSERT_TRUE(data.Copy(s_, req_, "Copy", c.specialRequests, newId, items, copied)) << failure(data);
+        EXPECT_GT(newId, req_);
+        EXPECT_EQ(items, 2);
+        EXPECT_EQ(copied, c.copied);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {Variant(newId)}), c.copied);
+        EXPECT_EQ(number("SELECT RequisitionerID FROM Req WHERE ReqID = ?", {Variant(newId)}), demo_);
+    }
+    std::int32_t newId = -5, items = -5, copied = -5;
+    EXPECT_FALSE(data.Copy(s_, 4242, "Copy", true, newId, items, copied));
+    EXPECT_EQ(std::vector<std::int32_t>({newId, items, copied}), std::vector<std::int32_t>({-5, -5, -5}));
+
+    // Another user's signed-in session holds the lock: neither cancel nor delete goes through.
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES ('CCCCCCCC-0000-0000-0000-000000000001', ?)",
+        {Variant(clerk_)});
+    sql("UPDATE Req SET LockUserID = ?, LockGUID = 'CCCCCCCC-0000-0000-0000-000000000001' WHERE ReqID = ?",
+        {Variant(clerk_), Variant(req_)});
+    EXPECT_FALSE(data.Cancel(s_, req_));
+    EXPECT_FALSE(data.Delete(s_, req_));
+    EXPECT_EQ(data.Error()->Location().rfind("ReqAccess::Delete ", 0), 0u) << data.Error()->Location();
+    EXPECT_EQ(number("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {Variant(req_)}), -1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {Variant(req_)}), 2);
+
+    sql("DELETE FROM UserSession");
+    ASSERT_TRUE(data.Cancel(s_, req_)) << "the holder signed out: " << failure(data);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID = 8", {Variant(req_)}), 2);
+    ASSERT_TRUE(data.Delete(s_, req_));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Req WHERE ReqID = ?", {Variant(req_)}), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {Variant(req_)}), 0);
+    EXPECT_FALSE(data.Delete(s_, req_)) << "a requisition that is gone";
+}
+
 TEST_P(DataLayerTest, TaxComponentOfASupplier) {
     sql("INSERT INTO AppIni (AppName, Section, Name, Value) VALUES ('Ordavia', 'Tax', '17', '  KxTaxware03.Tax ')");
     req::ReqAccess data;
