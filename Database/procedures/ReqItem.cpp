@@ -203,9 +203,10 @@ std::vector<ado::ProcedureParameter> insertParameters(const std::vector<Source>&
                                               input("@LineNum", ado::adInteger)};
     if (columns.front().position == 7) {
         list.push_back(input("@ReqStatusID", ado::adInteger));
-        list.push_back(input("@ReqStatusDate", ado::adDBTimeStamp));
+        list.push_back(input("@StatusDate", ado::adDBTimeStamp));
     }
-    for (const Source& s : columns) list.push_back(input((std::string("@") + s.column).c_str(), ado::adVariant));
+    // The line's columns by position: their names are longer than a procedure listing's column.
+    for (const Source& s : columns) list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
     list.push_back(output("@TaxOverride", ado::adBoolean));
     list.push_back(output("@NewReqID", ado::adInteger));
     list.push_back(output("@NewLineNum", ado::adInteger));
