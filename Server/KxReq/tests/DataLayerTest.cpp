@@ -58,11 +58,13 @@ TEST_P(DataLayerTest, StatusNameAndLog) {
     }
     EXPECT_EQ(data.Error()->Location().rfind("ReqAccess::UpdateStatus ", 0), 0u) << data.Error()->Location();
 
-    const auto write = make<ICDataAccess>("KxUtility03.CDataAccess");
-    write->setConnString(db().connectionString());
-    for (const char* category : {"Submit", "Problem", "Submit"})
-        ASSERT_TRUE(write->SqlExecSp("ReqLog_Ins", {{Variant(req_), Variant(root_), Variant(demo_), Variant("Tour"),
-                                                     Variant(category), Variant("entry")}}));
+    const auto entry = make<IReqLog>("KxReq03.ReqLog");
+    entry->LetProperty("Source", Variant("Tour"));
+    entry->LetProperty("Comment", Variant("entry"));
+    for (const char* category : {"Submit", "Problem", "Submit"}) {
+        entry->LetProperty("Category", Variant(category));
+        ASSERT_TRUE(data.AddReqLog(sessionOf(demo_, ""), req_, entry)) << failure(data);
+    }
     const auto all = data.GetReqLog(s_, req_, "");
     ASSERT_TRUE(all);
     EXPECT_EQ(vb::CStr(all->Collect(Variant("UserName"))), "Demonstration User");
@@ -70,6 +72,8 @@ TEST_P(DataLayerTest, StatusNameAndLog) {
     EXPECT_EQ(rowCount(data.GetReqLog(s_, req_, "Problem")), 1);
     EXPECT_FALSE(data.GetReqLog(s_, req_, "Other"));
     EXPECT_EQ(failure(data), "11211 at [ReqAccess::GetReqLog ReqAccess::GetReqLog]");
+    EXPECT_FALSE(data.UpdateHeader(s_, nullptr));
+    EXPECT_EQ(failure(data), "11215 at [ReqAccess::UpdateHeader ReqAccess::UpdateHeader]");
 }
 
 TEST_P(DataLayerTest, DeletingLines) {

@@ -3,6 +3,8 @@
 // failures of GetItem, GetItems and GetItemsRs.
 #include <gtest/gtest.h>
 
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
@@ -116,6 +118,34 @@ TEST_P(ReadingLinesTest, MissingLinesAndEmptyRequisitions) {
 
     EXPECT_FALSE(r->GetItemDefaults(a_, 4242, req_));
     EXPECT_EQ(failure(*r), "11208 at [Requisition::GetItemDefaults ]");
+}
+
+// A line row without one of the 80 columns: the read stops at that column with the recordset's error,
+// and the properties before it keep what was read.
+TEST_P(ReadingLinesTest, ARowWithoutAColumnFailsTheRead) {
+    newLine(req_, 1, "Full");
+    auto& catalog = ado::ProcedureCatalog::instance();
+    const auto original = catalog.find("ReqItem_Lst");
+    ASSERT_TRUE(original);
+    catalog.add(ado::ProcedureInfo(
+        "ReqItem_Lst",
+        [](ado::ProcedureCall& call) {
+            call.returnRows(
+                "SELECT ReqID, LineNum, ReqStatusID, ReqStatusDate, AdHocFlag, PartID, 'Partial' AS PartDesc "
+                "FROM ReqItem WHERE ReqID = ?",
+                {call.arg(0)});
+        },
+        original->parameters, original->description, ado::ProcedureAccess::Reads));
+    const auto r = requisition();
+    const bool read = r->GetItem(a_, req_, 1);
+    const bool readAll = r->GetItems(a_, req_, 0);
+    catalog.add(*original);
+    EXPECT_FALSE(read);
+    EXPECT_FALSE(readAll);
+    EXPECT_EQ(r->Error()->Number(), 3265) << "the recordset's item-not-found";
+    EXPECT_EQ(r->Error()->Location(), "Requisition::GetItems Requisition::GetItems");
+    EXPECT_EQ(vb::CStr(r->Item()->Property("PartDesc")), "Partial");
+    EXPECT_EQ(r->Items()->Count(), 0);
 }
 
 }  // namespace
