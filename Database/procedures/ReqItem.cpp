@@ -1,0 +1,239 @@
+// Requisition lines: adding a line (opening the requisition when it has none yet), the line list with
+// its bill-to and ship-to addresses and the names of its codes, a new line's defaults, and deletion.
+#include <string>
+#include <vector>
+
+#include "Platform/ado/IdList.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Platform/win/Guid.h"
+
+namespace kx::db {
+namespace {
+
+// A line's stored columns and the parameter position each comes from.
+struct Source {
+    const char* column;
+    std::size_t position;
+};
+
+// "ReqItem_Ins_AddItem": @BorgID, @UserID, @ReqID, @ReqName, @LineNum, then the line from
+// @ReqStatusID (5) to @UserDefined2 (48), @CostCenterID (49); in-out @TaxOverride (50), @ReqID (51),
+// @LineNum (52).
+const std::vector<Source> kAddItemColumns = {
+    {"AdHocFlag", 7},
+    {"PartID", 8},
+    {"PartDesc", 9},
+    {"BuyerPartNum", 10},
+    {"SupplierID", 11},
+    {"SupplierPartNum", 12},
+    {"SupplierPartNumExt", 13},
+    {"MfrID", 14},
+    {"MfrName", 15},
+    {"UOMID", 16},
+    {"CommodityID", 17},
+    {"CommodityAlias", 18},
+    {"OrderQty", 19},
+    {"UnitPrice", 20},
+    {"Taxable", 21},
+    {"SalesTaxPct", 22},
+    {"SalesTaxAmt", 23},
+    {"ActualPrice", 24},
+    {"CurrencyCode", 25},
+    {"PaymentMethodID", 26},
+    {"DeliverByDate", 27},
+    {"BillToID", 28},
+    {"BillToContactName", 29},
+    {"BillToContactLocation", 30},
+    {"BillToTelephone", 31},
+    {"BillToFax", 32},
+    {"BillToEmail", 33},
+    {"ShipToID", 34},
+    {"ShipToContactName", 35},
+    {"ShipToContactLocation", 36},
+    {"ShipToTelephone", 37},
+    {"ShipToFax", 38},
+    {"ShipToEmail", 39},
+    {"ShipMethodID", 40},
+    {"ShipFOB", 41},
+    {"ShipInstructions", 42},
+    {"SpecialInstructions", 43},
+    {"AssetMgtID", 44},
+    {"AssetProfileID", 45},
+    {"CapFlag", 46},
+    {"UserDefined1", 47},
+    {"UserDefined2", 48},
+    {"CostCenterID", 49},
+};
+
+// "ReqItem_Ins_SpecialRequest": @BorgID, @UserID, @ReqID, @ReqName, @LineNum, then the line's part,
+// quantity and price (5 to 21); in-out @TaxOverride (22), @ReqID (23), @LineNum (24).
+const std::vector<Source> kSpecialRequestColumns = {
+    {"BuyerPartNum", 5},        {"PartID", 6},          {"PartDesc", 7},   {"SupplierID", 8},    {"SupplierPartNum", 9},
+    {"SupplierPartNumExt", 10}, {"MfrID", 11},          {"MfrName", 12},   {"OrderQty", 13},     {"UOMID", 14},
+    {"CommodityID", 15},        {"CommodityAlias", 16}, {"UnitPrice", 17}, {"CurrencyCode", 18}, {"AdHocFlag", 19},
+    {"SalesTaxPct", 20},        {"SalesTaxAmt", 21},
+};
+
+// The requisition the line goes to: the one given, or a new one for the caller when the id is 0.
+Variant requisitionFor(ado::ProcedureCall& call) {
+    if (vb::CLng(call.arg(2)) > 0) return call.arg(2);
+    const Date now = call.now();
+    const Variant id = call.session().scalar(
+        "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
+        "ReqGUID) VALUES (?, ?, -1, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(0), call.arg(3), Variant(now), call.arg(1), call.arg(1), Variant(now), Variant(win::Guid::create())});
+    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
+    return id;
+}
+
+// Adds the line under the requisition's next line number, with the requisition's status, and
+// answers the requisition and line in the last two parameters. The number is read and written under
+// the requisition's key, so two lines added at once get two numbers.
+void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, std::size_t outputs,
+                const Variant& taxOverride) {
+    const Variant reqId = requisitionFor(call);
+    call.lockKey("Requisition", vb::CLng(reqId));
+    const ado::ResultSet header = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
+    if (!header.isRowSet() || header.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(reqId));
+    const Variant lineNum(
+        vb::CLng(call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) FROM ReqItem WHERE ReqID = ?", {reqId})) + 1);
+    std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
+    std::string markers = "?, ?, ?, ?";
+    VariantList values{reqId, lineNum, header.rowSet->rows[0][0], Variant(call.now())};
+    for (const Source& s : columns) {
+        names += std::string(", ") + s.column;
+        markers += ", ?";
+        values.push_back(call.arg(s.position));
+    }
+    call.execute("INSERT INTO ReqItem (" + names + ") VALUES (" + markers + ")", values);
+    call.setOutput(outputs, taxOverride);
+    call.setOutput(outputs + 1, reqId);
+    call.setOutput(outputs + 2, lineNum);
+}
+
+// A taxable line with a rate asks the service to compute its tax.
+void addItem(ado::ProcedureCall& call) {
+    const bool taxed = vb::CBool(call.arg(21)) && vb::CDbl(call.arg(22)) != 0;
+    insertLine(call, kAddItemColumns, 50, Variant(taxed));
+}
+
+void addSpecialRequest(ado::ProcedureCall& call) { insertLine(call, kSpecialRequestColumns, 22, Variant(false)); }
+
+// The line row: the stored line, its ship-to and bill-to addresses, the names of its supplier,
+// ship method, unit and payment method, and its requisition's organization and requisitioner.
+constexpr const char* kLineRow =
+    "SELECT i.ReqID, i.LineNum, i.ReqStatusID, i.ReqStatusDate, i.AdHocFlag, i.PartID, i.PartDesc, i.BuyerPartNum, "
+    "i.SupplierID, i.SupplierPartNum, i.SupplierPartNumExt, i.MfrID, i.MfrName, i.UOMID, i.CommodityID, "
+    "i.CommodityAlias, i.OrderQty, i.UnitPrice, i.Taxable, i.SalesTaxPct, i.SalesTaxAmt, i.ActualPrice, "
+    "i.CurrencyCode, i.PaymentMethodID, i.DeliverByDate, i.BillToID, i.BillToContactName, i.BillToContactLocation, "
+    "i.BillToTelephone, i.BillToFax, i.BillToEmail, i.ShipToID, i.ShipToContactName, i.ShipToContactLocation, "
+    "i.ShipToTelephone, i.ShipToFax, i.ShipToEmail, i.ShipMethodID, i.ShipFOB, i.ShipInstructions, "
+    "i.SpecialInstructions, i.UserDefined1, i.UserDefined2, "
+    "sa.CompanyName1 AS ShipToCompanyName1, sa.CompanyName2 AS ShipToCompanyName2, "
+    "sa.CompanyName3 AS ShipToCompanyName3, sa.Address1 AS ShipToAddress1, sa.Address2 AS ShipToAddress2, "
+    "sa.Address3 AS ShipToAddress3, sa.Address4 AS ShipToAddress4, sa.Address5 AS ShipToAddress5, "
+    "sa.City AS ShipToCity, sa.StateOrProvince AS ShipToStateOrProvince, sa.PostalCode AS ShipToPostalCode, "
+    "sa.CountryCode AS ShipToCountryCode, sa.LocaleID AS ShipToLocaleID, "
+    "ba.CompanyName1 AS BillToCompanyName1, ba.CompanyName2 AS BillToCompanyName2, "
+    "ba.CompanyName3 AS BillToCompanyName3, ba.Address1 AS BillToAddress1, ba.Address2 AS BillToAddress2, "
+    "ba.Address3 AS BillToAddress3, ba.Address4 AS BillToAddress4, ba.Address5 AS BillToAddress5, "
+    "ba.City AS BillToCity, ba.StateOrProvince AS BillToStateorProvince, ba.PostalCode AS BillToPostalCode, "
+    "ba.CountryCode AS BillToCountryCode, ba.LocaleID AS BillToLocaleID, "
+    "sup.Name AS SupplierName, sm.BuyerDesc AS ShipMethodDesc, uom.BuyerCode AS UOMCode, uom.BuyerDesc AS UOMName, "
+    "pm.BuyerDesc AS PaymentMethodDesc, i.SmartFormID, r.BorgID, r.RequisitionerID, i.AssetMgtID, "
+    "i.AssetProfileID, i.CapFlag "
+    "FROM ReqItem i JOIN Req r ON r.ReqID = i.ReqID "
+    "LEFT JOIN ShipTo st ON st.ShipToID = i.ShipToID LEFT JOIN Address sa ON sa.AddressID = st.AddressID "
+    "LEFT JOIN BillTo bt ON bt.BillToID = i.BillToID LEFT JOIN Address ba ON ba.AddressID = bt.AddressID "
+    "LEFT JOIN Supplier sup ON sup.SupplierID = i.SupplierID "
+    "LEFT JOIN ShipMethod sm ON sm.ShipMethodID = i.ShipMethodID LEFT JOIN UOM uom ON uom.UOMID = i.UOMID "
+    "LEFT JOIN PaymentMethod pm ON pm.PaymentMethodID = i.PaymentMethodID ";
+
+// "ReqItem_Lst": @ReqID, @LineNum (0: every line). The line rows, by line number.
+void itemLst(ado::ProcedureCall& call) {
+    call.returnRows(
+        std::string(kLineRow) + "WHERE i.ReqID = ? AND (CAST(? AS INTEGER) = 0 OR i.LineNum = ?) ORDER BY i.LineNum",
+        {call.arg(0), call.arg(1), call.arg(1)});
+}
+
+// "ReqItem_Sel_Defaults_Rs": @BorgID, @UserID, @SupplierID, @ReqID. A new line's values for the
+// supplier: the organization's bill-to and ship-to points and currency, the ship-to point's tax, the
+// supplier's ship method and the user's first payment method; no row for an unknown supplier.
+void itemDefaults(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT CAST(? AS INTEGER) AS ReqID, sup.SupplierID, sup.Name AS SupplierName, b.BillToID, b.ShipToID, "
+        "b.CurrencyCode, CASE WHEN st.AllTaxable = 1 THEN TRUE ELSE FALSE END AS Taxable, st.SalesTaxPct, "
+        "st.FOB AS ShipFOB, sup.ShipMethodID, (SELECT upm.PaymentMethodID FROM UserPaymentMethod upm "
+        "WHERE upm.SysUserID = ? ORDER BY upm.Priority, upm.PaymentMethodID LIMIT 1) AS PaymentMethodID "
+        "FROM Supplier sup JOIN Borg b ON b.BorgID = ? LEFT JOIN ShipTo st ON st.ShipToID = b.ShipToID "
+        "WHERE sup.SupplierID = ?",
+        {call.arg(3), call.arg(1), call.arg(0), call.arg(2)},
+        {{"Taxable", ado::adBoolean}, {"PaymentMethodID", ado::adInteger}});
+}
+
+// "ReqItem_Del": @ReqID, @LineNum.
+void itemDel(ado::ProcedureCall& call) {
+    call.execute("DELETE FROM ReqItem WHERE ReqID = ? AND LineNum = ?", {call.arg(0), Variant(vb::CLng(call.arg(1)))});
+}
+
+// "ReqItem_Del_LineNums": @ReqID, @LineNums ("3,5"). Line numbers that are not whole numbers are
+// refused, never written into the statement.
+void itemDelLineNums(ado::ProcedureCall& call) {
+    const auto lines = call.idList(1);
+    VariantList values{call.arg(0)};
+    for (const Variant& v : ado::IdList::values(lines)) values.push_back(v);
+    call.execute("DELETE FROM ReqItem WHERE ReqID = ? AND LineNum IN " + ado::IdList::markers(lines.size()), values);
+}
+
+const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
+
+ado::ProcedureParameter input(const char* name, std::int32_t type, std::int32_t size = 0) {
+    return {name, type, ado::adParamInput, size};
+}
+ado::ProcedureParameter output(const char* name, std::int32_t type) { return {name, type, ado::adParamInputOutput}; }
+
+// The parameters of a line insert: the caller, the requisition, then the line's columns in order.
+std::vector<ado::ProcedureParameter> insertParameters(const std::vector<Source>& columns) {
+    std::vector<ado::ProcedureParameter> list{input("@BorgID", ado::adInteger), input("@UserID", ado::adInteger),
+                                              input("@ReqID", ado::adInteger), input("@ReqName", ado::adVarWChar, 100),
+                                              input("@LineNum", ado::adInteger)};
+    if (columns.front().position == 7) {
+        list.push_back(input("@ReqStatusID", ado::adInteger));
+        list.push_back(input("@StatusDate", ado::adDBTimeStamp));
+    }
+    // The line's columns by position: their names are longer than a procedure listing's column.
+    for (const Source& s : columns) list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    list.push_back(output("@TaxOverride", ado::adBoolean));
+    list.push_back(output("@NewReqID", ado::adInteger));
+    list.push_back(output("@NewLineNum", ado::adInteger));
+    return list;
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"ReqItem_Ins_AddItem", addItem, insertParameters(kAddItemColumns), "Adds a line to a requisition"},
+    {"ReqItem_Ins_SpecialRequest", addSpecialRequest, insertParameters(kSpecialRequestColumns),
+     "Adds a special-request line to a requisition"},
+    {"ReqItem_Lst",
+     itemLst,
+     {kReqID, input("@LineNum", ado::adInteger)},
+     "A requisition's lines, or one of them",
+     ado::ProcedureAccess::Reads},
+    {"ReqItem_Sel_Defaults_Rs",
+     itemDefaults,
+     {input("@BorgID", ado::adInteger), input("@UserID", ado::adInteger), input("@SupplierID", ado::adInteger), kReqID},
+     "A new line's values for a supplier",
+     ado::ProcedureAccess::Reads},
+    {"ReqItem_Del", itemDel, {kReqID, input("@LineNum", ado::adInteger)}, "Deletes one line"},
+    {"ReqItem_Del_LineNums",
+     itemDelLineNums,
+     {kReqID, input("@LineNums", ado::adVarWChar, 4000)},
+     "Deletes the listed lines"},
+});
+
+}  // namespace kx::db

@@ -1,0 +1,426 @@
+#include "Server/KxReq/ReqAccess.h"
+
+#include "Platform/ado/IdList.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbMath.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxReq/ReqTitle.h"
+
+namespace kx::req {
+namespace {
+
+constexpr std::int16_t kNoItemToAdd = 11203;
+constexpr std::int16_t kNoSpecialRequestToAdd = 11204;
+constexpr std::int16_t kNoCopyRow = 11205;
+constexpr std::int16_t kNoItemToDelete = 11206;
+constexpr std::int16_t kNoHeaderRow = 11207;
+constexpr std::int16_t kNoDefaultLineRow = 11208;
+constexpr std::int16_t kNoListRow = 11210;
+constexpr std::int16_t kNoLogRow = 11211;
+constexpr std::int16_t kNothingToUpdate = 11215;
+constexpr std::int16_t kItemTotalTooLarge = 11297;
+constexpr std::int16_t kNoHeaderDefaults = 11300;
+constexpr std::int16_t kNoLineRow = 11301;
+
+// The list's name filters go as the bodies of text literals: every single quote doubled.
+std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
+
+// The values a line insert's record gives, by property name.
+ParamArray lineValues(IReqItem& item, std::initializer_list<const char*> names) {
+    ParamArray values;
+    for (const char* name : names) values.items.push_back(item.Property(name));
+    return values;
+}
+
+// Writes the ids the database answered into the record; 0 or below leaves the property as it was.
+void storeNewIds(IReqItem& item, const Variant& reqId, const Variant& lineNum) {
+    if (vb::CLng(reqId) > 0) item.LetProperty("ReqID", reqId);
+    if (vb::CLng(lineNum) > 0) item.LetProperty("LineNum", lineNum);
+}
+
+// One line number: a number, or a text holding one whole number. "3,5" is two line numbers here,
+// though the run-time's IsNumeric reads it as 35.
+bool isOneLineNumber(const Variant& value) {
+    if (value.isArray()) return false;
+    if (value.vt() != vtString) return vb::IsNumeric(value);
+    const auto ids = ado::IdList::parse(value.rawString());
+    return ids && ids->size() == 1;
+}
+
+}  // namespace
+
+ReqAccess::ReqAccess() : ClassFrame({"ReqAccess", std::string(kReqTitle)}) {}
+
+std::shared_ptr<ICDataAccess> ReqAccess::executor(IKxSession& session, bool ownTransaction) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session.ConnectionString());
+    if (ownTransaction) data->setEnableTransAction(true);
+    return data;
+}
+
+void ReqAccess::exec(IKxSession& session, const std::string& procedure, const ParamArray& values, bool ownTransaction) {
+    const auto data = executor(session, ownTransaction);
+    if (!data->SqlExecSp(procedure, values)) utility::raiseFailureOf(*data);
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::rows(IKxSession& session, const std::string& procedure,
+                                                const ParamArray& values) {
+    const auto data = executor(session);
+    auto result = data->SqlExecSpRs(procedure, values);
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    return result;
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
+                                                    const std::string& procedure, const ParamArray& values,
+                                                    std::int16_t message, const std::string& text) {
+    const auto data = executor(utility::required(session));
+    auto result = data->SqlExecSpRs(procedure, values);
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows()) refuse(session, message, text, location(member));
+    return result;
+}
+
+void ReqAccess::refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
+                       const std::string& source) {
+    raiseError(vbObjectError + message, source, messageText(session, message, text));
+}
+
+bool ReqAccess::AddHeader(const std::shared_ptr<IKxSession>& p_Session,
+                          const std::shared_ptr<IReqHeader>& p_ReqHeader) {
+    return run("AddHeader", [&] {
+        auto& header = utility::required(p_ReqHeader);
+        const auto data = executor(utility::required(p_Session));
+        ParamArray values;
+        for (const char* name : {"BorgID", "ReqNum", "ReqName", "RequisitionerID", "SubmitterID", "Justification",
+                                 "UserDefined1", "UserDefined2", "UserDefined3", "UserDefined4", "UserDefined5"})
+            values.items.push_back(header.Property(name));
+        values.items.push_back(Variant(0));
+        if (!data->SqlExecSpOut("Req_Ins", values)) utility::raiseFailureOf(*data);
+        header.LetProperty("ReqID", values.items.back());
+        return true;
+    });
+}
+
+bool ReqAccess::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+                     bool bSpecialRequestPrivilege, std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems,
+                     std::int32_t& p_NumberofItemsCopied) {
+    return run("Copy", [&] {
+        auto& session = utility::required(p_Session);
+        const auto row =
+            someRows(p_Session, "Copy", "Req_Cpy",
+                     {{Variant(p_ReqID), Variant(p_ReqName), Variant(session.BorgID()), Variant(session.UserID()),
+                       Variant(bSpecialRequestPrivilege), Variant(std::int16_t{1}), Variant(0)}},
+                     kNoCopyRow, "No data retrieved.");
+        p_NewReqID = vb::CLng(row->Collect(Variant("NewReqId")));
+        p_NumberOfItems = vb::CLng(row->Collect(Variant("NumberofItems")));
+        p_NumberofItemsCopied = vb::CLng(row->Collect(Variant("NumberofItemsCopied")));
+        return true;
+    });
+}
+
+bool ReqAccess::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("Cancel", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "Req_Cancel", {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.SessionGUID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("Delete", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "Req_Del", {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.SessionGUID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqHeader,
+                          std::int32_t p_ReqID, bool p_LockReq) {
+    return run(
+        "GetHeader",
+        [&] {
+            auto& session = utility::required(p_Session);
+            const std::string guid = p_LockReq ? session.SessionGUID() : std::string();
+            p_ReqHeader = someRows(p_Session, "GetHeader", "ReqView_Sel",
+                                   {{Variant(p_ReqID), Variant(session.UserID()), Variant(guid)}}, kNoHeaderRow,
+                                   "No data retrieved.");
+            return true;
+        },
+        false, [&] { p_ReqHeader.reset(); });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session) {
+    return run("GetHeaderDefaults", [&] {
+        auto& session = utility::required(p_Session);
+        return someRows(p_Session, "GetHeaderDefaults", "Req_Sel_Defaults_Rs",
+                        {{Variant(session.BorgID()), Variant(session.UserID())}}, kNoHeaderDefaults,
+                        "No data retrieved.");
+    });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_UserID,
+                                                   const std::string& p_UserName, const std::string& p_BorgName,
+                                                   const std::string& p_SortBy, const std::string& p_StatusList,
+                                                   const std::string& p_BorgIDList) {
+    return run("GetList", [&] {
+        const auto data = create<ICursorDataAccess>("KxUtility03.CursorDataAccess");
+        data->setConnString(utility::required(p_Session).ConnectionString());
+        auto result = data->SqlExecSpRs("ReqListView_Lst", {{Variant(p_UserID), Variant(doubledQuotes(p_UserName)),
+                                                             Variant(doubledQuotes(p_BorgName)), Variant(p_SortBy),
+                                                             Variant(p_StatusList), Variant(p_BorgIDList)}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        if (data->NoRows()) refuse(p_Session, kNoListRow, "Unable to generate requisition list.", location("GetList"));
+        return result;
+    });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                                     const std::string& p_Category) {
+    return run("GetReqLog", [&] {
+        return someRows(p_Session, "GetReqLog", "ReqLog_Sel", {{Variant(p_ReqID), Variant(p_Category)}}, kNoLogRow,
+                        "Unable to generate Requisition log.");
+    });
+}
+
+bool ReqAccess::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
+                             std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID) {
+    return run("GetReqStatus", [&] {
+        const auto data = executor(utility::required(p_Session));
+        ParamArray values{{Variant(p_ReqID), Variant(p_ReqStatusID), Variant(p_NumberOfItems),
+                           Variant(p_RequisitionerID), Variant(p_BorgID)}};
+        if (!data->SqlExecSpOuts("Req_Sel_StatusCode", 4, values)) utility::raiseFailureOf(*data);
+        p_ReqStatusID = vb::CLng(values.items[1]);
+        p_NumberOfItems = vb::CLng(values.items[2]);
+        p_RequisitionerID = vb::CLng(values.items[3]);
+        p_BorgID = vb::CLng(values.items[4]);
+        return true;
+    });
+}
+
+bool ReqAccess::GetTaxProgID(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_SupplierID,
+                             std::string& p_TaxProgID) {
+    return run("GetTaxProgID", [&] {
+        const auto data = executor(utility::required(p_Session));
+        // The output parameter is as long as the text sent: 35 characters.
+        ParamArray values{{Variant(p_SupplierID), Variant(std::string(35, ' '))}};
+        if (!data->SqlExecSpOut("AppIni_Lst_TaxProgID", values)) utility::raiseFailureOf(*data);
+        p_TaxProgID = values.items[1].isNull() ? std::string() : vb::Trim(vb::CStr(values.items[1]));
+        return true;
+    });
+}
+
+bool ReqAccess::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                        const std::string& p_ReqName, std::int32_t p_CostCenterID, bool& p_TaxOverride) {
+    return run("AddItem", [&] {
+        if (!p_ReqItem) refuse(p_Session, kNoItemToAdd, "No Requisition item to be added.", "");
+        auto& session = utility::required(p_Session);
+        IReqItem& item = *p_ReqItem;
+        const auto data = executor(session);
+        ParamArray values{{Variant(session.BorgID()), Variant(session.UserID()), item.Property("ReqID"),
+                           Variant(p_ReqName), item.Property("LineNum")}};
+        const ParamArray line = lineValues(item, {"ReqStatusID",
+                                                  "ReqStatusDate",
+                                                  "AdHocFlag",
+                                                  "PartID",
+                                                  "PartDesc",
+                                                  "BuyerPartNum",
+                                                  "SupplierID",
+                                                  "SupplierPartNum",
+                                                  "SupplierPartNumExt",
+                                                  "MfrID",
+                                                  "MfrName",
+                                                  "UOMID",
+                                                  "CommodityID",
+                                                  "CommodityAlias",
+                                                  "OrderQty",
+                                                  "UnitPrice",
+                                                  "Taxable",
+                                                  "SalesTaxPct",
+                                                  "SalesTaxAmt",
+                                                  "ActualPrice",
+                                                  "CurrencyCode",
+                                                  "PaymentMethodID",
+                                                  "DeliverByDate",
+                                                  "BillToID",
+                                                  "BillToContactName",
+                                                  "BillToContactLocation",
+                                                  "BillToTelephone",
+                                                  "BillToFax",
+                                                  "BillToEmail",
+                                                  "ShipToID",
+                                                  "ShipToContactName",
+                                                  "ShipToContactLocation",
+                                                  "ShipToTelephone",
+                                                  "ShipToFax",
+                                                  "ShipToEmail",
+                                                  "ShipMethodID",
+                                                  "ShipFOB",
+                                                  "ShipInstructions",
+                                                  "SpecialInstructions",
+                                                  "AssetMgtID",
+                                                  "AssetProfileID",
+                                                  "CapFlag",
+                                                  "UserDefined1",
+                                                  "UserDefined2"});
+        values.items.insert(values.items.end(), line.items.begin(), line.items.end());
+        for (const Variant& v : {Variant(p_CostCenterID), Variant(p_TaxOverride), Variant(0), Variant(0)})
+            values.items.push_back(v);
+        if (!data->SqlExecSpOuts("ReqItem_Ins_AddItem", 3, values)) utility::raiseFailureOf(*data);
+        p_TaxOverride = vb::CBool(values.items[50]);
+        storeNewIds(item, values.items[51], values.items[52]);
+        return true;
+    });
+}
+
+bool ReqAccess::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
+                                      const std::shared_ptr<IReqItem>& p_ReqItem, const std::string& p_ReqName,
+                                      bool& p_TaxOverride) {
+    return run("AddItemSpecialRequest", [&] {
+        if (!p_ReqItem) refuse(p_Session, kNoSpecialRequestToAdd, "No Requisition item to be added.", "");
+        auto& session = utility::required(p_Session);
+        IReqItem& item = *p_ReqItem;
+        const auto data = executor(session);
+        // The amount must fit a Currency; the product itself is not sent.
+        try {
+            vb::CCur(vb::Multiply(item.Property("UnitPrice"), item.Property("OrderQty")));
+        } catch (...) {
+            refuse(p_Session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed.", "");
+        }
+        ParamArray values{{Variant(session.BorgID()), Variant(session.UserID()), item.Property("ReqID"),
+                           Variant(p_ReqName), item.Property("LineNum")}};
+        const ParamArray line = lineValues(
+            item, {"BuyerPartNum", "PartID", "PartDesc", "SupplierID", "SupplierPartNum", "SupplierPartNumExt", "MfrID",
+                   "MfrName", "OrderQty", "UOMID", "CommodityID", "CommodityAlias", "UnitPrice", "CurrencyCode",
+                   "AdHocFlag", "SalesTaxPct", "SalesTaxAmt"});
+        values.items.insert(values.items.end(), line.items.begin(), line.items.end());
+        for (const Variant& v : {Variant(p_TaxOverride), Variant(0), Variant(0)}) values.items.push_back(v);
+        if (!data->SqlExecSpOuts("ReqItem_Ins_SpecialRequest", 3, values)) utility::raiseFailureOf(*data);
+        p_TaxOverride = vb::CBool(values.items[22]);
+        storeNewIds(item, values.items[23], values.items[24]);
+        return true;
+    });
+}
+
+bool ReqAccess::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                            const Variant& p_LineNumbers) {
+    return run("DeleteItems", [&] {
+        const bool isArray = p_LineNumbers.isArray();
+        if (p_ReqID <= 0 || (!isArray && vb::CStr(p_LineNumbers.isNull() ? Variant() : p_LineNumbers).empty()))
+            refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
+        auto& session = utility::required(p_Session);
+        if (!isArray && isOneLineNumber(p_LineNumbers)) {
+            exec(session, "ReqItem_Del", {{Variant(p_ReqID), p_LineNumbers}});
+            return true;
+        }
+        std::string list;
+        if (isArray) {
+            for (const Variant& element : p_LineNumbers.array().elements())
+                list += (list.empty() ? "" : ",") + vb::CStr(element);
+        } else {
+            list = vb::CStr(p_LineNumbers);
+        }
+        exec(session, "ReqItem_Del_LineNums", {{Variant(p_ReqID), Variant(list)}});
+        return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
+                                                           std::int32_t p_SupplierID, std::int32_t p_ReqID) {
+    return run("GetItemDefaults", [&] {
+        auto& session = utility::required(p_Session);
+        return someRows(
+            p_Session, "GetItemDefaults", "ReqItem_Sel_Defaults_Rs",
+            {{Variant(session.BorgID()), Variant(session.UserID()), Variant(p_SupplierID), Variant(p_ReqID)}},
+            kNoDefaultLineRow, "No rows found.");
+    });
+}
+
+bool ReqAccess::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqItems,
+                         std::int32_t p_ReqID, std::int32_t p_LineNumber) {
+    p_ReqItems.reset();
+    return run(
+        "GetItems",
+        [&] {
+            p_ReqItems = someRows(p_Session, "GetItems", "ReqItem_Lst", {{Variant(p_ReqID), Variant(p_LineNumber)}},
+                                  kNoLineRow, "No rows found.");
+            return true;
+        },
+        false, [&] { p_ReqItems.reset(); });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetItemsRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t p_ReqID, std::int32_t p_LineNumber) {
+    return run("GetItemsRs", [&] {
+        return rows(utility::required(p_Session), "ReqItem_Lst", {{Variant(p_ReqID), Variant(p_LineNumber)}});
+    });
+}
+
+bool ReqAccess::lockAnswer(IKxSession& session, const std::string& procedure, std::int32_t reqId) {
+    const auto data = executor(session);
+    ParamArray values{{Variant(reqId), Variant(session.UserID()), Variant(session.SessionGUID()), Variant(false)}};
+    if (!data->SqlExecSpOut(procedure, values)) utility::raiseFailureOf(*data);
+    return vb::CBool(values.items[3]);
+}
+
+bool ReqAccess::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("ReqLock", [&] { return lockAnswer(utility::required(p_Session), "Req_Upd_InUse_On", p_ReqID); });
+}
+
+bool ReqAccess::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("IsValidLock", [&] { return lockAnswer(utility::required(p_Session), "Req_Sel_IsLocked", p_ReqID); });
+}
+
+bool ReqAccess::Reset(const std::shared_ptr<IKxSession>& p_Session) {
+    return run("Reset", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "Req_Upd_InUse_Off", {{Variant(session.UserID()), Variant(session.SessionGUID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                          const std::shared_ptr<IReqLog>& p_ReqLog) {
+    return run("AddReqLog", [&] {
+        auto& session = utility::required(p_Session);
+        auto& entry = utility::required(p_ReqLog);
+        exec(session, "ReqLog_Ins",
+             {{Variant(p_ReqID), Variant(session.BorgID()), Variant(session.UserID()), entry.Property("Source"),
+               entry.Property("Category"), entry.Property("Comment")}});
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                              const std::string& p_ReqName) {
+    return run("UpdateReqName", [&] {
+        exec(utility::required(p_Session), "Req_Upd_ReqName", {{Variant(p_ReqID), Variant(p_ReqName)}}, true);
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t p_ReqStatusID) {
+    return run("UpdateStatus", [&] {
+        exec(utility::required(p_Session), "Req_Upd_ReqStatus", {{Variant(p_ReqID), Variant(p_ReqStatusID)}}, true);
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session,
+                             const std::shared_ptr<IReqHeader>& p_ReqHeader) {
+    return run("UpdateHeader", [&] {
+        if (!p_ReqHeader) refuse(p_Session, kNothingToUpdate, "No data to update.", location("UpdateHeader"));
+        ParamArray values;
+        for (const char* name : {"ReqID", "ReqName", "SubmitterID", "Justification", "UserDefined1", "UserDefined2",
+                                 "UserDefined3", "UserDefined4", "UserDefined5"})
+            values.items.push_back(p_ReqHeader->Property(name));
+        exec(utility::required(p_Session), "Req_Upd", values);
+        return true;
+    });
+}
+
+}  // namespace kx::req

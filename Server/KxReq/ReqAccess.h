@@ -1,0 +1,94 @@
+// The requisition's data layer: one method per stored procedure, each a thin call through an executor
+// made for that call on the session's connection string. It checks no privilege; Requisition does,
+// and makes a fresh ReqAccess for each operation. Failures are recorded in Error under
+// "ReqAccess::<method>" and reported as False or no recordset; nothing is raised.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxReq03.h"
+
+namespace kx::req {
+
+class ReqAccess : public utility::ClassFrame {
+public:
+    ReqAccess();
+
+    // Creates the requisition from the header and writes its new id into the header's ReqID.
+    bool AddHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_ReqHeader);
+    // Copies the requisition for the session's user (special-request lines only with that privilege);
+    // no row: 11205, the outputs as they were.
+    bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+              bool bSpecialRequestPrivilege, std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems,
+              std::int32_t& p_NumberofItemsCopied);
+    // Both refuse a requisition another user's session is editing.
+    bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    // The header row ("ReqView_Sel"); the session GUID goes only with p_LockReq, so the row's IsLocked
+    // speaks of this session. No row: 11207.
+    bool GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqHeader,
+                   std::int32_t p_ReqID, bool p_LockReq);
+    std::shared_ptr<ado::Recordset> GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session);
+    // The requisitions of p_BorgIDList (of p_UserID only, when not 0); the name filters go with their
+    // quotes doubled. No row: 11210.
+    std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_UserID,
+                                            const std::string& p_UserName, const std::string& p_BorgName,
+                                            const std::string& p_SortBy, const std::string& p_StatusList,
+                                            const std::string& p_BorgIDList);
+    std::shared_ptr<ado::Recordset> GetReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                              const std::string& p_Category);
+    // The four outputs are the caller's variables, changed in place.
+    bool GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_ReqStatusID,
+                      std::int32_t& p_NumberOfItems, std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID);
+    bool GetTaxProgID(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_SupplierID,
+                      std::string& p_TaxProgID);
+
+    // The two line inserts write the requisition and line the database gave into the record (only
+    // values above 0).
+    bool AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                 const std::string& p_ReqName, std::int32_t p_CostCenterID, bool& p_TaxOverride);
+    bool AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                               const std::string& p_ReqName, bool& p_TaxOverride);
+    bool DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant& p_LineNumbers);
+    std::shared_ptr<ado::Recordset> GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
+                                                    std::int32_t p_SupplierID, std::int32_t p_ReqID);
+    // No row: 11301, and p_ReqItems holds no object.
+    bool GetItems(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqItems,
+                  std::int32_t p_ReqID, std::int32_t p_LineNumber);
+    // An empty recordset for a requisition without lines.
+    std::shared_ptr<ado::Recordset> GetItemsRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                               std::int32_t p_LineNumber);
+
+    // The lock answers: True when the session holds the lock. A refusal is False with Success True.
+    bool ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    bool Reset(const std::shared_ptr<IKxSession>& p_Session);
+
+    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                   const std::shared_ptr<IReqLog>& p_ReqLog);
+    bool UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                       const std::string& p_ReqName);
+    bool UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_ReqStatusID);
+    // No header: 11215.
+    bool UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_ReqHeader);
+
+private:
+    std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);
+    // Runs a procedure with input values only; the executor's failure is raised on.
+    void exec(IKxSession& session, const std::string& procedure, const ParamArray& values, bool ownTransaction = false);
+    std::shared_ptr<ado::Recordset> rows(IKxSession& session, const std::string& procedure, const ParamArray& values);
+    // As rows, failing with the message when there is no row.
+    std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
+                                             const std::string& procedure, const ParamArray& values,
+                                             std::int16_t message, const std::string& text);
+    // Runs a lock procedure and gives its answer.
+    bool lockAnswer(IKxSession& session, const std::string& procedure, std::int32_t reqId);
+    // The method's own refusal: vbObjectError + message, the message text, source "ReqAccess::<member>"
+    // (or empty).
+    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
+                             const std::string& source);
+};
+
+}  // namespace kx::req
