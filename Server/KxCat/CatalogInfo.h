@@ -16,10 +16,6 @@ namespace kx::cat {
 
 class CatalogInfo : public db::CatSqlDialect {
 public:
-    CatalogInfo() = default;
-    // Settings of a known kind, for statements written without a database.
-    explicit CatalogInfo(std::int32_t kind) : db::CatSqlDialect(kind) {}
-
     std::int32_t FreeTextMaxRecords() const { return freeTextMaxRecords_; }
     std::int32_t FreeTextSearchType() const { return freeTextSearchType_; }
     std::int32_t SearchMaxRecords() const { return searchMaxRecords_; }

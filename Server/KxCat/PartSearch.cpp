@@ -64,7 +64,8 @@ bool PartSearch::startDataAccess(const std::shared_ptr<IKxSession>& session, std
             executor_->setCommandType(executionMode_ == 2 ? ado::adCmdStoredProc : ado::adCmdText);
             executor_->setTimeOut(30);
             executor_->setCursorType(cursorType);
-            executor_->setCursorLocation(cursorLocation);
+            // An omitted cursor location arrives as 0, which no connection takes: the executor's own stands.
+            if (cursorLocation != 0) executor_->setCursorLocation(cursorLocation);
             executor_->setLockType(ado::adLockReadOnly);
             if (catalogInfo_->ReadUnCommitted()) executor_->setIsolationLevel(ado::adXactReadUncommitted);
             if (!executor_->ConnectionOpen(utility::required(session).ConnectionString()))
@@ -201,8 +202,26 @@ std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& sess
     return own;
 }
 
+// The parts whose description holds the keyword's words in their order (each word a prefix, "*" the
+// user's wildcard, every other character itself), as the derived table "fts" of part ids and ranks. It
+// stands for the full-text search on SQLite and PostgreSQL; SQL Server and Oracle have none here. The
+// keyword is left as the pattern bound to "@SearchStmt".
+std::string PartSearch::keywordTable(std::string& keyword, bool searchLongDesc) {
+    const CatalogInfo& ci = *catalogInfo_;
+    if (!ci.IsEmbeddedKind())
+        throw ComError(vbErrInvalidCall, "", "Keyword search is not available for this database.");
+    std::string value = "@SearchStmt", shortPattern = keyword, longPattern = keyword;
+    std::string matches = ci.LikeClause("pd.ShortDesc", value, shortPattern, true);
+    if (searchLongDesc) {
+        value = "@SearchStmt";
+        matches = "(" + matches + "or " + ci.LikeClause("pd.LongDesc", value, longPattern, true) + ") ";
+    }
+    keyword = "%" + shortPattern;
+    return "(select pd.PartID as PartID, 0 as Rank from Cat_PartDesc pd where " + matches + "group by pd.PartID ) fts";
+}
+
 std::shared_ptr<ado::Recordset> PartSearch::ListParts(
-    const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool,
+    const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
     std::int32_t p_sPartNumType, const std::string& p_sPartNum, const std::string& p_sPartNumExt,
     const std::string& p_sSupplierName, std::int32_t p_iSupplierID, const std::string& p_sManufacturerName,
     std::int32_t p_lCommodityID, bool p_fCommoditySubtrees, const std::string& p_sSearchCurrency1,
@@ -219,17 +238,23 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         std::string lang = vb::Trim(p_sLangCode);
         const std::int32_t kind = partNum.empty() ? catPartNumNone : p_sPartNumType;
         if (lang.empty()) lang = "en";
-        if (!vb::Trim(p_sKeywordSearch).empty())
-            throw ComError(vbErrInvalidCall, "", "Keyword search is not available in this catalogue.");
+        std::string keyword = vb::Trim(p_sKeywordSearch);
         // Part ids and part base ids are whole numbers; no other text reaches the statement.
         if ((kind == catPartNumPartID || kind == catPartNumPartBaseID) && !isWholeNumber(partNum))
             raiseVbError(vbErrTypeMismatch);
 
-        std::string price, join, part, range, from, hints;
+        std::string price, join, part, range, from, hints, rank;
         std::int32_t lNum = 0, rNum = 0, mfrID = 0, supplierID = p_iSupplierID;
         bool partTable = false, supplierFirst = false, partIdIndex = false, partBaseIndex = false;
         bool supplierFlag = false, mfrFlag = false, commodityFlag = false, partInfoAdded = false;
 
+        if (!keyword.empty()) {
+            from = ci.FromClause(keywordTable(keyword, p_fSearchLongDesc), "", from, hints, 1);
+            rank = "fts.Rank ";
+            price += "and fts.PartID = price.PartID ";
+            part += "and fts.PartID = pi.PartID ";
+            partIdIndex = true;
+        }
         if (kind == catPartNumPartID) {
             price += "and price.PartID = " + w.textParam("PartNum", partNum) + " ";
             part += "and pi.PartID = " + w.textParam("PartNum", partNum) + " ";
@@ -249,6 +274,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             join += "and pn.PartID = price.PartID and (pn.BuyerCatID = 0 or pn.BuyerCatID = ba.BuyerCatID) ";
             price += number;
             part += "and pn.PartID = pi.PartID ";
+            if (!keyword.empty()) join += "and fts.PartID = pn.PartID ";
             partIdIndex = true;
         }
         if (p_lCommodityID > 0 && !p_fCommoditySubtrees) {
@@ -336,7 +362,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         statement.text =
             w.makeSearchStatement(borg, from, hints, price + join, "", p_eSortOrder, cur1, cur2, display, lang, range);
         statement.declarations = kListPartsDeclarations;
-        statement.values = {Variant(borg),       Variant(""),      Variant(kind),
+        statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
                             Variant(supplierID), Variant(mfrName), Variant(p_lCommodityID),
                             Variant(cur1),       Variant(cur2),    Variant(display),

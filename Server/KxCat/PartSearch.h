@@ -93,6 +93,8 @@ private:
     void getCommodityRange(db::CatStatementWriter& w, std::int32_t commodityID, std::int32_t& lNum, std::int32_t& rNum);
     std::int32_t getSupplierID(const std::string& nameCondition, const std::string& supplierName);
     std::int32_t getMfrID(const std::string& nameCondition, const std::string& manufacturerName);
+    // The keyword's derived table "fts"; the keyword becomes the pattern it binds.
+    std::string keywordTable(std::string& keyword, bool searchLongDesc);
     // The caller's organization when it is the session's or within the user's read scope, else the session's.
     std::int32_t organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested);
 

@@ -292,7 +292,39 @@ TEST_P(PartSearchTest, HostilePartNumbersAreMatchedAsText) {
     EXPECT_EQ(search_->Error()->Location().rfind("PartSearch::ListParts", 0), 0u);
 }
 
-TEST_P(PartSearchTest, KeywordSearchIsRefusedUntilItIsAvailable) {
+// Keywords match descriptions word by word as prefixes; quotes, wildcards and separators are text.
+TEST_P(PartSearchTest, KeywordsMatchDescriptionsAsText) {
+    addPart("K-1", 3001);
+    addPart("K-2", 3002);
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+        "'Tape 50% off; it''s_new', 'Adhesive' FROM Cat_PartInfo WHERE SupplierPartNum = 'K-1'");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+        "'Tape 50 pieces; itXs new', 'Adhesive roll' FROM Cat_PartInfo WHERE SupplierPartNum = 'K-2'");
+    const auto byKeyword = [&](const std::string& keyword, bool longDesc = false) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        auto parts = column(search_->ListParts(session_, keyword, longDesc, 0, "", "", "", 0, "", 0, false, "", "",
+                                               "USD", "en", "", 3, 3, 7, 3, 0),
+                            "SupplierPartNum");
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    };
+    EXPECT_EQ(byKeyword("DESK"), Parts{"DESK-160"});
+    EXPECT_EQ(byKeyword("oak desk"), Parts{"DESK-160"});
+    EXPECT_EQ(byKeyword("50%"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("it's_"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("off;"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("tape"), (Parts{"K-1", "K-2"}));
+    EXPECT_EQ(byKeyword("'; DELETE FROM Cat_Price; --"), Parts{});
+    EXPECT_EQ(byKeyword("roll"), Parts{});
+    EXPECT_EQ(byKeyword("roll", true), Parts{"K-2"}) << "long descriptions when asked";
+    Criteria both;
+    both.keyword = "tape", both.partNumType = 1, both.partNum = "K-2";
+    EXPECT_EQ(found(both), Parts{"K-2"});
+}
+
+TEST_P(PartSearchTest, NoKeywordSearchForSqlServer) {
+    ScopedDbmsType kind("SqlServer");
     Criteria c;
     c.keyword = "desk";
     EXPECT_FALSE(list(c));
@@ -320,7 +352,7 @@ TEST_P(PartSearchTest, AnotherOrganizationOnlyWithinTheReadScope) {
 TEST_P(PartSearchTest, PartDetail) {
     const auto detail = [&](std::int32_t part, const std::string& lang, std::int32_t borg = 0) {
         search_ = make<IPartSearch>("KxCat03.PartSearch");
-        return search_->GetPartDetail(session_, part, "EUR", "", "USD", lang, 3, 3, borg);
+        return search_->GetPartDetail(session_, part, "EUR", "", "USD", lang, 3, 0, borg);
     };
     const std::int32_t desk = partID("DESK-160");
     auto row = detail(desk, "de");
