@@ -12,7 +12,7 @@ namespace {
 // "Cat_DbmsType": @DbmsType in-out, up to 20 characters: "SQLite" or "PostgreSQL".
 void catDbmsType(ado::ProcedureCall& call) { call.setOutput(0, Variant(call.session().engine())); }
 
-// "Cat_IsPartOrderable": @BorgID, @PartID, @IsPartOrderable in-out: 1 when the part is in the
+// "Cat_IsPartOrderable": @BorgID, @PartID, @Orderable in-out: 1 when the part is in the
 // organization's visible price table (current, searchable, not removed, inside its commodity filter).
 void catIsPartOrderable(ado::ProcedureCall& call) {
     const CatSqlDialect dialect(catKindOfEngine(call.session().engine()));
@@ -36,7 +36,7 @@ KX_REGISTER_PROCEDURES({
      catIsPartOrderable,
      {{"@BorgID", ado::adInteger},
       {"@PartID", ado::adInteger},
-      {"@IsPartOrderable", ado::adSmallInt, ado::adParamInputOutput}},
+      {"@Orderable", ado::adSmallInt, ado::adParamInputOutput}},
      "Whether an organization can order a part",
      ado::ProcedureAccess::Reads},
 });
