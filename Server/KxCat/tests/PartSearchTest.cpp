@@ -15,6 +15,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxCat/CatInfoStatics.h"
 #include "Server/References/KxCat03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -536,6 +537,42 @@ TEST_P(PartSearchTest, OracleTexts) {
     list(c);
     EXPECT_EQ(search_->LastQueryString().rfind("Query Parameters: ", 0), 0u);
     EXPECT_NE(search_->LastQueryString().find("    Query Text: select /*+ ORDERED"), std::string::npos);
+}
+
+// Oracle markers become "?" and blanks, in place, and bind their values in text order; an unknown name is
+// blanked but binds nothing. Run on this engine, the bound statement gives the values back.
+TEST_P(PartSearchTest, OracleMarkersBindInTextOrder) {
+    ScopedDbmsType kind("Oracle");
+    std::shared_ptr<IKxError> error;
+    const auto info = cat::CatInfoStatics::GetCatalogInfo(session_, error);
+    ASSERT_TRUE(info && info->IsOracle());
+    const auto executor = make<IMDataAccess>("KxUtility03.MDataAccess");
+    executor->setCommandType(1);
+    ASSERT_TRUE(executor->ConnectionOpen(db().connectionString()));
+    std::string statement = "select :ZPartIDZ1Z as a, :ZLangCodeZ2Z as b, :ZPartIDZ3Z as c:ZNoSuchZ4Z";
+    info->BindOracleParameters(*executor, statement, {{"PartID", Variant(7)}, {"LangCode", Variant("en")}});
+    EXPECT_EQ(statement, "select ?" + std::string(10, ' ') + " as a, ?" + std::string(12, ' ') + " as b, ?" +
+                             std::string(10, ' ') + " as c?" + std::string(10, ' '));
+    statement.resize(statement.size() - 11);
+    const auto row = executor->SqlExecStringRs(statement);
+    ASSERT_TRUE(row && !row->Eof()) << executor->Error()->Description();
+    EXPECT_EQ(vb::CLng(row->Collect(Variant("a"))), 7);
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("b"))), "en");
+    EXPECT_EQ(vb::CLng(row->Collect(Variant("c"))), 7) << "a name that stands twice is bound twice";
+}
+
+TEST_P(PartSearchTest, SettingsAsConfigured) {
+    sql("UPDATE AppIni SET Value = ' de ' WHERE Name = 'DefaultLanguage'");
+    Criteria c;
+    c.supplierName = "Büromöbel", c.lang = "fr", c.sortOrder = 5;
+    EXPECT_EQ(column(list(c), "ShortDesc"), (Parts{"<null>", "Schreibtisch Eiche, 160 cm"}))
+        << "no French text: the default language's, trimmed; the chair has none in German";
+}
+
+TEST_P(PartSearchTest, AKindInAnotherLetterCaseIsOracle) {
+    ScopedDbmsType kind("SQLSERVER");
+    search_ = make<IPartSearch>("KxCat03.PartSearch");
+    EXPECT_NE(search_->GenerateIsPartOrderable(session_).find("pi.PartID = :ZPartIDZ"), std::string::npos);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(PartSearchTest);
