@@ -1,0 +1,308 @@
+#include "Database/procedures/CatStatementWriter.h"
+
+#include <cctype>
+#include <utility>
+
+#include "Platform/com/ComError.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbString.h"
+
+namespace kx::db {
+namespace {
+
+bool isWholeNumber(const std::string& text) {
+    std::size_t i = text.starts_with("-") ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+CatStatementWriter::CatStatementWriter(const CatSqlDialect& dialect, std::int32_t executionMode,
+                                       std::int32_t& markerCounter, Settings settings)
+    : d_(dialect), mode_(executionMode), counter_(markerCounter), settings_(std::move(settings)) {}
+
+std::string CatStatementWriter::quotedParam(const std::string& name, const std::string& value) {
+    if (mode_ == 1) return "'" + vb::Replace(value, "'", "''") + "'";
+    return d_.BindMarker(name, counter_);
+}
+
+std::string CatStatementWriter::upperQuotedParam(const std::string& name, const std::string& value) {
+    return d_.UpperValue(quotedParam(name, value));
+}
+
+// In literal mode the value stands in the text unquoted, so only a whole number may pass.
+std::string CatStatementWriter::textParam(const std::string& name, const std::string& value) {
+    if (mode_ != 1) return d_.BindMarker(name, counter_);
+    if (!isWholeNumber(value)) raiseVbError(vbErrTypeMismatch);
+    return value;
+}
+
+std::string CatStatementWriter::numberParam(const std::string& name, std::int32_t value) {
+    return mode_ == 1 ? std::to_string(value) : d_.BindMarker(name, counter_);
+}
+
+std::string CatStatementWriter::defaultLanguageLiteral() const {
+    return "'" + vb::Replace(settings_.defaultLanguage, "'", "''") + "'";
+}
+
+// One include value of the commodity filter around price.LNum: the include of the filter range that
+// ends nearest above the price's position, for one supplier or organization-wide.
+std::string CatStatementWriter::includeSubquery(const std::string& minimum, const std::string& alias,
+                                                const std::string& table, const std::string& organization,
+                                                const std::string& supplierCondition,
+                                                const std::string& commodityRange) {
+    std::string fromPart, extra;
+    const std::string condition = d_.AnySubquery(minimum, alias, table + ".RNum =", "minRNum", fromPart, extra);
+    fromPart = d_.FromClause("Cat_CommFilterImpl", table, fromPart, extra, 1);
+    const std::string head = d_.QueryHint(1, 1, extra);
+    const std::string borg = textParam("BorgID", organization);
+    return "(select " + head + "include " + fromPart + "where " + table + ".BorgID = " + borg + " and " +
+           supplierCondition + " and " + table + ".LNum <= price.LNum and " + table + ".RNum >= price.LNum " +
+           condition + commodityRange + ") ";
+}
+
+// The preferred currency of a part: currency 1 when it has a price in it, else currency 2, else the
+// first of its currencies; "AA" and "AB" sort before every currency code and are mapped back.
+std::string CatStatementWriter::currencyChoice(const std::string& currency1, const std::string& currency2) {
+    if (currency1.empty()) return "min(price1.CurrencyCode) ";
+    std::string mapping = d_.CaseStart("price1.CurrencyCode");
+    {
+        const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
+        const std::string code1 = quotedParam("SearchVal1", "AA");
+        mapping = d_.CaseWhen(mapping, cur1, code1);
+    }
+    if (!currency2.empty()) {
+        const std::string cur2 = upperQuotedParam("SearchCurrency2", currency2);
+        const std::string code2 = quotedParam("SearchVal2", "AB");
+        mapping = d_.CaseWhen(mapping, cur2, code2);
+    }
+    mapping = d_.CaseEnd(mapping, "price1.CurrencyCode");
+    std::string choice = d_.CaseStart("min(" + mapping + ")");
+    {
+        const std::string code1 = quotedParam("SearchVal1", "AA");
+        const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
+        choice = d_.CaseWhen(choice, code1, cur1);
+    }
+    if (!currency2.empty()) {
+        const std::string code2 = quotedParam("SearchVal2", "AB");
+        const std::string cur2 = upperQuotedParam("SearchCurrency2", currency2);
+        choice = d_.CaseWhen(choice, code2, cur2);
+    }
+    return d_.CaseEnd(choice, "min(" + mapping + ")");
+}
+
+std::string CatStatementWriter::makePriceTable(const std::string& organization, std::string& fromList,
+                                               std::string& hints, std::string& conditions, std::string& rank,
+                                               const std::string& currency1, const std::string& currency2,
+                                               bool commodityFilter, bool existence, const std::string& commodityRange,
+                                               std::int32_t accountForm) {
+    rank = vb::Trim(rank);
+    if (rank.empty()) rank = "0";
+    rank += " ";
+    fromList = vb::Trim(fromList);
+    if (!fromList.empty()) fromList += " ";
+    conditions = vb::Trim(conditions) + " ";
+
+    std::string filter;
+    if (commodityFilter) {
+        const std::string minimumHead =
+            "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = ";
+        std::string minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+        const std::string supplier = includeSubquery(minimum + "and cf1.SupplierID = ba.SupplierID ", "cMin1", "cfsb",
+                                                     organization, "cfsb.SupplierID = ba.SupplierID", commodityRange);
+        minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+        const std::string organizationWide = includeSubquery(minimum + "and cf1.SupplierID = 0 ", "cMin2", "cfb",
+                                                             organization, "cfb.SupplierID = 0", commodityRange);
+        const std::string nf = d_.NullFunction();
+        filter = "and 0 < " + d_.AnyOfOneRow() + "(select " + nf + "(" + organizationWide + ", 0) + " + nf + "(" +
+                 supplier + ", 0) " + d_.FromDual() + ") ";
+    }
+
+    const std::string choice = existence ? "" : currencyChoice(currency1, currency2);
+
+    std::string account;
+    const auto accountCondition = [&] {
+        return "and sp.PriceCatalogID = price.PriceCatalogID and ba.SupplierAccountID = sp.SupplierAccountID and "
+               "ba.BorgID = " +
+               textParam("BorgID", organization) + " ";
+    };
+    if (accountForm == 0) {
+        for (const auto& [table, alias] :
+             {std::pair{"Cat_Price", "price"}, {"Cat_SupplierPrice", "sp"}, {"Cat_BorgAccount", "ba"}})
+            fromList = d_.FromClause(table, alias, fromList, hints, 1);
+        account = accountCondition();
+    } else if (!commodityFilter) {
+        for (const auto& [table, alias] :
+             {std::pair{"Cat_BorgAccount", "ba"}, {"Cat_SupplierPrice", "sp"}, {"Cat_Price", "price"}})
+            fromList = d_.FromClause(table, alias, fromList, hints, 1);
+        account = accountCondition();
+    } else {
+        std::string ownHints, ownFrom;
+        ownFrom = d_.FromClause("Cat_BorgAccount", "ba", ownFrom, ownHints, 1);
+        ownFrom = d_.FromClause("Cat_SupplierPrice", "sp", ownFrom, ownHints, 1);
+        const std::string head = d_.QueryHint(1, 1, ownHints);
+        const std::string accounts =
+            "(select " + head + "distinct ba.SupplierID, sp.PriceCatalogID, ba.BuyerCatId " + ownFrom +
+            "where ba.SupplierAccountID = sp.SupplierAccountID and ba.BorgID = " + textParam("BorgID", organization) +
+            " ) ";
+        fromList = d_.FromClause(accounts, "ba", fromList, hints, 1);
+        fromList = d_.FromClause("Cat_Price", "price", fromList, hints, 1);
+        account = "and ba.PriceCatalogID = price.PriceCatalogID ";
+    }
+
+    std::string where =
+        "where ba.SupplierID = price.SupplierID and price.isCurrent = 1 and price.isSearchable = 1 and " +
+        d_.AllZero("bpi.IsRemoved",
+                   "from Cat_BuyerPartInfo bpi where bpi.PartId = price.PartId and "
+                   "bpi.BuyerCatId = ba.BuyerCatId") +
+        account + conditions + filter;
+    std::string select = "1 ", grouping;
+    if (!existence) {
+        where += "and price.CurrencyCode " + d_.EqualsAny() + "(select " + d_.QueryHint(1, 1, "") + choice +
+                 "as CurrencyCode from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = "
+                 "sp.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = "
+                 "price.PartID ) ";
+        select = "min(price.UnitPrice) as UnitPrice, max(" + rank +
+                 ") as Rank, price.partID, min(price.CurrencyCode) as CurrencyCode ";
+        grouping = "group by price.PartID ";
+    }
+    return "(select " + d_.QueryHint(1, 1, hints) + select + fromList + where + grouping + ") ";
+}
+
+std::string CatStatementWriter::makeBuyerPartNumColumn() const {
+    return "(select BuyerPartNum from Cat_BuyerPartInfo bpi where bpi.PartId = pi.PartId and bpi.BuyerCatId = "
+           "ba.BuyerCatId)";
+}
+
+std::string CatStatementWriter::makeMfrPartNumColumn() const {
+    return "(select PartNum from Cat_PartNum pn where pn.PartID = pi.PartID and pn.BuyerCatID = 0 and "
+           "pn.PartNumType = 2) ";
+}
+
+std::string CatStatementWriter::makeDisplayPrice(std::int32_t organization, const std::string& displayCurrency) {
+    std::string text = d_.CaseStart("price.CurrencyCode");
+    text = d_.CaseWhen(text, upperQuotedParam("DisplayCurrency", displayCurrency), "price.UnitPrice");
+    const std::string borg = numberParam("BorgID", organization);
+    const std::string to = upperQuotedParam("DisplayCurrency", displayCurrency);
+    return d_.CaseEnd(text,
+                      "(select price.UnitPrice * bcs.ConversionRate from BorgCurrencySnapshot bcs where "
+                      "bcs.BorgID = " +
+                          borg + " and bcs.FromCurrencyCode = price.CurrencyCode and bcs.ToCurrencyCode = " + to +
+                          ") ");
+}
+
+// The description from the organization's buyer catalogue when it has one in the chosen language, else
+// from the general catalogue; the requested language when a description exists in it, else the default.
+std::string CatStatementWriter::makeDescColumn(const std::string& column, const std::string& tested,
+                                               const std::string& langCode) {
+    const std::string nf = d_.NullFunction();
+    const std::string d = defaultLanguageLiteral();
+    const std::string l1 = quotedParam("LangCode", langCode);
+    const std::string l2 = quotedParam("LangCode", langCode);
+    return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID " +
+           d_.EqualsAny() + "(select " + nf +
+           "((select pdLeft.BuyerCatID from Cat_PartDesc pdLeft where pdLeft.PartID = pi.PartID and "
+           "pdLeft.BuyerCatID = ba.BuyerCatID and pdLeft.LangCode = pd.LangCode and pdLeft." +
+           tested + " is not null ), 0 ) as BuyerCatID " + d_.FromDual() + ") and pd.LangCode " + d_.EqualsAny() +
+           "(select " + nf +
+           "((select min(pdLeft.LangCode) from Cat_PartDesc pdLeft where pdLeft.PartID = pi.PartID and "
+           "(pdLeft.BuyerCatID = 0 or pdLeft.BuyerCatID = ba.BuyerCatID) and pdLeft.LangCode = " +
+           l1 + " and pdLeft." + tested + " is not null ), " + d + " ) as LangCode " + d_.FromDual() +
+           ") and (pd.BuyerCatID = 0 or pd.BuyerCatID = ba.BuyerCatID) and (pd.LangCode = " + l2 +
+           " or pd.LangCode = " + d + ") " + ") ";
+}
+
+std::string CatStatementWriter::oemErpFilter(std::int32_t organization) {
+    std::string substring = "SUBSTRING", isNull = "ISNULL", setId = "SetID", innerSetId = "SetID";
+    std::string end = ")";
+    switch (d_.DbmsType()) {
+        case kCatSqlServer: break;
+        case kCatOracle: substring = "SUBSTR", isNull = "NVL", setId = "TRIM(SetID)", innerSetId = "TRIM(SetID)"; break;
+        case kCatSQLite:
+        case kCatPostgreSQL: substring = "substr", isNull = "coalesce", end = ") "; break;
+        default: return "";
+    }
+    const std::string group = substring + "(" + isNull + "(pi.MaterialGroup, 'NOTHV'), 1, 4)";
+    return " and ((" + group +
+           " = 'HLVY' AND EXISTS (SELECT SetID FROM KxHvCat_PartInfo WHERE PartID = pi.PartID AND " + setId +
+           " = (SELECT " + innerSetId + " FROM KxHvBUSetIDXRef, Borg WHERE BorgName = Business_Unit And BorgID = " +
+           numberParam("BorgID", organization) + " AND Chartfield = 'KxHvItem'))) OR " + group + " <> 'HLVY'" + end;
+}
+
+std::string CatStatementWriter::sortOrder(std::int32_t value) const {
+    const auto by = [&](const std::string& keys) { return "order by " + keys + " "; };
+    switch (value) {
+        case 0: return "";
+        case 2: return by(d_.SortKey("MfrName", false));
+        case 3: return by(d_.SortKey("MfrPartNum", false));
+        case 4: return by(d_.SortKey("SupplierName", false));
+        case 5: return by(d_.SortKey("SupplierPartNum", false) + ", " + d_.SortKey("SupplierPartNumExt", false));
+        case 6: return by(d_.SortKey("UnitPrice", false));
+        case 7: return by(d_.SortKey("Rank", true));
+        default: return by(d_.SortKey("ShortDesc", false));
+    }
+}
+
+std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
+                                                    std::string conditions, std::string rank,
+                                                    std::int32_t sortOrderValue, const std::string& currency1,
+                                                    const std::string& currency2, const std::string& displayCurrency,
+                                                    const std::string& langCode, const std::string& commodityRange) {
+    const std::string org = std::to_string(organization);
+    const std::string priceTable =
+        makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
+    const std::string buyerPartNum = makeBuyerPartNumColumn();
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
+
+    std::string outerHints, from;
+    for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                       {"Cat_PartInfo", "pi"},
+                                       {"Cat_BorgAccount", "ba"},
+                                       {"Mfr", "m"},
+                                       {"Supplier", "s"},
+                                       {"Commodity", "c"}})
+        from = d_.FromClause(table, alias, from, outerHints, 1);
+    std::string where =
+        "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = ba.SupplierID "
+        "and price.PartID = pi.PartID and pi.SupplierID = ba.SupplierID and ba.BorgID = " +
+        numberParam("BorgID", organization) + " and pi.IsObsolete = 0";
+    where += oemErpFilter(organization);
+
+    const std::string nf = d_.NullFunction();
+    const std::string display = quotedParam("DisplayCurrency", displayCurrency);
+    const std::string lang = quotedParam("LangCode", langCode);
+    const std::string select =
+        "pi.PartID as PartID, pi.UnitOfMeasure as UnitOfMeasure, pi.CommodityID as CommodityID, " + nf +
+        "(c.Alias, c.Description) as CommodityName, pi.MaterialGroup as MaterialGroup, s.Name as SupplierName, "
+        "ba.SupplierID as SupplierID, pi.SupplierPartNum as SupplierPartNum, pi.SupplierPartNumExt as "
+        "SupplierPartNumExt, " +
+        nf + "(" + buyerPartNum +
+        ", pi.BuyerPartNum) as BuyerPartNum, m.Name as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice +
+        "as DisplayUnitPrice, " + display +
+        " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as ActualCurrencyCode, " +
+        description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, pi.PartBaseID ";
+    return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
+           where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
+}
+
+void CatStatementWriter::addPartInfo(std::string& fromList, std::string& hints, bool& added) const {
+    if (!added) fromList = d_.FromClause("Cat_PartInfo", "pi", fromList, hints, 1);
+    added = true;
+}
+
+std::string CatStatementWriter::orderablePriceTable() {
+    const std::string borg = d_.BindMarker("BorgID", counter_);
+    std::string fromList, hints, rank;
+    std::string conditions = "and price.PartID = " + d_.BindMarker("PartID", counter_) + " ";
+    return makePriceTable(borg, fromList, hints, conditions, rank, "", "", true, true, "", 0);
+}
+
+std::string CatStatementWriter::orderableTest(const std::string& priceTable) {
+    return "from Cat_PartInfo pi where pi.PartID = " + d_.BindMarker("PartID", counter_) + " and exists " + priceTable;
+}
+
+}  // namespace kx::db

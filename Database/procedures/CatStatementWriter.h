@@ -1,0 +1,72 @@
+// The catalogue's part statements as text: the price table that picks, per part, the organization's
+// current searchable price in the preferred currency (buyer-catalogue removals and the commodity filter
+// applied), the whole part-list select around it, its columns, and the orderability test. Every value
+// goes through a value function that writes a bind marker (or, in literal mode, a safely quoted
+// literal), so one text serves every execution mode. The catalogue library builds its searches with it;
+// the procedure "Cat_IsPartOrderable" runs the orderability test it writes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "Database/procedures/CatSqlDialect.h"
+
+namespace kx::db {
+
+class CatStatementWriter {
+public:
+    struct Settings {
+        std::int32_t searchMaxRecords = 500;
+        std::string defaultLanguage = "EN";
+    };
+
+    // markerCounter numbers Oracle markers; it belongs to the caller and keeps counting across statements.
+    CatStatementWriter(const CatSqlDialect& dialect, std::int32_t executionMode, std::int32_t& markerCounter,
+                       Settings settings);
+
+    // The text standing for a value: a bind marker, or in literal mode (1) the value quoted with its
+    // quotes doubled (quotedParam), the value itself (textParam: whole numbers only, anything else is
+    // refused with a type mismatch) or its decimal digits (numberParam).
+    std::string quotedParam(const std::string& name, const std::string& value);
+    std::string upperQuotedParam(const std::string& name, const std::string& value);
+    std::string textParam(const std::string& name, const std::string& value);
+    std::string numberParam(const std::string& name, std::int32_t value);
+
+    std::string makePriceTable(const std::string& organization, std::string& fromList, std::string& hints,
+                               std::string& conditions, std::string& rank, const std::string& currency1,
+                               const std::string& currency2, bool commodityFilter, bool existence,
+                               const std::string& commodityRange, std::int32_t accountForm);
+    std::string makeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
+                                    std::string conditions, std::string rank, std::int32_t sortOrder,
+                                    const std::string& currency1, const std::string& currency2,
+                                    const std::string& displayCurrency, const std::string& langCode,
+                                    const std::string& commodityRange);
+    std::string makeDescColumn(const std::string& column, const std::string& tested, const std::string& langCode);
+    std::string makeBuyerPartNumColumn() const;
+    std::string makeMfrPartNumColumn() const;
+    std::string makeDisplayPrice(std::int32_t organization, const std::string& displayCurrency);
+    void addPartInfo(std::string& fromList, std::string& hints, bool& added) const;
+    // The orderability test: the price table of one part (<PartID>) as the organization (<BorgID>) sees
+    // it, in its existence form, then "from Cat_PartInfo pi where pi.PartID = <PartID> and exists " and
+    // that table. Two calls, so that markers are numbered in the order the product numbers them.
+    std::string orderablePriceTable();
+    std::string orderableTest(const std::string& priceTable);
+    // The order by of a CatSortOrder value (0 none; unknown values sort by description).
+    std::string sortOrder(std::int32_t value) const;
+
+    std::int32_t executionMode() const { return mode_; }
+
+private:
+    std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
+                                const std::string& organization, const std::string& supplierCondition,
+                                const std::string& commodityRange);
+    std::string currencyChoice(const std::string& currency1, const std::string& currency2);
+    std::string oemErpFilter(std::int32_t organization);
+    std::string defaultLanguageLiteral() const;
+
+    const CatSqlDialect& d_;
+    std::int32_t mode_;
+    std::int32_t& counter_;
+    Settings settings_;
+};
+
+}  // namespace kx::db

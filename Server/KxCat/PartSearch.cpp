@@ -1,0 +1,598 @@
+#include "Server/KxCat/PartSearch.h"
+
+#include <cctype>
+
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxCat/CatInfoStatics.h"
+#include "Server/KxCat/DSN.h"
+#include "Server/References/KxCom03.h"
+
+namespace kx::cat {
+namespace {
+
+// The privilege whose read scope says which other organizations' catalogues a user may search for: the
+// organizations of the orders the user may view, which is where callers take another organization from.
+constexpr const char* kOrganizationScopePrivilege = "pop";
+
+constexpr const char* kListPartsDeclarations =
+    "@BorgID INT, @SearchStmt nvarchar(3000), @PartNumType int, @PartNum nvarchar(50), @PartNumExt nvarchar(50), "
+    "@SupplierName nvarchar(50), @SupplierID int, @ManufacturerName nvarchar(50), @CommodityID int, "
+    "@SearchCurrency1 nchar(10), @SearchCurrency2 nchar(10), @DisplayCurrency nchar(10), @LangCode nvarchar(3), "
+    "@UOM nchar(3), @SearchVal1 nchar(3), @SearchVal2 nchar(3), @LNum int, @RNum int, @MfrID int ";
+
+std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
+
+bool isWholeNumber(const std::string& text) {
+    std::size_t i = text.starts_with("-") ? 1 : 0;
+    if (i == text.size()) return false;
+    for (; i < text.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+}  // namespace
+
+PartSearch::PartSearch() : ClassFrame({"PartSearch", std::string(kCatTitle)}) {}
+
+db::CatStatementWriter PartSearch::writer() {
+    return db::CatStatementWriter(*catalogInfo_, executionMode_, markerCounter_, catalogInfo_->writerSettings());
+}
+
+CatalogInfo& PartSearch::fetchCatalogInfo(const std::shared_ptr<IKxSession>& session) {
+    std::shared_ptr<IKxError> error;
+    catalogInfo_ = CatInfoStatics::GetCatalogInfo(session, error);
+    if (!catalogInfo_) {
+        if (!error) raiseVbError(vbErrObjectNotSet);
+        throw ComError(error->Number(), error->Location(), error->Description());
+    }
+    return *catalogInfo_;
+}
+
+bool PartSearch::startDataAccess(const std::shared_ptr<IKxSession>& session, std::int32_t cursorType,
+                                 std::int32_t cursorLocation, bool literal) {
+    return run<Outcome::FailureOnly>(
+        "startDataAccess",
+        [&] {
+            executor_ = create<IMDataAccess>("KxUtility03.MDataAccess");
+            executionMode_ = catalogInfo_->ExecutionMode(literal ? 1 : 0);
+            executor_->setCommandType(executionMode_ == 2 ? ado::adCmdStoredProc : ado::adCmdText);
+            executor_->setTimeOut(30);
+            executor_->setCursorType(cursorType);
+            // An omitted cursor location arrives as 0, which no connection takes: the executor's own stands.
+            if (cursorLocation != 0) executor_->setCursorLocation(cursorLocation);
+            executor_->setLockType(ado::adLockReadOnly);
+            if (catalogInfo_->ReadUnCommitted()) executor_->setIsolationLevel(ado::adXactReadUncommitted);
+            if (!executor_->ConnectionOpen(utility::required(session).ConnectionString()))
+                utility::raiseFailureOf(*executor_);
+            executor_->BeginTrans();
+            executor_->ParametersDelete();
+            if (debugQryPlan_) catalogInfo_->StartSqlTrace(*executor_);
+            return true;
+        },
+        false, [&] { recordCount_ = 0; });
+}
+
+bool PartSearch::endDataAccess() {
+    if (!executor_) return true;
+    utility::ignoringErrors([&] {
+        if (debugQryPlan_) catalogInfo_->StopSqlTrace(*executor_);
+        executor_->CommitTrans();
+    });
+    executor_.reset();
+    return true;
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::makeRecordSet(const Statement& statement) {
+    return run<Outcome::FailureOnly>(
+        "makeRecordSet",
+        [&]() -> std::shared_ptr<ado::Recordset> {
+            std::string valueList;
+            if (debugMode_) {
+                for (const Variant& value : statement.values) {
+                    if (!valueList.empty()) valueList += ", ";
+                    const Variant& v = value.deref();
+                    valueList += v.valueType() == vtString ? "N'" + doubledQuotes(v.rawString()) + "'" : vb::CStr(v);
+                }
+            }
+            std::shared_ptr<ado::Recordset> rows;
+            if (executionMode_ == 2) {
+                VariantList array{Variant(statement.text), Variant(statement.declarations)};
+                array.insert(array.end(), statement.values.begin(), statement.values.end());
+                rows = utility::required(executor_).SqlExecSpRs("sp_executesql",
+                                                                ParamArray{{Variant(SafeArray::ofVariants(array))}});
+                if (debugMode_)
+                    lastQueryString_ = "execute sp_executesql N'" + doubledQuotes(lastQueryString_) + "', N'" +
+                                       doubledQuotes(statement.declarations) + "', " + valueList;
+            } else {
+                rows = utility::required(executor_).SqlExecStringRs(statement.text);
+                if (debugMode_)
+                    lastQueryString_ = executionMode_ == 3
+                                           ? "Query Parameters: " + valueList + "    Query Text: " + lastQueryString_
+                                           : statement.text;
+            }
+            recordCount_ = 0;
+            executor_->ParametersDelete();
+            if (!executor_->Success()) utility::raiseFailureOf(*executor_);
+            if (rows) recordCount_ = rows->RecordCount();
+            return rows;
+        },
+        nullptr, [&] { recordCount_ = 0; });
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, const std::shared_ptr<IKxSession>& session,
+                                                   std::int32_t cursorType, std::int32_t cursorLocation,
+                                                   const Builder& build) {
+    setSuccess(true);
+    auto result = run<Outcome::FailureOnly>(member, [&]() -> std::shared_ptr<ado::Recordset> {
+        fetchCatalogInfo(session);
+        // Values are always bound, never written into the text: no literal mode.
+        if (!startDataAccess(session, cursorType, cursorLocation, false)) return nullptr;
+        auto w = writer();
+        Statement statement = build(w);
+        lastQueryString_ = statement.text;
+        catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
+        return makeRecordSet(statement);
+    });
+    endDataAccess();
+    return result;
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::runLookup(Statement statement) {
+    catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
+    lastQueryString_ = statement.text;
+    return makeRecordSet(statement);
+}
+
+void PartSearch::getCommodityRange(db::CatStatementWriter& w, std::int32_t commodityID, std::int32_t& lNum,
+                                   std::int32_t& rNum) {
+    const auto rows =
+        runLookup({"Select LNum, RNum from Commodity where CommodityID = " + w.numberParam("CommodityID", commodityID),
+                   "@CommodityID int",
+                   {Variant(commodityID)},
+                   {{"CommodityID", Variant(commodityID)}}});
+    lNum = rNum = 0;
+    if (!rows || rows->Eof()) return;
+    lNum = vb::CLng(rows->Collect(Variant(0)));
+    rNum = vb::CLng(rows->Collect(Variant(1)));
+}
+
+namespace {
+
+// The one row's first column, or 0 for no row or several.
+std::int32_t onlyRow(const std::shared_ptr<ado::Recordset>& rows) {
+    if (!rows || rows->Eof()) return 0;
+    const std::int32_t id = vb::CLng(rows->Collect(Variant(0)));
+    rows->MoveNext();
+    return rows->Eof() ? id : 0;
+}
+
+}  // namespace
+
+std::int32_t PartSearch::getSupplierID(const std::string& nameCondition, const std::string& supplierName) {
+    return onlyRow(runLookup({"Select SupplierID from Supplier s where " + nameCondition,
+                              "@SupplierName nvarchar(50)",
+                              {Variant(supplierName)},
+                              {{"SupplierName", Variant(supplierName)}}}));
+}
+
+std::int32_t PartSearch::getMfrID(const std::string& nameCondition, const std::string& manufacturerName) {
+    return onlyRow(runLookup({"Select MfrID from Mfr m where " + nameCondition,
+                              "@ManufacturerName nvarchar(50)",
+                              {Variant(manufacturerName)},
+                              {{"ManufacturerName", Variant(manufacturerName)}}}));
+}
+
+std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested) {
+    const std::int32_t own = utility::required(session).BorgID();
+    if (requested == 0 || requested == own) return own;
+    const auto privilege = create<IUserPrivilege>("KxCom03.UserPrivilege");
+    std::int32_t userFilter = 0;
+    std::string organizations;
+    if (!privilege->ReadAccess(session, kOrganizationScopePrivilege, userFilter, organizations) ||
+        !privilege->Success())
+        return own;
+    for (const std::string& id : vb::Split(organizations, ","))
+        if (isWholeNumber(vb::Trim(id)) && vb::CLng(Variant(vb::Trim(id))) == requested) return requested;
+    return own;
+}
+
+// The parts whose description holds the keyword's words in their order (each word a prefix, "*" the
+// user's wildcard, every other character itself), as the derived table "fts" of part ids and ranks. It
+// stands for the full-text search on SQLite and PostgreSQL; SQL Server and Oracle have none here. The
+// keyword is left as the pattern bound to "@SearchStmt".
+std::string PartSearch::keywordTable(std::string& keyword, bool searchLongDesc) {
+    const CatalogInfo& ci = *catalogInfo_;
+    if (!ci.IsEmbeddedKind())
+        throw ComError(vbErrInvalidCall, "", "Keyword search is not available for this database.");
+    std::string value = "@SearchStmt", shortPattern = keyword, longPattern = keyword;
+    std::string matches = ci.LikeClause("pd.ShortDesc", value, shortPattern, true);
+    if (searchLongDesc) {
+        value = "@SearchStmt";
+        matches = "(" + matches + "or " + ci.LikeClause("pd.LongDesc", value, longPattern, true) + ") ";
+    }
+    keyword = "%" + shortPattern;
+    return "(select pd.PartID as PartID, 0 as Rank from Cat_PartDesc pd where " + matches + "group by pd.PartID ) fts";
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::ListParts(
+    const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
+    std::int32_t p_sPartNumType, const std::string& p_sPartNum, const std::string& p_sPartNumExt,
+    const std::string& p_sSupplierName, std::int32_t p_iSupplierID, const std::string& p_sManufacturerName,
+    std::int32_t p_lCommodityID, bool p_fCommoditySubtrees, const std::string& p_sSearchCurrency1,
+    const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
+    const std::string& p_sUOM, std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t p_eSortOrder,
+    std::int32_t, std::int32_t p_borgID, const Variant&) {
+    return search("ListParts", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+        const CatalogInfo& ci = *catalogInfo_;
+        const std::int32_t borg = organizationFor(p_Session, p_borgID);
+        std::string partNum = vb::Trim(p_sPartNum), ext = vb::Trim(p_sPartNumExt);
+        std::string supplierName = vb::Trim(p_sSupplierName), mfrName = vb::Trim(p_sManufacturerName);
+        const std::string cur1 = vb::Trim(p_sSearchCurrency1), cur2 = vb::Trim(p_sSearchCurrency2);
+        const std::string display = vb::Trim(p_sDisplayCurrency), uom = vb::Trim(p_sUOM);
+        std::string lang = vb::Trim(p_sLangCode);
+        const std::int32_t kind = partNum.empty() ? catPartNumNone : p_sPartNumType;
+        if (lang.empty()) lang = "en";
+        std::string keyword = vb::Trim(p_sKeywordSearch);
+        // Part ids and part base ids are whole numbers; no other text reaches the statement.
+        if ((kind == catPartNumPartID || kind == catPartNumPartBaseID) && !isWholeNumber(partNum))
+            raiseVbError(vbErrTypeMismatch);
+
+        std::string price, join, part, range, from, hints, rank;
+        std::int32_t lNum = 0, rNum = 0, mfrID = 0, supplierID = p_iSupplierID;
+        bool partTable = false, supplierFirst = false, partIdIndex = false, partBaseIndex = false;
+        bool supplierFlag = false, mfrFlag = false, commodityFlag = false, partInfoAdded = false;
+
+        if (!keyword.empty()) {
+            from = ci.FromClause(keywordTable(keyword, p_fSearchLongDesc), "", from, hints, 1);
+            rank = "fts.Rank ";
+            price += "and fts.PartID = price.PartID ";
+            part += "and fts.PartID = pi.PartID ";
+            partIdIndex = true;
+        }
+        if (kind == catPartNumPartID) {
+            price += "and price.PartID = " + w.textParam("PartNum", partNum) + " ";
+            part += "and pi.PartID = " + w.textParam("PartNum", partNum) + " ";
+            partIdIndex = true;
+        } else if (kind == catPartNumPartBaseID) {
+            price += "and pi.PartBaseID = " + w.textParam("PartNum", partNum) + " ";
+            partTable = partBaseIndex = true;
+        } else if (kind != catPartNumNone) {
+            std::string value = w.textParam("PartNum", partNum);
+            std::string number = "and " + ci.LikeClause("pn.PartNum", value, partNum, true);
+            if (!ext.empty()) {
+                value = w.textParam("PartNumExt", ext);
+                number += "and " + ci.LikeClause("pn.PartNumExt", value, ext, true);
+            }
+            if (kind != catPartNumAny) number += "and pn.PartNumType = " + w.numberParam("PartNumType", kind) + " ";
+            from = ci.FromClause("Cat_PartNum", "pn", from, hints, 3);
+            join += "and pn.PartID = price.PartID and (pn.BuyerCatID = 0 or pn.BuyerCatID = ba.BuyerCatID) ";
+            price += number;
+            part += "and pn.PartID = pi.PartID ";
+            if (!keyword.empty()) join += "and fts.PartID = pn.PartID ";
+            partIdIndex = true;
+        }
+        if (p_lCommodityID > 0 && !p_fCommoditySubtrees) {
+            getCommodityRange(w, p_lCommodityID, lNum, rNum);
+            range += "and price.LNum = " + w.numberParam("LNum", lNum) + " ";
+            price += "and price.LNum = " + w.numberParam("LNum", lNum) + " ";
+            part += "and pi.LNum = " + w.numberParam("LNum", lNum) + " ";
+            commodityFlag = true;
+        }
+        if (!supplierName.empty()) {
+            std::string value = w.textParam("SupplierName", supplierName);
+            const std::string name = ci.LikeClause("s." + ci.UpperColumn("Name"), value, supplierName, true);
+            supplierID = getSupplierID(name, supplierName);
+            if (supplierID == 0) {
+                if (from.empty()) {
+                    supplierFirst = true;
+                } else {
+                    w.addPartInfo(from, hints, partInfoAdded);
+                    partTable = true;
+                }
+                price += "and " + name;
+                from = ci.FromClause("Supplier", "s", from, hints, 3);
+                join += "and s.SupplierID = price.SupplierID ";
+                part += "and s.SupplierID = pi.SupplierID ";
+                supplierFlag = true;
+            }
+        }
+        if (supplierID > 0) {
+            price += "and price.SupplierID = " + w.numberParam("SupplierID", supplierID) + " ";
+            part += "and pi.SupplierID = " + w.numberParam("SupplierID", supplierID) + " ";
+            supplierFlag = true;
+        }
+        if (!mfrName.empty()) {
+            std::string value = w.textParam("ManufacturerName", mfrName);
+            const std::string name = ci.LikeClause("m." + ci.UpperColumn("Name"), value, mfrName, true);
+            mfrID = getMfrID(name, mfrName);
+            if (mfrID == 0) {
+                if (!from.empty() && !supplierFirst) w.addPartInfo(from, hints, partInfoAdded);
+                price += "and " + name;
+                from = ci.FromClause("Mfr", "m", from, hints, 3);
+                join += "and m.MfrID = pi.MfrID ";
+                partTable = mfrFlag = true;
+            }
+        }
+        if (mfrID > 0) {
+            if (!part.empty() || partTable) w.addPartInfo(from, hints, partInfoAdded);
+            price += "and pi.MfrID = " + w.numberParam("MfrID", mfrID) + " ";
+            partTable = mfrFlag = true;
+        }
+        if (!uom.empty()) {
+            price += "and pi.UnitOfMeasure = " + w.upperQuotedParam("UOM", uom) + " ";
+            partTable = true;
+        }
+        if (p_lCommodityID > 0 && p_fCommoditySubtrees) {
+            getCommodityRange(w, p_lCommodityID, lNum, rNum);
+            const auto between = [&](const std::string& column) {
+                const std::string low = w.numberParam("LNum", lNum);
+                return "and " + column + " >= " + low + " and " + column + " <= " + w.numberParam("RNum", rNum) + " ";
+            };
+            range += between("price.LNum");
+            price += between("price.LNum");
+            part += between("pi.LNum");
+            commodityFlag = true;
+        }
+        if (partTable) {
+            w.addPartInfo(from, hints, partInfoAdded);
+            join += "and price.PartID = pi.PartID and pi.IsObsolete = 0 " + part;
+            const char* index = partIdIndex               ? "ixCat_PI_PartID"
+                                : partBaseIndex           ? "ixCat_PI_PartBaseID"
+                                : supplierFlag && mfrFlag ? "ixCat_PI_SID_MID_LNum"
+                                : supplierFlag            ? "ixCat_PI_SuppID_LNum"
+                                : mfrFlag                 ? "ixCat_PI_MfrID_LNum"
+                                : commodityFlag           ? "ixCat_PI_LNum"
+                                                          : nullptr;
+            if (index) hints = ci.IndexHint("pi", index, hints);
+            partIdIndex = true;
+        }
+        const char* priceIndex = partIdIndex     ? "ixCat_Price_PartID"
+                                 : supplierFlag  ? "ixCat_Price_SuppID_LNum"
+                                 : commodityFlag ? "ixCat_Price_LNum"
+                                                 : nullptr;
+        if (priceIndex) hints = ci.IndexHint("price", priceIndex, hints);
+
+        Statement statement;
+        statement.text =
+            w.makeSearchStatement(borg, from, hints, price + join, "", p_eSortOrder, cur1, cur2, display, lang, range);
+        statement.declarations = kListPartsDeclarations;
+        statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
+                            Variant(partNum),    Variant(ext),     Variant(supplierName),
+                            Variant(supplierID), Variant(mfrName), Variant(p_lCommodityID),
+                            Variant(cur1),       Variant(cur2),    Variant(display),
+                            Variant(lang),       Variant(uom),     Variant("AA"),
+                            Variant("AB"),       Variant(lNum),    Variant(rNum),
+                            Variant(mfrID)};
+        statement.oracle = {{"BorgID", Variant(borg)},
+                            {"CommodityID", Variant(p_lCommodityID)},
+                            {"DisplayCurrency", Variant(display)},
+                            {"LangCode", Variant(lang)},
+                            {"LNum", Variant(lNum)},
+                            {"ManufacturerName", Variant(mfrName)},
+                            {"PartNum", Variant(partNum)},
+                            {"PartNumExt", Variant(ext)},
+                            {"PartNumType", Variant(kind)},
+                            {"RNum", Variant(rNum)},
+                            {"SearchCurrency1", Variant(cur1)},
+                            {"SearchCurrency2", Variant(cur2)},
+                            {"SearchVal1", Variant("AA")},
+                            {"SearchVal2", Variant("AB")},
+                            {"SupplierID", Variant(supplierID)},
+                            {"SupplierName", Variant(supplierName)},
+                            {"UOM", Variant(uom)},
+                            {"MfrID", Variant(mfrID)}};
+        return statement;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::GetPartDetail(
+    const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_iPartID, const std::string& p_sSearchCurrency1,
+    const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
+    std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t p_borgID, const Variant&) {
+    return search("GetPartDetail", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+        const CatalogInfo& ci = *catalogInfo_;
+        const std::int32_t borg = organizationFor(p_Session, p_borgID);
+        const std::string condition = "and price.PartID = " + w.numberParam("PartID", p_iPartID) + " ";
+        std::string searchFrom, searchHints, searchConditions = condition, rank;
+        const std::string priceTable =
+            w.makePriceTable(std::to_string(borg), searchFrom, searchHints, searchConditions, rank, p_sSearchCurrency1,
+                             p_sSearchCurrency2, false, false, "", 0);
+        std::string hints, from;
+        for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                           {"Cat_PartInfo", "pi"},
+                                           {"Cat_BorgAccount", "ba"},
+                                           {"Supplier", "s"},
+                                           {"Mfr", "m"},
+                                           {"Cat_PartNum", "spn"}})
+            from = ci.FromClause(table, alias, from, hints, 1);
+        std::string where =
+            "where pi.SupplierID = s.SupplierID and ba.SupplierID = pi.SupplierID and ba.SupplierID = "
+            "s.SupplierID and ba.BorgID = " +
+            w.numberParam("BorgID", borg) +
+            " and pi.MfrID = m.MfrID and price.PartID = pi.PartID and pi.IsObsolete = 0 and "
+            "ba.SupplierID = pi.SupplierID and ba.BorgID = " +
+            w.numberParam("BorgID", borg) +
+            " and spn.PartID = pi.PartID and spn.BuyerCatID = 0 and spn.PartNumType = 1 " + condition;
+        std::string longDesc;
+        if (ci.IsOracle()) {
+            longDesc = w.makeDescColumn("LongDesc", "LongDesc", p_sLangCode);
+        } else {
+            from = ci.FromClause("Cat_PartDesc", "lpd", from, hints, 1);
+            longDesc = "lpd.LongDesc ";
+            where += "and lpd.PartDescID " + ci.EqualsAny() + "(select " + ci.NullFunction() + "(" +
+                     w.makeDescColumn("PartDescID", "LongDesc", p_sLangCode) + ", 0) " + ci.FromDual() + ") ";
+        }
+        std::string select =
+            "pi.PartID as PartID, pi.UnitOfMeasure as UnitOfMeasure, s.Name as SupplierName, "
+            "s.SupplierID as SupplierID, spn.PartNum as SupplierPartNum, spn.PartNumExt as "
+            "SupplierPartNumExt, " +
+            w.makeBuyerPartNumColumn() + "as BuyerPartNum, m.Name as MfrName, " + w.makeMfrPartNumColumn() +
+            "as MfrPartNum, ";
+        select += w.makeDisplayPrice(borg, p_sDisplayCurrency) + " as DisplayUnitPrice, ";
+        select += w.quotedParam("DisplayCurrency", p_sDisplayCurrency) +
+                  " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as "
+                  "ActualCurrencyCode, ";
+        select +=
+            w.makeDescColumn("ShortDesc", "ShortDesc", p_sLangCode) + "as ShortDesc, " + longDesc + "as LongDesc, ";
+        select += w.quotedParam("LangCode", p_sLangCode) + " as LangCode, pi.PartBaseID ";
+        Statement statement;
+        statement.text = "select " + ci.QueryHint(1, 1, hints) + select + from + where + ci.QueryHint(1, 0, "");
+        statement.declarations =
+            "@PartID INT, @BorgID INT, @SearchCurrency1 nchar(10), @SearchCurrency2 nchar(10), "
+            "@DisplayCurrency nchar(10), @LangCode nvarchar(3), @SearchVal1 nchar(3), "
+            "@SearchVal2 nchar(3) ";
+        statement.values = {Variant(p_iPartID),
+                            Variant(borg),
+                            Variant(p_sSearchCurrency1),
+                            Variant(p_sSearchCurrency2),
+                            Variant(p_sDisplayCurrency),
+                            Variant(p_sLangCode),
+                            Variant("AA"),
+                            Variant("AB")};
+        statement.oracle = {{"PartID", Variant(p_iPartID)},
+                            {"BorgID", Variant(borg)},
+                            {"SearchCurrency1", Variant(p_sSearchCurrency1)},
+                            {"SearchCurrency2", Variant(p_sSearchCurrency2)},
+                            {"DisplayCurrency", Variant(p_sDisplayCurrency)},
+                            {"LangCode", Variant(p_sLangCode)},
+                            {"SearchVal1", Variant("AA")},
+                            {"SearchVal2", Variant("AB")}};
+        return statement;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::ListPartAttachments(const std::shared_ptr<IKxSession>& p_Session,
+                                                                std::int32_t p_iPartID, const std::string& p_sLangCode,
+                                                                std::int32_t p_oCursorType,
+                                                                std::int32_t p_oCursorLocation, const Variant&) {
+    const std::string lang = vb::Trim(p_sLangCode);
+    return search("ListPartAttachments", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+        const CatalogInfo& ci = *catalogInfo_;
+        const std::int32_t borg = p_Session->BorgID();
+        std::string hints, from;
+        for (const auto& [table, alias] :
+             {std::pair{"Cat_PartInfo", "pi"}, {"Cat_BorgAccount", "ba"}, {"Cat_PartAttachment", "pa"}})
+            from = ci.FromClause(table, alias, from, hints, 1);
+        const std::string base = "where pi.PartID = " + w.numberParam("PartID", p_iPartID) +
+                                 " and pi.SupplierID = ba.SupplierID and ba.BorgID = " + w.numberParam("BorgID", borg) +
+                                 " and pi.PartID = pa.PartID and (pa.BuyerCatID = 0 or pa.BuyerCatID = ba.BuyerCatID) ";
+        const std::string select =
+            "pa.PartAttachmentID as PartAttachmentID, pa.PartID as PartID, pa.LangCode as "
+            "LangCode, pa.Title as Title, pa.Purpose as Purpose, pa.Location as Location, " +
+            w.quotedParam("LangCode", lang) + " as LangCode ";
+        Statement statement;
+        statement.text = "select " + ci.QueryHint(1, 1, hints) + select + from + base;
+        if (!lang.empty()) {
+            // Attachments for every language, then those in the user's language when the part has any,
+            // else those in the default language.
+            const std::string test =
+                lang == ci.DefaultLanguage()
+                    ? w.quotedParam("LangCode", lang) + " "
+                    : ci.NullFunction() +
+                          "((select min(LangCode) from Cat_PartAttachment pa1 where pa1.PartID = pa.PartID and "
+                          "pa1.LangCode = " +
+                          w.quotedParam("LangCode", lang) + "), '" + doubledQuotes(ci.DefaultLanguage()) + "') ";
+            statement.text +=
+                "and pa.LangCode = ' ' union all select " + select + from + base + "and pa.LangCode = " + test;
+        }
+        statement.text += ci.QueryHint(1, 0, "");
+        statement.declarations = "@BorgID INT, @PartID INT, @LangCode nvarchar(3) ";
+        statement.values = {Variant(borg), Variant(p_iPartID), Variant(lang)};
+        statement.oracle = {{"BorgID", Variant(borg)}, {"PartID", Variant(p_iPartID)}, {"LangCode", Variant(lang)}};
+        return statement;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::ListFavoriteItems(
+    const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID, const std::string& p_sSearchCurrency1,
+    const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
+    std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t, const Variant&) {
+    return search("ListFavoriteItems", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+        const CatalogInfo& ci = *catalogInfo_;
+        const std::int32_t borg = p_Session->BorgID(), user = p_Session->UserID();
+        const std::string cur1 = vb::Trim(p_sSearchCurrency1), cur2 = vb::Trim(p_sSearchCurrency2);
+        const std::string display = vb::Trim(p_sDisplayCurrency);
+        std::string lang = vb::Trim(p_sLangCode);
+        if (lang.empty()) lang = "EN";
+        std::string hints, from;
+        from = ci.FromClause("FavoriteItem", "fi", from, hints, 1);
+        from = ci.FromClause("Cat_PartInfo", "pi", from, hints, 1);
+        std::string condition = "and price.PartID = pi.PartID and pi.PartBaseID = fi.PartBaseID and fi.SysUserID = " +
+                                w.numberParam("userID", user) + " ";
+        // The part base travels under the name PartID.
+        if (p_PartBaseID != 0) condition += "and fi.PartBaseID = " + w.numberParam("PartID", p_PartBaseID) + " ";
+        Statement statement;
+        statement.text =
+            w.makeSearchStatement(borg, from, hints, condition, "", catSortNone, cur1, cur2, display, lang, "");
+        statement.declarations =
+            "@BorgID INT, @SearchCurrency1 nchar(10), @SearchCurrency2 nchar(10), "
+            "@DisplayCurrency nchar(10), @LangCode nvarchar(3), @userID nvarchar(50), "
+            "@PartID INT, @SearchVal1 nchar(3), @SearchVal2 nchar(3) ";
+        statement.values = {Variant(borg), Variant(cur1),         Variant(cur2), Variant(display), Variant(lang),
+                            Variant(user), Variant(p_PartBaseID), Variant("AA"), Variant("AB")};
+        statement.oracle = {{"BorgID", Variant(borg)},          {"SearchCurrency1", Variant(cur1)},
+                            {"SearchCurrency2", Variant(cur2)}, {"DisplayCurrency", Variant(display)},
+                            {"LangCode", Variant(lang)},        {"userID", Variant(user)},
+                            {"PartID", Variant(p_PartBaseID)},  {"SearchVal1", Variant("AA")},
+                            {"SearchVal2", Variant("AB")}};
+        return statement;
+    });
+}
+
+std::string PartSearch::GenerateIsPartOrderable(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("GenerateIsPartOrderable", [&] {
+        const CatalogInfo& ci = fetchCatalogInfo(p_Session);
+        executionMode_ = 2;
+        auto w = writer();
+        const std::string priceTable = w.orderablePriceTable();
+        const std::string head = ci.QueryHint(1, 1, "");
+        const std::string flag = w.numberParam("IsPartOrderable", 1);
+        return "select " + head + flag + " = 1 " + w.orderableTest(priceTable) + ci.QueryHint(1, 0, "");
+    });
+}
+
+bool PartSearch::IsPartOrderable(const std::shared_ptr<IKxSession>& p_Session, std::int32_t partid, const Variant&) {
+    return run<Outcome::FailureOnly>("IsPartOrderable", [&] {
+        auto& session = utility::required(p_Session);
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(session.ConnectionString());
+        data->setCommandType(ado::adCmdStoredProc);
+        data->setTimeOut(DSN::GetTimeOut(p_Session));
+        data->setCursorType(ado::adOpenStatic);
+        data->setCursorLocation(ado::adUseServer);
+        data->setLockType(ado::adLockReadOnly);
+        ParamArray values{{Variant(session.BorgID()), Variant(partid), Variant(std::int16_t{0})}};
+        setSuccess(data->SqlExecSpOut("Cat_IsPartOrderable", values));
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        return vb::CLng(values.items[2]) > 0;
+    });
+}
+
+const DispatchTable& PartSearch::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<PartSearch>()
+            .extends(frameMembers())
+            .objectProp("KxSess", &PartSearch::KxSess, &PartSearch::setKxSess)
+            .prop("DebugMode", &PartSearch::DebugMode, &PartSearch::setDebugMode)
+            .prop("DebugQryPlan", &PartSearch::DebugQryPlan, &PartSearch::setDebugQryPlan)
+            .get("LastQueryString", &PartSearch::LastQueryString)
+            .get("RecordCount", &PartSearch::RecordCount)
+            .method("GenerateIsPartOrderable", &PartSearch::GenerateIsPartOrderable, {Variant::missing()})
+            .method("GetPartDetail", &PartSearch::GetPartDetail, {Variant(0), Variant(0), Variant::missing()})
+            .method("IsPartOrderable", &PartSearch::IsPartOrderable, {Variant::missing()})
+            .method("ListFavoriteItems", &PartSearch::ListFavoriteItems, {Variant(0), Variant(0), Variant::missing()})
+            .method("ListPartAttachments", &PartSearch::ListPartAttachments, {Variant(0), Variant::missing()})
+            .method("ListParts", &PartSearch::ListParts, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxCat03.PartSearch", PartSearch);
+
+}  // namespace kx::cat

@@ -1,0 +1,581 @@
+// The part search on the demonstration catalogue, on both engines: the search criteria as one table of
+// cases (part number kinds, supplier and manufacturer by name and id, commodity with and without its
+// sub-tree, unit of measure, removals, obsolete parts, the commodity filter), currency choice and display
+// prices, descriptions and attachments in the user's language with the default's fallback, favourites,
+// orderability, hostile part numbers, the organization a caller may ask for, the settings cache, and the
+// SQL Server and Oracle texts the same searches are written as.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxCat/CatInfoStatics.h"
+#include "Server/References/KxCat03.h"
+#include "Testing/Privileges.h"
+#include "Testing/ProductTesting.h"
+
+namespace kx::test {
+namespace {
+
+// The search arguments a test changes; the rest stay as the catalogue page passes them.
+struct Criteria {
+    std::int32_t partNumType = 0;
+    std::string partNum, partNumExt, supplierName;
+    std::int32_t supplierID = 0;
+    std::string mfrName;
+    std::int32_t commodityID = 0;
+    bool subtrees = false;
+    std::string currency1, currency2, display = "USD", lang = "en", uom;
+    std::int32_t sortOrder = 0;
+    std::int32_t borgID = 0;
+    std::string keyword;
+};
+
+// Puts the kind "Cat_DbmsType" answers for the test's scope.
+class ScopedDbmsType {
+public:
+    explicit ScopedDbmsType(std::string kind) : previous_(ado::ProcedureCatalog::instance().find("Cat_DbmsType")) {
+        ado::ProcedureCatalog::instance().add(
+            {"Cat_DbmsType", [kind](ado::ProcedureCall& call) { call.setOutput(0, Variant(kind)); }});
+    }
+    ~ScopedDbmsType() { ado::ProcedureCatalog::instance().add(*previous_); }
+
+private:
+    std::shared_ptr<const ado::ProcedureInfo> previous_;
+};
+
+class PartSearchTest : public ProductTest {
+protected:
+    void SetUp() override {
+        ProductTest::SetUp();
+        if (IsSkipped()) return;
+        borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+        user_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+        session_ = session();
+        session_->setBorgID(borg_);
+        session_->setUserID(user_);
+    }
+
+    std::int32_t partID(const std::string& supplierPartNum) {
+        return number("SELECT PartID FROM Cat_PartInfo WHERE SupplierPartNum = ?", {Variant(supplierPartNum)});
+    }
+
+    // Searches with the test's search object, made on first use.
+    std::shared_ptr<ado::Recordset> list(const Criteria& c) {
+        if (!search_) search_ = make<IPartSearch>("KxCat03.PartSearch");
+        return search_->ListParts(session_, c.keyword, false, c.partNumType, c.partNum, c.partNumExt, c.supplierName,
+                                  c.supplierID, c.mfrName, c.commodityID, c.subtrees, c.currency1, c.currency2,
+                                  c.display, c.lang, c.uom, 3, 3, c.sortOrder, 3, c.borgID);
+    }
+
+    // A column of every row, in the order the rows came; nothing is no row.
+    static std::vector<std::string> column(const std::shared_ptr<ado::Recordset>& rows, const std::string& name) {
+        std::vector<std::string> values;
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            const Variant v = rows->Collect(Variant(name));
+            values.push_back(v.isNull() ? "<null>" : vb::CStr(v));
+        }
+        return values;
+    }
+
+    // The supplier part numbers a search finds, sorted.
+    std::vector<std::string> found(const Criteria& c) {
+        auto parts = column(list(c), "SupplierPartNum");
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description() << "\n" << search_->LastQueryString();
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    }
+
+    // A part of the demonstration supplier "PAPER" in the paper commodity, priced in dollars.
+    void addPart(const std::string& partNum, std::int32_t partBaseID) {
+        sql("INSERT INTO Cat_PartInfo (PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
+            "SupplierPartNum) SELECT ?, s.SupplierID, m.MfrID, c.CommodityID, 5, 'EA', ? FROM Supplier s, Mfr m, "
+            "Commodity c WHERE s.Code = 'PAPER' AND m.Code = 'NORD' AND c.LNum = 5",
+            {Variant(partBaseID), Variant(partNum)});
+        const std::int32_t id = partID(partNum);
+        sql("INSERT INTO Cat_PartNum (PartID, BuyerCatID, PartNumType, PartNum) VALUES (?, 0, 1, ?)",
+            {Variant(id), Variant(partNum)});
+        sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
+            "PartID, SupplierID, SupplierID, 1, 'USD', LNum FROM Cat_PartInfo WHERE PartID = ?",
+            {Variant(id)});
+    }
+
+    std::int32_t borg_ = 0, user_ = 0;
+    std::shared_ptr<IKxSession> session_;
+    std::shared_ptr<IPartSearch> search_;
+};
+
+using Parts = std::vector<std::string>;
+const Parts kAll = {"A4-500", "CHAIR-10", "DESK-160", "NOTE_A5"};
+
+TEST_P(PartSearchTest, CriteriaFindTheSameParts) {
+    const std::int32_t schmidt = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
+    const std::int32_t office = number("SELECT CommodityID FROM Commodity WHERE LNum = 2");
+    const std::int32_t paper = number("SELECT CommodityID FROM Commodity WHERE LNum = 5");
+    struct Case {
+        std::string label;
+        Criteria criteria;
+        Parts parts;
+    };
+    const auto with = [](auto change) {
+        Criteria c;
+        change(c);
+        return c;
+    };
+    const std::vector<Case> cases = {
+        {"no criteria", {}, kAll},
+        {"supplier number, any letter case, as a prefix",
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "desk"; }),
+         {"DESK-160"}},
+        {"a star inside the number", with([](Criteria& c) { c.partNumType = 1, c.partNum = "*160"; }), {"DESK-160"}},
+        {"number and extension",
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "d", c.partNumExt = "o"; }),
+         {"DESK-160"}},
+        {"an extension no part has",
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "d", c.partNumExt = "pine"; }),
+         {}},
+        {"manufacturer number", with([](Criteria& c) { c.partNumType = 2, c.partNum = "NP-A"; }), {"A4-500"}},
+        {"a manufacturer number is no supplier number",
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "NP-A"; }),
+         {}},
+        {"a number of any kind",
+         with([](Criteria& c) { c.partNumType = 4, c.partNum = "ac-"; }),
+         {"CHAIR-10", "DESK-160"}},
+        {"an empty number ignores its kind", with([](Criteria& c) { c.partNumType = 3, c.partNum = "  "; }), kAll},
+        {"part base id", with([](Criteria& c) { c.partNumType = 6, c.partNum = "1003"; }), {"A4-500"}},
+        {"supplier name matching one supplier",
+         with([](Criteria& c) { c.supplierName = "paper"; }),
+         {"A4-500", "NOTE_A5"}},
+        {"supplier name matching both suppliers", with([](Criteria& c) { c.supplierName = "*"; }), kAll},
+        {"a matching name replaces the supplier id",
+         with([&](Criteria& c) { c.supplierName = "Paper", c.supplierID = schmidt; }),
+         {"A4-500", "NOTE_A5"}},
+        {"supplier id", with([&](Criteria& c) { c.supplierID = schmidt; }), {"CHAIR-10", "DESK-160"}},
+        {"manufacturer name", with([](Criteria& c) { c.mfrName = "nordic"; }), {"A4-500", "NOTE_A5"}},
+        {"manufacturer name matching both", with([](Criteria& c) { c.mfrName = "*"; }), kAll},
+        {"supplier id and manufacturer",
+         with([&](Criteria& c) { c.supplierID = schmidt, c.mfrName = "Acme"; }),
+         {"CHAIR-10", "DESK-160"}},
+        {"supplier name and manufacturer name",
+         with([](Criteria& c) { c.supplierName = "*", c.mfrName = "acme"; }),
+         {"CHAIR-10", "DESK-160"}},
+        {"commodity with its sub-tree", with([&](Criteria& c) { c.commodityID = office, c.subtrees = true; }), kAll},
+        {"commodity alone", with([&](Criteria& c) { c.commodityID = office; }), {}},
+        {"leaf commodity", with([&](Criteria& c) { c.commodityID = paper; }), {"A4-500", "NOTE_A5"}},
+        {"unknown commodity", with([](Criteria& c) { c.commodityID = 99999, c.subtrees = true; }), {}},
+        {"unit of measure in any case", with([](Criteria& c) { c.uom = "ea"; }), {"CHAIR-10", "DESK-160", "NOTE_A5"}},
+        {"number kind and unit together",
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "a4", c.uom = "BOX"; }),
+         {"A4-500"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(found(c.criteria), c.parts) << c.label;
+    EXPECT_EQ(found(with([&](Criteria& c) { c.partNumType = 7, c.partNum = std::to_string(partID("CHAIR-10")); })),
+              Parts{"CHAIR-10"});
+}
+
+TEST_P(PartSearchTest, RemovedObsoleteAndFilteredPartsAreNotListed) {
+    sql("INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved) VALUES (?, 0, 1)",
+        {Variant(partID("CHAIR-10"))});
+    sql("INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved) VALUES (?, 0, 0)", {Variant(partID("A4-500"))});
+    sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE SupplierPartNum = 'NOTE_A5'");
+    EXPECT_EQ(found({}), (Parts{"A4-500", "DESK-160"}));
+    // The supplier's exclusion of the furniture outweighs the organization-wide inclusion.
+    sql("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT ?, SupplierID, 3, 4, -2 "
+        "FROM Supplier WHERE Code = 'SCHMIDT'",
+        {Variant(borg_)});
+    EXPECT_EQ(found({}), (Parts{"A4-500"}));
+    sql("DELETE FROM Cat_CommFilterImpl");
+    EXPECT_EQ(found({}), Parts{}) << "a position no filter range covers is not shown";
+}
+
+TEST_P(PartSearchTest, PricesInTheChosenCurrency) {
+    struct Case {
+        std::string currency1, currency2, display;
+        std::string desk, chair;  // ActualCurrencyCode ActualUnitPrice DisplayUnitPrice
+    };
+    for (const Case& c : {
+             Case{"EUR", "", "USD", "EUR 230 253", "EUR 120 132"},
+             Case{"usd", "", "USD", "USD 250 250", "EUR 120 132"},
+             Case{"GBP", "USD", "EUR", "USD 250 225", "EUR 120 120"},
+             Case{"", "", "EUR", "EUR 230 230", "EUR 120 120"},
+         }) {
+        Criteria criteria;
+        criteria.supplierName = "Büromöbel";
+        criteria.currency1 = c.currency1, criteria.currency2 = c.currency2, criteria.display = c.display;
+        criteria.sortOrder = 1;
+        auto rows = list(criteria);
+        std::vector<std::string> shown;
+        for (; rows && !rows->Eof(); rows->MoveNext())
+            shown.push_back(vb::CStr(rows->Collect(Variant("ActualCurrencyCode"))) + " " +
+                            vb::CStr(vb::CLng(rows->Collect(Variant("ActualUnitPrice")))) + " " +
+                            vb::CStr(vb::CLng(rows->Collect(Variant("DisplayUnitPrice")))));
+        EXPECT_EQ(shown, (std::vector<std::string>{c.desk, c.chair})) << c.currency1 << "/" << c.currency2;
+    }
+}
+
+TEST_P(PartSearchTest, SortOrdersAndRowColumns) {
+    Criteria c;
+    c.sortOrder = 1;
+    EXPECT_EQ(column(list(c), "SupplierPartNum"), (Parts{"A4-500", "NOTE_A5", "DESK-160", "CHAIR-10"}));
+    c.sortOrder = 6;
+    EXPECT_EQ(column(list(c), "SupplierPartNum"), (Parts{"NOTE_A5", "A4-500", "CHAIR-10", "DESK-160"}));
+    c.sortOrder = 9;
+    EXPECT_EQ(column(list(c), "SupplierPartNum"), (Parts{"A4-500", "NOTE_A5", "DESK-160", "CHAIR-10"}));
+    c.partNumType = 1, c.partNum = "DESK", c.lang = "";
+    const auto row = list(c);
+    ASSERT_TRUE(row && !row->Eof());
+    EXPECT_EQ(search_->RecordCount(), 1);
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"UnitOfMeasure", "EA"},
+                                                          {"CommodityName", "Office furniture"},
+                                                          {"MaterialGroup", "FURN"},
+                                                          {"SupplierName", "Büromöbel Schmidt"},
+                                                          {"SupplierPartNumExt", "OAK"},
+                                                          {"BuyerPartNum", "B-100"},
+                                                          {"MfrName", "Acme Office Furniture"},
+                                                          {"MfrPartNum", "AC-D160"},
+                                                          {"DisplayCurrencyCode", "USD"},
+                                                          {"ShortDesc", "Oak desk, 160 cm"},
+                                                          {"LangCode", "en"},
+                                                          {"Rank", "0"},
+                                                          {"PartBaseID", "1001"}})
+        EXPECT_EQ(vb::CStr(row->Collect(Variant(name))), value) << name;
+}
+
+TEST_P(PartSearchTest, DescriptionsFallBackToTheDefaultLanguage) {
+    Criteria c;
+    c.supplierName = "Büromöbel", c.lang = "de", c.sortOrder = 5;
+    auto rows = list(c);
+    EXPECT_EQ(column(rows, "ShortDesc"), (Parts{"Office chair", "Schreibtisch Eiche, 160 cm"}));
+    rows = list(c);
+    EXPECT_EQ(column(rows, "LangCode"), (Parts{"de", "de"})) << "the requested language, as passed";
+    // A buyer catalogue's own description stands before the general one.
+    sql("UPDATE Cat_BorgAccount SET BuyerCatID = 7");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (?, 7, 'en', 'Our chair')",
+        {Variant(partID("CHAIR-10"))});
+    sql("INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved, BuyerPartNum) VALUES (?, 7, 0, 'OURS-1')",
+        {Variant(partID("CHAIR-10"))});
+    c.lang = "en", c.sortOrder = 5;
+    rows = list(c);
+    EXPECT_EQ(column(rows, "ShortDesc"), (Parts{"Our chair", "Oak desk, 160 cm"}));
+    rows = list(c);
+    EXPECT_EQ(column(rows, "BuyerPartNum"), (Parts{"OURS-1", "B-100"}));
+}
+
+// Quotes, wildcards and statement separators in a part number are text to match, never SQL.
+TEST_P(PartSearchTest, HostilePartNumbersAreMatchedAsText) {
+    addPart("X'%_;1", 2001);
+    addPart("X'AB;1", 2002);
+    addPart("X'A%;1", 2003);
+    const auto byNumber = [&](const std::string& number) {
+        Criteria c;
+        c.partNumType = 1, c.partNum = number;
+        return found(c);
+    };
+    EXPECT_EQ(byNumber("X'%_;"), Parts{"X'%_;1"});
+    EXPECT_EQ(byNumber("x'a%"), Parts{"X'A%;1"});
+    EXPECT_EQ(byNumber("X'*;"), (Parts{"X'%_;1", "X'A%;1", "X'AB;1"})) << "the star is the user's wildcard";
+    EXPECT_EQ(byNumber("'; DELETE FROM Cat_Price; --"), Parts{});
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Cat_Price"), 8);
+    EXPECT_EQ(byNumber("\\"), Parts{});
+
+    Criteria byId;
+    byId.partNumType = 7, byId.partNum = "1 or 1=1";
+    EXPECT_FALSE(list(byId));
+    EXPECT_FALSE(search_->Success());
+    EXPECT_EQ(search_->Error()->Number(), 13) << "a part id is a whole number";
+    EXPECT_EQ(search_->Error()->Location().rfind("PartSearch::ListParts", 0), 0u);
+}
+
+// Keywords match descriptions word by word as prefixes; quotes, wildcards and separators are text.
+TEST_P(PartSearchTest, KeywordsMatchDescriptionsAsText) {
+    addPart("K-1", 3001);
+    addPart("K-2", 3002);
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+        "'Tape 50% off; it''s_new', 'Adhesive' FROM Cat_PartInfo WHERE SupplierPartNum = 'K-1'");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+        "'Tape 50 pieces; itXs new', 'Adhesive roll' FROM Cat_PartInfo WHERE SupplierPartNum = 'K-2'");
+    const auto byKeyword = [&](const std::string& keyword, bool longDesc = false) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        auto parts = column(search_->ListParts(session_, keyword, longDesc, 0, "", "", "", 0, "", 0, false, "", "",
+                                               "USD", "en", "", 3, 3, 7, 3, 0),
+                            "SupplierPartNum");
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        std::sort(parts.begin(), parts.end());
+        return parts;
+    };
+    EXPECT_EQ(byKeyword("DESK"), Parts{"DESK-160"});
+    EXPECT_EQ(byKeyword("oak desk"), Parts{"DESK-160"});
+    EXPECT_EQ(byKeyword("50%"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("it's_"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("off;"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("tape"), (Parts{"K-1", "K-2"}));
+    EXPECT_EQ(byKeyword("'; DELETE FROM Cat_Price; --"), Parts{});
+    EXPECT_EQ(byKeyword("roll"), Parts{});
+    EXPECT_EQ(byKeyword("roll", true), Parts{"K-2"}) << "long descriptions when asked";
+    Criteria both;
+    both.keyword = "tape", both.partNumType = 1, both.partNum = "K-2";
+    EXPECT_EQ(found(both), Parts{"K-2"});
+}
+
+TEST_P(PartSearchTest, NoKeywordSearchForSqlServer) {
+    ScopedDbmsType kind("SqlServer");
+    Criteria c;
+    c.keyword = "desk";
+    EXPECT_FALSE(list(c));
+    EXPECT_FALSE(search_->Success());
+    EXPECT_EQ(search_->Error()->Number(), 5);
+}
+
+TEST_P(PartSearchTest, AnotherOrganizationOnlyWithinTheReadScope) {
+    const std::int32_t child = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+    Criteria c;
+    c.borgID = child;
+    EXPECT_EQ(found(c), kAll) << "not in the user's scope: the session's organization is searched";
+    Privileges(db().connectionString()).grant(user_, borg_, "pop", 2);
+    EXPECT_EQ(found(c), Parts{}) << "in scope: the child, which has no supplier accounts, is searched";
+    sql("INSERT INTO Cat_BorgAccount (BorgID, SupplierID, SupplierAccountID, BuyerCatID) SELECT ?, SupplierID, "
+        "SupplierID, 0 FROM Supplier WHERE Code = 'PAPER'",
+        {Variant(child)});
+    sql("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) VALUES (?, 0, 1, 10, 1)",
+        {Variant(child)});
+    EXPECT_EQ(found(c), (Parts{"A4-500", "NOTE_A5"}));
+    c.borgID = number("SELECT MAX(BorgID) FROM Borg") + 1;
+    EXPECT_EQ(found(c), kAll);
+}
+
+TEST_P(PartSearchTest, PartDetail) {
+    const auto detail = [&](std::int32_t part, const std::string& lang, std::int32_t borg = 0) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        return search_->GetPartDetail(session_, part, "EUR", "", "USD", lang, 3, 0, borg);
+    };
+    const std::int32_t desk = partID("DESK-160");
+    auto row = detail(desk, "de");
+    ASSERT_TRUE(row && !row->Eof()) << search_->Error()->Description();
+    for (const auto& [name, value] :
+         std::vector<std::pair<std::string, std::string>>{{"SupplierPartNum", "DESK-160"},
+                                                          {"SupplierPartNumExt", "OAK"},
+                                                          {"MfrPartNum", "AC-D160"},
+                                                          {"ActualCurrencyCode", "EUR"},
+                                                          {"DisplayCurrencyCode", "USD"},
+                                                          {"ShortDesc", "Schreibtisch Eiche, 160 cm"},
+                                                          {"LongDesc", "Schreibtisch aus massiver Eiche, 160 x 80 cm."},
+                                                          {"LangCode", "de"},
+                                                          {"PartBaseID", "1001"}})
+        EXPECT_EQ(vb::CStr(row->Collect(Variant(name))), value) << name;
+    EXPECT_EQ(vb::CLng(row->Collect(Variant("DisplayUnitPrice"))), 253);
+    EXPECT_TRUE(row->Collect(Variant("BuyerPartNum")).isNull()) << "the buyer catalogue's number only";
+    row = detail(desk, "fr");
+    ASSERT_TRUE(row && !row->Eof());
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("LongDesc"))), "Solid oak writing desk, 160 x 80 cm, with cable tray.");
+    EXPECT_EQ(
+        column(detail(desk, "en", number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'")), "PartID"),
+        Parts{std::to_string(desk)})
+        << "an organization outside the read scope is replaced by the session's";
+    sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID = ?", {Variant(desk)});
+    EXPECT_EQ(column(detail(desk, "en"), "PartID"), Parts{});
+    EXPECT_TRUE(search_->Success());
+    EXPECT_EQ(search_->RecordCount(), 0);
+}
+
+TEST_P(PartSearchTest, AttachmentsInTheUsersLanguage) {
+    const std::int32_t desk = partID("DESK-160");
+    const auto titles = [&](const std::string& lang) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        auto t = column(search_->ListPartAttachments(session_, desk, lang, 3, 3), "Title");
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        std::sort(t.begin(), t.end());
+        return t;
+    };
+    EXPECT_EQ(titles(""), (Parts{"Assembly instructions", "Dimensions", "Montageanleitung"}));
+    EXPECT_EQ(titles("EN"), (Parts{"Assembly instructions", "Dimensions"})) << "the default language";
+    EXPECT_EQ(titles("de"), (Parts{"Dimensions", "Montageanleitung"}));
+    EXPECT_EQ(titles("fr"), (Parts{"Assembly instructions", "Dimensions"})) << "none in French: the default's";
+}
+
+TEST_P(PartSearchTest, FavouritesAndOrderability) {
+    const auto favourites = [&](std::int32_t partBase, const std::string& lang) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        return search_->ListFavoriteItems(session_, partBase, "", "", "USD", lang, 3, 3);
+    };
+    EXPECT_EQ(column(favourites(0, ""), "SupplierPartNum"), Parts{"CHAIR-10"});
+    EXPECT_EQ(column(favourites(0, ""), "ShortDesc"), Parts{"Office chair"});
+    EXPECT_EQ(column(favourites(1002, "de"), "SupplierPartNum"), Parts{"CHAIR-10"});
+    EXPECT_EQ(column(favourites(1001, "de"), "SupplierPartNum"), Parts{});
+
+    const auto search = make<IPartSearch>("KxCat03.PartSearch");
+    EXPECT_TRUE(search->IsPartOrderable(session_, partID("DESK-160")));
+    sql("INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved) VALUES (?, 0, 1)",
+        {Variant(partID("DESK-160"))});
+    EXPECT_FALSE(search->IsPartOrderable(session_, partID("DESK-160")));
+    EXPECT_TRUE(search->Success());
+    EXPECT_FALSE(search->IsPartOrderable(session_, 999999));
+    EXPECT_TRUE(search->Success());
+}
+
+// A search runs as a reader: a writer's open transaction does not hold it up.
+TEST_P(PartSearchTest, SearchesDoNotWaitForWriters) {
+    auto writer = db().connect();
+    writer->BeginTrans();
+    writer->session().execute("UPDATE Cat_Price SET UnitPrice = 999 WHERE CurrencyCode = 'USD'");
+    Criteria c;
+    c.partNumType = 6, c.partNum = "1004";
+    auto rows = list(c);
+    ASSERT_TRUE(rows && !rows->Eof()) << search_->Error()->Description();
+    EXPECT_EQ(vb::CLng(rows->Collect(Variant("ActualUnitPrice"))), 3) << "the committed price";
+    writer->RollbackTrans();
+}
+
+TEST_P(PartSearchTest, SettingsAreLoadedOncePerDatabase) {
+    sql("UPDATE AppIni SET Value = ' 2 ' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_EQ(found({}).size(), 2u);
+    sql("UPDATE AppIni SET Value = '3' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_EQ(found({}).size(), 2u) << "kept for the connection string";
+}
+
+TEST_P(PartSearchTest, AFailedLoadIsNotKept) {
+    {
+        const auto previous = ado::ProcedureCatalog::instance().find("Cat_DbmsType");
+        ado::ProcedureCatalog::instance().add(
+            {"Cat_DbmsType", [](ado::ProcedureCall& call) { call.raise("kind unknown"); }});
+        EXPECT_FALSE(list({}));
+        EXPECT_FALSE(search_->Success());
+        EXPECT_EQ(search_->Error()->Location().rfind("PartSearch::ListParts CDataAccess::SqlExecSpOut", 0), 0u)
+            << search_->Error()->Location();
+        ado::ProcedureCatalog::instance().add(*previous);
+    }
+    EXPECT_EQ(found({}), kAll);
+    sql("UPDATE AppIni SET Value = 'many' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_EQ(found({}), kAll) << "loaded before the bad value was written";
+}
+
+TEST_P(PartSearchTest, ABadSettingFailsTheLoad) {
+    sql("UPDATE AppIni SET Value = 'many' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_FALSE(list({}));
+    EXPECT_EQ(search_->Error()->Number(), 13);
+    sql("UPDATE AppIni SET Value = '1' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_EQ(found({}).size(), 1u) << "nothing half-loaded was kept";
+}
+
+TEST_P(PartSearchTest, DebugTextCarriesTheStatementAndItsValues) {
+    Criteria c;
+    c.partNumType = 1, c.partNum = "it's";
+    search_ = make<IPartSearch>("KxCat03.PartSearch");
+    search_->ListParts(session_, "", false, 1, "it's", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0, 3, 0);
+    const std::string plain = search_->LastQueryString();
+    EXPECT_NE(plain.find("LIKE LOWER("), std::string::npos);
+    EXPECT_NE(plain.find("@PartNum"), std::string::npos) << "the statement as written, markers in it";
+    search_ = make<IPartSearch>("KxCat03.PartSearch");
+    search_->setDebugMode(true);
+    search_->ListParts(session_, "", false, 1, "it's", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0, 3, 0);
+    const std::string debug = search_->LastQueryString();
+    EXPECT_EQ(debug.rfind("execute sp_executesql N'select ", 0), 0u) << debug;
+    EXPECT_NE(debug.find("'NOTHV''"), std::string::npos) << "quotes of the statement doubled";
+    EXPECT_NE(debug.find(", N'it''s%', N'', N'', 0, N'', 0, "), std::string::npos) << debug;
+}
+
+TEST_P(PartSearchTest, SqlServerAndOracleTexts) {
+    {
+        ScopedDbmsType kind("SqlServer");
+        Criteria c;
+        c.partNumType = 1, c.partNum = "ab*";
+        list(c);
+        std::string text = search_->LastQueryString();
+        EXPECT_EQ(text.rfind("select top 500 pi.PartID as PartID, ", 0), 0u);
+        EXPECT_NE(text.find("and pn.PartNum like @PartNum and pn.PartNumType = @PartNumType "), std::string::npos);
+        EXPECT_TRUE(text.ends_with("option (loop join , force order, maxdop 1 ) "));
+
+        Criteria unit;
+        unit.supplierID = 12, unit.uom = "EA";
+        list(unit);
+        text = search_->LastQueryString();
+        EXPECT_NE(text.find("from Cat_PartInfo pi , Cat_Price price , Cat_SupplierPrice sp , Cat_BorgAccount ba "),
+                  std::string::npos);
+        EXPECT_NE(text.find("and price.SupplierID = @SupplierID and pi.UnitOfMeasure = @UOM and price.PartID = "
+                            "pi.PartID and pi.IsObsolete = 0 and pi.SupplierID = @SupplierID "),
+                  std::string::npos);
+
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        const std::string orderable = search_->GenerateIsPartOrderable(session_);
+        EXPECT_EQ(orderable.rfind("select @IsPartOrderable = 1 from Cat_PartInfo pi where pi.PartID = @PartID and "
+                                  "exists (select 1 from Cat_Price price ",
+                                  0),
+                  0u)
+            << orderable;
+        EXPECT_NE(orderable.find("and ba.BorgID = @BorgID and price.PartID = @PartID "), std::string::npos);
+    }
+}
+
+TEST_P(PartSearchTest, OracleTexts) {
+    ScopedDbmsType kind("Oracle");
+    Criteria c;
+    c.partNumType = 1, c.partNum = "ab";
+    list(c);
+    std::string text = search_->LastQueryString();
+    EXPECT_NE(text.find("(select /*+ ORDERED INDEX(price ixCat_Price_PartID) USE_NL(price) USE_NL(sp) USE_NL(ba) */ "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("from Cat_PartNum pn , Cat_Price price , Cat_SupplierPrice sp , Cat_BorgAccount ba "),
+              std::string::npos);
+    EXPECT_NE(text.find("and pn.PartNum like NLS_UPPER(:ZPartNumZ"), std::string::npos);
+    EXPECT_EQ(text.find("top "), std::string::npos) << "no row limit on Oracle";
+
+    Criteria both;
+    both.supplierID = 12, both.mfrName = "Acme";
+    list(both);
+    text = search_->LastQueryString();
+    EXPECT_NE(text.find("INDEX(pi ixCat_PI_SID_MID_LNum) INDEX(price ixCat_Price_PartID) "), std::string::npos) << text;
+
+    search_ = make<IPartSearch>("KxCat03.PartSearch");
+    search_->setDebugMode(true);
+    list(c);
+    EXPECT_EQ(search_->LastQueryString().rfind("Query Parameters: ", 0), 0u);
+    EXPECT_NE(search_->LastQueryString().find("    Query Text: select /*+ ORDERED"), std::string::npos);
+}
+
+// Oracle markers become "?" and blanks, in place, and bind their values in text order; an unknown name is
+// blanked but binds nothing. Run on this engine, the bound statement gives the values back.
+TEST_P(PartSearchTest, OracleMarkersBindInTextOrder) {
+    ScopedDbmsType kind("Oracle");
+    std::shared_ptr<IKxError> error;
+    const auto info = cat::CatInfoStatics::GetCatalogInfo(session_, error);
+    ASSERT_TRUE(info && info->IsOracle());
+    const auto executor = make<IMDataAccess>("KxUtility03.MDataAccess");
+    executor->setCommandType(1);
+    ASSERT_TRUE(executor->ConnectionOpen(db().connectionString()));
+    std::string statement = "select :ZPartIDZ1Z as a, :ZLangCodeZ2Z as b, :ZPartIDZ3Z as c:ZNoSuchZ4Z";
+    info->BindOracleParameters(*executor, statement, {{"PartID", Variant(7)}, {"LangCode", Variant("en")}});
+    EXPECT_EQ(statement, "select ?" + std::string(10, ' ') + " as a, ?" + std::string(12, ' ') + " as b, ?" +
+                             std::string(10, ' ') + " as c?" + std::string(10, ' '));
+    statement.resize(statement.size() - 11);
+    const auto row = executor->SqlExecStringRs(statement);
+    ASSERT_TRUE(row && !row->Eof()) << executor->Error()->Description();
+    EXPECT_EQ(vb::CLng(row->Collect(Variant("a"))), 7);
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("b"))), "en");
+    EXPECT_EQ(vb::CLng(row->Collect(Variant("c"))), 7) << "a name that stands twice is bound twice";
+}
+
+TEST_P(PartSearchTest, SettingsAsConfigured) {
+    sql("UPDATE AppIni SET Value = ' de ' WHERE Name = 'DefaultLanguage'");
+    Criteria c;
+    c.supplierName = "Büromöbel", c.lang = "fr", c.sortOrder = 5;
+    EXPECT_EQ(column(list(c), "ShortDesc"), (Parts{"<null>", "Schreibtisch Eiche, 160 cm"}))
+        << "no French text: the default language's, trimmed; the chair has none in German";
+}
+
+TEST_P(PartSearchTest, AKindInAnotherLetterCaseIsOracle) {
+    ScopedDbmsType kind("SQLSERVER");
+    search_ = make<IPartSearch>("KxCat03.PartSearch");
+    EXPECT_NE(search_->GenerateIsPartOrderable(session_).find("pi.PartID = :ZPartIDZ"), std::string::npos);
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(PartSearchTest);
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,96 @@
+// The catalogue library KxCat03: the part-search object, which searches the catalogue, reads one part's
+// detail and attachments, lists a user's favourites and tells whether a part can be ordered. Its
+// operations never raise: they set Success False, fill Error and return nothing.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Platform/com/Variant.h"
+#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Server/References/KxUtility03.h"
+
+namespace kx {
+
+namespace ado {
+class Recordset;
+}
+
+// Part numbers by kind (p_sPartNumType): 0 none, 1 the supplier's, 2 the manufacturer's, 3 and 5 other
+// kinds, 4 any kind, 6 a part base id, 7 a part id (both as decimal text).
+enum CatPartNumType : std::int32_t {
+    catPartNumNone = 0,
+    catPartNumSupplier = 1,
+    catPartNumMfr = 2,
+    catPartNumType3 = 3,
+    catPartNumAny = 4,
+    catPartNumType5 = 5,
+    catPartNumPartBaseID = 6,
+    catPartNumPartID = 7,
+};
+
+// Sort orders (p_eSortOrder); any other value sorts by short description.
+enum CatSortOrder : std::int32_t {
+    catSortNone = 0,
+    catSortShortDesc = 1,
+    catSortMfrName = 2,
+    catSortMfrPartNum = 3,
+    catSortSupplierName = 4,
+    catSortSupplierPartNum = 5,
+    catSortUnitPrice = 6,
+    catSortRank = 7,
+};
+
+// Keyword search types (p_eSearchType).
+enum CatSearchType : std::int32_t {
+    catSearchInflectional = 1,
+    catSearchPrefix = 2,
+    catSearchExact = 3,
+};
+
+class IPartSearch : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual std::shared_ptr<IKxSession> KxSess() const = 0;
+    virtual void setKxSess(const std::shared_ptr<IKxSession>& value) = 0;
+    // The statement with its values in LastQueryString: for administrators' diagnosis only.
+    virtual bool DebugMode() const = 0;
+    virtual void setDebugMode(bool value) = 0;
+    virtual bool DebugQryPlan() const = 0;
+    virtual void setDebugQryPlan(bool value) = 0;
+    virtual std::string LastQueryString() const = 0;
+    virtual std::int32_t RecordCount() const = 0;
+
+    virtual std::string GenerateIsPartOrderable(const std::shared_ptr<IKxSession>& p_Session,
+                                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPartDetail(const std::shared_ptr<IKxSession>& p_Session,
+                                                          std::int32_t p_iPartID, const std::string& p_sSearchCurrency1,
+                                                          const std::string& p_sSearchCurrency2,
+                                                          const std::string& p_sDisplayCurrency,
+                                                          const std::string& p_sLangCode, std::int32_t p_oCursorType,
+                                                          std::int32_t p_oCursorLocation = 0, std::int32_t p_borgID = 0,
+                                                          const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsPartOrderable(const std::shared_ptr<IKxSession>& p_Session, std::int32_t partid,
+                                 const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> ListFavoriteItems(
+        const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID, const std::string& p_sSearchCurrency1,
+        const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
+        std::int32_t p_oCursorType, std::int32_t p_oCursorLocation = 0, std::int32_t p_eSortOrder = 0,
+        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> ListPartAttachments(const std::shared_ptr<IKxSession>& p_Session,
+                                                                std::int32_t p_iPartID, const std::string& p_sLangCode,
+                                                                std::int32_t p_oCursorType,
+                                                                std::int32_t p_oCursorLocation = 0,
+                                                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> ListParts(
+        const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
+        std::int32_t p_sPartNumType, const std::string& p_sPartNum, const std::string& p_sPartNumExt,
+        const std::string& p_sSupplierName, std::int32_t p_iSupplierID, const std::string& p_sManufacturerName,
+        std::int32_t p_lCommodityID, bool p_fCommoditySubtrees, const std::string& p_sSearchCurrency1,
+        const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
+        const std::string& p_sUOM, std::int32_t p_oCursorType, std::int32_t p_oCursorLocation,
+        std::int32_t p_eSortOrder, std::int32_t p_eSearchType, std::int32_t p_borgID,
+        const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IPartSearch);
+
+}  // namespace kx
