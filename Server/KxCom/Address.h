@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

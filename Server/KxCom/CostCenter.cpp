@@ -5,7 +5,7 @@ namespace kx::com {
 namespace {
 
 const ReferenceSpec kCostCenter{.name = "CostCenter",
-                                .columns = {{"CostCenterID", ColumnType::Long}, {"Description"}, {"ERPCostCenterID"}},
+                                .fields = {{"CostCenterID", FieldType::Long}, {"Description"}, {"ERPCostCenterID"}},
                                 .selectProcedure = "CostCenter_Sel"};
 
 }  // namespace
@@ -20,7 +20,7 @@ public:
                                             const Variant& = Variant::missing()) override {
         return runAt<Outcome::FailureOnly>(where("GetList"), [&] {
             const std::int32_t borg = p_BorgID == 0 ? utility::required(p_Session).BorgID() : p_BorgID;
-            return list(p_Session, "GetList", "CostCenter_Lst_BorgID", ParamArray{{Variant(borg)}});
+            return listRows(p_Session, "GetList", "CostCenter_Lst_BorgID", ParamArray{{Variant(borg)}});
         });
     }
 

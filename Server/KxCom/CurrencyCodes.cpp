@@ -6,7 +6,7 @@ namespace kx::com {
 namespace {
 
 const ReferenceSpec kCurrencyCodes{.name = "CurrencyCodes",
-                                   .columns = {{"CurrencyCode"}, {"CurrencyName"}, {"CurrencyDescription"}},
+                                   .fields = {{"CurrencyCode"}, {"CurrencyName"}, {"CurrencyDescription"}},
                                    .selectProcedure = "Currency_Sel",
                                    .listProcedure = "Currency_Lst",
                                    .hasClear = true,
@@ -30,7 +30,7 @@ public:
                 raiseMessage(p_Session, 10200,
                              "Currency exchange rates are not setup for this Buying Organization.  Please contact "
                              "the System Administrator.");
-            if (!data->Success()) recordFailureOf("GetListByBorg", *data);
+            if (!data->Success()) recordFailureOf(located("GetListByBorg"), *data);
             setDirty(false);
             return rs;
         });

@@ -3,7 +3,7 @@
 // each further line that is not empty, up to line 12).
 #pragma once
 #include "Outside/KxLocale/KxLocale03.h"
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -1,6 +1,6 @@
 // A manufacturer of goods, read by id or listed; nothing is written.
 #pragma once
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -5,21 +5,21 @@
 namespace kx::com {
 namespace {
 
-using enum ColumnType;
+using enum FieldType;
 
 // The five flags after Receivable are loaded by GetData and emptied by Clear, but no member shows them.
 const ReferenceSpec kPOStatus{.name = "POStatus",
-                              .columns = {{"POStatusID", Long},
-                                          {"BuyerCode"},
-                                          {"BuyerDesc"},
-                                          {"VelmoraCode"},
-                                          {"VelmoraDesc"},
-                                          {"Receivable", Boolean},
-                                          {"CanCancel", Boolean, false},
-                                          {"CanCopy", Boolean, false},
-                                          {"CanEdit", Boolean, false},
-                                          {"CanPrint", Boolean, false},
-                                          {"CanShowHistory", Boolean, false}},
+                              .fields = {{"POStatusID", Long},
+                                         {"BuyerCode"},
+                                         {"BuyerDesc"},
+                                         {"VelmoraCode"},
+                                         {"VelmoraDesc"},
+                                         {"Receivable", BooleanInInteger},
+                                         {"CanCancel", BooleanInInteger, false},
+                                         {"CanCopy", BooleanInInteger, false},
+                                         {"CanEdit", BooleanInInteger, false},
+                                         {"CanPrint", BooleanInInteger, false},
+                                         {"CanShowHistory", BooleanInInteger, false}},
                               .selectProcedure = "POStatus_Sel",
                               .listProcedure = "POStatus_Lst",
                               .hasClear = true,
@@ -36,7 +36,8 @@ public:
     // The code goes to the procedure as written; a loaded row replaces it with its own, left-trimmed.
     bool GetDataByVelmoraCode(const std::shared_ptr<IKxSession>& p_Session,
                               const Variant& = Variant::missing()) override {
-        return load(p_Session, "GetDataByVelmoraCode", "POStatus_Sel_KxCode", Property("VelmoraCode"), kColumnsByCode);
+        return loadRow(p_Session, "GetDataByVelmoraCode", "POStatus_Sel_KxCode", Property("VelmoraCode"),
+                       kColumnsByCode);
     }
 
     const DispatchTable& dispatchTable() const override {

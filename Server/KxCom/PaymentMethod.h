@@ -1,7 +1,7 @@
 // A payment instrument a user charges purchases to; read by id, listed, or listed for a user and a
 // supplier. Nothing is written.
 #pragma once
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -6,16 +6,16 @@
 namespace kx::com {
 namespace {
 
-using enum ColumnType;
+using enum FieldType;
 
 // The two code-and-text pairs of a status row: the organization's own and the system's standard one.
-std::vector<Column> codeRow(std::string key, ColumnType keyType = Long) {
+std::vector<FieldSpec> codeRow(std::string key, FieldType keyType = Long) {
     return {{std::move(key), keyType}, {"BuyerCode"}, {"BuyerDesc"}, {"VelmoraCode"}, {"VelmoraDesc"}};
 }
 
 ReferenceSpec textCodes(std::string name, bool hasClear) {
     return {.name = name,
-            .columns = {{name + "ID"}, {"Description"}},
+            .fields = {{name + "ID"}, {"Description"}},
             .selectProcedure = name + "_Sel",
             .listProcedure = name + "_Lst",
             .hasClear = hasClear};
@@ -23,7 +23,7 @@ ReferenceSpec textCodes(std::string name, bool hasClear) {
 
 ReferenceSpec statusCodes(std::string name, Style style = Style::Frame) {
     return {.name = name,
-            .columns = codeRow(name + "ID"),
+            .fields = codeRow(name + "ID"),
             .selectProcedure = name + "_Sel",
             .listProcedure = name + "_Lst",
             .hasClear = true,
@@ -51,13 +51,13 @@ const ReferenceSpec kOrderStatus = statusCodes("OrderStatus", Style::Forwarding)
 const ReferenceSpec kReceiveStatus = statusCodes("ReceiveStatus");
 const ReferenceSpec kReconcileStatus = statusCodes("ReconcileStatus");
 const ReferenceSpec kReceiptItemStatus{.name = "ReceiptItemStatus",
-                                       .columns = {{"ReceiptItemStatusID", Long}, {"ReceiptStatusDesc"}},
+                                       .fields = {{"ReceiptItemStatusID", Long}, {"ReceiptStatusDesc"}},
                                        .selectProcedure = "ReceiptItemStatus_Sel",
                                        .listProcedure = "ReceiptItemStatus_Lst",
                                        .hasClear = true};
 const ReferenceSpec kPaymentTerms = [] {
     auto spec = statusCodes("PaymentTerms");
-    spec.columns.insert(spec.columns.end(), {{"DiscountPercent", Double},
+    spec.fields.insert(spec.fields.end(), {{"DiscountPercent", Double},
                                              {"DiscountDaysDue", Long},
                                              {"DiscountTimeRef"},
                                              {"DiscountDueDate", Date},
@@ -67,25 +67,25 @@ const ReferenceSpec kPaymentTerms = [] {
 }();
 const ReferenceSpec kPaymentType = [] {
     auto spec = statusCodes("PaymentType", Style::Forwarding);
-    spec.columns.insert(spec.columns.end(), {{"IsCreditCard", Long}, {"KxPaymentTypeID", Long}});
+    spec.fields.insert(spec.fields.end(), {{"IsCreditCard", Long}, {"KxPaymentTypeID", Long}});
     return spec;
 }();
 const ReferenceSpec kTolerance{.name = "Tolerance",
-                               .columns = {{"ToleranceID", Long},
-                                           {"ToleranceName"},
-                                           {"UnitPriceType", Long},
-                                           {"UnitPrice", Currency, false},
-                                           {"UnitPriceMin", Single},
-                                           {"UnitPriceMax", Single},
-                                           {"OrderQtyType", Long},
-                                           {"OrderQty", Decimal, false},
-                                           {"OrderQtyMin", Decimal},
-                                           {"OrderQtyMax", Decimal}},
+                               .fields = {{"ToleranceID", Long},
+                                          {"ToleranceName"},
+                                          {"UnitPriceType", Long},
+                                          {"UnitPrice", Currency, false},
+                                          {"UnitPriceMin", SingleInCurrency},
+                                          {"UnitPriceMax", SingleInCurrency},
+                                          {"OrderQtyType", Long},
+                                          {"OrderQty", Decimal, false},
+                                          {"OrderQtyMin", Decimal},
+                                          {"OrderQtyMax", Decimal}},
                                .selectProcedure = "Tolerance_Sel",
                                .listProcedure = "Tolerance_Lst"};
 const ReferenceSpec kDispatch = [] {
     auto spec = statusCodes("Dispatch", Style::Forwarding);
-    spec.columns.front().type = Text;
+    spec.fields.front().type = Text;
     spec.hasClear = false;
     return spec;
 }();

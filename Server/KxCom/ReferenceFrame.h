@@ -1,19 +1,18 @@
-// The frame of the reference classes: one row of one code or status table, loaded by its key, the
-// table listed, the row emptied. A class is a table entry (ReferenceSpec): its name, its columns in
-// the order the load reads them, its procedures and the points where it departs from the frame; the
-// frame holds the values, the property reads and writes, the load, the list, Clear, the locations
-// and the dispatch table. A class with an operation of its own derives from ReferenceRecord and adds
-// it with the protected load and list.
+// The reference classes: one row of one code or status table, loaded by its key, the table listed,
+// the row emptied. A class is a table entry (ReferenceSpec): its name, its fields in the order the
+// load reads them (the record frame's field table), its procedures and the points where it departs
+// from the frame; the record frame holds the values, the property reads and writes and the dispatch
+// rows, this one adds GetData, GetList, Clear and their locations. A class with an operation of its
+// own derives from ReferenceRecord and adds it with the record frame's load and list.
 //
 //     const ReferenceSpec kProject{.name = "Project",
-//                                  .columns = {{"ProjectID"}, {"Description"}},
+//                                  .fields = {{"ProjectID"}, {"Description"}},
 //                                  .selectProcedure = "Project_Sel",
 //                                  .listProcedure = "Project_Lst",
 //                                  .hasClear = true};
 //     using Project = Reference<IProject, kProject>;
 //     KX_REGISTER_CLASS("KxCom03.Project", Project);
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,42 +21,22 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxCom/KxCom.h"
 #include "Server/References/KxCom03Reference.h"
 
 namespace kx::com {
 
-// The title that every class of KxCom03 returns from DLLName.
-inline constexpr std::string_view kComTitle = "Velmora Common Ordavia Library 03";
-
-enum class ColumnType {
-    Text,     // leading blanks removed on load, Null as ""; compared exactly
-    Long,     // 32-bit integer
-    Boolean,  // held as the 16-bit value written, read as True for any non-zero one
-    Double,
-    Date,
-    Currency,
-    Decimal,  // held as a Variant holding a Decimal; written values compared by the Variant rules
-    Single,   // held as Currency with four places, shown as the nearest Single
-};
-
-struct Column {
-    std::string name;
-    ColumnType type = ColumnType::Text;
-    bool exposed = true;  // false: loaded and cleared, but no member shows it
-};
-
 enum class Style {
-    Frame,       // stores loaded values directly; every data operation reports Success
-    Forwarding,  // stores loaded values through the property writes; only GetList reports Success,
-                 // and a run-time failure leaves Success and IsDirty as they were
+    Frame,       // every data operation reports Success; Clear empties the row without IsDirty
+    Forwarding,  // only GetList reports Success, a run-time failure leaves Success as it was, and
+                 // Clear empties the row through the property writes (IsDirty where a value changes)
 };
 
 struct ReferenceSpec {
-    std::string name{};             // the class: ProgID "KxCom03.<name>", interface "I<name>"
-    std::vector<Column> columns{};  // the row in load order; the first is the key of GetData
-    std::string selectProcedure{};  // "" when the class has no GetData
-    std::string listProcedure{};    // "" when GetList is the class's own
+    std::string name{};               // the class: ProgID "KxCom03.<name>", interface "I<name>"
+    std::vector<FieldSpec> fields{};  // the row in load order; the first is the key of GetData
+    std::string selectProcedure{};    // "" when the class has no GetData
+    std::string listProcedure{};      // "" when GetList is the class's own
     bool hasClear = false;
     Style style = Style::Frame;
     std::string entity{};                    // the class part of the locations; name when empty
@@ -66,16 +45,12 @@ struct ReferenceSpec {
     bool clearLeavesSuccess = false;         // a failing Clear does not set Success False
 };
 
-class ReferenceRecord : public utility::ClassFrame,
+class ReferenceRecord : public RecordFrame,
                         public virtual IReferenceData,
                         public virtual IReferenceList,
                         public virtual IReferenceClear {
 public:
     explicit ReferenceRecord(const ReferenceSpec& spec);
-
-    bool IsDirty() const override { return dirty_; }
-    Variant Property(const std::string& name) const override;
-    void setProperty(const std::string& name, const Variant& p_Value) override;
 
     bool GetData(const std::shared_ptr<IKxSession>& p_Session,
                  const Variant& p_CustomData = Variant::missing()) override;
@@ -83,34 +58,24 @@ public:
                                             const Variant& p_CustomData = Variant::missing()) override;
     bool Clear(const Variant& p_CustomData = Variant::missing()) override;
 
-    // The members of a spec: the frame's, IsDirty, each shown column's get and let, and GetData,
-    // GetList and Clear where the class has them.
+    // The members of a spec: the record frame's, and GetData, GetList and Clear where the class has them.
     static DispatchTable membersOf(const ReferenceSpec& spec);
 
 protected:
-    // Runs procedure with key and loads the first `columns` columns of its first row (all by default).
-    bool load(const std::shared_ptr<IKxSession>& session, std::string_view member, const std::string& procedure,
-              const Variant& key, std::size_t columns = 0);
+    // Runs procedure with key and loads the first `columns` fields of its first row (all by default).
+    bool loadRow(const std::shared_ptr<IKxSession>& session, std::string_view member, const std::string& procedure,
+                 const Variant& key, std::size_t columns = 0);
     // Runs procedure with args and hands back its recordset, none when it gave no row or failed.
-    std::shared_ptr<ado::Recordset> list(const std::shared_ptr<IKxSession>& session, std::string_view member,
-                                         const std::string& procedure, const ParamArray& args);
-    // The location of a member: "Project::IProject_GetData", or "Currency::GetListByBorg".
-    std::string where(std::string_view member) const;
-    // A data object on the session's database.
-    std::shared_ptr<ICDataAccess> dataFor(const std::shared_ptr<IKxSession>& session);
-    // Records a data object's reported failure under a member's location.
-    void recordFailureOf(std::string_view member, const IKxFrame& data);
-    void setDirty(bool value) { dirty_ = value; }
+    std::shared_ptr<ado::Recordset> listRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
+                                             const std::string& procedure, const ParamArray& args);
+    // The member part of a location: "IProject_GetData", or "GetListByBorg" for a plain one.
+    std::string located(std::string_view member) const;
+    // The whole location of a member: "Project::IProject_GetData", or "Currency::GetListByBorg".
+    std::string where(std::string_view member) const { return location(located(member)); }
     const ReferenceSpec& spec() const { return spec_; }
 
 private:
-    std::size_t indexOf(const std::string& name, bool exposedOnly) const;
-    void store(std::size_t index, const Variant& columnValue);
-    void write(std::size_t index, const Variant& value);
-
     const ReferenceSpec& spec_;
-    std::vector<Variant> values_;
-    bool dirty_ = false;
 };
 
 // A class that is its table entry and nothing more.

@@ -6,7 +6,7 @@ namespace {
 
 const ReferenceSpec kShipMethod{
     .name = "ShipMethod",
-    .columns = {{"ShipMethodID", ColumnType::Long}, {"BuyerCode"}, {"BuyerDesc"}, {"VelmoraCode"}, {"VelmoraDesc"}},
+    .fields = {{"ShipMethodID", FieldType::Long}, {"BuyerCode"}, {"BuyerDesc"}, {"VelmoraCode"}, {"VelmoraDesc"}},
     .selectProcedure = "ShipMethod_Sel",
     .listProcedure = "ShipMethod_Lst",
     .hasClear = true,
@@ -21,7 +21,7 @@ public:
     std::shared_ptr<ado::Recordset> GetListBySupplier(const std::shared_ptr<IKxSession>& p_Session,
                                                       std::int32_t p_SuppID,
                                                       const Variant& = Variant::missing()) override {
-        return list(p_Session, "GetListBySupplier", "ShipMethod_Lst_Supplier", ParamArray{{Variant(p_SuppID)}});
+        return listRows(p_Session, "GetListBySupplier", "ShipMethod_Lst_Supplier", ParamArray{{Variant(p_SuppID)}});
     }
 
     const DispatchTable& dispatchTable() const override {

@@ -1,7 +1,7 @@
 // A supplier as the buying side sees it: its row with its address, read by id or listed. The dispatch,
 // trading-network, terms, tolerance and limit values are held for the caller only.
 #pragma once
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -1,7 +1,7 @@
 // A system user: loaded by id or by login id, the list of users, and the signed-in user's
 // organizations. Nothing is written.
 #pragma once
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -6,12 +6,12 @@ namespace {
 
 // "Active" is read with the row but shown by no member: only the active list uses it.
 const ReferenceSpec kUOM{.name = "UOM",
-                         .columns = {{"UOMID"},
-                                     {"Active", ColumnType::Boolean, false},
-                                     {"BuyerCode"},
-                                     {"BuyerDesc"},
-                                     {"VelmoraCode"},
-                                     {"VelmoraDesc"}},
+                         .fields = {{"UOMID"},
+                                    {"Active", FieldType::BooleanInInteger, false},
+                                    {"BuyerCode"},
+                                    {"BuyerDesc"},
+                                    {"VelmoraCode"},
+                                    {"VelmoraDesc"}},
                          .selectProcedure = "UOM_Sel",
                          .listProcedure = "UOM_Lst"};
 
@@ -23,7 +23,7 @@ public:
 
     std::shared_ptr<ado::Recordset> GetActiveList(const std::shared_ptr<IKxSession>& p_Session,
                                                   const Variant& = Variant::missing()) override {
-        return list(p_Session, "GetActiveList", "UOM_Lst_Active", {});
+        return listRows(p_Session, "GetActiveList", "UOM_Lst_Active", {});
     }
 
     const DispatchTable& dispatchTable() const override {

@@ -1,7 +1,7 @@
 // A user's link to one payment method with its priority; the lookups of a user's links and card
 // expiry, and the one update of the library: a card's expiry and priority.
 #pragma once
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 

@@ -4,7 +4,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxCom/RecordFrame.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
 namespace {

@@ -1,5 +1,5 @@
 // The reference-data library KxCom03: buying organizations, the privilege check, addresses.
-// A record class's properties are declared once, in its field table (Server/KxCom/RecordFrame.h);
+// A record class's properties are declared once, in its field table (Server/KxUtility/RecordFrame.h);
 // C++ callers read and write them by name through IRecord, scripts by name through dispatch.
 #pragma once
 #include <cstdint>
@@ -15,17 +15,6 @@ namespace kx {
 namespace ado {
 class Recordset;
 }
-
-// What every record class of the library shares: its properties by name and its dirty flag.
-class IRecord : public virtual IKxFrame, public virtual IKxOutcome {
-public:
-    // A property's value; 438 for a name the class does not have.
-    virtual Variant Property(const std::string& name) = 0;
-    // Writes a property (converted to its type); sets IsDirty when the value changes.
-    virtual void LetProperty(const std::string& name, const Variant& value) = 0;
-    virtual bool IsDirty() const = 0;
-};
-KX_REGISTER_INTERFACE(IRecord);
 
 // A record read by its id and listed whole.
 class IStoredRecord : public virtual IRecord {

@@ -3,8 +3,8 @@
 // terms and types, ship and dispatch methods). Every one holds at most one row, loads it by its key
 // with GetData, lists the table with GetList, and reports through Success and Error; none raises.
 //
-// The row's columns are properties by name (Property / setProperty, and the same names through
-// dispatch): each class's table of columns is the one place that names them.
+// The row's columns are properties by name (IRecord's Property / LetProperty, and the same names
+// through dispatch): each class's field table is the one place that names them.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,33 +14,23 @@
 
 namespace kx {
 
-// What every reference class shows beside DLLName, Error and Success.
-class IReferenceFrame : public virtual IKxFrame, public virtual IKxOutcome {
-public:
-    // A row property was written with a value other than the one held since the last load or list.
-    virtual bool IsDirty() const = 0;
-    // A row property by its name (without regard to case); 438 for a name the class does not show.
-    virtual Variant Property(const std::string& name) const = 0;
-    virtual void setProperty(const std::string& name, const Variant& p_Value) = 0;
-};
-
 // Loads the row whose key the key property holds. True: loaded. False with Success True: no such row
 // (the properties keep their values). False with Success False: the read failed (see Error).
-class IReferenceData : public virtual IReferenceFrame {
+class IReferenceData : public virtual IRecord {
 public:
     virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session,
                          const Variant& p_CustomData = Variant::missing()) = 0;
 };
 
 // Every row of the table; no recordset when there is none or the read failed (Success tells which).
-class IReferenceList : public virtual IReferenceFrame {
+class IReferenceList : public virtual IRecord {
 public:
     virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session,
                                                     const Variant& p_CustomData = Variant::missing()) = 0;
 };
 
 // Empties the row properties (text "", numbers 0, flags False).
-class IReferenceClear : public virtual IReferenceFrame {
+class IReferenceClear : public virtual IRecord {
 public:
     virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
 };

@@ -30,6 +30,17 @@ public:
     virtual bool Success() const = 0;
 };
 
+// What every record class shares: its properties by name and its dirty flag.
+class IRecord : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    // A property's value; 438 for a name the class does not have.
+    virtual Variant Property(const std::string& name) = 0;
+    // Writes a property (converted to its type); sets IsDirty when the value changes.
+    virtual void LetProperty(const std::string& name, const Variant& value) = 0;
+    virtual bool IsDirty() const = 0;
+};
+KX_REGISTER_INTERFACE(IRecord);
+
 // The signed-in user's session, passed first to nearly every operation of the system.
 class IKxSession : public virtual IKxFrame {
 public:

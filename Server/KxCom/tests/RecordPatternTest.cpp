@@ -10,6 +10,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RaisedError.h"
 
 namespace kx::test {
 namespace {
@@ -106,6 +107,17 @@ TEST_P(RecordPatternTest, ANumberCountsByValueAndACaseChangeIsAChange) {
     EXPECT_THROW(bill->LetProperty("Address1", Variant(std::string("x"))), ComError);
     EXPECT_THROW(bill->Property("Comments"), ComError) << "held, but not on the interface";
     EXPECT_THROW(bill->Property("NoSuchThing"), ComError);
+}
+
+// A write converts as a typed property does: a value that does not convert raises and changes nothing.
+TEST_P(RecordPatternTest, AWriteThatDoesNotConvertChangesNothing) {
+    const auto ship = make<IShipTo>("KxCom03.ShipTo");
+    for (const auto& [value, number] : {std::pair{Variant::null(), 94}, std::pair{Variant(std::string("abc")), 13}}) {
+        EXPECT_EQ(raisedError([&] { ship->LetProperty("SalesTaxPct", value); }), number);
+        EXPECT_EQ(raisedError([&] { ship->LetProperty("LocaleID", value); }), number);
+        EXPECT_FALSE(ship->IsDirty());
+        EXPECT_EQ(vb::CDbl(ship->Property("SalesTaxPct")), 0.0);
+    }
 }
 
 // Values no load fills hold what the caller wrote.

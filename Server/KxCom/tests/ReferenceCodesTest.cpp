@@ -104,7 +104,7 @@ TEST_P(ReferenceCodesTest, GetDataLoadsTheRowOfTheKey) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.className);
         const auto r = record(c);
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         EXPECT_TRUE(r->IsDirty());
         ASSERT_TRUE(r->GetData(session())) << r->Error()->Location() << r->Error()->Description();
         EXPECT_EQ(vb::CStr(r->Property(c.text)), c.value);
@@ -117,9 +117,9 @@ TEST_P(ReferenceCodesTest, NoRowLeavesThePropertiesAsTheyWere) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.className);
         const auto r = record(c);
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         ASSERT_TRUE(r->GetData(session()));
-        r->setProperty(keyOf(c), c.missingKey);
+        r->LetProperty(keyOf(c), c.missingKey);
         EXPECT_FALSE(r->GetData(session()));
         EXPECT_EQ(r->Success(), !c.forwarding);
         EXPECT_FALSE(r->IsDirty());
@@ -132,7 +132,7 @@ TEST_P(ReferenceCodesTest, AFailingReadIsRecordedUnderTheOperationsLocation) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.className);
         const auto r = record(c);
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         EXPECT_FALSE(r->GetData(lostSession()));
         EXPECT_FALSE(r->Success());
         EXPECT_FALSE(r->IsDirty()) << "a failure the data layer reports still ends the load";
@@ -171,7 +171,7 @@ TEST_P(ReferenceCodesTest, TextLosesLeadingBlanksOnlyAndNullReadsEmpty) {
         const auto r = record(c);
         const std::string where = " WHERE " + keyOf(c) + " = ?";
         sql("UPDATE " + c.table + " SET " + c.text + " = '  AB  '" + where, {c.key});
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         ASSERT_TRUE(r->GetData(session()));
         EXPECT_EQ(vb::CStr(r->Property(c.text)), "AB  ");
         sql("UPDATE " + c.table + " SET " + c.text + " = NULL" + where, {c.key});
@@ -184,17 +184,17 @@ TEST_P(ReferenceCodesTest, WritesMarkDirtyOnlyWhenTheValueChanges) {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.className);
         const auto r = record(c);
-        r->setProperty(c.text, "");
+        r->LetProperty(c.text, "");
         EXPECT_FALSE(r->IsDirty()) << "the value held";
-        r->setProperty(c.text, "abc");
+        r->LetProperty(c.text, "abc");
         EXPECT_TRUE(r->IsDirty());
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         ASSERT_TRUE(r->GetData(session()));
-        r->setProperty(c.text, c.value);
+        r->LetProperty(c.text, c.value);
         EXPECT_FALSE(r->IsDirty());
-        r->setProperty(c.text, vb::LCase(c.value));
+        r->LetProperty(c.text, vb::LCase(c.value));
         EXPECT_TRUE(r->IsDirty()) << "a change of case is a change";
-        EXPECT_EQ(raisedError([&] { r->setProperty("NoSuchColumn", 1); }), 438);
+        EXPECT_EQ(raisedError([&] { r->LetProperty("NoSuchColumn", 1); }), 438);
     }
 }
 
@@ -203,7 +203,7 @@ TEST_P(ReferenceCodesTest, ClearEmptiesTheRowAndLeavesTheFlags) {
         const auto r = record(c);
         if (!r->dispatchTable().find("Clear")) continue;
         SCOPED_TRACE(c.className);
-        r->setProperty(keyOf(c), c.key);
+        r->LetProperty(keyOf(c), c.key);
         ASSERT_TRUE(r->GetData(session()));
         const bool success = r->Success();
         EXPECT_TRUE(std::dynamic_pointer_cast<IReferenceClear>(r)->Clear());
@@ -236,12 +236,12 @@ TEST_P(ReferenceCodesTest, EachClassShowsItsOwnMembersByName) {
     };
     for (const auto& m : table) {
         SCOPED_TRACE(m.className);
-        const auto object = make<IReferenceFrame>("KxCom03." + m.className);
+        const auto object = make<IRecord>("KxCom03." + m.className);
         for (const auto& name : m.has) EXPECT_TRUE(object->dispatchTable().find(name)) << name;
         for (const auto& name : m.lacks) EXPECT_FALSE(object->dispatchTable().find(name)) << name;
     }
     VariantList none;
-    const auto project = make<IReferenceFrame>("KxCom03.Project");
+    const auto project = make<IRecord>("KxCom03.Project");
     VariantList key{Variant("P-1")};
     project->invoke("ProjectID", InvokeKind::PropertyLet, key);
     EXPECT_EQ(vb::CStr(project->invoke("ProjectID", InvokeKind::PropertyGet, none)), "P-1");

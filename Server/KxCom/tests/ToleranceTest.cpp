@@ -15,7 +15,7 @@ class ToleranceTest : public ProductTest {
 protected:
     std::shared_ptr<ITolerance> loaded(std::int32_t id) {
         auto tolerance = make<ITolerance>("KxCom03.Tolerance");
-        tolerance->setProperty("ToleranceID", id);
+        tolerance->LetProperty("ToleranceID", id);
         EXPECT_TRUE(tolerance->GetData(session())) << tolerance->Error()->Description();
         return tolerance;
     }
@@ -39,49 +39,49 @@ TEST_P(ToleranceTest, UnitPriceLimitsKeepWhatASingleAndACurrencyHold) {
 TEST_P(ToleranceTest, LimitWritesCompareThenConvert) {
     sql("UPDATE Tolerance SET UnitPriceMin = 19.99, OrderQtyMax = 5 WHERE ToleranceID = 2");
     auto tolerance = loaded(2);
-    tolerance->setProperty("UnitPriceMin", 19.99f);
+    tolerance->LetProperty("UnitPriceMin", 19.99f);
     EXPECT_FALSE(tolerance->IsDirty()) << "the value a read gives back";
-    tolerance->setProperty("UnitPriceMin", 20);
+    tolerance->LetProperty("UnitPriceMin", 20);
     EXPECT_TRUE(tolerance->IsDirty());
 
     tolerance = loaded(2);
-    tolerance->setProperty("OrderQtyMax", Variant::null());
+    tolerance->LetProperty("OrderQtyMax", Variant::null());
     EXPECT_EQ(tolerance->Property("OrderQtyMax").vt(), vtDecimal);
     EXPECT_EQ(vb::CDbl(tolerance->Property("OrderQtyMax")), 0.0);
 
     tolerance = loaded(2);
-    EXPECT_EQ(raisedError([&] { tolerance->setProperty("OrderQtyMax", "lots"); }), 13);
+    EXPECT_EQ(raisedError([&] { tolerance->LetProperty("OrderQtyMax", "lots"); }), 13);
     EXPECT_TRUE(tolerance->IsDirty()) << "compared before the conversion failed";
     EXPECT_EQ(vb::CDbl(tolerance->Property("OrderQtyMax")), 5.0) << "the held value stays";
-    EXPECT_EQ(raisedError([&] { tolerance->setProperty("UnitPriceMax", 1e30f); }), 6);
+    EXPECT_EQ(raisedError([&] { tolerance->LetProperty("UnitPriceMax", 1e30f); }), 6);
     EXPECT_EQ(tolerance->Error()->Number(), 0) << "a write raises to its caller and records nothing";
 }
 
 TEST_P(ToleranceTest, POStatusIsFoundByItsStandardCode) {
     const auto status = make<IPOStatus>("KxCom03.POStatus");
-    status->setProperty("VelmoraCode", " SHIPPED");
+    status->LetProperty("VelmoraCode", " SHIPPED");
     EXPECT_FALSE(status->GetDataByVelmoraCode(session())) << "the code goes as written";
     EXPECT_TRUE(status->Success());
     sql("UPDATE POStatus SET VelmoraCode = '  CLOSED' WHERE POStatusID = 9");
-    status->setProperty("VelmoraCode", "  CLOSED");
+    status->LetProperty("VelmoraCode", "  CLOSED");
     ASSERT_TRUE(status->GetDataByVelmoraCode(session()));
     EXPECT_EQ(vb::CLng(status->Property("POStatusID")), 9);
     EXPECT_EQ(vb::CStr(status->Property("VelmoraCode")), "CLOSED") << "the row's code, left-trimmed";
     EXPECT_FALSE(vb::CBool(status->Property("Receivable")));
 
-    status->setProperty("POStatusID", 23);
+    status->LetProperty("POStatusID", 23);
     ASSERT_TRUE(status->GetData(session()));
     EXPECT_TRUE(vb::CBool(status->Property("Receivable")));
-    status->setProperty("Receivable", true);
+    status->LetProperty("Receivable", true);
     EXPECT_FALSE(status->IsDirty());
-    status->setProperty("Receivable", 1);
+    status->LetProperty("Receivable", 1);
     EXPECT_TRUE(status->IsDirty()) << "another non-zero value is a change";
     EXPECT_TRUE(vb::CBool(status->Property("Receivable")));
 }
 
 TEST_P(ToleranceTest, AColumnThatDoesNotConvertFailsTheLoadPartWay) {
     auto tolerance = loaded(2);
-    tolerance->setProperty("ToleranceName", "changed");
+    tolerance->LetProperty("ToleranceName", "changed");
     sql("UPDATE Tolerance SET UnitPriceType = 7, UnitPriceMax = 999999999999999 WHERE ToleranceID = 2");
     EXPECT_FALSE(tolerance->GetData(session()));
     EXPECT_FALSE(tolerance->Success());

@@ -1,5 +1,5 @@
-// The frame of the library's record classes: one row of a table held as properties, loaded by a
-// "_Sel" procedure, lists handed out as recordsets, failures kept in Error.
+// The frame of the record classes of every component: one row of a table held as properties, loaded
+// by a "_Sel" procedure, lists handed out as recordsets, failures kept in Error.
 //
 // A class declares each property once, as a row of its field table (name, column, type, text rule,
 // whether callers may write it); the frame stores the values, converts writes to the property's type,
@@ -8,32 +8,55 @@
 //
 //     const std::vector<FieldSpec> kFields = {
 //         {"MfrID", "MfrID", FieldType::Long},
-//         {"MfrName", "MfrName", FieldType::Text},
+//         {"MfrName", "MfrName"},
 //     };
 //     class Mfr : public RecordFrame, public IMfr {
 //         Mfr() : RecordFrame({"Mfr", kComTitle}, kFields) {}
-//         ... GetData: return load("GetData", p_Session, "Mfr_Sel", {{property("MfrID")}});
+//         ... GetData: return load("IMfr_GetData", p_Session, "Mfr_Sel", {{field("MfrID")}});
 //     };
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
-#include "Server/References/KxCom03.h"
 
-namespace kx::com {
+namespace kx::utility {
 
-// The title every class of the library returns from DLLName.
-inline constexpr std::string_view kComTitle = "Velmora Common Ordavia Library 03";
-
-// LongFlag: a Long that a load fills from a flag column (-1 for True, 0 for False).
-enum class FieldType { Long, LongFlag, Integer, Text, Boolean, Date, Currency, Single, Double };
+enum class FieldType {
+    Text,
+    Long,
+    LongFlag,  // a Long that a load fills from a flag column (-1 for True, 0 for False)
+    Integer,
+    Boolean,
+    BooleanInInteger,  // a Boolean held as the 16-bit value written: 1 and True both read True, yet differ
+    Date,
+    Currency,
+    Single,
+    SingleInCurrency,  // a Single held as Currency with four places, read as the nearest Single
+    Double,
+    Decimal,  // a Variant holding a Decimal; Null and Empty are kept as written
+};
 
 // How a loaded text column is stored: leading blanks removed (the rule), or kept as they stand.
 enum class TextRule { TrimLeading, KeepLeading };
 
+// One property: a row of a class's field table.
 struct FieldSpec {
+    FieldSpec(std::string name_) : name(name_), column(std::move(name_)) {}
+    FieldSpec(std::string name_, FieldType type_, bool exposed_ = true)
+        : name(name_), column(std::move(name_)), type(type_), exposed(exposed_) {}
+    FieldSpec(std::string name_, std::string column_, FieldType type_ = FieldType::Text,
+              TextRule text_ = TextRule::TrimLeading, bool writable_ = true, bool exposed_ = true)
+        : name(std::move(name_)),
+          column(std::move(column_)),
+          type(type_),
+          text(text_),
+          writable(writable_),
+          exposed(exposed_) {}
+    FieldSpec(const char* name_) : FieldSpec(std::string(name_)) {}
+
     std::string name;    // the property's name, as callers use it
     std::string column;  // the column a load copies it from; empty when no load fills it
     FieldType type = FieldType::Text;
@@ -42,28 +65,39 @@ struct FieldSpec {
     bool exposed = true;   // false: loaded and held, but no member of the interface
 };
 
-class RecordFrame : public utility::ClassFrame, public virtual IRecord {
+class RecordFrame : public ClassFrame, public virtual IRecord {
 public:
+    // Which outcomes the class reports in Success.
+    enum class Reporting {
+        Operations,  // loads and lists report the executor's answer; a raised failure sets False
+        ListsOnly,   // only lists report; a load and a raised failure leave Success as it was
+    };
+
     Variant Property(const std::string& name) override;
     void LetProperty(const std::string& name, const Variant& value) override;
     bool IsDirty() const override { return dirty_; }
 
 protected:
-    RecordFrame(Identity identity, const std::vector<FieldSpec>& fields);
+    RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting = Reporting::Operations);
 
     // The held value of a property; the class's own code reads and writes fields through these.
     const Variant& field(std::string_view name) const;
+    // A write as a caller's: converted to the property's type, IsDirty set when the value changes.
     void store(std::string_view name, const Variant& value);
     // Writes a field without looking at IsDirty, as a load does.
     void assign(std::string_view name, const Variant& value);
-    // Every field back to its empty value (0, empty text, False, the zero date).
+    // Every field back to its empty value (0, empty text, False, the zero date, Empty for a Decimal).
     void clearFields();
+    // The same through the property writes: IsDirty where a value changes.
+    void clearFieldsByWriting();
     void setDirty(bool value) { dirty_ = value; }
+    const std::vector<FieldSpec>& fields() const { return fields_; }
 
     // The load of the record pattern: runs the procedure; a row found fills the fields by column in
     // the table's order (only those named in `columns` when given) and gives True; no row gives False.
     // A failure the executor reports is recorded at `member`. IsDirty ends False once the executor has
-    // answered; a failure raised before or while copying leaves it, and the fields copied so far stay.
+    // answered and the row is copied; a failure raised while copying leaves IsDirty and the fields
+    // copied so far.
     bool load(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
               const ParamArray& values, const std::vector<std::string>& columns = {});
     // A list: the executor's recordset; Success is the executor's, its failure recorded at `member`.
@@ -72,6 +106,8 @@ protected:
                                          const std::string& procedure, const ParamArray& values = {},
                                          bool clearsDirty = false);
 
+    // An executor on the session's database.
+    std::shared_ptr<ICDataAccess> dataFor(const std::shared_ptr<IKxSession>& session);
     // Records an executor's reported failure at the member's location.
     void recordFailureOf(std::string_view member, const IKxFrame& executor);
 
@@ -83,13 +119,14 @@ protected:
 
 private:
     std::size_t indexOf(std::string_view name) const;
+    void write(std::size_t index, const Variant& value);
+    template <class Body, class R = std::invoke_result_t<Body&>>
+    R operation(std::string_view member, Body&& body, R failure);
 
     const std::vector<FieldSpec>& fields_;
+    const Reporting reporting_;
     std::vector<Variant> values_;
     bool dirty_ = false;
 };
 
-// A property's value converted to its type; a loaded column through Util's null-safe conversions.
-Variant toFieldType(FieldType type, const Variant& value);
-
-}  // namespace kx::com
+}  // namespace kx::utility

@@ -1,0 +1,250 @@
+#include "Server/KxUtility/RecordFrame.h"
+
+#include <algorithm>
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbMath.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxUtility/Util.h"
+
+namespace kx::utility {
+namespace {
+
+Variant emptyValue(FieldType type) {
+    switch (type) {
+        case FieldType::Text: return Variant(std::string());
+        case FieldType::Long:
+        case FieldType::LongFlag: return Variant(std::int32_t{0});
+        case FieldType::Integer:
+        case FieldType::BooleanInInteger: return Variant(std::int16_t{0});
+        case FieldType::Boolean: return Variant(false);
+        case FieldType::Date: return Variant(Date{});
+        case FieldType::Currency:
+        case FieldType::SingleInCurrency: return Variant(Currency{});
+        case FieldType::Single: return Variant(0.0f);
+        case FieldType::Double: return Variant(0.0);
+        case FieldType::Decimal: return Variant();
+    }
+    return Variant();
+}
+
+// A Single held as Currency: four places, halves to even; 6 outside the Currency range.
+Variant singleAsCurrency(float value) { return Variant(vb::CCur(Variant(value))); }
+
+// A loaded column's value as the field holds it, Null giving the empty value.
+Variant fromColumn(const FieldSpec& spec, const Variant& value) {
+    switch (spec.type) {
+        case FieldType::Text: {
+            const std::string text = value.isNull() ? std::string() : vb::CStr(value);
+            return Variant(spec.text == TextRule::KeepLeading ? text : vb::LTrim(text));
+        }
+        case FieldType::Long: return Variant(Util::NullToLong(value));
+        case FieldType::LongFlag: return Variant(std::int32_t{Util::NullToBoolean(value) ? -1 : 0});
+        case FieldType::Integer: return Variant(Util::NullToInteger(value));
+        case FieldType::Boolean: return Variant(Util::NullToBoolean(value));
+        case FieldType::BooleanInInteger:
+            return Variant(static_cast<std::int16_t>(Util::NullToBoolean(value) ? -1 : 0));
+        case FieldType::Date: return Variant(Util::NullToDate(value));
+        case FieldType::Currency: return Variant(Util::NullToCurrency(value));
+        case FieldType::Single: return Variant(Util::NullToSingle(value));
+        case FieldType::SingleInCurrency: return singleAsCurrency(Util::NullToSingle(value));
+        case FieldType::Double: return Variant(Util::NullToDouble(value));
+        case FieldType::Decimal: return Util::NullToDecimal(value);
+    }
+    return value;
+}
+
+// A held value as a read returns it.
+Variant forReading(FieldType type, const Variant& held) {
+    switch (type) {
+        case FieldType::BooleanInInteger: return Variant(vb::CInt(held) != 0);
+        case FieldType::SingleInCurrency: return Variant(vb::CSng(held));
+        case FieldType::Decimal: return Util::NullToDecimal(held);
+        default: return held;
+    }
+}
+
+// A Boolean written to a 16-bit field keeps its value: 1 and True are both True, yet differ.
+std::int16_t integerFlag(const Variant& value) {
+    return value.isString() ? static_cast<std::int16_t>(vb::CBool(value) ? -1 : 0) : vb::CInt(value);
+}
+
+// A written value converted as a property of the type takes it: Null, text that is no number and a
+// value out of range raise to the writer.
+Variant converted(FieldType type, const Variant& value) {
+    switch (type) {
+        case FieldType::Text: return Variant(vb::CStr(value));
+        case FieldType::Long:
+        case FieldType::LongFlag: return Variant(vb::CLng(value));
+        case FieldType::Integer: return Variant(vb::CInt(value));
+        case FieldType::Boolean: return Variant(vb::CBool(value));
+        case FieldType::BooleanInInteger: return Variant(integerFlag(value));
+        case FieldType::Date: return Variant(vb::CDate(value));
+        case FieldType::Currency: return Variant(vb::CCur(value));
+        case FieldType::Single: return Variant(vb::CSng(value));
+        case FieldType::SingleInCurrency: return singleAsCurrency(vb::CSng(value));
+        case FieldType::Double: return Variant(vb::CDbl(value));
+        case FieldType::Decimal: return Util::NullToDecimal(value);
+    }
+    return value;
+}
+
+// Whether a write changes the held value, compared as written, before the conversion that may
+// still fail: a Single at its own precision (writing back what a read gave is no change); a Decimal
+// with Null as no change, and text against a number always different (a number orders before any
+// text).
+bool changesAsWritten(FieldType type, const Variant& written, const Variant& held) {
+    if (type == FieldType::SingleInCurrency) return vb::CSng(written) != vb::CSng(held);
+    return !written.isNull() && ((written.isString() && !held.isEmpty()) || vb::Compare(written, held) != 0);
+}
+
+}  // namespace
+
+RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting)
+    : ClassFrame(std::move(identity)), fields_(fields), reporting_(reporting), values_(fields.size()) {
+    clearFields();
+}
+
+std::size_t RecordFrame::indexOf(std::string_view name) const {
+    const auto found = std::find_if(fields_.begin(), fields_.end(),
+                                    [&](const FieldSpec& f) { return vb::CompareText(f.name, name) == 0; });
+    if (found == fields_.end()) raiseVbError(vbErrMemberNotSupported);
+    return static_cast<std::size_t>(found - fields_.begin());
+}
+
+Variant RecordFrame::Property(const std::string& name) {
+    const std::size_t i = indexOf(name);
+    if (!fields_[i].exposed) raiseVbError(vbErrMemberNotSupported);
+    return forReading(fields_[i].type, values_[i]);
+}
+
+void RecordFrame::LetProperty(const std::string& name, const Variant& value) {
+    const std::size_t i = indexOf(name);
+    if (!fields_[i].writable || !fields_[i].exposed) raiseVbError(vbErrMemberNotSupported);
+    write(i, value);
+}
+
+// A write compares the converted value with the held one (numbers and dates by value, texts exactly),
+// so a conversion that raises leaves both the value and IsDirty; Single limits and Decimals compare
+// as written.
+void RecordFrame::write(std::size_t index, const Variant& value) {
+    const FieldType type = fields_[index].type;
+    Variant& held = values_[index];
+    if (type == FieldType::SingleInCurrency || type == FieldType::Decimal) {
+        if (changesAsWritten(type, value, held)) dirty_ = true;
+        held = converted(type, value);
+        return;
+    }
+    Variant next = converted(type, value);
+    if (vb::Compare(next, held) != 0) dirty_ = true;
+    held = std::move(next);
+}
+
+const Variant& RecordFrame::field(std::string_view name) const { return values_[indexOf(name)]; }
+
+void RecordFrame::store(std::string_view name, const Variant& value) { write(indexOf(name), value); }
+
+void RecordFrame::assign(std::string_view name, const Variant& value) {
+    const std::size_t i = indexOf(name);
+    values_[i] = converted(fields_[i].type, value);
+}
+
+void RecordFrame::clearFields() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) values_[i] = emptyValue(fields_[i].type);
+}
+
+void RecordFrame::clearFieldsByWriting() {
+    for (std::size_t i = 0; i < fields_.size(); ++i) write(i, emptyValue(fields_[i].type));
+}
+
+void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& columns) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const FieldSpec& spec = fields_[i];
+        if (spec.column.empty()) continue;
+        if (!columns.empty() && std::find(columns.begin(), columns.end(), spec.column) == columns.end()) continue;
+        values_[i] = fromColumn(spec, row.Collect(Variant(spec.column)));
+    }
+}
+
+std::shared_ptr<ICDataAccess> RecordFrame::dataFor(const std::shared_ptr<IKxSession>& session) {
+    auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(required(session).ConnectionString());
+    return data;
+}
+
+void RecordFrame::recordFailureOf(std::string_view member, const IKxFrame& executor) {
+    const auto error = executor.Error();
+    SetError(location(member), required(error).Number(), error->Description(), error->Location());
+}
+
+// A raised failure is recorded at the member; it sets Success False where the class reports loads.
+template <class Body, class R>
+R RecordFrame::operation(std::string_view member, Body&& body, R failure) {
+    if (reporting_ == Reporting::ListsOnly) return run<Outcome::Untouched>(member, body, std::move(failure));
+    return run<Outcome::FailureOnly>(member, body, std::move(failure));
+}
+
+bool RecordFrame::load(std::string_view member, const std::shared_ptr<IKxSession>& session,
+                       const std::string& procedure, const ParamArray& values,
+                       const std::vector<std::string>& columns) {
+    const bool reports = reporting_ == Reporting::Operations;
+    return operation(
+        member,
+        [&] {
+            const auto data = dataFor(session);
+            const auto row = data->SqlExecSpRs(procedure, values);
+            if (!data->Success()) {
+                dirty_ = false;
+                recordFailureOf(member, *data);
+                if (reports) setSuccess(false);
+                return false;
+            }
+            if (reports) setSuccess(true);
+            if (!data->NoRows()) copyRow(required(row), columns);
+            dirty_ = false;
+            return !data->NoRows();
+        },
+        false);
+}
+
+std::shared_ptr<ado::Recordset> RecordFrame::list(std::string_view member, const std::shared_ptr<IKxSession>& session,
+                                                  const std::string& procedure, const ParamArray& values,
+                                                  bool clearsDirty) {
+    return operation(
+        member,
+        [&] {
+            const auto data = dataFor(session);
+            auto rows = data->SqlExecSpRs(procedure, values);
+            if (clearsDirty) dirty_ = false;
+            setSuccess(data->Success());
+            if (!data->Success()) recordFailureOf(member, *data);
+            return rows;
+        },
+        std::shared_ptr<ado::Recordset>());
+}
+
+DispatchTable RecordFrame::recordMembers(const std::vector<FieldSpec>& fields) {
+    DispatchTable table;
+    table.merge(frameMembers());
+    table.add(InvokeKind::PropertyGet, "IsDirty",
+              [](Object& self, VariantList&) { return Variant(dynamic_cast<RecordFrame&>(self).IsDirty()); });
+    for (const FieldSpec& spec : fields) {
+        if (!spec.exposed) continue;
+        const std::string name = spec.name;
+        table.add(InvokeKind::PropertyGet, name, [name](Object& self, VariantList& args) {
+            if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
+            return dynamic_cast<RecordFrame&>(self).Property(name);
+        });
+        if (!spec.writable) continue;
+        table.add(InvokeKind::PropertyLet, name, [name](Object& self, VariantList& args) {
+            if (args.size() != 1) raiseVbError(vbErrWrongArgumentCount);
+            dynamic_cast<RecordFrame&>(self).LetProperty(name, args[0].deref());
+            return Variant();
+        });
+    }
+    return table;
+}
+
+}  // namespace kx::utility
