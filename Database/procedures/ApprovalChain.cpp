@@ -99,12 +99,6 @@ bool ApprovalChain::started() const {
     return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) { return s.status != kWaiting; });
 }
 
-bool ApprovalChain::complete() const {
-    return std::none_of(steps_.begin(), steps_.end(), [](const ChainStep& s) {
-        return s.status == kPending || s.status == kWaiting || s.status == kRejected;
-    });
-}
-
 void startStepDates(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t seq) {
     const ado::ResultSet found = call.session().query(
         "SELECT ReNotifyTimeOut, ReNotifyCount, EscalationTimeOut FROM Approval WHERE ReqID = ? AND SeqNum = ?",

@@ -64,8 +64,6 @@ public:
     std::vector<std::int32_t> blocked() const;
     // Some step has left Waiting: the chain has been set going.
     bool started() const;
-    // No step is Pending or Waiting and none is Rejected.
-    bool complete() const;
 
 private:
     const ChainStep* find(std::int32_t seq) const;

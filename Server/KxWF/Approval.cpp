@@ -69,6 +69,7 @@ const std::vector<FieldSpec> kFields = {
     readOnly("ReqSubmitterEmail"),
     readOnly("ReqBorgID", FieldType::Long),
     readOnly("ReqBorgName"),
+    readOnly("ActedByID", FieldType::Long),  // who recorded the decision: the approver or a delegate
     readOnly("ReviewerID", FieldType::Long),
     readOnly("ReviewerName"),
     readOnly("ReviewerEmail"),

@@ -92,7 +92,8 @@ KX_REGISTER_INTERFACE(IApprovalReview);
 // One approval step of a requisition's chain. Its values are properties by name (IRecord): the
 // writable ones (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, ApproverBorgID,
 // ApprovalStatusID, PrevSeqNum, NextSeqNum, the notification flags and time-outs, the dates and
-// Comments) and those a load fills (names, e-mail addresses, codes, the requisition's details).
+// Comments) and those a load fills (names, e-mail addresses, codes, the requisition's details, and
+// ActedByID: the user who recorded the decision, the approver or a delegate).
 class IApproval : public virtual IRecord {
 public:
     virtual std::shared_ptr<IApprovalItems> ApprovalItems() const = 0;

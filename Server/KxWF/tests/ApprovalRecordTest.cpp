@@ -182,7 +182,8 @@ TEST_P(ApprovalRecordTest, ADecisionIsRecordedAndTheChainMovesOn) {
     ASSERT_TRUE(changed);
     EXPECT_EQ(vb::CLng(changed->Collect(Variant("SeqNum"))), 2);
     EXPECT_EQ(statuses(), "AP");
-    EXPECT_EQ(number("SELECT ActedByID FROM Approval WHERE SeqNum = 1"), demo_) << "who acted is recorded";
+    ASSERT_TRUE(step_->GetData(session_, kReq, 1));
+    EXPECT_EQ(vb::CLng(step_->Property("ActedByID")), demo_) << "who acted is recorded";
     auto due = make<IApproval>("KxWF03.Approval");
     ASSERT_TRUE(due->GetData(session_, kReq, 2));
     EXPECT_NEAR(due->Property("NextNotifyDate").rawDouble(), 46100.0 + 30.0 / 1440.0, 1e-6);
