@@ -57,7 +57,20 @@ Outcome kx(const std::vector<std::string>& words) {
     return outcome;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+// Runs of blanks count as one, so a table's column widths (which grow with what the catalogue holds)
+// do not decide whether a row is found.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
+bool has(const std::string& text, const std::string& part) {
+    return squeezed(text).find(squeezed(part)) != std::string::npos;
+}
 
 enum Stream { Out, Err };
 

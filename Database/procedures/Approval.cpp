@@ -1,0 +1,509 @@
+// The approval steps of a requisition's chain: one step with its names, storing and deleting steps,
+// the decisions and the timers, the chain's lists and counts. Every procedure that changes a chain
+// holds the requisition's key lock to the end of its transaction, and a decision changes a step only
+// while it is still open, so two people deciding at once give one decision and one refusal.
+#include <string>
+#include <vector>
+
+#include "Database/procedures/ApprovalChain.h"
+#include "Database/procedures/Delegations.h"
+#include "Platform/ado/IdList.h"
+#include "Platform/ado/OrderBy.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+
+namespace kx::db {
+namespace {
+
+constexpr char kLockScope[] = "Requisition";
+
+// Refusals of a decision on a step that is no longer open (the product's messages).
+constexpr std::int32_t kDecidedByOther = 12078;
+constexpr std::int32_t kApprovedByOther = 12079;
+constexpr std::int32_t kRejectedByOther = 12080;
+constexpr std::int32_t kSuspendedBySystem = 12081;
+
+std::int32_t asLong(const Variant& v) { return v.isNull() ? 0 : vb::CLng(v); }
+
+// A step with the names, codes and requisition details that belong to it.
+constexpr char kStepView[] =
+    "SELECT a.ReqID, a.SeqNum, a.ApprovalTypeID, a.AdHocTypeID, a.SubmitterID, a.ApproverID, a.ApproverBorgID, "
+    "a.ApprovalStatusID, a.PrevSeqNum, a.NextSeqNum, a.SubmitterNotify, a.SubmitterNotifySteps, a.ApproverNotify, "
+    "a.ReNotifyCount, a.NextNotifyDate, a.ApproveBeginDate, a.ApproveEndDate, a.ApprovalCreateDate, "
+    "a.ReNotifyTimeOut, a.EscalationTimeOut, a.NextEscalationDate, a.Comments, a.ActedByID, "
+    "r.ReqName, r.ReqCreateDate, r.ReqJustification, "
+    "su.Name AS SubmitterName, su.Email AS SubmitterEmail, "
+    "au.Name AS ApproverName, au.Email AS ApproverEmail, ab.BorgName AS ApproverBorgName, "
+    "t.ApprovalTypeCode, t.ApprovalTypeDesc, h.AdHocTypeCode, h.AdHocTypeDesc, "
+    "st.ApprovalStatusCode, st.ApprovalStatusDesc, "
+    "r.RequisitionerID, ru.Name AS RequisitionerName, ru.Email AS RequisitionerEmail, "
+    "r.ReqSubmitterID, rs.Name AS ReqSubmitterName, rs.Email AS ReqSubmitterEmail, "
+    "r.ReqBorgID, rb.BorgName AS ReqBorgName, xu.Name AS ActedByName "
+    "FROM Approval a "
+    "LEFT JOIN ApprovalRequisition r ON r.ReqID = a.ReqID "
+    "LEFT JOIN SysUser su ON su.SysUserID = a.SubmitterID "
+    "LEFT JOIN SysUser au ON au.SysUserID = a.ApproverID "
+    "LEFT JOIN Borg ab ON ab.BorgID = a.ApproverBorgID "
+    "LEFT JOIN ApprovalType t ON t.ApprovalTypeID = a.ApprovalTypeID "
+    "LEFT JOIN AdHocType h ON h.AdHocTypeID = a.AdHocTypeID "
+    "LEFT JOIN ApprovalStatus st ON st.ApprovalStatusID = a.ApprovalStatusID "
+    "LEFT JOIN SysUser ru ON ru.SysUserID = r.RequisitionerID "
+    "LEFT JOIN SysUser rs ON rs.SysUserID = r.ReqSubmitterID "
+    "LEFT JOIN Borg rb ON rb.BorgID = r.ReqBorgID "
+    "LEFT JOIN SysUser xu ON xu.SysUserID = a.ActedByID ";
+
+// The computed columns' types, so both engines describe them alike.
+const std::vector<ado::ColumnType> kStepViewTypes = {
+    {"ReqName", ado::adVarWChar, 100},           {"ReqCreateDate", ado::adDBTimeStamp},
+    {"ReqJustification", ado::adVarWChar, 2000}, {"RequisitionerID", ado::adInteger},
+    {"ReqSubmitterID", ado::adInteger},          {"ReqBorgID", ado::adInteger}};
+
+// The columns of the step rows the decisions return.
+constexpr char kChangedSteps[] =
+    "SELECT ReqID, SeqNum, ApproverID, ApproverBorgID, ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum IN ";
+
+void lock(ado::ProcedureCall& call, std::int32_t reqId) { call.lockKey(kLockScope, reqId); }
+
+void returnSteps(ado::ProcedureCall& call, std::int32_t reqId, const std::vector<std::int32_t>& seqs) {
+    VariantList values{Variant(reqId)};
+    std::string markers = "(";
+    for (std::size_t i = 0; i < seqs.size(); ++i) {
+        markers += i ? ", ?" : "?";
+        values.push_back(Variant(seqs[i]));
+    }
+    if (seqs.empty()) markers += "NULL";
+    call.returnRows(std::string(kChangedSteps) + markers + ") ORDER BY SeqNum", values);
+}
+
+// The chain moves on after a change only once it has been set going: a chain being built stays
+// Waiting until "Approval_Upd_Pending".
+void settleIfStarted(ado::ProcedureCall& call, std::int32_t reqId) {
+    if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kPending, true);
+}
+
+// "Approval_Sel": @P0 requisition, @P1 step.
+void approvalSel(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kStepView) + "WHERE a.ReqID = ? AND a.SeqNum = ?", {call.arg(0), call.arg(1)},
+                    kStepViewTypes);
+}
+
+// "Approval_Lst": @P0 requisition, @P1 approval type (0: every type). The chain's steps in order.
+void approvalLst(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ReqID = ? AND (CAST(? AS INTEGER) = 0 OR a.ApprovalTypeID = ?) ORDER BY a.SeqNum",
+                    {call.arg(0), call.arg(1), call.arg(1)}, kStepViewTypes);
+}
+
+// "Approval_Sel_Reviewer": @P0 requisition, @P1 approver, @P2 reviewer, @P3 reviewer's organization.
+// The reviewer's view of the requisition, with the approver named; no row without that review.
+void approvalSelReviewer(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT v.ReqID, r.ReqName, r.ReqCreateDate, r.ReqJustification, r.ReqBorgID, rb.BorgName AS ReqBorgName, "
+        "v.ReviewerID, vu.Name AS ReviewerName, vu.Email AS ReviewerEmail, vb.BorgName AS ReviewerBorgName, "
+        "au.SysUserID AS ApproverID, au.Name AS ApproverName, au.Email AS ApproverEmail, "
+        "r.RequisitionerID, ru.Name AS RequisitionerName, ru.Email AS RequisitionerEmail, "
+        "r.ReqSubmitterID, rs.Name AS ReqSubmitterName, rs.Email AS ReqSubmitterEmail, v.Comments "
+        "FROM ApprovalReview v "
+        "LEFT JOIN ApprovalRequisition r ON r.ReqID = v.ReqID "
+        "LEFT JOIN Borg rb ON rb.BorgID = r.ReqBorgID "
+        "LEFT JOIN SysUser vu ON vu.SysUserID = v.ReviewerID "
+        "LEFT JOIN Borg vb ON vb.BorgID = v.ReviewerBorgID "
+        "LEFT JOIN SysUser au ON au.SysUserID = ? "
+        "LEFT JOIN SysUser ru ON ru.SysUserID = r.RequisitionerID "
+        "LEFT JOIN SysUser rs ON rs.SysUserID = r.ReqSubmitterID "
+        "WHERE v.ReqID = ? AND v.ReviewerID = ? AND v.ReviewerBorgID = ?",
+        {call.arg(1), call.arg(0), call.arg(2), call.arg(3)}, kStepViewTypes);
+}
+
+constexpr char kStepColumns[] =
+    "ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, ApproverBorgID, ApprovalStatusID, "
+    "PrevSeqNum, NextSeqNum, SubmitterNotify, SubmitterNotifySteps, ApproverNotify, ReNotifyCount, NextNotifyDate, "
+    "ApproveBeginDate, ApproveEndDate, ApprovalCreateDate, ReNotifyTimeOut, EscalationTimeOut, NextEscalationDate, "
+    "Comments";
+
+VariantList stepValues(const ado::ProcedureCall& call) {
+    VariantList values;
+    for (std::size_t i = 0; i < 22; ++i) values.push_back(call.arg(i));
+    return values;
+}
+
+// "Approval_Ins": the 22 values of a step, in the column order above.
+void approvalIns(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    call.execute(std::string("INSERT INTO Approval (") + kStepColumns +
+                     ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 stepValues(call));
+}
+
+// "Approval_Upd": the same 22 values; the step is found by the first two.
+void approvalUpd(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    VariantList values = stepValues(call);
+    values.push_back(call.arg(0));
+    values.push_back(call.arg(1));
+    values.erase(values.begin(), values.begin() + 2);
+    call.execute(
+        "UPDATE Approval SET ApprovalTypeID = ?, AdHocTypeID = ?, SubmitterID = ?, ApproverID = ?, ApproverBorgID = ?, "
+        "ApprovalStatusID = ?, PrevSeqNum = ?, NextSeqNum = ?, SubmitterNotify = ?, SubmitterNotifySteps = ?, "
+        "ApproverNotify = ?, ReNotifyCount = ?, NextNotifyDate = ?, ApproveBeginDate = ?, ApproveEndDate = ?, "
+        "ApprovalCreateDate = ?, ReNotifyTimeOut = ?, EscalationTimeOut = ?, NextEscalationDate = ?, Comments = ? "
+        "WHERE ReqID = ? AND SeqNum = ?",
+        values);
+}
+
+// "Approval_Del": @P0 requisition, @P1 step (0: every step of the requisition). The steps' lines go
+// with them; the neighbours of a single step deleted are linked to each other, and the chain moves on.
+void approvalDel(ado::ProcedureCall& call) {
+    const std::int32_t reqId = asLong(call.arg(0));
+    const std::int32_t seq = asLong(call.arg(1));
+    lock(call, reqId);
+    if (seq == 0) {
+        call.execute("DELETE FROM Approval WHERE ReqID = ?", {Variant(reqId)});
+        return;
+    }
+    const ado::ResultSet found = call.session().query(
+        "SELECT PrevSeqNum, NextSeqNum FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
+    if (!found.isRowSet() || found.rowSet->rows.empty()) return;
+    const Variant prev = found.rowSet->rows[0][0];
+    const Variant next = found.rowSet->rows[0][1];
+    call.execute("DELETE FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
+    call.execute("UPDATE Approval SET NextSeqNum = ? WHERE ReqID = ? AND NextSeqNum = ?",
+                 {next, Variant(reqId), Variant(seq)});
+    call.execute("UPDATE Approval SET PrevSeqNum = ? WHERE ReqID = ? AND PrevSeqNum = ?",
+                 {prev, Variant(reqId), Variant(seq)});
+    settleIfStarted(call, reqId);
+}
+
+// "Approval_Cnt": @P0 requisition, @P1 out: the number of its steps.
+void approvalCnt(ado::ProcedureCall& call) {
+    call.setOutput(
+        1, Variant(vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {call.arg(0)}))));
+}
+
+// "Approval_Upd_Action": @P0 requisition, @P1 step, @P2 status, @P3 end date, @P4 comments, and
+// optionally @P5 the user who records it. An approval or rejection is stored only while the step
+// is still open (Pending or Waiting); otherwise it is refused with the step's fate.
+void approvalUpdAction(ado::ProcedureCall& call) {
+    const std::int32_t reqId = asLong(call.arg(0));
+    const std::int32_t seq = asLong(call.arg(1));
+    const std::int32_t status = asLong(call.arg(2));
+    lock(call, reqId);
+    const Variant actedBy = call.argCount() > 5 ? call.arg(5) : Variant::null();
+    const bool decision = status == kApproved || status == kRejected;
+    const auto changed =
+        call.execute(std::string("UPDATE Approval SET ApprovalStatusID = ?, ApproveEndDate = ?, Comments = ?, "
+                                 "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +
+                         (decision ? " AND ApprovalStatusID IN (3, 4)" : ""),
+                     {Variant(status), call.arg(3), call.arg(4), actedBy, Variant(reqId), Variant(seq)});
+    if (changed > 0) return;
+    const Variant now = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                                              {Variant(reqId), Variant(seq)});
+    switch (asLong(now)) {
+        case kApproved: call.raiseMessage(kApprovedByOther, "This approval step has been approved by other user.");
+        case kRejected: call.raiseMessage(kRejectedByOther, "This approval step has been rejected by other user.");
+        case kSuspended:
+            call.raiseMessage(kSuspendedBySystem,
+                              "This approval step is suspended by system because it has been rejected or cancelled "
+                              "by other user.");
+        default:
+            call.raiseMessage(kDecidedByOther, "This Requisition has been approved/rejected/cancelled by other user.");
+    }
+}
+
+// "Approval_Upd_NextStatus": @P0 requisition, @P1 decided step, @P2 its next step, @P3 the status the
+// steps that become due take (3). Applies the readiness rule to the whole chain and returns the steps
+// it made due.
+void approvalUpdNextStatus(ado::ProcedureCall& call) {
+    const std::int32_t reqId = asLong(call.arg(0));
+    lock(call, reqId);
+    returnSteps(call, reqId, settleChain(call, reqId, asLong(call.arg(3)), false));
+}
+
+// "Approval_Upd_SuspendedStatus": @P0 requisition, @P1 the status the open steps take (5). Returns them.
+void approvalUpdSuspended(ado::ProcedureCall& call) {
+    const std::int32_t reqId = asLong(call.arg(0));
+    lock(call, reqId);
+    const ado::ResultSet open = call.session().query(
+        "SELECT SeqNum FROM Approval WHERE ReqID = ? AND ApprovalStatusID IN (3, 4) ORDER BY SeqNum", {Variant(reqId)});
+    std::vector<std::int32_t> seqs;
+    for (const auto& row : open.rowSet->rows) seqs.push_back(asLong(row[0]));
+    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (3, 4)",
+                 {call.arg(1), Variant(reqId)});
+    returnSteps(call, reqId, seqs);
+}
+
+// "Approval_Upd_NextDate": @P0 requisition, @P1 step that has just become due.
+void approvalUpdNextDate(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    startStepDates(call, asLong(call.arg(0)), asLong(call.arg(1)));
+}
+
+// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given.
+void approvalUpdStatus(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
+                 {call.arg(2), call.arg(0), call.arg(1)});
+}
+
+// "Approval_Upd_Pending": @P0 requisition. Sets a stored chain going: the steps that wait for nothing
+// become Pending with their dates.
+void approvalUpdPending(ado::ProcedureCall& call) {
+    const std::int32_t reqId = asLong(call.arg(0));
+    lock(call, reqId);
+    settleChain(call, reqId, kPending, true);
+}
+
+// "Approval_Upd_NextNotifyDate": @P0 requisition, @P1 step. Counts the reminder just sent and sets the
+// next one after the time-out, while reminders are left.
+void approvalUpdNextNotify(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    const ado::ResultSet found = call.session().query(
+        "SELECT ReNotifySent, ReNotifyCount, ReNotifyTimeOut FROM Approval "
+        "WHERE ReqID = ? AND SeqNum = ?",
+        {call.arg(0), call.arg(1)});
+    if (found.rowSet->rows.empty()) return;
+    const auto& row = found.rowSet->rows[0];
+    const std::int32_t sent = asLong(row[0]) + 1;
+    const std::int32_t minutes = sent < asLong(row[1]) ? asLong(row[2]) : 0;
+    call.execute("UPDATE Approval SET ReNotifySent = ?, NextNotifyDate = ? WHERE ReqID = ? AND SeqNum = ?",
+                 {Variant(sent), Variant(minutesAfter(call.now(), minutes)), call.arg(0), call.arg(1)});
+}
+
+// The approver's supervisor in the organization the step is approved in, or 0.
+std::int32_t supervisorOf(ado::ProcedureCall& call, const Variant& reqId, const Variant& seq) {
+    return asLong(call.session().scalar(
+        "SELECT bu.SupervisorID FROM Approval a JOIN BorgUser bu ON bu.BorgID = a.ApproverBorgID "
+        "AND bu.SysUserID = a.ApproverID WHERE a.ReqID = ? AND a.SeqNum = ? AND bu.SupervisorID <> a.ApproverID",
+        {reqId, seq}));
+}
+
+// "Approval_Upd_NextEscalation": @P0 requisition, @P1 step. Hands the step to the approver's
+// supervisor when there is one (reminders start again) and sets the next escalation date.
+void approvalUpdNextEscalation(ado::ProcedureCall& call) {
+    lock(call, asLong(call.arg(0)));
+    const std::int32_t supervisor = supervisorOf(call, call.arg(0), call.arg(1));
+    const Variant timeout = call.session().scalar(
+        "SELECT EscalationTimeOut FROM Approval WHERE ReqID = ? AND SeqNum = ?", {call.arg(0), call.arg(1)});
+    const Variant next(minutesAfter(call.now(), asLong(timeout)));
+    if (supervisor == 0) {
+        call.execute("UPDATE Approval SET NextEscalationDate = ? WHERE ReqID = ? AND SeqNum = ?",
+                     {next, call.arg(0), call.arg(1)});
+        return;
+    }
+    call.execute(
+        "UPDATE Approval SET ApproverID = ?, NextEscalationDate = ?, ReNotifySent = 0 "
+        "WHERE ReqID = ? AND SeqNum = ?",
+        {Variant(supervisor), next, call.arg(0), call.arg(1)});
+}
+
+// "Approval_Supervisor_Exist": @P0 requisition, @P1 step, @P2 out: 1 when its approver has a supervisor.
+void approvalSupervisorExist(ado::ProcedureCall& call) {
+    call.setOutput(2, Variant(supervisorOf(call, call.arg(0), call.arg(1)) != 0 ? 1 : 0));
+}
+
+// "Approval_Approver_Exist": @P0 requisition, @P1 a step to leave out (0: none), @P2 user, @P3 out:
+// the number of the requisition's steps the user approves.
+void approvalApproverExist(ado::ProcedureCall& call) {
+    call.setOutput(3, Variant(vb::CLng(call.session().scalar(
+                          "SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND SeqNum <> ? AND ApproverID = ?",
+                          {call.arg(0), call.arg(1), call.arg(2)}))));
+}
+
+// "Approval_Status_Exist": @P0 requisition, @P1 status, @P2 out: the number of its steps with it.
+void approvalStatusExist(ado::ProcedureCall& call) {
+    call.setOutput(
+        2, Variant(vb::CLng(call.session().scalar(
+               "SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID = ?", {call.arg(0), call.arg(1)}))));
+}
+
+// "Approval_Lst_AdHoc": @P0 requisition. The approvals added before, after and parallel to its chain.
+void approvalLstAdHoc(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT ReqID, SeqNum, ApproverID, ApproverBorgID, AdHocTypeID FROM Approval "
+        "WHERE ReqID = ? AND AdHocTypeID IN (1, 2, 3) ORDER BY SeqNum",
+        {call.arg(0)});
+}
+
+// The orders an in-box may be sorted by; another text gives the first.
+const ado::OrderBy kInboxOrders({{"ApproveBeginDate", "a.ApproveBeginDate, a.ReqID, a.SeqNum"},
+                                 {"ReqID", "a.ReqID, a.SeqNum"},
+                                 {"ReqName", "r.ReqName, a.ReqID"},
+                                 {"ReqCreateDate", "r.ReqCreateDate, a.ReqID"},
+                                 {"RequisitionerName", "ru.Name, a.ReqID"},
+                                 {"ApproverName", "au.Name, a.ReqID"},
+                                 {"ApprovalTypeDesc", "t.ApprovalTypeDesc, a.ReqID"}});
+
+std::string inboxOrder(const Variant& requested) {
+    const std::string text = requested.isNull() ? std::string() : vb::Trim(vb::CStr(requested));
+    return kInboxOrders.clause(text).value_or(*kInboxOrders.clause(""));
+}
+
+// "Approval_Lst_Approver": @P0 user, @P1 sort order, @P2 organization id list ("5, 8, 9"). The
+// Pending steps the user approves in those organizations.
+void approvalLstApprover(ado::ProcedureCall& call) {
+    const auto borgs = call.idList(2);
+    VariantList values{call.arg(0), Variant(kPending)};
+    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ApproverID = ? AND a.ApprovalStatusID = ? AND a.ApproverBorgID IN " +
+                        ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
+                    values, kStepViewTypes);
+}
+
+// "Approval_Lst_Delegation": the same values. The Pending steps of the approvers whose approvals
+// reach the user through delegations in force now, in those organizations.
+void approvalLstDelegation(ado::ProcedureCall& call) {
+    const auto borgs = call.idList(2);
+    std::string who;
+    VariantList values{Variant(kPending)};
+    for (const Delegator& d : delegatorsOf(call, vb::CLng(call.arg(0)))) {
+        who += who.empty() ? "(" : " OR ";
+        who += "(a.ApproverBorgID = ? AND a.ApproverID = ?)";
+        values.push_back(Variant(d.borgId));
+        values.push_back(Variant(d.userId));
+    }
+    who += who.empty() ? "(1 = 0)" : ")";
+    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
+    call.returnRows(std::string(kStepView) + "WHERE a.ApprovalStatusID = ? AND " + who + " AND a.ApproverBorgID IN " +
+                        ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
+                    values, kStepViewTypes);
+}
+
+// "Approval_Lst_Notification": the Pending steps whose approver is mailed and is due another
+// reminder now, while reminders are left.
+void approvalLstNotification(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
+                        "AND a.NextNotifyDate <= ? ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
+                    {Variant(kPending), Variant(call.now())}, kStepViewTypes);
+}
+
+// "Approval_Lst_Escalation": the Pending steps with an escalation time-out that are due now.
+void approvalLstEscalation(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? "
+                        "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
+                    {Variant(kPending), Variant(call.now())}, kStepViewTypes);
+}
+
+const ado::ProcedureParameter kReq{"@ReqID", ado::adInteger};
+const ado::ProcedureParameter kSeq{"@SeqNum", ado::adInteger};
+const std::vector<ado::ProcedureParameter> kInboxParameters = {
+    {"@SysUserID", ado::adInteger},
+    {"@SortBy", ado::adVarWChar, ado::adParamInput, 100},
+    {"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000}};
+
+std::vector<ado::ProcedureParameter> stepParameters() {
+    return {kReq,
+            kSeq,
+            {"@ApprovalTypeID", ado::adInteger},
+            {"@AdHocTypeID", ado::adInteger},
+            {"@SubmitterID", ado::adInteger},
+            {"@ApproverID", ado::adInteger},
+            {"@ApproverBorgID", ado::adInteger},
+            {"@ApprovalStatusID", ado::adInteger},
+            {"@PrevSeqNum", ado::adInteger},
+            {"@NextSeqNum", ado::adInteger},
+            {"@SubmitterNotify", ado::adBoolean},
+            {"@SubmitterNotifySteps", ado::adBoolean},
+            {"@ApproverNotify", ado::adBoolean},
+            {"@ReNotifyCount", ado::adInteger},
+            {"@NextNotifyDate", ado::adDBTimeStamp},
+            {"@ApproveBeginDate", ado::adDBTimeStamp},
+            {"@ApproveEndDate", ado::adDBTimeStamp},
+            {"@ApprovalCreateDate", ado::adDBTimeStamp},
+            {"@ReNotifyTimeOut", ado::adInteger},
+            {"@EscalationTimeOut", ado::adInteger},
+            {"@NextEscalationDate", ado::adDBTimeStamp},
+            {"@Comments", ado::adVarWChar, ado::adParamInput, 2000}};
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"Approval_Sel", approvalSel, {kReq, kSeq}, "One approval step with its names", ado::ProcedureAccess::Reads},
+    {"Approval_Lst",
+     approvalLst,
+     {kReq, {"@ApprovalTypeID", ado::adInteger}},
+     "A requisition's approval steps",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Sel_Reviewer",
+     approvalSelReviewer,
+     {kReq, {"@ApproverID", ado::adInteger}, {"@ReviewerID", ado::adInteger}, {"@ReviewerBorgID", ado::adInteger}},
+     "A reviewer's view of a requisition",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Ins", approvalIns, stepParameters(), "Stores an approval step"},
+    {"Approval_Upd", approvalUpd, stepParameters(), "Rewrites an approval step"},
+    {"Approval_Del", approvalDel, {kReq, kSeq}, "Deletes one approval step, or every step of a requisition"},
+    {"Approval_Cnt",
+     approvalCnt,
+     {kReq, {"@Count", ado::adInteger, ado::adParamInputOutput}},
+     "The number of a requisition's approval steps",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Upd_Action",
+     approvalUpdAction,
+     {kReq,
+      kSeq,
+      {"@ApprovalStatusID", ado::adInteger},
+      {"@ApproveEndDate", ado::adDBTimeStamp},
+      {"@Comments", ado::adVarWChar, ado::adParamInput, 2000},
+      {"@ActedByID", ado::adInteger}},
+     "Records a decision on an open approval step"},
+    {"Approval_Upd_NextStatus",
+     approvalUpdNextStatus,
+     {kReq, kSeq, {"@NextSeqNum", ado::adInteger}, {"@NextApprovalStatusID", ado::adInteger}},
+     "Moves a requisition's chain on after an approval"},
+    {"Approval_Upd_SuspendedStatus",
+     approvalUpdSuspended,
+     {kReq, {"@NextApprovalStatusID", ado::adInteger}},
+     "Suspends a requisition's open approval steps after a rejection"},
+    {"Approval_Upd_NextDate", approvalUpdNextDate, {kReq, kSeq}, "Starts the dates of a step that became due"},
+    {"Approval_Upd_Status",
+     approvalUpdStatus,
+     {kReq, kSeq, {"@ApprovalStatusID", ado::adInteger}},
+     "Sets an approval step's status"},
+    {"Approval_Upd_Pending", approvalUpdPending, {kReq}, "Sets a requisition's stored chain going"},
+    {"Approval_Upd_NextNotifyDate",
+     approvalUpdNextNotify,
+     {kReq, kSeq},
+     "Counts a reminder and sets the next one's date"},
+    {"Approval_Upd_NextEscalation",
+     approvalUpdNextEscalation,
+     {kReq, kSeq},
+     "Escalates a step to the approver's supervisor and sets the next escalation date"},
+    {"Approval_Supervisor_Exist",
+     approvalSupervisorExist,
+     {kReq, kSeq, {"@Exists", ado::adInteger, ado::adParamInputOutput}},
+     "Whether a step's approver has a supervisor",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Approver_Exist",
+     approvalApproverExist,
+     {kReq, kSeq, {"@SysUserID", ado::adInteger}, {"@Count", ado::adInteger, ado::adParamInputOutput}},
+     "The number of a requisition's steps a user approves",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Status_Exist",
+     approvalStatusExist,
+     {kReq, {"@ApprovalStatusID", ado::adInteger}, {"@Count", ado::adInteger, ado::adParamInputOutput}},
+     "The number of a requisition's steps with a status",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Lst_AdHoc",
+     approvalLstAdHoc,
+     {kReq},
+     "The approvals added before, after and parallel to a requisition's chain",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Lst_Approver", approvalLstApprover, kInboxParameters, "The Pending steps a user approves",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Lst_Delegation", approvalLstDelegation, kInboxParameters,
+     "The Pending steps of the approvers who delegate to a user", ado::ProcedureAccess::Reads},
+    {"Approval_Lst_Notification",
+     approvalLstNotification,
+     {},
+     "The steps due for a reminder",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Lst_Escalation", approvalLstEscalation, {}, "The steps due for escalation", ado::ProcedureAccess::Reads},
+});
+
+}  // namespace kx::db

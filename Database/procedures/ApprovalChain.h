@@ -1,0 +1,90 @@
+// A requisition's approval chain as its links describe it, and the one readiness rule that every
+// procedure changing the chain applies: a Waiting step becomes Pending when all its predecessors are
+// Approved, and a Pending step whose predecessors are no longer all Approved (a step was put before
+// it) waits again.
+//
+// A step's predecessors are the step its PrevSeqNum names and every step whose NextSeqNum names it
+// (so a join step, PrevSeqNum -999, waits for the last step of each branch). A step that no link
+// reaches starts a segment; segments follow each other in stages: the steps added before the chain,
+// then each approval type's steps in the order the chain lists them (a template's steps share its
+// type), then the steps added after the chain. A segment's first step waits for every step of the
+// earlier stages. Steps added parallel to the chain wait for nothing and hold nothing up.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Platform/com/Variant.h"
+
+namespace kx::ado {
+class ProcedureCall;
+class SqlSession;
+}  // namespace kx::ado
+
+namespace kx::db {
+
+enum ApprovalStatusCode : std::int32_t {
+    kApproved = 1,
+    kRejected = 2,
+    kPending = 3,
+    kWaiting = 4,
+    kSuspended = 5,
+};
+
+enum AdHocKind : std::int32_t {
+    kFromTemplate = 0,
+    kBeforeChain = 1,
+    kAfterChain = 2,
+    kParallelToChain = 3,
+    kAtStep = 4,
+};
+
+// The link value that marks an edge of a parallel section.
+inline constexpr std::int32_t kParallelEdge = -999;
+
+struct ChainStep {
+    std::int32_t seq = 0;
+    std::int32_t prev = 0;
+    std::int32_t next = 0;
+    std::int32_t status = 0;
+    std::int32_t adHoc = 0;
+    std::int32_t type = 0;
+};
+
+class ApprovalChain {
+public:
+    // The requisition's steps, by sequence number.
+    static ApprovalChain load(ado::SqlSession& session, std::int32_t reqId);
+    explicit ApprovalChain(std::vector<ChainStep> steps);
+
+    const std::vector<ChainStep>& steps() const { return steps_; }
+    std::vector<std::int32_t> predecessorsOf(const ChainStep& step) const;
+    // Waiting steps whose predecessors are all Approved.
+    std::vector<std::int32_t> ready() const;
+    // Pending steps with a predecessor that is not Approved.
+    std::vector<std::int32_t> blocked() const;
+    // Some step has left Waiting: the chain has been set going.
+    bool started() const;
+
+private:
+    const ChainStep* find(std::int32_t seq) const;
+    std::int32_t stageOf(const ChainStep& step) const;
+    bool allApproved(const std::vector<std::int32_t>& seqs) const;
+
+    std::vector<ChainStep> steps_;
+    std::vector<std::int32_t> typeOrder_;  // approval types in the order their first step appears
+};
+
+// Applies the readiness rule to the requisition's stored chain inside the call's transaction:
+// blocked steps wait again, ready steps take `status`. With startDates, a step made Pending gets the
+// dates of a step that has just become due (ApprovalStep::startDates). Returns the steps made ready.
+std::vector<std::int32_t> settleChain(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t status,
+                                      bool startDates);
+
+// Sets the dates of a step that has just become due: its approval period begins now, the first
+// reminder and the escalation fall due after their time-outs (minutes; no time-out, no date).
+void startStepDates(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t seq);
+
+// A moment a number of minutes after another; the end of time for no minutes.
+Date minutesAfter(Date from, std::int32_t minutes);
+
+}  // namespace kx::db

@@ -1,0 +1,44 @@
+// The requisition lines each approval step covers.
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+namespace {
+
+// "ApprovalItem_Ins": @P0 requisition, @P1 step, @P2 line.
+void itemIns(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    call.execute("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, ?, ?)",
+                 {call.arg(0), call.arg(1), call.arg(2)});
+}
+
+// "ApprovalItem_Del": @P0 requisition, @P1 step (0: every step), @P2 line (0: every line).
+void itemDel(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    call.execute(
+        "DELETE FROM ApprovalItem WHERE ReqID = ? AND (CAST(? AS INTEGER) = 0 OR SeqNum = ?) "
+        "AND (CAST(? AS INTEGER) = 0 OR LineNum = ?)",
+        {call.arg(0), call.arg(1), call.arg(1), call.arg(2), call.arg(2)});
+}
+
+// "ApprovalItem_Lst": @P0 requisition, @P1 step, @P2 line (0: every line). By line.
+void itemLst(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT ReqID, SeqNum, LineNum FROM ApprovalItem WHERE ReqID = ? AND SeqNum = ? "
+        "AND (CAST(? AS INTEGER) = 0 OR LineNum = ?) ORDER BY LineNum",
+        {call.arg(0), call.arg(1), call.arg(2), call.arg(2)});
+}
+
+const std::vector<ado::ProcedureParameter> kItem = {
+    {"@ReqID", ado::adInteger}, {"@SeqNum", ado::adInteger}, {"@LineNum", ado::adInteger}};
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"ApprovalItem_Ins", itemIns, kItem, "Records a line an approval step covers"},
+    {"ApprovalItem_Del", itemDel, kItem, "Deletes the lines approval steps cover"},
+    {"ApprovalItem_Lst", itemLst, kItem, "The lines an approval step covers", ado::ProcedureAccess::Reads},
+});
+
+}  // namespace kx::db

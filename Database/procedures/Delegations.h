@@ -1,0 +1,30 @@
+// Who acts for whom: an approver's delegation in an organization is in force while it is switched on
+// and the current time lies within its dates, and the delegate acts for the approver there. A
+// delegate's own delegation passes the approvals on, to a bounded depth and never round in a circle.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+namespace kx::ado {
+class ProcedureCall;
+}
+
+namespace kx::db {
+
+// How many delegations in a row are followed.
+inline constexpr int kMaxDelegationDepth = 5;
+
+struct Delegator {
+    std::int32_t borgId = 0;
+    std::int32_t userId = 0;
+};
+
+// The approvers, with the organization they approve in, whose approvals reach the user through
+// delegations in force now.
+std::vector<Delegator> delegatorsOf(ado::ProcedureCall& call, std::int32_t userId);
+
+// Whether the user acts for the approver in the organization: the approver, or a delegate reached
+// through delegations in force now.
+bool actsFor(ado::ProcedureCall& call, std::int32_t borgId, std::int32_t approverId, std::int32_t userId);
+
+}  // namespace kx::db

@@ -1,0 +1,392 @@
+#include "Server/KxWF/Approval.h"
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Server/KxUtility/Util.h"
+#include "Server/KxWF/WorkFlow.h"
+#include "Server/KxWF/WorkflowCollection.h"
+
+namespace kx::wf {
+namespace {
+
+namespace Util = utility::Util;
+using utility::FieldSpec;
+using utility::FieldType;
+using utility::TextRule;
+
+constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: start and creation dates not set
+constexpr Date kEndOfTime{767011.0};        // 4000-01-01: due and end dates not set
+constexpr std::int32_t kApproved = 1;
+constexpr std::int32_t kRejected = 2;
+
+FieldSpec readOnly(const char* name, FieldType type = FieldType::Text) {
+    return {name, name, type, TextRule::TrimLeading, false};
+}
+
+// In the order a step's row is read; the reviewer's values and the requisition's amount last.
+const std::vector<FieldSpec> kFields = {
+    {"ReqID", FieldType::Long},
+    {"SeqNum", FieldType::Long},
+    {"ApprovalTypeID", FieldType::Long},
+    {"AdHocTypeID", FieldType::Long},
+    {"SubmitterID", FieldType::Long},
+    {"ApproverID", FieldType::Long},
+    {"ApproverBorgID", FieldType::Long},
+    {"ApprovalStatusID", FieldType::Long},
+    {"PrevSeqNum", FieldType::Long},
+    {"NextSeqNum", FieldType::Long},
+    {"SubmitterNotify", FieldType::BooleanInInteger},
+    {"SubmitterNotifySteps", FieldType::BooleanInInteger},
+    {"ApproverNotify", FieldType::BooleanInInteger},
+    {"ReNotifyCount", FieldType::Long},
+    {"NextNotifyDate", FieldType::Date},
+    {"ApproveBeginDate", FieldType::Date},
+    {"ApproveEndDate", FieldType::Date},
+    {"ApprovalCreateDate", FieldType::Date},
+    {"ReNotifyTimeOut", FieldType::Long},
+    {"EscalationTimeOut", FieldType::Long},
+    {"NextEscalationDate", FieldType::Date},
+    {"Comments"},
+    readOnly("ReqName"),
+    readOnly("ReqCreateDate", FieldType::Date),
+    readOnly("ReqJustification"),
+    readOnly("SubmitterName"),
+    readOnly("SubmitterEmail"),
+    readOnly("ApproverName"),
+    readOnly("ApproverEmail"),
+    readOnly("ApproverBorgName"),
+    readOnly("ApprovalTypeCode"),
+    readOnly("ApprovalTypeDesc"),
+    readOnly("AdHocTypeCode"),
+    readOnly("AdHocTypeDesc"),
+    readOnly("ApprovalStatusCode"),
+    readOnly("ApprovalStatusDesc"),
+    readOnly("RequisitionerID", FieldType::Long),
+    readOnly("RequisitionerName"),
+    readOnly("RequisitionerEmail"),
+    readOnly("ReqSubmitterID", FieldType::Long),
+    readOnly("ReqSubmitterName"),
+    readOnly("ReqSubmitterEmail"),
+    readOnly("ReqBorgID", FieldType::Long),
+    readOnly("ReqBorgName"),
+    readOnly("ActedByID", FieldType::Long),  // who recorded the decision: the approver or a delegate
+    readOnly("ReviewerID", FieldType::Long),
+    readOnly("ReviewerName"),
+    readOnly("ReviewerEmail"),
+    readOnly("ReviewerBorgName"),
+    {"ReqTotalAmount", "", FieldType::Currency, TextRule::TrimLeading, false},
+};
+
+// The columns of "Approval_Sel": every field but the reviewer's and the amount.
+const std::vector<std::string> kStepColumns = [] {
+    std::vector<std::string> columns;
+    for (const FieldSpec& f : kFields) {
+        if (!f.column.empty() && f.name.rfind("Reviewer", 0) != 0) columns.push_back(f.column);
+    }
+    return columns;
+}();
+
+const std::vector<std::string> kReviewerColumns = {
+    "ReqID",          "ReqName",          "ReqCreateDate",     "ReqJustification",
+    "ReqBorgID",      "ReqBorgName",      "ReviewerID",        "ReviewerName",
+    "ReviewerEmail",  "ReviewerBorgName", "ApproverID",        "ApproverName",
+    "ApproverEmail",  "RequisitionerID",  "RequisitionerName", "RequisitionerEmail",
+    "ReqSubmitterID", "ReqSubmitterName", "ReqSubmitterEmail", "Comments"};
+
+// The values "Approval_Ins" and "Approval_Upd" take, in order.
+const std::vector<std::string> kStoredValues = {"ReqID",
+                                                "SeqNum",
+                                                "ApprovalTypeID",
+                                                "AdHocTypeID",
+                                                "SubmitterID",
+                                                "ApproverID",
+                                                "ApproverBorgID",
+                                                "ApprovalStatusID",
+                                                "PrevSeqNum",
+                                                "NextSeqNum",
+                                                "SubmitterNotify",
+                                                "SubmitterNotifySteps",
+                                                "ApproverNotify",
+                                                "ReNotifyCount",
+                                                "NextNotifyDate",
+                                                "ApproveBeginDate",
+                                                "ApproveEndDate",
+                                                "ApprovalCreateDate",
+                                                "ReNotifyTimeOut",
+                                                "EscalationTimeOut",
+                                                "NextEscalationDate",
+                                                "Comments"};
+
+}  // namespace
+
+Approval::Approval() : RecordFrame({"Approval", std::string(kWorkflowTitle)}, kFields) {
+    run<Outcome::Untouched>("Class_Initialize", [&] {
+        items_ = create<IApprovalItems>("KxWF03.ApprovalItems");
+        return true;
+    });
+}
+
+void Approval::setApprovalItems(const std::shared_ptr<IApprovalItems>& value) {
+    setDirty(true);
+    items_ = value;
+}
+
+bool Approval::Clear() {
+    return run<Outcome::Untouched>("Clear", [&] {
+        for (const char* name : {"ReqID", "SeqNum", "ApprovalTypeID", "AdHocTypeID", "SubmitterID", "ApproverID",
+                                 "ApproverBorgID", "ApprovalStatusID", "PrevSeqNum", "NextSeqNum"}) {
+            store(name, Variant(0));
+        }
+        for (const char* name : {"SubmitterNotify", "SubmitterNotifySteps", "ApproverNotify"})
+            store(name, Variant(false));
+        store("ReNotifyCount", Variant(0));
+        store("NextNotifyDate", Variant(kEndOfTime));
+        store("ApproveBeginDate", Variant(kBeginningOfTime));
+        store("ApproveEndDate", Variant(kEndOfTime));
+        store("ApprovalCreateDate", Variant(kBeginningOfTime));
+        store("ReNotifyTimeOut", Variant(0));
+        store("EscalationTimeOut", Variant(0));
+        store("NextEscalationDate", Variant(kEndOfTime));
+        store("Comments", Variant(std::string()));
+        for (const FieldSpec& f : kFields) {
+            if (f.writable) continue;
+            if (f.type == FieldType::Date) {
+                assign(f.name, Variant(kBeginningOfTime));
+            } else {
+                assign(f.name, f.type == FieldType::Text ? Variant(std::string()) : Variant(0));
+            }
+        }
+        return true;
+    });
+}
+
+bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                       const Variant&) {
+    return run("GetData", [&] {
+        noRows_ = false;
+        returnCode_ = 0;
+        const auto data = dataFor(p_Session);
+        const auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(plngReqID), Variant(plngSeqNum)}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        noRows_ = data->NoRows();
+        if (noRows_) {
+            returnCode_ = 1;
+            raiseMessage(p_Session, 12005, "No records found in Approval for this Requisition.");
+        }
+        if (row->Bof() && row->Eof()) return true;
+        copyRow(*row, kStepColumns);
+        assign("ReqTotalAmount", Variant(Currency{}));
+        auto& lines = utility::required(items_);
+        if (!lines.GetList(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")))) {
+            if (!lines.NoRows()) utility::raiseFailureOf(lines);
+            returnCode_ = lines.ReturnCode();
+        }
+        setDirty(false);
+        return true;
+    });
+}
+
+// No row is recorded in Error but is no failure; the approver's organization is the session's.
+bool Approval::GetReviewerData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                               std::int32_t plngApproverID, std::int32_t plngReviewerID,
+                               std::int32_t plngReviewerBorgID, const Variant&) {
+    return run("GetReviewerData", [&] {
+        noRows_ = false;
+        returnCode_ = 0;
+        Clear();
+        const auto data = dataFor(p_Session);
+        const auto row = data->SqlExecSpRs(
+            "Approval_Sel_Reviewer",
+            {{Variant(plngReqID), Variant(plngApproverID), Variant(plngReviewerID), Variant(plngReviewerBorgID)}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        noRows_ = data->NoRows();
+        if (noRows_) {
+            returnCode_ = 2;
+            SetError(location("GetReviewerData"), vbObjectError + 12006,
+                     messageText(p_Session, 12006, "No records found for this Requisition."), "");
+        } else if (!(row->Bof() && row->Eof())) {
+            copyRow(*row, kReviewerColumns);
+            assign("ApproverBorgName", Variant(utility::required(p_Session).BorgName()));
+        }
+        setDirty(false);
+        return true;
+    });
+}
+
+bool Approval::IsValid(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run<Outcome::Untouched>("IsValid", [&] {
+        const std::vector<std::tuple<const char*, std::int16_t, const char*>> required = {
+            {"ReqID", 12012, "ReqID is required!"},
+            {"SeqNum", 12013, "SeqNum is required!"},
+            {"ApprovalTypeID", 12014, "ApprovalTypeID is required!"},
+            {"SubmitterID", 12015, "SubmitterID is required!"},
+            {"ApproverID", 12016, "ApproverID is required!"},
+            {"ApprovalStatusID", 12017, "ApprovalStatusID is required!"}};
+        for (const auto& [name, message, text] : required) {
+            if (vb::CLng(Property(name)) == 0) raiseMessage(p_Session, message, text);
+        }
+        return true;
+    });
+}
+
+ParamArray Approval::storedValues() {
+    ParamArray values;
+    for (const std::string& name : kStoredValues) values.items.push_back(Property(name));
+    return values;
+}
+
+// Runs on the caller's transaction and always inserts; the caller commits or rolls back.
+bool Approval::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                           const Variant&) {
+    return run("IApproval_InsertMulti", [&] {
+        if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+        auto& data = utility::required(p_mda);
+        if (!data.SqlExecSp("Approval_Ins", storedValues())) utility::raiseFailureOf(data);
+        setDirty(false);
+        return true;
+    });
+}
+
+// A step without changes is neither checked nor written.
+bool Approval::Update(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("IApproval_Update", [&] {
+        const auto data = dataFor(p_Session);
+        if (IsDirty()) {
+            if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+            if (!data->SqlExecSp("Approval_Upd", storedValues())) utility::raiseFailureOf(*data);
+        }
+        setDirty(false);
+        return true;
+    });
+}
+
+bool Approval::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                      const Variant&) {
+    return run("Delete", [&] {
+        const auto data = dataFor(p_Session);
+        if (plngReqID <= 0) raiseMessage(p_Session, 12001, "ReqID is required!");
+        if (!data->SqlExecSp("Approval_Del", {{Variant(plngReqID), Variant(plngSeqNum)}})) {
+            utility::raiseFailureOf(*data);
+        }
+        return true;
+    });
+}
+
+// The decision held in the step (its status, end date and comments), recorded with the signed-in
+// user as the one who acted, and the chain moved on, all in one transaction. The database refuses a
+// decision on a step that another user decided meanwhile.
+bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                      std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
+                                      std::shared_ptr<ado::Recordset>& p_Rs, const Variant&) {
+    std::shared_ptr<IMDataAccess> data;
+    const bool result = run<Outcome::FailureOnly>(
+        "UpdateAndSetNextStatus",
+        [&] {
+            data = create<IMDataAccess>("KxUtility03.MDataAccess");
+            setSuccess(false);
+            auto& session = utility::required(p_Session);
+            data->setConnString(session.ConnectionString());
+            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
+            if (!IsDirty()) return false;
+            if (plngReqID < 1) raiseMessage(p_Session, 12007, "ReqID is required!");
+            if (plngSeqNum < 1) raiseMessage(p_Session, 12008, "SeqNum is required!");
+            if (plngNextApprovalStatusID < 1) raiseMessage(p_Session, 12009, "ApprovalStatusID is required!");
+            data->BeginTrans();
+            const Variant reqId = field("ReqID");
+            const Variant seqNum = field("SeqNum");
+            const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
+            if (!data->SqlExecSp("Approval_Upd_Action", {{reqId, seqNum, Variant(status), field("ApproveEndDate"),
+                                                          field("Comments"), Variant(session.UserID())}})) {
+                utility::raiseFailureOf(*data);
+            }
+            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+            std::shared_ptr<ado::Recordset> held;
+            if (status == kApproved) {
+                held = data->SqlExecSpRs("Approval_Upd_NextStatus",
+                                         {{reqId, seqNum, field("NextSeqNum"), Variant(plngNextApprovalStatusID)}});
+            } else if (status == kRejected) {
+                held = data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{reqId, Variant(plngNextApprovalStatusID)}});
+            }
+            if (!data->Success()) utility::raiseFailureOf(*data);
+            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+            p_Rs = CopyToUpdatableRecordset(held);
+            if (status == kApproved && p_Rs && !(p_Rs->Bof() && p_Rs->Eof())) {
+                for (; !p_Rs->Eof(); p_Rs->MoveNext()) {
+                    const Variant due[] = {Variant(Util::NullToLong(p_Rs->Collect(Variant("ReqID")))),
+                                           Variant(Util::NullToLong(p_Rs->Collect(Variant("SeqNum"))))};
+                    if (!data->SqlExecSp("Approval_Upd_NextDate", {{due[0], due[1]}})) utility::raiseFailureOf(*data);
+                }
+                p_Rs->MoveFirst();
+            }
+            data->CommitTrans();
+            setSuccess(true);
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+    setDirty(false);
+    return result;
+}
+
+bool Approval::runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                      const std::vector<Required>& checks) {
+    return run(member, [&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        ParamArray values;
+        for (const Required& r : checks) {
+            if (r.value < 1) raiseMessage(session, r.message, r.text);
+            values.items.push_back(Variant(r.value));
+        }
+        data->setConnString(utility::required(session).ConnectionString());
+        if (!data->SqlExecSp(procedure, values)) utility::raiseFailureOf(*data);
+        return true;
+    });
+}
+
+bool Approval::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                            std::int32_t plngSeqNum, std::int32_t plngApprovalStatusID, const Variant&) {
+    return runOne("UpdateStatus", p_Session, "Approval_Upd_Status",
+                  {{plngReqID, 12002, "ReqID is required!"},
+                   {plngSeqNum, 12003, "SeqNum is required!"},
+                   {plngApprovalStatusID, 12004, "ApprovalStatusID is required!"}});
+}
+
+bool Approval::UpdateNextNotifyDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                    std::int32_t plngSeqNum, const Variant&) {
+    return runOne("UpdateNextNotifyDate", p_Session, "Approval_Upd_NextNotifyDate",
+                  {{plngReqID, 12010, "ReqID is required!"}, {plngSeqNum, 12011, "SeqNum is required!"}});
+}
+
+bool Approval::UpdateAndSetNextEscalationDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                              std::int32_t plngSeqNum, const Variant&) {
+    return runOne("UpdateAndSetNextEscalationDate", p_Session, "Approval_Upd_NextEscalation",
+                  {{plngReqID, 12121, "ReqID is required!"}, {plngSeqNum, 12122, "SeqNum is required!"}});
+}
+
+const DispatchTable& Approval::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<Approval>()
+            .extends(recordMembers(kFields))
+            .objectProp("ApprovalItems", &Approval::ApprovalItems, &Approval::setApprovalItems)
+            .get("NoRows", &Approval::NoRows)
+            .get("ReturnCode", &Approval::ReturnCode)
+            .method("Clear", &Approval::Clear)
+            .method("Delete", &Approval::Delete, {Variant::missing()})
+            .method("GetData", &Approval::GetData, {Variant::missing()})
+            .method("GetReviewerData", &Approval::GetReviewerData, {Variant::missing()})
+            .method("InsertMulti", &Approval::InsertMulti, {Variant::missing()})
+            .method("IsValid", &Approval::IsValid, {Variant::missing()})
+            .method("Update", &Approval::Update, {Variant::missing()})
+            .method("UpdateAndSetNextEscalationDate", &Approval::UpdateAndSetNextEscalationDate, {Variant::missing()})
+            .method("UpdateAndSetNextStatus", &Approval::UpdateAndSetNextStatus, {Variant::missing()})
+            .method("UpdateNextNotifyDate", &Approval::UpdateNextNotifyDate, {Variant::missing()})
+            .method("UpdateStatus", &Approval::UpdateStatus, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxWF03.Approval", Approval);
+
+}  // namespace kx::wf

@@ -1,0 +1,64 @@
+// One step of a requisition's approval chain: its approver, type, links, status, notification
+// settings and dates, with the names and requisition details a load adds; stored inside the engine's
+// transaction, and decided and moved on in one transaction of its own.
+#pragma once
+#include "Server/KxUtility/RecordFrame.h"
+#include "Server/References/KxWF03.h"
+
+namespace kx::wf {
+
+class Approval : public utility::RecordFrame, public IApproval {
+public:
+    Approval();
+
+    std::shared_ptr<IApprovalItems> ApprovalItems() const override { return items_; }
+    void setApprovalItems(const std::shared_ptr<IApprovalItems>& value) override;
+    bool NoRows() const override { return noRows_; }
+    std::int32_t ReturnCode() const override { return returnCode_; }
+
+    bool Clear() override;
+    bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                 const Variant& p_CustomData = Variant::missing()) override;
+    bool GetReviewerData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                         std::int32_t plngApproverID, std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID,
+                         const Variant& p_CustomData = Variant::missing()) override;
+    bool InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                     const Variant& p_CustomData = Variant::missing()) override;
+    bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                 const Variant& p_CustomData = Variant::missing()) override;
+    bool Update(const std::shared_ptr<IKxSession>& p_Session,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateAndSetNextEscalationDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                        std::int32_t plngSeqNum,
+                                        const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
+                                std::shared_ptr<ado::Recordset>& p_Rs,
+                                const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateNextNotifyDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                              std::int32_t plngSeqNum, const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                      std::int32_t plngApprovalStatusID, const Variant& p_CustomData = Variant::missing()) override;
+
+    const DispatchTable& dispatchTable() const override;
+
+private:
+    struct Required {
+        std::int32_t value;
+        std::int16_t message;
+        const char* text;
+    };
+    // The 22 values "Approval_Ins" and "Approval_Upd" take, as the properties read.
+    ParamArray storedValues();
+    // One procedure on a connection of its own after the checks, each value at least 1.
+    bool runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                const std::vector<Required>& checks);
+
+    std::shared_ptr<IApprovalItems> items_;
+    bool noRows_ = false;
+    std::int32_t returnCode_ = 0;
+};
+
+}  // namespace kx::wf

@@ -1,0 +1,41 @@
+// A requisition's reviewers: users who follow it beside its approval chain and comment on it, and
+// the signed-in user's review in-box. Every operation is one procedure call.
+#pragma once
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxWF03.h"
+
+namespace kx::wf {
+
+class ApprovalReview : public utility::ClassFrame, public IApprovalReview {
+public:
+    ApprovalReview();
+
+    bool NoRows() const override { return noRows_; }
+    std::int32_t ReturnCode() const override { return returnCode_; }
+    bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngReviewerID,
+                const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                              std::int32_t plngReviewerID,
+                                              const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetReviewListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                    const std::string& p_SortBy,
+                                                    const Variant& p_CustomData = Variant::missing()) override;
+    bool Insert(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngReviewerID,
+                std::int32_t plngReviewerBorgID, const Variant& p_CustomData = Variant::missing()) override;
+
+    const DispatchTable& dispatchTable() const override;
+
+private:
+    // Runs a procedure that returns no rows; its failure is raised.
+    void execute(const std::shared_ptr<IKxSession>& session, const std::string& procedure, const ParamArray& values);
+    // Runs a list procedure: the executor's failure is raised, and no rows raise the message with
+    // ReturnCode 7.
+    std::shared_ptr<ado::Recordset> list(const std::shared_ptr<IKxSession>& session, ICDataAccess& data,
+                                         const std::string& procedure, const ParamArray& values,
+                                         std::int16_t noRowsMessage);
+
+    bool noRows_ = false;
+    std::int32_t returnCode_ = 0;
+};
+
+}  // namespace kx::wf

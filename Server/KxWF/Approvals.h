@@ -1,0 +1,53 @@
+// The steps of a requisition's chain, stored inside the approval engine's transaction, and the lists
+// over the approval tables: a requisition's steps and their count, the approvers' in-boxes and the
+// notifier's due lists.
+#pragma once
+#include "Server/KxWF/WorkflowCollection.h"
+
+namespace kx::wf {
+
+class Approvals : public WorkflowCollection, public IApprovals {
+public:
+    Approvals();
+
+    std::shared_ptr<IApproval> Item(const Variant& vntIndexKey,
+                                    const Variant& p_CustomData = Variant::missing()) const override;
+    Variant Add(const std::shared_ptr<IApproval>& pclsApproval, const std::string& sKey,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool DeleteWithinTrans(const std::shared_ptr<IMDataAccess>& p_mda, std::int32_t p_lngReqID,
+                           const Variant& p_CustomData = Variant::missing()) override;
+    std::int32_t GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                  const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetApprovalDelegationListRs(
+        const std::shared_ptr<IKxSession>& p_Session, const std::string& p_SortBy,
+        const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetApprovalReqListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                         const std::string& p_SortBy,
+                                                         const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetEscalationListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                        const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                              std::int32_t plngApprovalTypeID,
+                                              const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetNotificationListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                          const Variant& p_CustomData = Variant::missing()) override;
+    bool Insert(const std::shared_ptr<IKxSession>& p_Session,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                           const Variant& p_CustomData = Variant::missing()) override;
+
+    const DispatchTable& dispatchTable() const override;
+
+private:
+    struct InboxMessages {
+        std::int16_t noPrivilege, ownDocumentsOnly, empty;
+    };
+    void insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data);
+    std::shared_ptr<ado::Recordset> inbox(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                                          const std::string& sortBy, const InboxMessages& messages);
+    std::shared_ptr<ado::Recordset> dueList(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                                            std::int32_t emptyCode, std::int16_t emptyMessage,
+                                            const std::string& emptyText);
+};
+
+}  // namespace kx::wf

@@ -1,0 +1,258 @@
+#include "Server/KxWF/BorgDelegation.h"
+
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Server/KxUtility/Util.h"
+#include "Server/KxWF/WorkflowCollection.h"
+#include "Server/References/KxCom03.h"
+
+namespace kx::wf {
+namespace {
+
+namespace Util = utility::Util;
+using utility::FieldSpec;
+using utility::FieldType;
+using utility::TextRule;
+
+constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: no start date
+constexpr Date kEndOfTime{767011.0};        // 4000-01-01: no end date
+constexpr std::int32_t kNoDelegation = 4;
+constexpr std::int16_t kNotTheOwner = 12170;
+constexpr std::int16_t kSwitchedOn = 12823;
+constexpr std::int16_t kSwitchedOff = 12824;
+constexpr std::int32_t kToTheDelegate = 5;
+
+const std::vector<FieldSpec> kFields = {
+    {"BorgID", FieldType::Long},
+    {"SysUserID", FieldType::Long},
+    {"DelegateeID", FieldType::Long},
+    {"DelegateStartDate", FieldType::Date},
+    {"DelegateEndDate", FieldType::Date},
+    {"Enabled", FieldType::Boolean},
+    {"DelegateeName", "DelegateeName", FieldType::Text, TextRule::TrimLeading, false},
+    {"DelegateeLoginID", "DelegateeLoginID", FieldType::Text, TextRule::TrimLeading, false},
+    {"DelegateeEmail", "DelegateeEmail", FieldType::Text, TextRule::TrimLeading, false},
+    {"IsEffective", "IsEffective", FieldType::Boolean, TextRule::TrimLeading, false},
+};
+
+}  // namespace
+
+// A new delegation has no dates: the two markers are written, so it starts changed.
+BorgDelegation::BorgDelegation() : RecordFrame({"BorgDelegation", std::string(kWorkflowTitle)}, kFields) { Clear(); }
+
+bool BorgDelegation::Clear(const Variant&) {
+    return run<Outcome::Untouched>("Clear", [&] {
+        store("BorgID", Variant(0));
+        store("SysUserID", Variant(0));
+        store("DelegateeID", Variant(0));
+        store("DelegateStartDate", Variant(kBeginningOfTime));
+        store("DelegateEndDate", Variant(kEndOfTime));
+        store("Enabled", Variant(false));
+        assign("DelegateeName", Variant(std::string()));
+        assign("DelegateeLoginID", Variant(std::string()));
+        return true;
+    });
+}
+
+// The signed-in user's delegation in the session's organization, whatever BorgID and SysUserID hold.
+bool BorgDelegation::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("GetData", [&] {
+        returnCode_ = 0;
+        noRows_ = false;
+        store("Enabled", Variant(false));
+        auto& session = utility::required(p_Session);
+        const auto data = dataFor(p_Session);
+        const auto row =
+            data->SqlExecSpRs("BorgDelegation_Sel", {{Variant(session.BorgID()), Variant(session.UserID())}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        noRows_ = data->NoRows();
+        if (noRows_) {
+            returnCode_ = kNoDelegation;
+            raiseMessage(p_Session, 12049, "No records found in BorgDelegation for this User in this Borg.");
+        }
+        if (!(row->Bof() && row->Eof())) {
+            copyRow(*row);
+            loadedEnabled_ = Util::NullToBoolean(field("Enabled"));
+        }
+        setDirty(false);
+        return true;
+    });
+}
+
+bool BorgDelegation::IsValid(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run<Outcome::Untouched>("IsValid", [&] {
+        if (vb::CLng(field("BorgID")) == 0) raiseMessage(p_Session, 12050, "BorgID is required!");
+        if (vb::CLng(field("SysUserID")) == 0) raiseMessage(p_Session, 12051, "SysUserID is required!");
+        if (!Util::NullToBoolean(field("Enabled"))) return true;
+        if (vb::CLng(field("DelegateeID")) == 0) raiseMessage(p_Session, 12052, "DelegateeID is required!");
+        if (field("DelegateStartDate").rawDouble() == kBeginningOfTime.value) {
+            raiseMessage(p_Session, 12053, "DelegateStartDate is required!");
+        }
+        if (field("DelegateEndDate").rawDouble() == kEndOfTime.value) {
+            raiseMessage(p_Session, 12054, "DelegateEndDate is required!");
+        }
+        return true;
+    });
+}
+
+void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session) {
+    auto& s = utility::required(session);
+    const std::int32_t borg = vb::CLng(field("BorgID"));
+    const std::int32_t owner = vb::CLng(field("SysUserID"));
+    if (borg == s.BorgID() && owner == s.UserID()) return;
+    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+    const bool covered = privilege->WriteAccess(session, "bac", owner, borg);
+    if (!privilege->Success()) utility::raiseFailureOf(*privilege);
+    if (!covered) {
+        raiseMessage(session, kNotTheOwner,
+                     "Only your own delegation can be saved, unless your approve privilege covers the organization "
+                     "of the user who delegates.");
+    }
+}
+
+ParamArray BorgDelegation::storedValues() const {
+    return {{field("BorgID"), field("SysUserID"), field("DelegateeID"), field("DelegateStartDate"),
+             field("DelegateEndDate"), field("Enabled")}};
+}
+
+bool BorgDelegation::Insert(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("Insert", [&] {
+        if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+        checkOwner(p_Session);
+        const auto data = dataFor(p_Session);
+        if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
+        setDirty(false);
+        return true;
+    });
+}
+
+bool BorgDelegation::Delete(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("Delete", [&] {
+        auto& session = utility::required(p_Session);
+        const auto data = dataFor(p_Session);
+        if (!data->SqlExecSp("BorgDelegation_Del", {{Variant(session.BorgID()), Variant(session.UserID())}})) {
+            utility::raiseFailureOf(*data);
+        }
+        return true;
+    });
+}
+
+// Replaces the stored delegation in one transaction, then mails the delegate: 12823 while it is on,
+// 12824 when it has just been switched off. A mail that fails leaves the delegation stored. The
+// notifier is created only when there is a mail to send.
+bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    std::shared_ptr<IMDataAccess> data;
+    bool committed = false;
+    return run(
+        "Save",
+        [&] {
+            data = create<IMDataAccess>("KxUtility03.MDataAccess");
+            if (!IsDirty()) return true;
+            if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+            checkOwner(p_Session);
+            data->setConnString(utility::required(p_Session).ConnectionString());
+            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
+            data->BeginTrans();
+            if (!data->SqlExecSp("BorgDelegation_Del", {{field("BorgID"), field("SysUserID")}})) {
+                utility::raiseFailureOf(*data);
+            }
+            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+            if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
+            data->CommitTrans();
+            committed = true;
+            const bool enabled = Util::NullToBoolean(field("Enabled"));
+            if (enabled || loadedEnabled_) {
+                const auto notifier = create<IEmailNotifier>("KxWF03.EmailNotifier");
+                if (!notifier->EmailNotifier(p_Session, 0, 0, kToTheDelegate, enabled ? kSwitchedOn : kSwitchedOff, 0,
+                                             0, "")) {
+                    utility::raiseFailureOf(*notifier);
+                }
+            }
+            setDirty(false);
+            return true;
+        },
+        false,
+        [&] {
+            if (data && !committed) data->RollbackTrans();
+        });
+}
+
+// Every delegation; IsDirty ends False, and a failure is recorded without being raised.
+std::shared_ptr<ado::Recordset> BorgDelegation::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return list("GetList", p_Session, "BorgDelegation_Lst", {}, true);
+}
+
+// The users of the session's organization who may act for the signed-in user: everyone found but
+// the user, holding the approve privilege with a scope at least the user's own.
+std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
+    const std::shared_ptr<IKxSession>& p_objSession, const std::string& p_sSearchName,
+    const std::string& p_sSearchLogin, const Variant&) {
+    return run<Outcome::FailureOnly>("GetDelegateSearchResultsRs", [&] {
+        setSuccess(false);
+        auto& session = utility::required(p_objSession);
+        auto result = std::make_shared<ado::Recordset>();
+        result->setCursorLocation(ado::adUseClient);
+        // Sized as the user table's name and login columns, so no user's name is refused.
+        result->Fields()->Append("SysUserID", ado::adInteger);
+        result->Fields()->Append("SysUserName", ado::adVarWChar, 100);
+        result->Fields()->Append("SysUserLogin", ado::adVarWChar, 50);
+        result->Open();
+        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto users = borg->GetBorgUserSearchRs(p_objSession, p_sSearchName, p_sSearchLogin, Variant(0));
+        setSuccess(borg->Success());
+        if (!borg->Success()) utility::raiseFailureOf(*borg);
+        const auto security = create<ISecurityService>("KxSecurity03.SecurityService");
+        security->setConnectionString(session.ConnectionString());
+        security->setBorgID(session.BorgID());
+        security->setSysUserID(session.UserID());
+        std::int32_t ownScope = 0;
+        security->GetPrivilegeScope("bac", ownScope);
+        for (auto* rs = users.get(); rs && !rs->Eof(); rs->MoveNext()) {
+            const std::int32_t candidate = Util::NullToLong(rs->Collect(Variant("SysUserID")));
+            if (candidate == session.UserID()) continue;
+            security->setBorgID(0);
+            security->setSysUserID(0);
+            security->setConnectionString(session.ConnectionString());
+            security->setBorgID(session.BorgID());
+            security->setSysUserID(candidate);
+            bool held = false;
+            security->HasPrivilege("bac", held);
+            if (!held) continue;
+            std::int32_t scope = 0;
+            security->GetPrivilegeScope("bac", scope);
+            if (vb::CInt(Variant(scope)) < vb::CInt(Variant(ownScope))) continue;
+            result->AddNew();
+            result->setCollect(Variant("SysUserID"), Variant(candidate));
+            result->setCollect(Variant("SysUserName"), rs->Collect(Variant("Name")));
+            result->setCollect(Variant("SysUserLogin"), rs->Collect(Variant("LoginID")));
+            result->Update();
+        }
+        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        setSuccess(true);
+        return result;
+    });
+}
+
+const DispatchTable& BorgDelegation::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<BorgDelegation>()
+            .extends(recordMembers(kFields))
+            .get("NoRows", &BorgDelegation::NoRows)
+            .get("ReturnCode", &BorgDelegation::ReturnCode)
+            .method("Clear", &BorgDelegation::Clear, {Variant::missing()})
+            .method("Delete", &BorgDelegation::Delete, {Variant::missing()})
+            .method("GetData", &BorgDelegation::GetData, {Variant::missing()})
+            .method("Insert", &BorgDelegation::Insert, {Variant::missing()})
+            .method("IsValid", &BorgDelegation::IsValid, {Variant::missing()})
+            .method("GetList", &BorgDelegation::GetList, {Variant::missing()})
+            .method("GetDelegateSearchResultsRs", &BorgDelegation::GetDelegateSearchResultsRs, {Variant::missing()})
+            .method("Save", &BorgDelegation::Save, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxWF03.BorgDelegation", BorgDelegation);
+
+}  // namespace kx::wf

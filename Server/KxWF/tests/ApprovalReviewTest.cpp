@@ -1,0 +1,92 @@
+// Reviewers of a requisition and the review in-box, with its privilege and scope refusals.
+#include <gtest/gtest.h>
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/Vb.h"
+#include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
+#include "Testing/ProductTesting.h"
+
+namespace kx::test {
+namespace {
+
+class ApprovalReviewTest : public ProductTest {
+protected:
+    void SetUp() override {
+        ProductTest::SetUp();
+        if (IsSkipped()) return;
+        borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        user_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
+        other_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+        session_ = session();
+        session_->setUserID(user_);
+        session_->setBorgID(borg_);
+        review_ = make<IApprovalReview>("KxWF03.ApprovalReview");
+    }
+
+    std::int32_t borg_ = 0, user_ = 0, other_ = 0;
+    std::shared_ptr<IKxSession> session_;
+    std::shared_ptr<IApprovalReview> review_;
+};
+
+TEST_P(ApprovalReviewTest, ReviewersAreAddedListedAndRemoved) {
+    ASSERT_TRUE(review_->Insert(session_, 77, user_, borg_)) << review_->Error()->Description();
+    ASSERT_TRUE(review_->Insert(session_, 77, other_, borg_));
+    auto rs = review_->GetListRs(session_, 77, 0);
+    ASSERT_TRUE(rs);
+    int rows = 0;
+    for (; !rs->Eof(); rs->MoveNext()) ++rows;
+    EXPECT_EQ(rows, 2);
+    rs = review_->GetListRs(session_, 77, other_);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(vb::CLng(rs->Collect(Variant("ReviewerBorgID"))), borg_);
+
+    EXPECT_FALSE(review_->Insert(session_, 77, user_, borg_)) << "a reviewer is added once";
+    EXPECT_EQ(review_->Error()->Location().rfind("ApprovalReview::Insert ", 0), 0u) << review_->Error()->Location();
+
+    ASSERT_TRUE(review_->Delete(session_, 77, user_));
+    ASSERT_TRUE(review_->Delete(session_, 77, other_));
+    EXPECT_FALSE(review_->GetListRs(session_, 77, 0));
+    EXPECT_FALSE(review_->Success());
+    EXPECT_TRUE(review_->NoRows());
+    EXPECT_EQ(review_->ReturnCode(), 7);
+    EXPECT_EQ(review_->Error()->Number(), vbObjectError + 12022);
+    EXPECT_TRUE(review_->Delete(session_, 77, user_));
+    EXPECT_EQ(review_->ReturnCode(), 7) << "a delete leaves the list's code";
+}
+
+TEST_P(ApprovalReviewTest, TheReviewInboxNeedsTheApprovePrivilegeBeyondOwnDocuments) {
+    Privileges privileges(db().connectionString());
+    struct Case {
+        std::int32_t scope;  // -1: not held
+        std::int32_t returnCode;
+        std::int32_t message;
+    };
+    ASSERT_TRUE(review_->Insert(session_, 78, user_, borg_));
+    for (const Case& c : {Case{-1, 15, 12023}, Case{0, 17, 12024}, Case{1, 0, 0}, Case{2, 0, 0}}) {
+        SCOPED_TRACE(c.scope);
+        if (c.scope < 0) {
+            privileges.revoke(user_, borg_, "bac");
+        } else {
+            privileges.grant(user_, borg_, "bac", c.scope);
+        }
+        auto rs = review_->GetReviewListRs(session_, "ReqID DESC");
+        EXPECT_EQ(review_->ReturnCode(), c.returnCode);
+        if (c.message) {
+            EXPECT_FALSE(rs);
+            EXPECT_EQ(review_->Error()->Number(), vbObjectError + c.message);
+            continue;
+        }
+        ASSERT_TRUE(rs) << review_->Error()->Description();
+        EXPECT_EQ(vb::CLng(rs->Collect(Variant("ReqID"))), 78);
+    }
+    ASSERT_TRUE(review_->Delete(session_, 78, user_));
+    EXPECT_FALSE(review_->GetReviewListRs(session_, "it's \"odd\""));
+    EXPECT_EQ(review_->ReturnCode(), 7);
+    EXPECT_EQ(review_->Error()->Number(), vbObjectError + 12025);
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(ApprovalReviewTest);
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,127 @@
+// The steps collection: a chain stored whole or not at all, its list and count, and the in-box and
+// due lists with their refusals and reason codes.
+#include <gtest/gtest.h>
+
+#include "Server/KxWF/tests/ApprovalTesting.h"
+#include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
+
+namespace kx::test {
+namespace {
+
+class ApprovalsTest : public ApprovalTest {
+protected:
+    void SetUp() override {
+        ApprovalTest::SetUp();
+        if (IsSkipped()) return;
+        borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        buyer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
+        session_ = session();
+        session_->setUserID(buyer_);
+        session_->setBorgID(borg_);
+        steps_ = make<IApprovals>("KxWF03.Approvals");
+    }
+
+    std::shared_ptr<IApproval> step(std::int32_t seq, std::int32_t approvalType = 1) {
+        auto s = make<IApproval>("KxWF03.Approval");
+        for (auto [name, value] : std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", kReq},
+                                                                                    {"SeqNum", seq},
+                                                                                    {"ApprovalTypeID", approvalType},
+                                                                                    {"SubmitterID", buyer_},
+                                                                                    {"ApproverID", buyer_},
+                                                                                    {"ApproverBorgID", borg_},
+                                                                                    {"ApprovalStatusID", 4}}) {
+            s->LetProperty(name, Variant(value));
+        }
+        return s;
+    }
+
+    std::int32_t borg_ = 0, buyer_ = 0;
+    std::shared_ptr<IKxSession> session_;
+    std::shared_ptr<IApprovals> steps_;
+};
+
+TEST_P(ApprovalsTest, AChainIsStoredWholeOrNotAtAll) {
+    steps_->Add(step(1), "");
+    steps_->Add(step(2), "");
+    ASSERT_TRUE(steps_->Insert(session_)) << steps_->Error()->Description();
+    EXPECT_EQ(steps_->GetApprovalCount(session_, kReq), 2);
+    EXPECT_TRUE(steps_->Success());
+
+    auto failing = make<IApprovals>("KxWF03.Approvals");
+    failing->Add(step(3), "");
+    failing->Add(step(4, 0), "");
+    EXPECT_FALSE(failing->Insert(session_));
+    EXPECT_EQ(failing->Error()->Number(), vbObjectError + 12014);
+    EXPECT_EQ(steps_->GetApprovalCount(session_, kReq), 2) << "step 3 was rolled back with step 4";
+
+    // The engine's replacement of a chain: lines and steps deleted, the new ones stored, one transaction.
+    auto mda = open();
+    mda->BeginTrans();
+    auto replacement = make<IApprovals>("KxWF03.Approvals");
+    replacement->Add(step(1), "");
+    ASSERT_TRUE(make<IApprovalItems>("KxWF03.ApprovalItems")->DeleteWithinTrans(mda, kReq));
+    mda->ParametersDelete();
+    ASSERT_TRUE(replacement->DeleteWithinTrans(mda, kReq));
+    mda->ParametersDelete();
+    ASSERT_TRUE(replacement->InsertWithinTrans(session_, mda));
+    mda->CommitTrans();
+    EXPECT_EQ(steps_->GetApprovalCount(session_, kReq), 1);
+
+    auto rs = steps_->GetListRs(session_, kReq, 0);
+    ASSERT_TRUE(rs);
+    EXPECT_EQ(vb::CLng(rs->Collect(Variant("SeqNum"))), 1);
+    EXPECT_FALSE(steps_->GetListRs(session_, 4242, 0));
+    EXPECT_TRUE(steps_->Success()) << "a requisition without steps is no failure";
+    EXPECT_TRUE(steps_->NoRows());
+    EXPECT_EQ(steps_->GetApprovalCount(session_, 4242), 0);
+}
+
+TEST_P(ApprovalsTest, TheInboxesNeedTheApprovePrivilegeBeyondOwnDocuments) {
+    Privileges privileges(db().connectionString());
+    steps_->Add(step(1), "");
+    ASSERT_TRUE(steps_->Insert(session_));
+    struct Case {
+        std::int32_t scope;  // -1: not held
+        bool pending;
+        std::int32_t returnCode, message, delegationMessage;
+    };
+    for (const Case& c : {Case{-1, true, 14, 12028, 12031}, Case{0, true, 16, 12029, 12032},
+                          Case{1, false, 5, 12030, 12033}, Case{2, true, 0, 0, 0}}) {
+        SCOPED_TRACE(c.scope);
+        if (c.scope < 0) {
+            privileges.revoke(buyer_, borg_, "bac");
+        } else {
+            privileges.grant(buyer_, borg_, "bac", c.scope);
+        }
+        sql("UPDATE Approval SET ApprovalStatusID = ?", {Variant(c.pending ? 3 : 4)});
+        auto rs = steps_->GetApprovalReqListRs(session_, "ReqCreateDate DESC");
+        EXPECT_EQ(steps_->ReturnCode(), c.returnCode);
+        if (c.message) {
+            EXPECT_FALSE(rs);
+            EXPECT_FALSE(steps_->Success());
+            EXPECT_EQ(steps_->Error()->Number(), vbObjectError + c.message);
+        } else {
+            ASSERT_TRUE(rs);
+            EXPECT_EQ(vb::CLng(rs->Collect(Variant("ReqID"))), kReq);
+        }
+        if (!c.delegationMessage) continue;
+        EXPECT_FALSE(steps_->GetApprovalDelegationListRs(session_, ""));
+        EXPECT_EQ(steps_->Error()->Number(), vbObjectError + c.delegationMessage);
+    }
+}
+
+TEST_P(ApprovalsTest, EmptyDueListsGiveTheirReasonCodes) {
+    EXPECT_FALSE(steps_->GetNotificationListRs(session_));
+    EXPECT_EQ(steps_->ReturnCode(), 8);
+    EXPECT_EQ(steps_->Error()->Number(), vbObjectError + 12034);
+    EXPECT_FALSE(steps_->GetEscalationListRs(session_));
+    EXPECT_EQ(steps_->ReturnCode(), 9);
+    EXPECT_EQ(steps_->Error()->Number(), vbObjectError + 12123);
+    EXPECT_TRUE(steps_->NoRows());
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(ApprovalsTest);
+
+}  // namespace
+}  // namespace kx::test

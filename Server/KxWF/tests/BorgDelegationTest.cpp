@@ -1,0 +1,192 @@
+// An approver's delegation: its checks, who may save it, the mail to the delegate, and the search for
+// users who may be chosen as the delegate.
+#include <gtest/gtest.h>
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
+#include "Testing/ProductTesting.h"
+
+namespace kx::test {
+namespace {
+
+// Keeps the message numbers it was asked to mail, or fails.
+class RecordingNotifier : public utility::ClassFrame, public IEmailNotifier {
+public:
+    static inline std::vector<std::int16_t> sent;
+    static inline bool fails = false;
+    RecordingNotifier() : ClassFrame({"EmailNotifier"}) {}
+    bool EmailNotifier(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t SendToWho,
+                       std::int16_t message, std::int32_t, std::int32_t, const std::string&, const Variant&) override {
+        EXPECT_EQ(SendToWho, 5);
+        if (fails) {
+            SetError("EmailNotifier::EmailNotifier", 0x80040000 + 12806, "mail refused", "");
+            return false;
+        }
+        sent.push_back(message);
+        return true;
+    }
+    const DispatchTable& dispatchTable() const override { return frameMembers(); }
+};
+
+constexpr double kToday = 46000.5;
+
+class BorgDelegationTest : public ProductTest {
+protected:
+    void SetUp() override {
+        ProductTest::SetUp();
+        if (IsSkipped()) return;
+        RecordingNotifier::sent.clear();
+        RecordingNotifier::fails = false;
+        borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        buyer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
+        demo_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+        session_ = session();
+        session_->setUserID(buyer_);
+        session_->setBorgID(borg_);
+    }
+
+    std::shared_ptr<IBorgDelegation> delegation(std::int32_t owner, bool enabled) {
+        auto d = make<IBorgDelegation>("KxWF03.BorgDelegation");
+        d->LetProperty("BorgID", Variant(borg_));
+        d->LetProperty("SysUserID", Variant(owner));
+        d->LetProperty("DelegateeID", Variant(demo_));
+        d->LetProperty("DelegateStartDate", Variant(Date{kToday - 1}));
+        d->LetProperty("DelegateEndDate", Variant(Date{kToday + 1}));
+        d->LetProperty("Enabled", Variant(enabled));
+        return d;
+    }
+
+    ScopedClass notifier_ = ScopedClass::of<RecordingNotifier>("KxWF03.EmailNotifier");
+    ScopedClock clock_{Date{kToday}};
+    std::int32_t borg_ = 0, buyer_ = 0, demo_ = 0;
+    std::shared_ptr<IKxSession> session_;
+};
+
+TEST_P(BorgDelegationTest, SavingMailsTheDelegateWhenItIsOnOrJustSwitchedOff) {
+    auto mine = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    EXPECT_FALSE(mine->GetData(session_));
+    EXPECT_TRUE(mine->NoRows());
+    EXPECT_EQ(mine->ReturnCode(), 4);
+    EXPECT_EQ(mine->Error()->Number(), vbObjectError + 12049);
+
+    struct Step {
+        bool enabled;
+        std::vector<std::int16_t> mails;
+    };
+    // Off to start with (no delegate needed), on, on again with new dates, off, off again.
+    double end = kToday;
+    for (const Step& s :
+         {Step{false, {}}, Step{true, {12823}}, Step{true, {12823}}, Step{false, {12824}}, Step{false, {}}}) {
+        RecordingNotifier::sent.clear();
+        auto d = make<IBorgDelegation>("KxWF03.BorgDelegation");
+        d->GetData(session_);
+        d->LetProperty("BorgID", Variant(borg_));
+        d->LetProperty("SysUserID", Variant(buyer_));
+        d->LetProperty("Enabled", Variant(s.enabled));
+        if (s.enabled) {
+            d->LetProperty("DelegateeID", Variant(demo_));
+            d->LetProperty("DelegateStartDate", Variant(Date{kToday - 1}));
+            d->LetProperty("DelegateEndDate", Variant(Date{++end}));
+        }
+        ASSERT_TRUE(d->Save(session_)) << d->Error()->Description();
+        EXPECT_EQ(RecordingNotifier::sent, s.mails);
+    }
+    ASSERT_TRUE(mine->GetData(session_));
+    EXPECT_FALSE(mine->Property("IsEffective").rawInt());
+
+    auto on = delegation(buyer_, true);
+    ASSERT_TRUE(on->Save(session_));
+    ASSERT_TRUE(mine->GetData(session_));
+    EXPECT_TRUE(mine->Property("IsEffective").rawInt());
+    EXPECT_EQ(mine->Property("DelegateeName").rawString(), "Demonstration User");
+    RecordingNotifier::sent.clear();
+    EXPECT_TRUE(mine->Save(session_)) << "nothing changed: nothing stored, nobody mailed";
+    EXPECT_TRUE(RecordingNotifier::sent.empty());
+
+    // A failing mail leaves the delegation stored, the object still changed.
+    RecordingNotifier::fails = true;
+    auto later = delegation(buyer_, true);
+    later->LetProperty("DelegateEndDate", Variant(Date{kToday + 9}));
+    EXPECT_FALSE(later->Save(session_));
+    EXPECT_TRUE(later->IsDirty());
+    EXPECT_EQ(later->Error()->Location(), "BorgDelegation::Save EmailNotifier::EmailNotifier ");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation WHERE DelegateEndDate > ?", {Variant(Date{kToday + 5})}), 1);
+
+    ASSERT_TRUE(mine->Delete(session_));
+    EXPECT_FALSE(mine->GetData(session_));
+}
+
+// The page names the delegation's owner: only the user's own is saved, unless the user's approve
+// privilege covers the owner's organization.
+TEST_P(BorgDelegationTest, OnlyTheOwnerOrAnApproverOverTheOrganizationSavesADelegation) {
+    Privileges privileges(db().connectionString());
+    privileges.revoke(buyer_, borg_, "bac");
+    auto someoneElses = delegation(demo_, false);
+    EXPECT_FALSE(someoneElses->Save(session_));
+    EXPECT_EQ(someoneElses->Error()->Number(), vbObjectError + 12170);
+    EXPECT_FALSE(someoneElses->Insert(session_));
+    EXPECT_EQ(someoneElses->Error()->Number(), vbObjectError + 12170);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 0);
+
+    privileges.grant(buyer_, borg_, "bac", 0);
+    EXPECT_FALSE(delegation(demo_, false)->Save(session_)) << "own documents only is not enough";
+    privileges.grant(buyer_, borg_, "bac", 1);
+    EXPECT_TRUE(delegation(demo_, false)->Save(session_));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 1);
+}
+
+TEST_P(BorgDelegationTest, AnEnabledDelegationNeedsADelegateAndBothDates) {
+    struct Case {
+        double start, end;
+        std::int32_t delegatee;
+        std::int32_t message;  // 0: valid
+    };
+    for (const Case& c : {Case{-36522.0, 1, 1, 12053}, Case{-36522.0 + 0.5, 1, 1, 0}, Case{0, 767011.0, 1, 12054},
+                          Case{5, 1, 1, 0}, Case{0, 1, 0, 12052}}) {
+        auto d = delegation(buyer_, true);
+        d->LetProperty("DelegateStartDate", Variant(Date{c.start}));
+        d->LetProperty("DelegateEndDate", Variant(Date{c.end}));
+        d->LetProperty("DelegateeID", Variant(c.delegatee ? demo_ : 0));
+        EXPECT_EQ(d->IsValid(session_), c.message == 0) << c.start << " " << c.end;
+        if (c.message) {
+            EXPECT_EQ(d->Error()->Number(), vbObjectError + c.message);
+        }
+    }
+    auto off = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    EXPECT_TRUE(off->IsDirty()) << "a new delegation starts changed";
+    EXPECT_FALSE(off->IsValid(session_));
+    EXPECT_EQ(off->Error()->Number(), vbObjectError + 12050);
+}
+
+TEST_P(BorgDelegationTest, TheDelegateSearchListsOtherApproversWithAtLeastTheUsersScope) {
+    Privileges privileges(db().connectionString());
+    for (const char* login : {"scope1", "scope2", "nobac"}) {
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES (?, ?, ?)",
+            {Variant(std::string(login)), Variant("Approver " + std::string(login)), Variant(borg_)});
+        sql("INSERT INTO BorgUser (BorgID, SysUserID) SELECT ?, SysUserID FROM SysUser WHERE LoginID = ?",
+            {Variant(borg_), Variant(std::string(login))});
+    }
+    privileges.grant(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'scope1'"), borg_, "bac", 1);
+    privileges.grant(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'scope2'"), borg_, "bac", 2);
+    privileges.grant(buyer_, borg_, "bac", 2);
+
+    auto search = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    auto rs = search->GetDelegateSearchResultsRs(session_, "", "");
+    ASSERT_TRUE(rs) << search->Error()->Description();
+    std::vector<std::string> logins;
+    for (; !rs->Eof(); rs->MoveNext()) logins.push_back(rs->Collect(Variant("SysUserLogin")).rawString());
+    EXPECT_EQ(logins, std::vector<std::string>{"scope2"});
+
+    rs = search->GetDelegateSearchResultsRs(session_, "nobody by that name", "");
+    ASSERT_TRUE(rs);
+    EXPECT_TRUE(rs->Eof());
+    EXPECT_TRUE(search->Success());
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(BorgDelegationTest);
+
+}  // namespace
+}  // namespace kx::test

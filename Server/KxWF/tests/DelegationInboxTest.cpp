@@ -1,0 +1,109 @@
+// Delegations in force: their dated windows, delegations passed on along a chain to a bounded depth,
+// circles, and the delegation in-box and the acting check built on them.
+#include <gtest/gtest.h>
+
+#include "Server/KxWF/tests/ApprovalTesting.h"
+
+namespace kx::test {
+namespace {
+
+constexpr double kNow = 46000.5;
+
+class DelegationInboxTest : public ApprovalTest {
+protected:
+    void SetUp() override {
+        ApprovalTest::SetUp();
+        if (IsSkipped()) return;
+        clock_.emplace(Date{kNow});
+        borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+        for (int i = 0; i < 8; ++i) {
+            sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES (?, ?, ?)",
+                {Variant("u" + std::to_string(i)), Variant("User " + std::to_string(i)), Variant(borg_)});
+            users_.push_back(
+                number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant("u" + std::to_string(i))}));
+        }
+        // Each user's Pending step, step i + 1 approved by user i.
+        for (int i = 0; i < 8; ++i) addStep({i + 1, 0, 0, 1, 0}, users_[i]);
+        sql("UPDATE Approval SET ApprovalStatusID = 3, ApproverBorgID = ?", {Variant(borg_)});
+    }
+
+    void delegate(int from, int to, double startDays = -1, double endDays = 1, bool enabled = true) {
+        call("BorgDelegation_Del", {Variant(borg_), Variant(users_[from])});
+        call("BorgDelegation_Ins", {Variant(borg_), Variant(users_[from]), Variant(users_[to]),
+                                    Variant(Date{kNow + startDays}), Variant(Date{kNow + endDays}), Variant(enabled)});
+    }
+
+    // The approvers (as user numbers) whose steps the user's delegation in-box lists.
+    std::vector<int> inbox(int user, const std::string& borgs = "") {
+        std::vector<int> approvers;
+        auto rs =
+            data()->SqlExecSpRs("Approval_Lst_Delegation", {{Variant(users_[user]), Variant(std::string("ReqID")),
+                                                             Variant(borgs.empty() ? std::to_string(borg_) : borgs)}});
+        for (; rs && !rs->Eof(); rs->MoveNext()) {
+            const std::int32_t id = vb::CLng(rs->Collect(Variant("ApproverID")));
+            approvers.push_back(static_cast<int>(std::find(users_.begin(), users_.end(), id) - users_.begin()));
+        }
+        return approvers;
+    }
+
+    bool actsFor(int approver, int user) {
+        return callOut("BorgDelegation_Sel_ActsFor",
+                       {Variant(borg_), Variant(users_[approver]), Variant(users_[user])}) == 1;
+    }
+
+    std::optional<ScopedClock> clock_;
+    std::int32_t borg_ = 0;
+    std::vector<std::int32_t> users_;
+};
+
+using Users = std::vector<int>;
+
+TEST_P(DelegationInboxTest, ADelegationActsOnlyWithinItsWindowWhileSwitchedOn) {
+    struct Window {
+        double start, end;
+        bool enabled, inForce;
+    };
+    for (const Window& w : {Window{-1, 1, true, true}, Window{0, 0, true, true}, Window{0.01, 1, true, false},
+                            Window{-2, -0.01, true, false}, Window{-1, 1, false, false}}) {
+        SCOPED_TRACE(std::to_string(w.start) + " .. " + std::to_string(w.end) + (w.enabled ? " on" : " off"));
+        delegate(0, 1, w.start, w.end, w.enabled);
+        EXPECT_EQ(inbox(1), w.inForce ? Users{0} : Users{});
+        EXPECT_EQ(actsFor(0, 1), w.inForce);
+        EXPECT_TRUE(actsFor(0, 0)) << "an approver acts for himself";
+    }
+}
+
+TEST_P(DelegationInboxTest, DelegationsArePassedOnToABoundedDepth) {
+    for (int i = 0; i < 6; ++i) delegate(i, i + 1);  // 0 -> 1 -> 2 -> 3 -> 4 -> 5 -> 6
+    EXPECT_EQ(inbox(2), (Users{0, 1}));
+    EXPECT_EQ(inbox(5), (Users{0, 1, 2, 3, 4}));
+    EXPECT_EQ(inbox(6), (Users{1, 2, 3, 4, 5})) << "six delegations away is too far";
+    EXPECT_TRUE(actsFor(0, 5));
+    EXPECT_FALSE(actsFor(0, 6));
+    EXPECT_FALSE(actsFor(3, 1)) << "delegations run one way";
+}
+
+TEST_P(DelegationInboxTest, ACircleOfDelegationsEnds) {
+    delegate(0, 1);
+    delegate(1, 2);
+    delegate(2, 0);
+    EXPECT_EQ(inbox(0), (Users{1, 2}));
+    EXPECT_EQ(inbox(2), (Users{0, 1}));
+    EXPECT_FALSE(actsFor(0, 7));
+    EXPECT_TRUE(actsFor(1, 0));
+}
+
+TEST_P(DelegationInboxTest, TheInboxKeepsToTheGivenOrganizations) {
+    delegate(0, 1);
+    EXPECT_EQ(inbox(1, std::to_string(borg_) + ", 99999"), Users{0});
+    EXPECT_EQ(inbox(1, "99999"), Users{});
+    auto d = data();
+    EXPECT_FALSE(d->SqlExecSpRs("Approval_Lst_Delegation", {{Variant(users_[1]), Variant(std::string()),
+                                                             Variant(std::string("1; DROP TABLE Approval"))}}));
+    EXPECT_FALSE(d->Success()) << "an organization list that is not a list of ids is refused";
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(DelegationInboxTest);
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,238 @@
+// The workflow library KxWF03: approval steps, the lines they cover, reviewers, approval templates and
+// delegations.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Platform/com/Dispatch.h"
+#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Server/References/KxUtility03.h"
+
+namespace kx {
+
+namespace ado {
+class Recordset;
+}
+
+// What the library's collections share: members at positions from 1, optionally under a text key,
+// and the outcome of their last list operation.
+class IWorkflowCollection : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual std::int32_t Count() const = 0;
+    virtual Variant NewEnum() const = 0;
+    virtual bool NoRows() const = 0;
+    virtual std::int32_t ReturnCode() const = 0;
+    // A position from 1 or a key that holds no member raises the collection's error (9 or 5).
+    virtual void Remove(const Variant& vntIndexKey) = 0;
+};
+
+// One requisition line an approval step covers.
+class IApprovalItem : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool IsDirty() const = 0;
+    virtual std::int32_t LineNum() const = 0;
+    virtual void setLineNum(std::int32_t New_LineNum) = 0;
+    virtual std::int32_t ReqID() const = 0;
+    virtual void setReqID(std::int32_t New_ReqID) = 0;
+    virtual std::int32_t SeqNum() const = 0;
+    virtual void setSeqNum(std::int32_t New_SeqNum) = 0;
+    virtual bool Clear() = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                             const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IApprovalItem);
+
+// The lines of one step (as GetList loads them) or of a whole chain (as the engine saves it).
+class IApprovalItems : public virtual IWorkflowCollection {
+public:
+    virtual std::shared_ptr<IApprovalItem> Item(const Variant& vntIndexKey,
+                                                const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual Variant Add(const std::shared_ptr<IApprovalItem>& pclsApprovalItem, const std::string& sKey,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool DeleteWithinTrans(const std::shared_ptr<IMDataAccess>& p_mda, std::int32_t p_lngReqID,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t plngReqID, std::int32_t plngSeqNum,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Insert(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
+                                   const std::shared_ptr<IMDataAccess>& p_mda,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IApprovalItems);
+
+// A requisition's reviewers and a user's review in-box.
+class IApprovalReview : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool NoRows() const = 0;
+    virtual std::int32_t ReturnCode() const = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                        std::int32_t plngReviewerID, const Variant& p_CustomData = Variant::missing()) = 0;
+    // plngReviewerID 0: every reviewer of the requisition.
+    virtual std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t plngReqID, std::int32_t plngReviewerID,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetReviewListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                            const std::string& p_SortBy,
+                                                            const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Insert(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                        std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IApprovalReview);
+
+// One approval step of a requisition's chain. Its values are properties by name (IRecord): the
+// writable ones (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, ApproverBorgID,
+// ApprovalStatusID, PrevSeqNum, NextSeqNum, the notification flags and time-outs, the dates and
+// Comments) and those a load fills (names, e-mail addresses, codes, the requisition's details, and
+// ActedByID: the user who recorded the decision, the approver or a delegate).
+class IApproval : public virtual IRecord {
+public:
+    virtual std::shared_ptr<IApprovalItems> ApprovalItems() const = 0;
+    virtual void setApprovalItems(const std::shared_ptr<IApprovalItems>& value) = 0;
+    virtual bool NoRows() const = 0;
+    virtual std::int32_t ReturnCode() const = 0;
+    virtual bool Clear() = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetReviewerData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                 std::int32_t plngApproverID, std::int32_t plngReviewerID,
+                                 std::int32_t plngReviewerBorgID, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                             const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool UpdateAndSetNextEscalationDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                                std::int32_t plngSeqNum,
+                                                const Variant& p_CustomData = Variant::missing()) = 0;
+    // Records the decision held in the step and moves the chain on in one transaction; p_Rs receives
+    // the steps whose status changed.
+    virtual bool UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                        std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
+                                        std::shared_ptr<ado::Recordset>& p_Rs,
+                                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool UpdateNextNotifyDate(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                      std::int32_t plngSeqNum, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                              std::int32_t plngSeqNum, std::int32_t plngApprovalStatusID,
+                              const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IApproval);
+
+// The steps of a requisition, and the approvers' in-boxes and the notifier's due lists.
+class IApprovals : public virtual IWorkflowCollection {
+public:
+    virtual std::shared_ptr<IApproval> Item(const Variant& vntIndexKey,
+                                            const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual Variant Add(const std::shared_ptr<IApproval>& pclsApproval, const std::string& sKey,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool DeleteWithinTrans(const std::shared_ptr<IMDataAccess>& p_mda, std::int32_t p_lngReqID,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::int32_t GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                          const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetApprovalDelegationListRs(
+        const std::shared_ptr<IKxSession>& p_Session, const std::string& p_SortBy,
+        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetApprovalReqListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                                 const std::string& p_SortBy,
+                                                                 const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetEscalationListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t plngReqID, std::int32_t plngApprovalTypeID,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetNotificationListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                                  const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Insert(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
+                                   const std::shared_ptr<IMDataAccess>& p_mda,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IApprovals);
+
+// One approval template of an organization, keyed by the organization and the approval type. Its
+// values are properties by name (IRecord): BorgID, ApprovalTypeID, SeqNum, PrevSeqNum, NextSeqNum,
+// Enabled, IsParallel, IsCustom, ProgID, URL.
+class IBorgApprovalTemplate : public virtual IRecord {
+public:
+    virtual bool NoRows() const = 0;
+    virtual std::int32_t ReturnCode() const = 0;
+    virtual bool Clear() = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngApprovalTypeID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngApprovalTypeID,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Insert(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IBorgApprovalTemplate);
+
+// The templates that apply to a requisition, and the custom approval types.
+class IBorgApprovalTemplates : public virtual IWorkflowCollection {
+public:
+    virtual std::shared_ptr<IBorgApprovalTemplate> Item(const Variant& vntIndexKey,
+                                                        const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual Variant Add(const std::shared_ptr<IBorgApprovalTemplate>& pclsBAT, const std::string& sKey,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_iReqID,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListCustomRs(const std::string& p_ConnectionString,
+                                                            const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IBorgApprovalTemplates);
+
+// The workflow mail: one message to one kind of addressee (1 requisitioner, 2 approver, 3 reviewer,
+// 4 administrator, 5 delegate, 6 submitter).
+class IEmailNotifier : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                               std::int32_t p_lSeqNum, std::int32_t SendToWho, std::int16_t p_iMessageNum,
+                               std::int32_t p_lUserID, std::int32_t p_lBorgID, const std::string& p_sComment,
+                               const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IEmailNotifier);
+
+// An approver's delegation in the organization. Its values are properties by name (IRecord):
+// BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled, and the read-only
+// DelegateeName, DelegateeLoginID, DelegateeEmail and IsEffective.
+class IBorgDelegation : public virtual IRecord {
+public:
+    virtual bool NoRows() const = 0;
+    virtual std::int32_t ReturnCode() const = 0;
+    virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Insert(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetDelegateSearchResultsRs(
+        const std::shared_ptr<IKxSession>& p_objSession, const std::string& p_sSearchName,
+        const std::string& p_sSearchLogin, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Save(const std::shared_ptr<IKxSession>& p_Session,
+                      const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IBorgDelegation);
+
+}  // namespace kx
