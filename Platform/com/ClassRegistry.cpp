@@ -94,6 +94,10 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
     const auto dot = progId.find('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string component(progId.substr(0, dot));
+    // One load at a time: a thread asking for a class of a library that another thread is loading
+    // waits for its registrations instead of finding the library tried and the class missing.
+    std::lock_guard wait(loading_);
+    if (find(progId)) return true;
     bool loaded = false;
     for (const std::string& name : {component, baseComponent(component)}) {
         if (name.empty()) continue;

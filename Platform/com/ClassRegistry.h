@@ -46,6 +46,8 @@ private:
     bool loadLibraryFor(std::string_view progId);
 
     std::mutex mutex_;
+    // Held while a library loads: recursive, since a library's registrations may load another.
+    std::recursive_mutex loading_;
     std::map<std::string, Constructor> classes_;  // key: upper-cased ProgID
     std::vector<Resolver> resolvers_;
     std::vector<std::string> triedLibraries_;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -24,6 +27,23 @@ TEST(ClassRegistry, ExtensionLibrariesDoNotInterposeEachOther) {
     const ObjectPtr twin = createObject("KxTestTwin03.Widget");
     EXPECT_EQ(vb::CStr(callMember(first, "Origin")), "KxTestExt03");
     EXPECT_EQ(vb::CStr(callMember(twin, "Origin")), "KxTestTwin03");
+}
+
+// Threads that ask at once for a class of a library not yet loaded all get it: the ones that come
+// while it loads wait for its registrations.
+TEST(ClassRegistry, ThreadsAskingWhileALibraryLoadsAllGetTheClass) {
+    ::setenv("KX_LIB_PATH", KX_TEST_EXTENSION_DIR, 1);
+    ASSERT_FALSE(ClassRegistry::instance().isRegistered("KxTestSlow03.Widget"));
+    std::atomic<int> created{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i)
+        threads.emplace_back([&] {
+            try {
+                if (createObject("KxTestSlow03.Widget")) ++created;
+            } catch (const ComError&) {}
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(created, 4);
 }
 
 TEST(ClassRegistry, UnknownProgIdRaises429NamingIt) {

@@ -1,6 +1,9 @@
 // A class that lives only in a library the test loads by ProgID, as an installation's extension
 // would. The library is built twice under two component names; both define kx::exttest::origin
 // with external linkage, and each widget must answer with its own library's.
+#include <chrono>
+#include <thread>
+
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
@@ -20,6 +23,14 @@ public:
         return table;
     }
 };
+
+#ifdef KX_EXTENSION_SLOW
+// Runs before the registration below, so the library is open a while before its class is known.
+const bool kSlowToLoad = [] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return true;
+}();
+#endif
 
 KX_REGISTER_CLASS(KX_EXTENSION_COMPONENT ".Widget", Widget);
 
