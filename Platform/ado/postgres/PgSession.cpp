@@ -418,9 +418,13 @@ void PgSession::setTimeout(std::int32_t seconds) {
 // An idle session has nothing to read: input or a closed socket means the server ended it or
 // sent something no statement asked for; either way the session is not reused.
 bool PgSession::usable() const {
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_ACTIVE) return false;
+    if (!knownUsable()) return false;
     pollfd socket{PQsocket(conn_), POLLIN, 0};
     return ::poll(&socket, 1, 0) == 0;
+}
+
+bool PgSession::knownUsable() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
 }
 
 void PgSession::learnSpellings(std::string_view sql) { learn(sql); }

@@ -34,6 +34,7 @@ public:
     bool inTransaction() const override;
     void setTimeout(std::int32_t seconds) override;
     bool usable() const override;
+    bool knownUsable() const override;
 
     // Learns the spelling of the mixed-case names of schema text, which result columns then take:
     // the server folds unquoted names to lower case.
