@@ -12,12 +12,12 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
-#include "Testing/TestDatabase.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::ado {
 namespace {
@@ -365,6 +365,39 @@ TEST_P(AdoEngine, RecordsetsStayReadableAfterTheirConnectionMovesOn) {
     conn->Close();
     EXPECT_EQ(raisedError([&] { inTransaction->Bof(); }), adErrObjectClosed)
         << "closing the connection closes its recordsets";
+}
+
+// A session reuses the statements it prepared: each use starts without values, two uses of one text at
+// once stay apart, and a table made anew is read as it is now.
+TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
+    SqlSession& session = conn->session();
+    constexpr const char* echo = "SELECT CAST(? AS INTEGER) AS V";
+    {
+        auto first = session.prepare(echo);
+        first->bind(0, Variant(5));
+        ASSERT_TRUE(first->step());
+        auto second = session.prepare(echo);
+        second->bind(0, Variant(7));
+        ASSERT_TRUE(second->step());
+        EXPECT_EQ(vb::CLng(first->value(0)), 5);
+        EXPECT_EQ(vb::CLng(second->value(0)), 7);
+    }
+    auto again = session.prepare(echo);
+    ASSERT_TRUE(again->step());
+    EXPECT_TRUE(again->value(0).isNull());
+
+    constexpr const char* all = "SELECT * FROM Shape";
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Name) VALUES (1, 'disc')");
+    EXPECT_EQ(session.query(all).rowSet->rows[0][1].valueType(), vtString);
+    session.executeScript("DROP TABLE Shape");
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Sides SMALLINT, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Sides, Name) VALUES (1, 4, 'square')");
+    const ResultSet now = session.query(all);
+    ASSERT_EQ(now.rowSet->fields.size(), 3u);
+    EXPECT_EQ(now.rowSet->fields[1].type, adSmallInt);
+    EXPECT_EQ(now.rowSet->rows[0][1].valueType(), vtI2);
+    EXPECT_EQ(now.rowSet->rows[0][2].rawString(), "square");
 }
 
 TEST_P(AdoEngine, EngineErrorsBecomeProviderErrors) {
