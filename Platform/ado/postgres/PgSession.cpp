@@ -13,6 +13,7 @@
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::ado {
@@ -68,10 +69,21 @@ void learn(std::string_view sql) {
         if (hasUpper(word) && hasLower(word)) learned.byLower.try_emplace(vb::LCase(word), word);
 }
 
+// Whether the server's folding of an unquoted word gives name.
+bool foldsTo(const std::string& word, const std::string& name) {
+    if (word.size() != name.size()) return false;
+    if (!ascii::isAscii(word)) return vb::LCase(word) == name;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
 std::string spelled(const std::string& name, const std::vector<std::string>& spellings) {
     if (hasUpper(name)) return name;  // a quoted name keeps its own spelling
     for (const auto& word : spellings)
-        if (word.size() == name.size() && vb::LCase(word) == name) return word;
+        if (foldsTo(word, name)) return word;
     auto& learned = learnedSpellings();
     std::lock_guard lock(learned.mutex);
     const auto it = learned.byLower.find(name);
@@ -328,14 +340,22 @@ ResultSet PgSession::toResultSet(pg_result* result, std::vector<FieldInfo> field
     return ResultSet{std::move(rows), -1};
 }
 
+std::shared_ptr<const PgSession::ServerText> PgSession::serverText(std::string_view sql) {
+    if (const auto it = serverTexts_.find(sql); it != serverTexts_.end()) return it->second;
+    auto text = std::make_shared<ServerText>();
+    text->sql = SqlText::numberedMarkers(sql, text->markers);
+    text->spellings = SqlText::identifiers(sql);
+    if (serverTexts_.size() >= kServerTextsKept) serverTexts_.clear();
+    serverTexts_.emplace(std::string(sql), text);
+    return text;
+}
+
 std::unique_ptr<SqlStatement> PgSession::prepare(std::string_view sql) {
     return std::make_unique<PgStatement>(*this, sql);
 }
 
 std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantList& params) {
-    int markers = 0;
-    SqlText::numberedMarkers(sql, markers);
-    if (markers > 0) {
+    if (serverText(sql)->markers > 0) {
         // With values the server takes one statement at a time.
         PgStatement statement(*this, sql);
         statement.bindAll(params);

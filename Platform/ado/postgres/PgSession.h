@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,15 @@ public:
     // the server folds unquoted names to lower case.
     static void learnSpellings(std::string_view sql);
 
+    // A statement's text as the server takes it: "?" markers numbered $1, $2 ..., and the names it spells.
+    struct ServerText {
+        std::string sql;
+        int markers = 0;
+        std::vector<std::string> spellings;
+    };
+    // The server's form of a text, kept by the session for the texts it runs again and again.
+    std::shared_ptr<const ServerText> serverText(std::string_view sql);
+
     // Runs one statement ($n markers) and hands back its result; raises the server's error.
     pg_result* run(const std::string& sql, const std::vector<PgParam>& params);
     // The fields of a result, typed by the columns' declared types and spelled as the text spells them.
@@ -67,7 +77,10 @@ private:
     void exec(std::string_view sql);
     [[noreturn]] void raiseConnectionError();
 
+    static constexpr std::size_t kServerTextsKept = 64;
+
     pg_conn* conn_ = nullptr;
+    std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::string identity_;              // host, port and database: the scope of cached catalogue answers
     std::int32_t timeoutSeconds_ = -1;  // the server's statement time-out as last set
     std::int32_t waitSeconds_ = 0;      // how long a call waits for the server's answer; 0 without limit
