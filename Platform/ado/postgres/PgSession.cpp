@@ -271,6 +271,9 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
         values.push_back(p.null ? nullptr : p.text.c_str());
         types.push_back(p.type);
     }
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        if (pg_result* result = runRepeated(sql, types, values)) return result;
+    }
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(), nullptr,
                            nullptr, 0))
         raiseSendError();
@@ -278,6 +281,56 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
     raiseFirstError(results);
     if (results.empty()) raiseSendError();
     return results.back().release();
+}
+
+// A text that comes a second time is prepared on the server, which then neither parses nor plans it
+// again; a text seen once runs unnamed, as before. Only outside a transaction: a prepared statement
+// the server no longer holds (a caller's DEALLOCATE) or whose result would change shape (a changed
+// table) fails alone there, so it is forgotten and the statement runs unnamed, with nothing else lost.
+pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>& types,
+                                  const std::vector<const char*>& values) {
+    std::string key = sql;
+    key += '\0';
+    for (const Oid type : types) key += std::to_string(type) + ",";
+    auto it = repeated_.find(key);
+    if (it == repeated_.end()) {
+        if (repeated_.size() >= kRepeatedKept) forgetOldestRepeated();
+        repeated_.emplace(std::move(key), Repeated{"", ++uses_});
+        return nullptr;
+    }
+    it->second.lastUse = ++uses_;
+    const int count = static_cast<int>(types.size());
+    if (it->second.name.empty()) {
+        const std::string name = "kx_repeated_" + std::to_string(uses_);
+        if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, types.data())) raiseSendError();
+        auto prepared = awaitResults();
+        raiseFirstError(prepared);
+        it->second.name = name;
+    }
+    if (!PQsendQueryPrepared(conn_, it->second.name.c_str(), count, values.data(), nullptr, nullptr, 0))
+        raiseSendError();
+    auto results = awaitResults();
+    for (const auto& result : results) {
+        const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+        if (!state || PQtransactionStatus(conn_) != PQTRANS_IDLE) continue;
+        if (std::string_view(state) != "0A000" && std::string_view(state) != "26000") continue;
+        const std::string name = std::string_view(state) == "0A000" ? it->second.name : "";
+        repeated_.erase(it);
+        if (!name.empty()) exec("DEALLOCATE " + name);
+        return nullptr;
+    }
+    raiseFirstError(results);
+    if (results.empty()) raiseSendError();
+    return results.back().release();
+}
+
+void PgSession::forgetOldestRepeated() {
+    auto oldest = repeated_.begin();
+    for (auto it = repeated_.begin(); it != repeated_.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    const std::string name = oldest->second.name;
+    repeated_.erase(oldest);
+    if (!name.empty()) exec("DEALLOCATE " + name);
 }
 
 std::string PgSession::declaredTypeName(unsigned int table, int column) {

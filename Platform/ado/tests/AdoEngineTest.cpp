@@ -367,8 +367,9 @@ TEST_P(AdoEngine, RecordsetsStayReadableAfterTheirConnectionMovesOn) {
         << "closing the connection closes its recordsets";
 }
 
-// A session reuses the statements it prepared: each use starts without values, two uses of one text at
-// once stay apart, and a table made anew is read as it is now.
+// A session reuses the statements it runs again and again (SQLite keeps them prepared, the server
+// prepares them on PostgreSQL): each use starts without values, two uses of one text at once stay apart,
+// a table made anew is read as it is now, and statements the server was told to forget are made again.
 TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
     SqlSession& session = conn->session();
     constexpr const char* echo = "SELECT CAST(? AS INTEGER) AS V";
@@ -386,18 +387,23 @@ TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
     ASSERT_TRUE(again->step());
     EXPECT_TRUE(again->value(0).isNull());
 
-    constexpr const char* all = "SELECT * FROM Shape";
+    constexpr const char* all = "SELECT * FROM Shape WHERE ShapeID = ?";
     session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Name VARCHAR(20))");
     session.execute("INSERT INTO Shape (ShapeID, Name) VALUES (1, 'disc')");
-    EXPECT_EQ(session.query(all).rowSet->rows[0][1].valueType(), vtString);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(session.query(all, {Variant(1)}).rowSet->rows[0][1].valueType(), vtString);
     session.executeScript("DROP TABLE Shape");
     session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Sides SMALLINT, Name VARCHAR(20))");
     session.execute("INSERT INTO Shape (ShapeID, Sides, Name) VALUES (1, 4, 'square')");
-    const ResultSet now = session.query(all);
-    ASSERT_EQ(now.rowSet->fields.size(), 3u);
-    EXPECT_EQ(now.rowSet->fields[1].type, adSmallInt);
-    EXPECT_EQ(now.rowSet->rows[0][1].valueType(), vtI2);
-    EXPECT_EQ(now.rowSet->rows[0][2].rawString(), "square");
+    for (int i = 0; i < 3; ++i) {
+        const ResultSet now = session.query(all, {Variant(1)});
+        ASSERT_EQ(now.rowSet->fields.size(), 3u);
+        EXPECT_EQ(now.rowSet->fields[1].type, adSmallInt);
+        EXPECT_EQ(now.rowSet->rows[0][1].valueType(), vtI2);
+        EXPECT_EQ(now.rowSet->rows[0][2].rawString(), "square");
+    }
+
+    if (engine() == test::Engine::PostgreSQL) session.executeScript("DEALLOCATE ALL");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
 }
 
 TEST_P(AdoEngine, EngineErrorsBecomeProviderErrors) {
