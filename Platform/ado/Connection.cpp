@@ -1,5 +1,7 @@
 #include "Platform/ado/Connection.h"
 
+#include <optional>
+
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Recordset.h"
@@ -77,7 +79,10 @@ void Connection::Open(const std::string& connectionString, const std::string& us
     if (!text.empty() && text.back() != ';' && !(userId.empty() && password.empty())) text += ';';
     if (!userId.empty()) text += kx::ado::ConnectionString::formatPair("User ID", userId);
     if (!password.empty()) text += kx::ado::ConnectionString::formatPair("Password", password);
-    const kx::ado::ConnectionString effective(text);
+    // The string as set is parsed already; only a user or password given here makes another.
+    std::optional<kx::ado::ConnectionString> extended;
+    if (text != text_) extended.emplace(text);
+    const kx::ado::ConnectionString& effective = extended ? *extended : parsed_;
     poolKey_ = SessionPool::enabledFor(effective) ? text : "";
     settingsKept_ = true;
     openedIn_ = SessionPool::currentProcess();

@@ -92,13 +92,14 @@ void SessionPool::give(const std::string& key, std::shared_ptr<SqlSession> sessi
         new std::shared_ptr<SqlSession>(std::move(session));
         return;
     }
-    if (!poolAlive || !settingsKept || !session->usable()) return;
+    // The connection itself is looked at when the session is taken again (take), not twice per call.
+    if (!poolAlive || !settingsKept || !session->knownUsable()) return;
     try {
         if (session->inTransaction()) session->rollback();
     } catch (...) {
         return;  // a session that cannot roll back is not reused
     }
-    if (session->inTransaction() || !session->usable()) return;
+    if (session->inTransaction() || !session->knownUsable()) return;
     std::vector<std::shared_ptr<SqlSession>> closing;
     {
         std::lock_guard lock(mutex_);

@@ -39,6 +39,9 @@ public:
     // Whether the session can still run statements: false once the engine reports it broken (a server
     // that ended it, say). Asked before a pooled session is reused; sends nothing to the server.
     virtual bool usable() const { return true; }
+    // As usable, from what the session knows already, without a look at its connection: asked as a
+    // session goes back to the pool, which asks usable() again before the session is reused.
+    virtual bool knownUsable() const { return usable(); }
     // Starts what a procedure that only reads runs in when no transaction is open: true when that is
     // a transaction (to be ended by commit or rollback), false when the reads run without one.
     virtual bool beginRead() { return false; }

@@ -23,6 +23,17 @@ inline std::string upper(std::string_view s) {
     return out;
 }
 
+// Equal but for the case of the letters a to z.
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (x != y) return false;
+    }
+    return true;
+}
+
 // Without leading and trailing spaces and tabs.
 inline std::string_view trimBlanks(std::string_view s) {
     const auto b = s.find_first_not_of(" \t");

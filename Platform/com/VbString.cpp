@@ -208,8 +208,9 @@ int CompareText(std::string_view a, std::string_view b) {
     return fa < fb ? -1 : fa > fb ? 1 : 0;
 }
 
+// Names in configuration strings, registries and catalogues are compared all the time, and are ASCII as a rule.
 bool EqualsText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size() && isAscii(a) && isAscii(b)) return false;
+    if (isAscii(a) && isAscii(b)) return ascii::equalsIgnoringCase(a, b);
     return CompareText(a, b) == 0;
 }
 

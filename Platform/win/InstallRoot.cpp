@@ -102,7 +102,9 @@ void InstallRoot::restrictAccess() {
 }
 
 fs::path InstallRoot::windowsDirectory() { return path() / "windows"; }
-fs::path InstallRoot::registryFile() { return path() / "registry.reg"; }
+// Only where it is: a missing file reads as an empty registry, so reading needs no folder, and the
+// registry's writers set the root up themselves.
+fs::path InstallRoot::registryFile() { return configuredRoot() / "registry.reg"; }
 fs::path InstallRoot::logDirectory() { return path() / "logs"; }
 fs::path InstallRoot::dataDirectory() { return path() / "data"; }
 // Only where it is: a command that finds no database there must not leave an empty root behind.

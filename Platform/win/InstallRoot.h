@@ -11,11 +11,12 @@ class InstallRoot {
 public:
     static std::filesystem::path path();              // created when missing
     static std::filesystem::path windowsDirectory();  // <root>/windows, GetWindowsDirectory
-    static std::filesystem::path registryFile();      // <root>/registry.reg
+    static std::filesystem::path registryFile();      // <root>/registry.reg (creates no folder: the object
+                                                      // factory reads it on every creation)
     static std::filesystem::path logDirectory();      // <root>/logs
     static std::filesystem::path dataDirectory();     // <root>/data
     static std::filesystem::path databaseFile();      // <root>/data/ordavia.db, the embedded default database
-                                                      // (the one path here that creates no folder)
+                                                      // (creates no folder either)
     static std::filesystem::path reportDirectory();   // <root>/reports, temporary report files
     static std::filesystem::path mailDirectory();     // <root>/mail, the mail pickup folder
 

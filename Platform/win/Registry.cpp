@@ -96,22 +96,9 @@ std::shared_ptr<const RegistryDocument> loadForReading(const std::filesystem::pa
     return doc;
 }
 
-// One locked read-change-replace; `change` tells whether it changed anything worth writing.
-void modify(const std::filesystem::path& file, const std::function<bool(RegistryDocument&)>& change) {
-    FileLock lock(file);
-    RegistryDocument doc = load(file);
-    if (!doc.malformedLines().empty())
-        raiseError(kErrorRegistryCorrupt, "Registry",
-                   "The registry is corrupted: line " + std::to_string(doc.malformedLines().front()) + " of " +
-                       file.string() + " cannot be read, so the file is not rewritten");
-    if (!change(doc)) return;
-    Files::replaceText(file, doc.format());
-    lock.advanceGeneration();
-}
-
 }  // namespace
 
-Registry::Registry() : file_(InstallRoot::registryFile()) {}
+Registry::Registry() : file_(InstallRoot::registryFile()), installation_(true) {}
 
 Registry::Registry(std::filesystem::path file) : file_(std::move(file)) {}
 
@@ -121,6 +108,19 @@ std::optional<RegValue> Registry::read(std::string_view keyPath, std::string_vie
     const RegistryDocument::Key* key = doc->find(path);
     const RegValue* value = key ? key->find(valueName) : nullptr;
     return value ? std::optional(*value) : std::nullopt;
+}
+
+std::vector<std::optional<RegValue>> Registry::read(std::string_view keyPath,
+                                                    std::initializer_list<std::string_view> valueNames) const {
+    const std::string path = RegistryDocument::normalizePath(keyPath);
+    const auto doc = loadForReading(file_);
+    const RegistryDocument::Key* key = doc->find(path);
+    std::vector<std::optional<RegValue>> values;
+    for (const std::string_view name : valueNames) {
+        const RegValue* value = key ? key->find(name) : nullptr;
+        values.push_back(value ? std::optional(*value) : std::nullopt);
+    }
+    return values;
 }
 
 bool Registry::keyExists(std::string_view keyPath) const {
@@ -142,10 +142,23 @@ std::vector<std::string> Registry::valueNames(std::string_view keyPath) const {
     return names;
 }
 
+void Registry::modify(const std::function<bool(RegistryDocument&)>& change) {
+    if (installation_) InstallRoot::path();
+    FileLock lock(file_);
+    RegistryDocument doc = load(file_);
+    if (!doc.malformedLines().empty())
+        raiseError(kErrorRegistryCorrupt, "Registry",
+                   "The registry is corrupted: line " + std::to_string(doc.malformedLines().front()) + " of " +
+                       file_.string() + " cannot be read, so the file is not rewritten");
+    if (!change(doc)) return;
+    Files::replaceText(file_, doc.format());
+    lock.advanceGeneration();
+}
+
 void Registry::write(std::string_view keyPath, std::string_view valueName, const RegValue& value) {
     const std::string path = RegistryDocument::normalizePath(keyPath);
     RegistryDocument::checkValueName(valueName);
-    modify(file_, [&](RegistryDocument& doc) {
+    modify([&](RegistryDocument& doc) {
         doc.obtain(path).set(valueName, value);
         return true;
     });
@@ -153,7 +166,7 @@ void Registry::write(std::string_view keyPath, std::string_view valueName, const
 
 void Registry::createKey(std::string_view keyPath) {
     const std::string path = RegistryDocument::normalizePath(keyPath);
-    modify(file_, [&](RegistryDocument& doc) {
+    modify([&](RegistryDocument& doc) {
         if (doc.find(path)) return false;
         doc.obtain(path);
         return true;
@@ -163,7 +176,7 @@ void Registry::createKey(std::string_view keyPath) {
 bool Registry::deleteValue(std::string_view keyPath, std::string_view valueName) {
     const std::string path = RegistryDocument::normalizePath(keyPath);
     bool deleted = false;
-    modify(file_, [&](RegistryDocument& doc) {
+    modify([&](RegistryDocument& doc) {
         RegistryDocument::Key* key = doc.find(path);
         deleted = key && key->erase(valueName);
         return deleted;
@@ -176,7 +189,7 @@ bool Registry::deleteKey(std::string_view keyPath) {
     if (RegistryDocument::isRoot(path))
         raiseError(vbErrInvalidCall, "Registry", "Invalid procedure call or argument: a root key cannot be deleted");
     bool deleted = false;
-    modify(file_, [&](RegistryDocument& doc) {
+    modify([&](RegistryDocument& doc) {
         deleted = doc.erase(path);
         return deleted;
     });

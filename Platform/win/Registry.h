@@ -7,12 +7,16 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kx::win {
+
+class RegistryDocument;
 
 // The platform's value type codes.
 enum class RegType : std::uint32_t { None = 0, String = 1, ExpandString = 2, Binary = 3, DWord = 4, MultiString = 7 };
@@ -37,13 +41,16 @@ struct RegValue {
 
 class Registry {
 public:
-    // The store of the installation root (<KX_HOME>/registry.reg).
+    // The store of the installation root (<KX_HOME>/registry.reg); the first write sets the root up.
     Registry();
     explicit Registry(std::filesystem::path file);
 
     // keyPath is the full path with its root: "HKEY_LOCAL_MACHINE\SOFTWARE\Velmora\PO".
     // An empty valueName is the key's default value. nullopt when the key or value is absent.
     std::optional<RegValue> read(std::string_view keyPath, std::string_view valueName) const;
+    // Several values of one key, all from the same version of the file, in the order of the names.
+    std::vector<std::optional<RegValue>> read(std::string_view keyPath,
+                                              std::initializer_list<std::string_view> valueNames) const;
     bool keyExists(std::string_view keyPath) const;
     std::vector<std::string> subKeys(std::string_view keyPath) const;
     std::vector<std::string> valueNames(std::string_view keyPath) const;
@@ -59,7 +66,11 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
+    // One locked read-change-replace; `change` tells whether it changed anything worth writing.
+    void modify(const std::function<bool(RegistryDocument&)>& change);
+
     std::filesystem::path file_;
+    bool installation_ = false;  // the installation's own store, whose root a write creates when missing
 };
 
 }  // namespace kx::win

@@ -1,5 +1,8 @@
 #include "Server/KxClassFactory/CFactory.h"
 
+#include <optional>
+#include <utility>
+
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/VbString.h"
@@ -14,15 +17,21 @@ namespace {
 constexpr const char* kSource = "KxClassFactory03";
 constexpr const char* kExtensionsKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Extensions\\";
 
-// A replacement is named by plain string values only; any other type, an absent value or a failing
-// read counts as empty, and the text ends at its first NUL as the platform's C string does.
-std::string RegReadString(const std::string& keyPath, const std::string& valueName) {
+// A replacement is named by plain string values only; any other type or an absent value counts as
+// empty, and the text ends at its first NUL as the platform's C string does.
+std::string stringOf(const std::optional<win::RegValue>& value) {
+    if (!value || value->type != win::RegType::String) return "";
+    return value->text.substr(0, value->text.find('\0'));
+}
+
+// The component's replacement prefix (the key's default value) and the class's replacement name, read
+// from one version of the store; a failing read counts as no replacement.
+std::pair<std::string, std::string> replacementOf(const std::string& keyPath, const std::string& className) {
     try {
-        const auto value = win::Registry().read(keyPath, valueName);
-        if (!value || value->type != win::RegType::String) return "";
-        return value->text.substr(0, value->text.find('\0'));
+        const auto values = win::Registry().read(keyPath, {"", className});
+        return {stringOf(values[0]), stringOf(values[1])};
     } catch (const std::exception&) {
-        return "";
+        return {};
     }
 }
 
@@ -51,9 +60,7 @@ void CFactory::SplitProgID(const std::string& progId, std::string& component, st
 // No fallback: a registered replacement that cannot be created or lacks the standard interface
 // fails the call rather than quietly giving the standard class.
 ObjectPtr CFactory::CreateComponentObject(const std::string& component, const std::string& className) {
-    const std::string keyPath = kExtensionsKey + component;
-    std::string prefix = RegReadString(keyPath, "");
-    std::string name = RegReadString(keyPath, className);
+    auto [prefix, name] = replacementOf(kExtensionsKey + component, className);
     if (prefix.empty() || name.empty()) {
         prefix = component + "03";
         name = className;

@@ -17,13 +17,26 @@ ComError currentError() {
 }
 
 ClassFrame::ClassFrame(Identity identity) : identity_(std::move(identity)) {
-    try {
-        error_ = create<IKxError>("KxUtility03.KxError");
-    } catch (...) {
-        // Recording needs the error object that could not be made, so a recorded construction
-        // failure leaves the object without one: Error returns no object.
-        if (identity_.onConstructionFailure == ConstructionFailure::Raise) throw;
+    if (identity_.onConstructionFailure == ConstructionFailure::Raise) makeError();
+}
+
+void ClassFrame::makeError() const {
+    errorMade_ = true;
+    if (!factory_) factory_ = objectFactory();
+    error_ = queryInterface<IKxError>(factory_->KxCreateObject("KxUtility03.KxError"));
+}
+
+// Recording needs the error object that could not be made, so an object whose error object fails to
+// be made stays without one: Error returns no object.
+const std::shared_ptr<IKxError>& ClassFrame::madeError() const {
+    if (!errorMade_) {
+        try {
+            makeError();
+        } catch (...) {
+            error_.reset();
+        }
     }
+    return error_;
 }
 
 const DispatchTable& ClassFrame::frameMembers() {
@@ -40,12 +53,13 @@ const DispatchTable& ClassFrame::frameMembersWithoutSuccess() {
 
 void ClassFrame::SetError(std::string_view location, std::int32_t number, const std::string& description,
                           const std::string& source) {
-    if (!error_) return;
+    const auto& error = madeError();
+    if (!error) return;
     // Each field is written in turn; a failure part-way leaves the fields not yet written as they were.
     ignoringErrors([&] {
-        error_->setNumber(number);
-        error_->setDescription(recordedDescription(description));
-        error_->setLocation(std::string(location) + " " + source);
+        error->setNumber(number);
+        error->setDescription(recordedDescription(description));
+        error->setLocation(std::string(location) + " " + source);
     });
 }
 
@@ -57,8 +71,9 @@ ICFactory& ClassFrame::factory() {
 }
 
 IKxError& ClassFrame::errorObject() const {
-    if (!error_) raiseVbError(vbErrObjectNotSet);
-    return *error_;
+    const auto& error = madeError();
+    if (!error) raiseVbError(vbErrObjectNotSet);
+    return *error;
 }
 
 std::string ClassFrame::messageText(const std::shared_ptr<IKxSession>& session, std::int16_t message,

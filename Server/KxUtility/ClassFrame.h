@@ -1,6 +1,7 @@
 // The class frame: what every class of every component has in common. It holds the class's
-// DLLName, Error and Success, makes the factory and the error object at construction, records
-// failures with SetError, and runs each operation under the one failure path.
+// DLLName, Error and Success, makes the error object through the factory (when first needed: most
+// objects never fail, and the executors are made for every call), records failures with SetError,
+// and runs each operation under the one failure path.
 //
 // A class derives from ClassFrame and from its interface, names itself once, and writes each
 // operation as its location and its body; the frame does the rest:
@@ -76,8 +77,9 @@ void ignoringErrors(F&& f) noexcept {
 class ClassFrame : public virtual IKxFrame, public virtual IKxOutcome {
 public:
     enum class ConstructionFailure {
-        Record,  // the object is created without an error object (SetError has nowhere to write)
-        Raise,   // the creation fails with the error, unchanged
+        Record,  // the error object is made when first needed; when it cannot be, the object has none
+                 // (SetError has nowhere to write)
+        Raise,   // the error object is made at construction, and the creation fails with its error, unchanged
     };
     // How a class names itself: ClassFrame({"AppIni"}) in this library; another library gives its
     // own title ({"Borg", "Velmora Common Ordavia Library 03"}).
@@ -88,7 +90,7 @@ public:
     };
 
     std::string DLLName() const override { return identity_.title; }
-    std::shared_ptr<IKxError> Error() const override { return error_; }
+    std::shared_ptr<IKxError> Error() const override { return madeError(); }
     bool Success() const override { return success_; }
 
     // Dispatch entries for DLLName, Error and Success, to extend a class's own table with.
@@ -147,7 +149,10 @@ protected:
 
     void setSuccess(bool value) { success_ = value; }
     // For the classes whose callers may hand them another error object to fill.
-    void replaceError(std::shared_ptr<IKxError> error) { error_ = std::move(error); }
+    void replaceError(std::shared_ptr<IKxError> error) {
+        error_ = std::move(error);
+        errorMade_ = true;
+    }
     std::string location(std::string_view member) const;
 
     // The object factory, made when first needed and kept for the object's life.
@@ -167,10 +172,14 @@ protected:
 
 private:
     IKxError& errorObject() const;
+    // The error object, made once through the factory; null when it could not be made.
+    const std::shared_ptr<IKxError>& madeError() const;
+    void makeError() const;
 
     Identity identity_;
-    std::shared_ptr<ICFactory> factory_;
-    std::shared_ptr<IKxError> error_;
+    mutable std::shared_ptr<ICFactory> factory_;
+    mutable std::shared_ptr<IKxError> error_;
+    mutable bool errorMade_ = false;  // the one attempt to make error_ has been made
     bool success_ = false;
 };
 

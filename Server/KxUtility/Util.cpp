@@ -1,6 +1,7 @@
 #include "Server/KxUtility/Util.h"
 
 #include "Platform/ado/TypeMap.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
@@ -35,8 +36,15 @@ ParamArray AsOneArgument(const ParamArray& args) {
 
 std::int32_t MaxLong(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
 
+// Asked on every ConnString assignment (each executor call); an ASCII string, the rule, is read without ICU.
 bool IsOracle(const std::string& connectionString) {
-    return vb::InStr(vb::UCase(vb::Replace(connectionString, " ", "")), "ORACLE8") > 0;
+    if (!ascii::isAscii(connectionString)) {
+        return vb::InStr(vb::UCase(vb::Replace(connectionString, " ", "")), "ORACLE8") > 0;
+    }
+    std::string packed;
+    for (const char c : connectionString)
+        if (c != ' ') packed += c;
+    return ascii::upper(packed).find("ORACLE8") != std::string::npos;
 }
 
 std::string CleanProviderError(const std::string& text) {

@@ -13,6 +13,7 @@
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::ado {
@@ -68,10 +69,21 @@ void learn(std::string_view sql) {
         if (hasUpper(word) && hasLower(word)) learned.byLower.try_emplace(vb::LCase(word), word);
 }
 
+// Whether the server's folding of an unquoted word gives name.
+bool foldsTo(const std::string& word, const std::string& name) {
+    if (word.size() != name.size()) return false;
+    if (!ascii::isAscii(word)) return vb::LCase(word) == name;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+        if (c != name[i]) return false;
+    }
+    return true;
+}
+
 std::string spelled(const std::string& name, const std::vector<std::string>& spellings) {
     if (hasUpper(name)) return name;  // a quoted name keeps its own spelling
     for (const auto& word : spellings)
-        if (word.size() == name.size() && vb::LCase(word) == name) return word;
+        if (foldsTo(word, name)) return word;
     auto& learned = learnedSpellings();
     std::lock_guard lock(learned.mutex);
     const auto it = learned.byLower.find(name);
@@ -259,6 +271,9 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
         values.push_back(p.null ? nullptr : p.text.c_str());
         types.push_back(p.type);
     }
+    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
+        if (pg_result* result = runRepeated(sql, types, values)) return result;
+    }
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(), nullptr,
                            nullptr, 0))
         raiseSendError();
@@ -266,6 +281,56 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
     raiseFirstError(results);
     if (results.empty()) raiseSendError();
     return results.back().release();
+}
+
+// A text that comes a second time is prepared on the server, which then neither parses nor plans it
+// again; a text seen once runs unnamed, as before. Only outside a transaction: a prepared statement
+// the server no longer holds (a caller's DEALLOCATE) or whose result would change shape (a changed
+// table) fails alone there, so it is forgotten and the statement runs unnamed, with nothing else lost.
+pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>& types,
+                                  const std::vector<const char*>& values) {
+    std::string key = sql;
+    key += '\0';
+    for (const Oid type : types) key += std::to_string(type) + ",";
+    auto it = repeated_.find(key);
+    if (it == repeated_.end()) {
+        if (repeated_.size() >= kRepeatedKept) forgetOldestRepeated();
+        repeated_.emplace(std::move(key), Repeated{"", ++uses_});
+        return nullptr;
+    }
+    it->second.lastUse = ++uses_;
+    const int count = static_cast<int>(types.size());
+    if (it->second.name.empty()) {
+        const std::string name = "kx_repeated_" + std::to_string(uses_);
+        if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, types.data())) raiseSendError();
+        auto prepared = awaitResults();
+        raiseFirstError(prepared);
+        it->second.name = name;
+    }
+    if (!PQsendQueryPrepared(conn_, it->second.name.c_str(), count, values.data(), nullptr, nullptr, 0))
+        raiseSendError();
+    auto results = awaitResults();
+    for (const auto& result : results) {
+        const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
+        if (!state || PQtransactionStatus(conn_) != PQTRANS_IDLE) continue;
+        if (std::string_view(state) != "0A000" && std::string_view(state) != "26000") continue;
+        const std::string name = std::string_view(state) == "0A000" ? it->second.name : "";
+        repeated_.erase(it);
+        if (!name.empty()) exec("DEALLOCATE " + name);
+        return nullptr;
+    }
+    raiseFirstError(results);
+    if (results.empty()) raiseSendError();
+    return results.back().release();
+}
+
+void PgSession::forgetOldestRepeated() {
+    auto oldest = repeated_.begin();
+    for (auto it = repeated_.begin(); it != repeated_.end(); ++it)
+        if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    const std::string name = oldest->second.name;
+    repeated_.erase(oldest);
+    if (!name.empty()) exec("DEALLOCATE " + name);
 }
 
 std::string PgSession::declaredTypeName(unsigned int table, int column) {
@@ -328,14 +393,22 @@ ResultSet PgSession::toResultSet(pg_result* result, std::vector<FieldInfo> field
     return ResultSet{std::move(rows), -1};
 }
 
+std::shared_ptr<const PgSession::ServerText> PgSession::serverText(std::string_view sql) {
+    if (const auto it = serverTexts_.find(sql); it != serverTexts_.end()) return it->second;
+    auto text = std::make_shared<ServerText>();
+    text->sql = SqlText::numberedMarkers(sql, text->markers);
+    text->spellings = SqlText::identifiers(sql);
+    if (serverTexts_.size() >= kServerTextsKept) serverTexts_.clear();
+    serverTexts_.emplace(std::string(sql), text);
+    return text;
+}
+
 std::unique_ptr<SqlStatement> PgSession::prepare(std::string_view sql) {
     return std::make_unique<PgStatement>(*this, sql);
 }
 
 std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantList& params) {
-    int markers = 0;
-    SqlText::numberedMarkers(sql, markers);
-    if (markers > 0) {
+    if (serverText(sql)->markers > 0) {
         // With values the server takes one statement at a time.
         PgStatement statement(*this, sql);
         statement.bindAll(params);
@@ -418,9 +491,13 @@ void PgSession::setTimeout(std::int32_t seconds) {
 // An idle session has nothing to read: input or a closed socket means the server ended it or
 // sent something no statement asked for; either way the session is not reused.
 bool PgSession::usable() const {
-    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || PQtransactionStatus(conn_) == PQTRANS_ACTIVE) return false;
+    if (!knownUsable()) return false;
     pollfd socket{PQsocket(conn_), POLLIN, 0};
     return ::poll(&socket, 1, 0) == 0;
+}
+
+bool PgSession::knownUsable() const {
+    return conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
 }
 
 void PgSession::learnSpellings(std::string_view sql) { learn(sql); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +35,20 @@ public:
     bool inTransaction() const override;
     void setTimeout(std::int32_t seconds) override;
     bool usable() const override;
+    bool knownUsable() const override;
 
     // Learns the spelling of the mixed-case names of schema text, which result columns then take:
     // the server folds unquoted names to lower case.
     static void learnSpellings(std::string_view sql);
+
+    // A statement's text as the server takes it: "?" markers numbered $1, $2 ..., and the names it spells.
+    struct ServerText {
+        std::string sql;
+        int markers = 0;
+        std::vector<std::string> spellings;
+    };
+    // The server's form of a text, kept by the session for the texts it runs again and again.
+    std::shared_ptr<const ServerText> serverText(std::string_view sql);
 
     // Runs one statement ($n markers) and hands back its result; raises the server's error.
     pg_result* run(const std::string& sql, const std::vector<PgParam>& params);
@@ -66,10 +77,29 @@ private:
     void exec(std::string_view sql);
     [[noreturn]] void raiseConnectionError();
 
+    // A statement run outside a transaction, by text and value types: how often, and the name of the
+    // server's prepared statement once it was run a second time.
+    struct Repeated {
+        std::string name;
+        std::uint64_t lastUse = 0;
+    };
+    static constexpr std::size_t kServerTextsKept = 64;
+    static constexpr std::size_t kRepeatedKept = 64;
+
+    // Runs a statement outside a transaction through a statement prepared on the server when the text
+    // comes again; null when it is to be run unnamed instead.
+    pg_result* runRepeated(const std::string& sql, const std::vector<unsigned int>& types,
+                           const std::vector<const char*>& values);
+    // The server forgets the least recently used of the statements noted, past kRepeatedKept.
+    void forgetOldestRepeated();
+
     pg_conn* conn_ = nullptr;
-    std::string identity_;              // host, port and database: the scope of cached catalogue answers
-    std::int32_t timeoutSeconds_ = -1;  // the server's statement time-out as last set
-    std::int32_t waitSeconds_ = 0;      // how long a call waits for the server's answer; 0 without limit
+    std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
+    std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
+    std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names
+    std::string identity_;                      // host, port and database: the scope of cached catalogue answers
+    std::int32_t timeoutSeconds_ = -1;          // the server's statement time-out as last set
+    std::int32_t waitSeconds_ = 0;              // how long a call waits for the server's answer; 0 without limit
 };
 
 }  // namespace kx::ado

@@ -3,14 +3,12 @@
 #include <libpq-fe.h>
 
 #include "Platform/ado/AdoErrors.h"
-#include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgSession.h"
 
 namespace kx::ado {
 
-PgStatement::PgStatement(PgSession& session, std::string_view sql)
-    : session_(session), sql_(SqlText::numberedMarkers(sql, markers_)), spellings_(SqlText::identifiers(sql)) {
-    params_.resize(static_cast<std::size_t>(markers_), PgParam{"", 0, true});
+PgStatement::PgStatement(PgSession& session, std::string_view sql) : session_(session), text_(session.serverText(sql)) {
+    params_.resize(static_cast<std::size_t>(text_->markers), PgParam{"", 0, true});
 }
 
 PgStatement::~PgStatement() { clear(); }
@@ -23,14 +21,14 @@ void PgStatement::clear() {
 }
 
 void PgStatement::bind(int index, const Variant& value) {
-    if (index < 0 || index >= markers_) raiseAdoError(adErrInvalidArgument, "ADODB.Parameter");
+    if (index < 0 || index >= text_->markers) raiseAdoError(adErrInvalidArgument, "ADODB.Parameter");
     params_[static_cast<std::size_t>(index)] = PgTypes::param(value);
 }
 
 bool PgStatement::step() {
     if (!result_) {
-        result_ = session_.run(sql_, params_);
-        fields_ = session_.describe(result_, spellings_);
+        result_ = session_.run(text_->sql, params_);
+        fields_ = session_.describe(result_, text_->spellings);
     }
     if (row_ < PQntuples(result_)) ++row_;
     return row_ < PQntuples(result_);

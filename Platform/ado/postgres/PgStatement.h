@@ -1,17 +1,17 @@
 // A PostgreSQL statement: its "?" markers numbered for the server, values sent in text form, the
 // whole result fetched on the first step.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Platform/ado/SqlStatement.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/ado/postgres/PgTypes.h"
 
 struct pg_result;
 
 namespace kx::ado {
-
-class PgSession;
 
 class PgStatement : public SqlStatement {
 public:
@@ -20,7 +20,7 @@ public:
     PgStatement(const PgStatement&) = delete;
     PgStatement& operator=(const PgStatement&) = delete;
 
-    int parameterCount() const override { return markers_; }
+    int parameterCount() const override { return text_->markers; }
     void bind(int index, const Variant& value) override;
     bool step() override;
     int columnCount() const override;
@@ -34,9 +34,7 @@ private:
     void clear();
 
     PgSession& session_;
-    int markers_ = 0;  // before sql_: the constructor counts the markers while it numbers them
-    std::string sql_;
-    std::vector<std::string> spellings_;
+    std::shared_ptr<const PgSession::ServerText> text_;
     std::vector<PgParam> params_;
     pg_result* result_ = nullptr;
     std::vector<FieldInfo> fields_;

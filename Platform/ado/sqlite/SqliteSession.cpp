@@ -63,6 +63,7 @@ SqliteSession::SqliteSession(const ConnectionString& connection, bool create) {
 
 SqliteSession::~SqliteSession() {
     if (!db_) return;
+    for (const Prepared& kept : prepared_) sqlite3_finalize(kept.statement);
     if (inTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(db_);
 }
@@ -82,12 +83,39 @@ void SqliteSession::startClock() {
 }
 
 std::unique_ptr<SqlStatement> SqliteSession::prepare(std::string_view sql) {
+    return std::make_unique<SqliteStatement>(*this, take(sql));
+}
+
+SqliteSession::Prepared SqliteSession::take(std::string_view sql) {
+    for (auto it = prepared_.rbegin(); it != prepared_.rend(); ++it) {
+        if (it->sql != sql) continue;
+        Prepared found = std::move(*it);
+        prepared_.erase(std::next(it).base());
+        return found;
+    }
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     if (rc != SQLITE_OK) raiseLastError(rc);
     if (!raw) raiseProviderError(kProviderCommandError, "SQLite", "The command text holds no statement.");
-    return std::make_unique<SqliteStatement>(*this, raw);
+    return Prepared{std::string(sql), raw, {}, {}, sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0)};
 }
+
+void SqliteSession::keep(Prepared prepared) {
+    sqlite3_reset(prepared.statement);
+    sqlite3_clear_bindings(prepared.statement);
+    for (const Prepared& kept : prepared_) {
+        if (kept.sql != prepared.sql) continue;
+        sqlite3_finalize(prepared.statement);
+        return;
+    }
+    if (prepared_.size() >= kPreparedKept) {
+        sqlite3_finalize(prepared_.front().statement);
+        prepared_.erase(prepared_.begin());
+    }
+    prepared_.push_back(std::move(prepared));
+}
+
+void SqliteSession::control(std::string_view sql) { prepare(sql)->step(); }
 
 std::vector<ResultSet> SqliteSession::executeBatch(std::string_view sql, const VariantList& params) {
     std::vector<ResultSet> results;
@@ -123,17 +151,17 @@ void SqliteSession::executeScript(std::string_view sql) {
 // read-uncommitted is for reading and defers it, so readers never queue behind a writer.
 void SqliteSession::begin(std::int32_t isolationLevel) {
     const bool reads = isolationLevel == adXactReadUncommitted || isolationLevel == adXactChaos;
-    executeScript(reads ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
+    control(reads ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
 }
 
 bool SqliteSession::beginRead() {
-    executeScript("BEGIN DEFERRED");
+    control("BEGIN DEFERRED");
     return true;
 }
 
-void SqliteSession::commit() { executeScript("COMMIT"); }
+void SqliteSession::commit() { control("COMMIT"); }
 
-void SqliteSession::rollback() { executeScript("ROLLBACK"); }
+void SqliteSession::rollback() { control("ROLLBACK"); }
 
 bool SqliteSession::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 

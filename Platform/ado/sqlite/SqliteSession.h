@@ -1,14 +1,20 @@
 // The embedded engine: one SQLite database file per connection string ("Provider=SQLite;Data Source=
 // <file>"). Transactions take the write lock when they begin, so concurrent writers wait for the busy
 // time-out instead of failing part-way; the file runs in WAL mode so readers never block the writer.
+// A session keeps the statements it prepared, by their text, for as long as it lives (a pooled session
+// runs the same few procedures again and again); the engine prepares a kept one afresh when the schema
+// changes.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Platform/ado/ConnectionString.h"
 #include "Platform/ado/SqlSession.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kx::ado {
 
@@ -38,9 +44,30 @@ public:
     [[noreturn]] void raiseLastError(int code) const;
 
 private:
+    friend class SqliteStatement;
+
+    // A prepared statement kept for reuse, with the description of its columns (valid while the engine
+    // has not prepared the statement afresh for a changed schema: `reprepared` counts those times).
+    struct Prepared {
+        std::string sql;
+        sqlite3_stmt* statement = nullptr;
+        std::vector<FieldInfo> columns;
+        std::vector<std::uint16_t> kinds;
+        int reprepared = 0;
+    };
+    static constexpr std::size_t kPreparedKept = 32;
+
     static int checkDeadline(void* self);
+    // A kept statement of this text (moved out of the cache), or one prepared now.
+    Prepared take(std::string_view sql);
+    // Keeps a statement that prepare() gave out, reset and without bindings; the oldest kept one is
+    // finalized past kPreparedKept, and a second statement of the same text is finalized at once.
+    void keep(Prepared prepared);
+    // Runs one statement of transaction control through the kept statements.
+    void control(std::string_view sql);
 
     sqlite3* db_ = nullptr;
+    std::vector<Prepared> prepared_;  // most recently kept last
     std::int32_t timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
 };

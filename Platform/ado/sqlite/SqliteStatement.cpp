@@ -157,9 +157,30 @@ FieldInfo inferField(const std::string& name, const RowList& rows, std::size_t c
 }  // namespace
 
 SqliteStatement::SqliteStatement(SqliteSession& session, sqlite3_stmt* statement)
-    : session_(session), statement_(statement) {}
+    : session_(session),
+      statement_(statement),
+      reprepared_(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0)) {}
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(statement_); }
+SqliteStatement::SqliteStatement(SqliteSession& session, SqliteSession::Prepared prepared)
+    : session_(session),
+      statement_(prepared.statement),
+      sql_(std::move(prepared.sql)),
+      kept_(true),
+      reprepared_(prepared.reprepared),
+      columns_(std::move(prepared.columns)),
+      kinds_(std::move(prepared.kinds)) {}
+
+SqliteStatement::~SqliteStatement() {
+    if (!kept_) {
+        sqlite3_finalize(statement_);
+        return;
+    }
+    try {
+        session_.keep({std::move(sql_), statement_, std::move(columns_), std::move(kinds_), reprepared_});
+    } catch (...) {
+        sqlite3_finalize(statement_);  // not kept, then: nothing may leave a destructor
+    }
+}
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(statement_); }
 
@@ -211,12 +232,20 @@ void SqliteStatement::bind(int index, const Variant& value) {
 
 bool SqliteStatement::step() {
     if (done_) return false;
-    if (!started_) {
+    const bool first = !started_;
+    if (first) {
         started_ = true;
         changesBefore_ = sqlite3_total_changes64(session_.handle());
         session_.startClock();
     }
     const int rc = sqlite3_step(statement_);
+    // A kept statement that the engine prepared afresh for a changed schema (which it does as it starts)
+    // describes its columns anew.
+    if (first && sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared_) {
+        columns_.clear();
+        kinds_.clear();
+        reprepared_ = sqlite3_stmt_status(statement_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    }
     if (rc == SQLITE_ROW) return true;
     done_ = true;
     if (rc != SQLITE_DONE) {

@@ -2,19 +2,22 @@
 // column without one takes its type from the values it holds once the whole result is read.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/ado/SqlStatement.h"
+#include "Platform/ado/sqlite/SqliteSession.h"
 
 struct sqlite3_stmt;
 
 namespace kx::ado {
 
-class SqliteSession;
-
 class SqliteStatement : public SqlStatement {
 public:
+    // A statement of a batch, finalized with this object.
     SqliteStatement(SqliteSession& session, sqlite3_stmt* statement);
+    // A statement of SqliteSession::prepare, given back to the session's kept statements with this object.
+    SqliteStatement(SqliteSession& session, SqliteSession::Prepared prepared);
     ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -34,6 +37,9 @@ private:
 
     SqliteSession& session_;
     sqlite3_stmt* statement_;
+    std::string sql_;     // the text it is kept under
+    bool kept_ = false;   // given back to the session rather than finalized
+    int reprepared_ = 0;  // the engine's count of fresh preparations when columns_ was filled
     bool done_ = false;
     bool started_ = false;
     std::int64_t rowsAffected_ = 0;

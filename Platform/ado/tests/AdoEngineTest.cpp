@@ -12,12 +12,12 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
-#include "Testing/TestDatabase.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::ado {
 namespace {
@@ -365,6 +365,45 @@ TEST_P(AdoEngine, RecordsetsStayReadableAfterTheirConnectionMovesOn) {
     conn->Close();
     EXPECT_EQ(raisedError([&] { inTransaction->Bof(); }), adErrObjectClosed)
         << "closing the connection closes its recordsets";
+}
+
+// A session reuses the statements it runs again and again (SQLite keeps them prepared, the server
+// prepares them on PostgreSQL): each use starts without values, two uses of one text at once stay apart,
+// a table made anew is read as it is now, and statements the server was told to forget are made again.
+TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
+    SqlSession& session = conn->session();
+    constexpr const char* echo = "SELECT CAST(? AS INTEGER) AS V";
+    {
+        auto first = session.prepare(echo);
+        first->bind(0, Variant(5));
+        ASSERT_TRUE(first->step());
+        auto second = session.prepare(echo);
+        second->bind(0, Variant(7));
+        ASSERT_TRUE(second->step());
+        EXPECT_EQ(vb::CLng(first->value(0)), 5);
+        EXPECT_EQ(vb::CLng(second->value(0)), 7);
+    }
+    auto again = session.prepare(echo);
+    ASSERT_TRUE(again->step());
+    EXPECT_TRUE(again->value(0).isNull());
+
+    constexpr const char* all = "SELECT * FROM Shape WHERE ShapeID = ?";
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Name) VALUES (1, 'disc')");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(session.query(all, {Variant(1)}).rowSet->rows[0][1].valueType(), vtString);
+    session.executeScript("DROP TABLE Shape");
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Sides SMALLINT, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Sides, Name) VALUES (1, 4, 'square')");
+    for (int i = 0; i < 3; ++i) {
+        const ResultSet now = session.query(all, {Variant(1)});
+        ASSERT_EQ(now.rowSet->fields.size(), 3u);
+        EXPECT_EQ(now.rowSet->fields[1].type, adSmallInt);
+        EXPECT_EQ(now.rowSet->rows[0][1].valueType(), vtI2);
+        EXPECT_EQ(now.rowSet->rows[0][2].rawString(), "square");
+    }
+
+    if (engine() == test::Engine::PostgreSQL) session.executeScript("DEALLOCATE ALL");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
 }
 
 TEST_P(AdoEngine, EngineErrorsBecomeProviderErrors) {

@@ -130,6 +130,19 @@ TEST_F(RegistryTest, MissingFileReadsAsEmpty) {
     EXPECT_FALSE(fs::exists(InstallRoot::registryFile()));
 }
 
+// Reading needs no installation root and makes none; the first write sets it up.
+TEST_F(RegistryTest, MissingRootReadsAsEmptyAndTheFirstWriteCreatesIt) {
+    fs::remove_all(root_);
+    EXPECT_EQ(Registry().read(kExt, {"", "Requisition"}),
+              (std::vector<std::optional<RegValue>>{std::nullopt, std::nullopt}));
+    EXPECT_FALSE(fs::exists(root_));
+
+    Registry().write(kExt, "Requisition", RegValue::string("OwnRequisition"));
+    EXPECT_TRUE(fs::is_directory(root_ / "windows"));
+    EXPECT_EQ(Registry().read(kExt, {"", "REQUISITION", "Other"}),
+              (std::vector<std::optional<RegValue>>{std::nullopt, RegValue::string("OwnRequisition"), std::nullopt}));
+}
+
 TEST_F(RegistryTest, KeysSubkeysAndDeletion) {
     Registry reg;
     reg.createKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POPrint");

@@ -17,9 +17,13 @@ TEST(Util, OracleTestAndProviderTexts) {
         const char* text;
         bool oracle;
     } connections[] = {
-        {"Provider=MERANT;Data Source=ORACLE8;User ID=x", true}, {"data source=oracle 8 ;", true},
-        {"Provider=OraOLEDB;Data Source=Oracle 9", false},       {"", false},
+        {"Provider=MERANT;Data Source=ORACLE8;User ID=x", true},
+        {"data source=oracle 8 ;", true},
+        {"Provider=OraOLEDB;Data Source=Oracle 9", false},
+        {"", false},
         {"Provider=SQLite;Data Source=data/ordavia.db", false},
+        {"Data Source=Zürich oracle 8", true},
+        {"Data Source=Zürich Oracle 9", false},
     };
     for (const auto& c : connections) EXPECT_EQ(Util::IsOracle(c.text), c.oracle) << c.text;
 
