@@ -94,6 +94,11 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
     const auto dot = progId.find('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string component(progId.substr(0, dot));
+    // Held while a library loads, so a second thread asking for one of its classes waits for the
+    // registrations instead of finding the library tried and the class missing. Recursive: a library
+    // may create a class of another while it loads.
+    static std::recursive_mutex loading;
+    const std::lock_guard held(loading);
     bool loaded = false;
     for (const std::string& name : {component, baseComponent(component)}) {
         if (name.empty()) continue;
@@ -117,8 +122,10 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
 
 ClassRegistry::Constructor ClassRegistry::constructorOf(std::string_view progId) {
     Constructor constructor = find(progId);
-    if (!constructor && loadLibraryFor(progId)) constructor = find(progId);
-    return constructor;
+    if (constructor) return constructor;
+    // Another thread may have loaded the library meanwhile: look again whatever this load did.
+    loadLibraryFor(progId);
+    return find(progId);
 }
 
 ObjectPtr ClassRegistry::create(std::string_view progId) {
