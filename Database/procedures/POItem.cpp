@@ -1,5 +1,5 @@
 // Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
-// number of its order under the order's key lock.
+// number of its order, the order's row held meanwhile.
 #include <iterator>
 #include <string>
 
@@ -89,9 +89,11 @@ Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool
 // "POItem_Ins": @POID, the 24 line values, @CostCenterID, @CommodityAlias. The line takes the next
 // number of the order, with the order's status.
 void itemIns(ado::ProcedureCall& call) {
-    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    // A write to the order row first: it holds the row (and SQLite's write lock) until the caller's
+    // transaction ends, so two sessions adding lines to one order take turns for the next number.
+    if (call.execute("UPDATE PO SET POStatusID = POStatusID WHERE POID = ?", {call.arg(0)}) == 0)
+        call.raise("No purchase order " + vb::CStr(call.arg(0)));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
-    if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     const Variant next =
         call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) + 1 FROM POItem WHERE POID = ?", {call.arg(0)});
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
