@@ -19,6 +19,7 @@ constexpr std::int16_t kNoHeaderRow = 11207;
 constexpr std::int16_t kNoDefaultLineRow = 11208;
 constexpr std::int16_t kNoListRow = 11210;
 constexpr std::int16_t kNoLogRow = 11211;
+constexpr std::int16_t kNoOrderRow = 11212;
 constexpr std::int16_t kNothingToUpdate = 11215;
 constexpr std::int16_t kItemTotalTooLarge = 11297;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
@@ -198,6 +199,13 @@ bool ReqAccess::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::
         p_RequisitionerID = vb::CLng(values.items[3]);
         p_BorgID = vb::CLng(values.items[4]);
         return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> ReqAccess::GetReqPOs(const std::shared_ptr<IKxSession>& p_Session,
+                                                     std::int32_t p_ReqID) {
+    return run("GetReqPOs", [&] {
+        return someRows(p_Session, "GetReqPOs", "ReqPO_Sel_ReqID", {{Variant(p_ReqID)}}, kNoOrderRow, "No rows found.");
     });
 }
 

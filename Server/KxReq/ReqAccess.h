@@ -42,6 +42,8 @@ public:
     // The four outputs are the caller's variables, changed in place.
     bool GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_ReqStatusID,
                       std::int32_t& p_NumberOfItems, std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID);
+    // The purchase orders made from the requisition. No row: 11212.
+    std::shared_ptr<ado::Recordset> GetReqPOs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
     bool GetTaxProgID(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_SupplierID,
                       std::string& p_TaxProgID);
 

@@ -33,29 +33,6 @@ Variant emptyValue(FieldType type) {
 // A Single held as Currency: four places, halves to even; 6 outside the Currency range.
 Variant singleAsCurrency(float value) { return Variant(vb::CCur(Variant(value))); }
 
-// A loaded column's value as the field holds it, Null giving the empty value.
-Variant fromColumn(const FieldSpec& spec, const Variant& value) {
-    switch (spec.type) {
-        case FieldType::Text: {
-            const std::string text = value.isNull() ? std::string() : vb::CStr(value);
-            return Variant(spec.text == TextRule::KeepLeading ? text : vb::LTrim(text));
-        }
-        case FieldType::Long: return Variant(Util::NullToLong(value));
-        case FieldType::LongFlag: return Variant(std::int32_t{Util::NullToBoolean(value) ? -1 : 0});
-        case FieldType::Integer: return Variant(Util::NullToInteger(value));
-        case FieldType::Boolean: return Variant(Util::NullToBoolean(value));
-        case FieldType::BooleanInInteger:
-            return Variant(static_cast<std::int16_t>(Util::NullToBoolean(value) ? -1 : 0));
-        case FieldType::Date: return Variant(Util::NullToDate(value));
-        case FieldType::Currency: return Variant(Util::NullToCurrency(value));
-        case FieldType::Single: return Variant(Util::NullToSingle(value));
-        case FieldType::SingleInCurrency: return singleAsCurrency(Util::NullToSingle(value));
-        case FieldType::Double: return Variant(Util::NullToDouble(value));
-        case FieldType::Decimal: return Util::NullToDecimal(value);
-    }
-    return value;
-}
-
 // A held value as a read returns it.
 Variant forReading(FieldType type, const Variant& held) {
     switch (type) {
@@ -101,6 +78,34 @@ bool changesAsWritten(FieldType type, const Variant& written, const Variant& hel
 }
 
 }  // namespace
+
+Variant columnValue(const FieldSpec& spec, const Variant& value) {
+    switch (spec.type) {
+        case FieldType::Text: {
+            const std::string text = value.isNull() ? std::string() : vb::CStr(value);
+            return Variant(spec.text == TextRule::KeepLeading ? text : vb::LTrim(text));
+        }
+        case FieldType::Long: return Variant(Util::NullToLong(value));
+        case FieldType::LongFlag: return Variant(std::int32_t{Util::NullToBoolean(value) ? -1 : 0});
+        case FieldType::Integer: return Variant(Util::NullToInteger(value));
+        case FieldType::Boolean: return Variant(Util::NullToBoolean(value));
+        case FieldType::BooleanInInteger:
+            return Variant(static_cast<std::int16_t>(Util::NullToBoolean(value) ? -1 : 0));
+        case FieldType::Date: return Variant(Util::NullToDate(value));
+        case FieldType::Currency: return Variant(Util::NullToCurrency(value));
+        case FieldType::Single: return Variant(Util::NullToSingle(value));
+        case FieldType::SingleInCurrency: return singleAsCurrency(Util::NullToSingle(value));
+        case FieldType::Double: return Variant(Util::NullToDouble(value));
+        case FieldType::Decimal: return Util::NullToDecimal(value);
+    }
+    return value;
+}
+
+void copyRowInto(IRecord& record, ado::Recordset& row, const std::vector<FieldSpec>& fields) {
+    for (const FieldSpec& spec : fields) {
+        if (!spec.column.empty()) record.LetProperty(spec.name, columnValue(spec, row.Collect(Variant(spec.column))));
+    }
+}
 
 RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting)
     : ClassFrame(std::move(identity)), fields_(fields), reporting_(reporting), values_(fields.size()) {
@@ -164,7 +169,7 @@ void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& c
         const FieldSpec& spec = fields_[i];
         if (spec.column.empty()) continue;
         if (!columns.empty() && std::find(columns.begin(), columns.end(), spec.column) == columns.end()) continue;
-        values_[i] = fromColumn(spec, row.Collect(Variant(spec.column)));
+        values_[i] = columnValue(spec, row.Collect(Variant(spec.column)));
     }
 }
 

@@ -65,6 +65,13 @@ struct FieldSpec {
     bool exposed = true;   // false: loaded and held, but no member of the interface
 };
 
+// A loaded column's value as a field of the spec holds it, Null giving the type's empty value.
+Variant columnValue(const FieldSpec& spec, const Variant& value);
+// Copies a row into a record of any class through its property writes, by the fields' columns in
+// the table's order (fields without a column are left alone); a failure raises, the earlier fields
+// written.
+void copyRowInto(IRecord& record, ado::Recordset& row, const std::vector<FieldSpec>& fields);
+
 class RecordFrame : public ClassFrame, public virtual IRecord {
 public:
     // Which outcomes the class reports in Success.

@@ -139,6 +139,21 @@ TEST_P(DataLayerTest, CopyCancelAndDeleteOnLockedAndFreeRequisitions) {
     EXPECT_FALSE(data.Delete(s_, req_)) << "a requisition that is gone";
 }
 
+TEST_P(DataLayerTest, OrdersOfARequisition) {
+    req::ReqAccess data;
+    EXPECT_EQ(data.GetReqPOs(s_, req_), nullptr);
+    EXPECT_EQ(failure(data), "11212 at [ReqAccess::GetReqPOs ReqAccess::GetReqPOs]");
+    sql("INSERT INTO Supplier (Code, Name) VALUES ('ACME', 'Acme Paper')");
+    sql("INSERT INTO ReqItem (ReqID, LineNum, SupplierID, OrderQty, UnitPrice) "
+        "SELECT ?, 1, SupplierID, 1, 2 FROM Supplier WHERE Code = 'ACME'",
+        {Variant(req_)});
+    const auto convert = make<ICDataAccess>("KxUtility03.CDataAccess");
+    convert->setConnString(db().connectionString());
+    ParamArray values{{Variant(req_), Variant(demo_), Variant(root_), Variant(0)}};
+    ASSERT_TRUE(convert->SqlExecSpOut("PO_Ins_ReqToPo", values)) << failure(*convert);
+    EXPECT_EQ(rowCount(data.GetReqPOs(s_, req_)), 1) << failure(data);
+}
+
 TEST_P(DataLayerTest, TaxComponentOfASupplier) {
     sql("INSERT INTO AppIni (AppName, Section, Name, Value) VALUES ('Ordavia', 'Tax', '17', '  KxTaxware03.Tax ')");
     req::ReqAccess data;

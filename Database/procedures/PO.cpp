@@ -1,0 +1,504 @@
+// Purchase orders: the header row, its edit lock, status and log, the list of orders a user may see,
+// the copy of an order into a new requisition, and the conversion of a requisition into one order per
+// supplier.
+//
+// The edit lock is (LockUserID, LockGUID) on the row and follows the requisition's rules: a lock counts
+// only while the holding session's row exists in UserSession, so a session that ends frees its locks
+// without anyone clearing them; the same user may take a lock over from a new session.
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "Platform/ado/IdList.h"
+#include "Platform/ado/LikePattern.h"
+#include "Platform/ado/OrderBy.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbMath.h"
+#include "Platform/com/VbString.h"
+#include "Platform/win/Guid.h"
+
+namespace kx::db {
+namespace {
+
+// A caller's session GUID as UserSession keeps it.
+constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
+
+// True while the order's lock belongs to a session that still exists.
+constexpr const char* kLiveLock =
+    "(p.LockGUID <> '' AND EXISTS (SELECT 1 FROM UserSession s "
+    "WHERE s.SessionGUID = p.LockGUID AND s.SysUserID = p.LockUserID))";
+
+// Raises when a write found no order, so a write to a missing one never reads as done.
+void requireOrder(ado::ProcedureCall& call, std::int64_t changed) {
+    if (changed == 0) call.raise("No purchase order " + vb::CStr(call.arg(0)));
+}
+
+// Takes the order's lock for a live session of the user when it is free, held by an ended session, or
+// held by the same user: one conditional update, so of two sessions asking at once one is granted.
+void takeLock(ado::ProcedureCall& call, const Variant& poId, const Variant& userId, const Variant& guid) {
+    call.execute(std::string("UPDATE PO SET LockUserID = ?, LockGUID = ") + kGuid +
+                     " WHERE POID = ? AND EXISTS (SELECT 1 FROM UserSession s WHERE s.SessionGUID = " + kGuid +
+                     " AND s.SysUserID = ?) AND (LockUserID = ? OR NOT EXISTS (SELECT 1 FROM UserSession h "
+                     "WHERE h.SessionGUID = PO.LockGUID AND h.SysUserID = PO.LockUserID))",
+                 {userId, guid, poId, guid, userId, userId});
+}
+
+// "POView_Sel": @POID, @UserID, @SessionGUID ('' to read only). The header row; with a GUID the
+// session asks for the edit lock first. ReadOnly is 1 when another session's live lock holds the
+// order (or when the row was read without asking for the lock and another session edits it), 0 when
+// the caller may edit. LockUserID and LockGUID show a live lock only.
+void poViewSel(ado::ProcedureCall& call) {
+    const std::string guid = vb::Trim(vb::CStr(call.arg(2)));
+    if (!guid.empty()) takeLock(call, call.arg(0), call.arg(1), call.arg(2));
+    const std::string mine =
+        guid.empty() ? std::string("p.LockUserID = ?") : std::string("p.LockUserID = ? AND p.LockGUID = ") + kGuid;
+    VariantList values{call.arg(1)};
+    if (!guid.empty()) values.push_back(call.arg(2));
+    values.push_back(call.arg(0));
+    call.returnRows(
+        std::string("SELECT p.POID, p.BorgID AS BORGID, b.BorgName AS BORGNAME, p.POName, p.PONum, p.AcctNum, "
+                    "p.OrderedOnDate, pm.CreditName, p.SalesTaxPct, p.TotalSalesTaxAmt, p.SubTotal, p.TotalAmtDue, "
+                    "p.DispatchID, d.BuyerDesc AS DispatchDesc, d.BuyerCode AS DispatchCode, p.PaymentMethodID, "
+                    "pm.BuyerDesc AS PaymentMethodDesc, pt.BuyerDesc AS PaymentTypeDesc, p.POStatusID, "
+                    "p.POStatusDate, st.BuyerDesc AS StatusDesc, p.SupplierID, sup.Name AS SupplierName, "
+                    "p.ReceiveStatusID, rs.BuyerDesc AS ReceiveStatusDesc, p.CurrencyCode, p.PurchaserID, "
+                    "p.PurchaserContactName, p.PurchaserTelephone, p.PurchaserFax, p.PurchaserEmail AS PurchaserEMail, "
+                    "p.PurchaserContactLocation, p.BillToID, ba.CompanyName1 AS BillToCompanyName1, "
+                    "ba.CompanyName2 AS BillToCompanyName2, ba.CompanyName3 AS BillToCompanyName3, "
+                    "ba.Address1 AS BillToAddress1, ba.Address2 AS BillToAddress2, ba.Address3 AS BillToAddress3, "
+                    "ba.Address4 AS BillToAddress4, ba.Address5 AS BillToAddress5, ba.City AS BillToCity, "
+                    "ba.CountryCode AS BillToCountryCode, ba.StateOrProvince AS BillToStateOrProvince, "
+                    "ba.PostalCode AS BillToPostalCode, ba.LocaleID AS BillToLocaleID, p.BillToContactName, "
+                    "p.BillToTelephone, p.BillToFax, p.BillToEmail, p.BillToContactLocation, p.ShipToID, "
+                    "sa.CompanyName1 AS ShipToCompanyName1, sa.CompanyName2 AS ShipToCompanyName2, "
+                    "sa.CompanyName3 AS ShipToCompanyName3, sa.PostalCode AS ShipToPostalCode, "
+                    "sa.Address1 AS ShipToAddress1, sa.Address2 AS ShipToAddress2, sa.Address3 AS ShipToAddress3, "
+                    "sa.Address4 AS ShipToAddress4, sa.Address5 AS ShipToAddress5, sa.City AS ShipToCity, "
+                    "sa.CountryCode AS ShipToCountryCode, sa.StateOrProvince AS ShipToStateOrProvince, "
+                    "sa.LocaleID AS ShipToLocaleID, p.ShipToContactName, p.ShipToTelephone, p.ShipToFax, "
+                    "p.ShipToEmail, p.ShipToContactLocation, p.UserDefined1, p.UserDefined2, p.UserDefined3, "
+                    "p.UserDefined4, p.UserDefined5, p.SubmitterID, p.SubmitterName, p.CreateDate, p.RefNum, "
+                    "p.InvoiceNum, CASE WHEN ") +
+            kLiveLock + " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
+            " THEN p.LockGUID ELSE '' END AS LockGUId, CASE WHEN " + kLiveLock + " AND NOT (" + mine +
+            ") THEN 1 ELSE 0 END AS ReadOnly "
+            "FROM PO p JOIN Borg b ON b.BorgID = p.BorgID LEFT JOIN Supplier sup ON sup.SupplierID = p.SupplierID "
+            "LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID "
+            "LEFT JOIN ReceiveStatus rs ON rs.ReceiveStatusID = p.ReceiveStatusID "
+            "LEFT JOIN DispatchMethod d ON d.DispatchID = CAST(p.DispatchID AS VARCHAR(10)) "
+            "LEFT JOIN PaymentMethod pm ON pm.PaymentMethodID = p.PaymentMethodID "
+            "LEFT JOIN PaymentType pt ON pt.PaymentTypeID = pm.PaymentTypeID "
+            "LEFT JOIN BillTo bt ON bt.BillToID = p.BillToID LEFT JOIN Address ba ON ba.AddressID = bt.AddressID "
+            "LEFT JOIN ShipTo sht ON sht.ShipToID = p.ShipToID LEFT JOIN Address sa ON sa.AddressID = sht.AddressID "
+            "WHERE p.POID = ?",
+        values, {{"LockUserID", ado::adInteger}, {"LockGUId", ado::adVarWChar, 36}, {"ReadOnly", ado::adInteger}});
+}
+
+// "PO_Sel_Owner": @POID; in-out @PurchaserID, @BorgID: whose order it is. Zeros for no order.
+void poSelOwner(ado::ProcedureCall& call) {
+    const ado::ResultSet found =
+        call.session().query("SELECT PurchaserID, BorgID FROM PO WHERE POID = ?", {call.arg(0)});
+    const bool exists = found.isRowSet() && !found.rowSet->rows.empty();
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Variant value = exists ? found.rowSet->rows[0][i] : Variant();
+        call.setOutput(i + 1, Variant(value.isNull() ? 0 : vb::CLng(value)));
+    }
+}
+
+// "PO_Sel_IsLocked": @POID, @UserID, @SessionGUID, @Locked in-out: whether that session holds the
+// order's lock now.
+void poIsLocked(ado::ProcedureCall& call) {
+    const Variant held = call.session().scalar(
+        std::string("SELECT 1 FROM PO p WHERE p.POID = ? AND p.LockUserID = ? AND p.LockGUID = ") + kGuid + " AND " +
+            kLiveLock,
+        {call.arg(0), call.arg(1), call.arg(2)});
+    call.setOutput(3, Variant(!held.isNull()));
+}
+
+// "PO_Upd_InUse_Off": @UserID, @SessionGUID. Frees every order that session holds.
+void poLockOff(ado::ProcedureCall& call) {
+    call.execute(
+        std::string("UPDATE PO SET LockUserID = 0, LockGUID = '' WHERE LockUserID = ? AND LockGUID = ") + kGuid,
+        {call.arg(0), call.arg(1)});
+}
+
+// "PO_Sel_Status": @POID. The order's status with what it allows.
+void poSelStatus(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT p.POID, p.POStatusID, st.BuyerCode AS POStatusCode, st.BuyerDesc AS StatusDesc, st.CanEdit, "
+        "st.CanCancel, st.CanCopy, st.CanPrint, st.CanShowHistory, st.Receivable FROM PO p "
+        "LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID WHERE p.POID = ?",
+        {call.arg(0)});
+}
+
+// "PO_Upd_Status": @POID, @POStatusID. The order and its lines take the status, dated now.
+void poUpdStatus(ado::ProcedureCall& call) {
+    const Variant now(call.now());
+    requireOrder(call, call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?",
+                                    {call.arg(1), now, call.arg(0)}));
+    call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
+}
+
+// "PO_Upd_PONumber": @POID, @PONum.
+void poUpdNumber(ado::ProcedureCall& call) {
+    requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
+}
+
+// The header columns "PO_Upd" writes, in the order of its values after the order id.
+constexpr const char* kUpdatedColumns[] = {
+    "BorgID",
+    "PONum",
+    "POName",
+    "POStatusID",
+    "POStatusDate",
+    "ReceiveStatusID",
+    "PurchaserID",
+    "PurchaserContactName",
+    "PurchaserTelephone",
+    "PurchaserFax",
+    "PurchaserEmail",
+    "SubmitterID",
+    "SubmitterName",
+    "OrderedOnDate",
+    "SupplierID",
+    "AcctNum",
+    "SubTotal",
+    "SalesTaxPct",
+    "TotalSalesTaxAmt",
+    "TotalAmtDue",
+    "CurrencyCode",
+    "PaymentMethodID",
+    "DispatchID",
+    "BillToID",
+    "BillToContactName",
+    "BillToTelephone",
+    "BillToFax",
+    "BillToEmail",
+    "ShipToID",
+    "ShipToContactName",
+    "ShipToTelephone",
+    "ShipToFax",
+    "ShipToEmail",
+    "RefNum",
+    "InvoiceNum",
+    "UserDefined1",
+    "UserDefined2",
+    "UserDefined3",
+    "UserDefined4",
+    "UserDefined5",
+};
+
+// "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index.
+void poUpd(ado::ProcedureCall& call) {
+    std::string sql = "UPDATE PO SET ";
+    VariantList values;
+    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i) {
+        sql += std::string(i ? ", " : "") + kUpdatedColumns[i] + " = ?";
+        values.push_back(call.arg(i + 1));
+    }
+    values.push_back(call.arg(0));
+    requireOrder(call, call.execute(sql + " WHERE POID = ?", values));
+}
+
+// "PO_Del": @POID. The order with its lines and log.
+void poDel(ado::ProcedureCall& call) {
+    call.execute("DELETE FROM POItem WHERE POID = ?", {call.arg(0)});
+    call.execute("DELETE FROM POLog WHERE POID = ?", {call.arg(0)});
+    requireOrder(call, call.execute("DELETE FROM PO WHERE POID = ?", {call.arg(0)}));
+}
+
+// "POLog_Ins": @POID, @SysUserID, @BorgID, @Source, @Category, @Comment.
+void poLogIns(ado::ProcedureCall& call) {
+    call.execute(
+        "INSERT INTO POLog (POID, SysUserID, BorgID, Source, Category, Comment, DateLogged) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?)",
+        {call.arg(0), call.arg(1), call.arg(2), call.arg(3), call.arg(4), call.arg(5), Variant(call.now())});
+}
+
+// "POLog_Sel": @POID, @Category. The entries of that category, or all of them for a blank one, in the
+// order they were written.
+void poLogSel(ado::ProcedureCall& call) {
+    const std::string category = vb::Trim(vb::CStr(call.arg(1)));
+    std::string sql =
+        "SELECT l.POLogID, l.POID, l.SysUserID, u.Name AS UserName, l.BorgID, l.Source, l.Category, l.Comment, "
+        "l.DateLogged FROM POLog l LEFT JOIN SysUser u ON u.SysUserID = l.SysUserID WHERE l.POID = ?";
+    VariantList values{call.arg(0)};
+    if (!category.empty()) {
+        sql += " AND l.Category = ?";
+        values.push_back(Variant(category));
+    }
+    call.returnRows(sql + " ORDER BY l.DateLogged, l.POLogID", values);
+}
+
+// The columns of the order lists.
+constexpr const char* kListColumns =
+    "SELECT p.POID, p.PONum, p.POName, p.BorgID, b.BorgName, p.ReqID, p.POStatusID, st.BuyerDesc AS StatusDesc, "
+    "p.POStatusDate, p.SupplierID, sup.Name AS SupplierName, p.PurchaserID, u.Name AS PurchaserName, "
+    "p.CreateDate, p.OrderedOnDate, p.SubTotal, p.TotalAmtDue, p.CurrencyCode FROM PO p "
+    "JOIN Borg b ON b.BorgID = p.BorgID LEFT JOIN SysUser u ON u.SysUserID = p.PurchaserID "
+    "LEFT JOIN Supplier sup ON sup.SupplierID = p.SupplierID LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID ";
+
+// "ReqPO_Sel_POs" and "ReqPO_Sel_ReqID": @ReqID. The orders made from the requisition.
+void reqPOs(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kListColumns) + "WHERE p.ReqID = ? ORDER BY p.POID", {call.arg(0)});
+}
+
+// The list's orders a page may ask for by name, optionally followed by ASC or DESC.
+const ado::OrderBy kListOrders({
+    {"CreateDate", "p.CreateDate, p.POID"},
+    {"OrderedOnDate", "p.OrderedOnDate, p.POID"},
+    {"POID", "p.POID"},
+    {"PONum", "p.PONum"},
+    {"POName", "p.POName, p.POID"},
+    {"POStatusID", "p.POStatusID, p.POID"},
+    {"StatusDesc", "st.BuyerDesc, p.POID"},
+    {"SupplierName", "sup.Name, p.POID"},
+    {"PurchaserName", "u.Name, p.POID"},
+    {"BorgName", "b.BorgName, p.POID"},
+    {"TotalAmtDue", "p.TotalAmtDue, p.POID"},
+});
+
+// The list's name filters come as text literals' bodies, their quotes doubled; read them back.
+std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
+
+// "POListView_Lst": @UserID (0: every purchaser), @UserName, @BorgName, @PONum, @SortBy, @StatusList,
+// @BorgIDList. The orders of the listed organizations (none for an empty list), of the one purchaser
+// when not 0, whose purchaser's and organization's names and number contain the filters (a blank
+// filter matches all), in the listed statuses (all for an empty list), in one of the known orders
+// (by order id when blank). Every value is bound.
+void poListViewLst(ado::ProcedureCall& call) {
+    const std::string sortBy = vb::Trim(vb::CStr(call.arg(4)));
+    const auto order = kListOrders.clause(sortBy.empty() ? "POID" : sortBy);
+    if (!order) call.raise("Unknown sort order for the purchase order list: " + sortBy);
+    const auto statuses = call.idList(5);
+    const auto borgs = call.idList(6);
+    std::string sql = std::string(kListColumns) + "WHERE p.BorgID IN " + ado::IdList::markers(borgs.size());
+    VariantList values = ado::IdList::values(borgs);
+    if (vb::CLng(call.arg(0)) != 0) {
+        sql += " AND p.PurchaserID = ?";
+        values.push_back(call.arg(0));
+    }
+    const std::pair<std::string, std::string> filters[] = {{"COALESCE(u.Name, '')", literalBody(call.arg(1))},
+                                                           {"b.BorgName", literalBody(call.arg(2))},
+                                                           {"p.PONum", vb::CStr(call.arg(3))}};
+    for (const auto& [column, text] : filters) {
+        if (vb::Trim(text).empty()) continue;
+        sql += " AND " + call.like(column);
+        values.push_back(Variant(ado::LikePattern::contains(text)));
+    }
+    if (!statuses.empty()) {
+        sql += " AND p.POStatusID IN " + ado::IdList::markers(statuses.size());
+        for (const Variant& v : ado::IdList::values(statuses)) values.push_back(v);
+    }
+    call.returnRows(sql + *order, values);
+}
+
+// The requisition line columns a copied order line takes over as they are.
+constexpr const char* kCopiedColumns =
+    "AdHocFlag, PartID, PartDesc, BuyerPartNum, SupplierID, SupplierPartNum, SupplierPartNumExt, MfrName, UOMID, "
+    "CommodityID, CommodityAlias, OrderQty, UnitPrice, Taxable, SalesTaxAmt, ActualPrice, CurrencyCode, "
+    "DeliverByDate, ShipMethodID, ShipFOB, ShipInstructions, SpecialInstructions, UserDefined1, UserDefined2, "
+    "SmartFormID, CostCenterID";
+
+// "PO_Cpy": @POID, @ReqName, @BorgID, @UserID, @SpecialReq, @P5. A new editable requisition of the
+// user in the organization with the order's lines; special-request lines (AdHocFlag) only for a user
+// who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
+void poCpy(ado::ProcedureCall& call) {
+    const ado::ResultSet from =
+        call.session().query("SELECT PaymentMethodID, BillToID, ShipToID FROM PO WHERE POID = ?", {call.arg(0)});
+    if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    const auto& po = from.rowSet->rows[0];
+    const Date now = call.now();
+    const Variant id = call.session().scalar(
+        "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
+        "ReqGUID) VALUES (?, ?, -1, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(2), call.arg(1), Variant(now), call.arg(3), call.arg(3), Variant(now), Variant(win::Guid::create())});
+    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
+    const std::string columns = kCopiedColumns;
+    const std::int64_t copied = call.execute(
+        "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, PaymentMethodID, BillToID, ShipToID, " +
+            columns + ") SELECT ?, LineNum, -1, ?, CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), " +
+            columns + " FROM POItem WHERE POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
+        {id, Variant(now), po[0], po[1], po[2], call.arg(0), Variant(vb::CBool(call.arg(4)))});
+    const Variant lines = call.session().scalar("SELECT COUNT(*) FROM POItem WHERE POID = ?", {call.arg(0)});
+    call.returnRows(
+        "SELECT CAST(? AS INTEGER) AS NewReqId, CAST(? AS INTEGER) AS NumberofItems, "
+        "CAST(? AS INTEGER) AS NumberofItemsCopied",
+        {id, Variant(vb::CLng(lines)), Variant(static_cast<std::int32_t>(copied))});
+}
+
+// Refuses a requisition that cannot become orders: none, a template, cancelled, without lines, with a
+// line of no supplier, or one that already has orders. Called under the requisition's key lock by the
+// conversion, so two conversions of one requisition cannot both pass.
+void requireConvertible(ado::ProcedureCall& call) {
+    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
+    if (status.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
+    const std::int32_t code = vb::CLng(status);
+    if (code == -99 || code == -98) call.raise("A requisition template cannot become purchase orders");
+    if (code == 8) call.raise("A cancelled requisition cannot become purchase orders");
+    const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
+    if (vb::CLng(lines) == 0) call.raise("The requisition has no lines");
+    const Variant withoutSupplier =
+        call.session().scalar("SELECT 1 FROM ReqItem WHERE ReqID = ? AND COALESCE(SupplierID, 0) = 0", {call.arg(0)});
+    if (!withoutSupplier.isNull()) call.raise("A line of the requisition has no supplier");
+    const Variant ordered = call.session().scalar("SELECT 1 FROM PO WHERE ReqID = ?", {call.arg(0)});
+    if (!ordered.isNull()) call.raise("The requisition has already become purchase orders");
+}
+
+// "PO_Ins_ReqToPO_IsValid": @ReqID, @UserID, @BorgID. Raises when the requisition cannot become orders.
+void reqToPOIsValid(ado::ProcedureCall& call) { requireConvertible(call); }
+
+// Order totals of one supplier's lines: the sum of quantity times unit price, and of the line taxes.
+struct Totals {
+    Variant subTotal{Currency{}};
+    Variant tax{Currency{}};
+};
+
+// "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier of the
+// requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
+// the requisition becomes ordered (6). Under the requisition's key lock, and refused for a requisition
+// that already has orders, so a requisition becomes orders once.
+void reqToPo(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    requireConvertible(call);
+    const ado::ResultSet req = call.session().query(
+        "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location FROM Req r "
+        "LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID WHERE r.ReqID = ?",
+        {call.arg(0)});
+    const auto& head = req.rowSet->rows[0];
+    const Variant submitter = call.session().scalar("SELECT Name FROM SysUser WHERE SysUserID = ?", {call.arg(1)});
+    const ado::ResultSet lines = call.session().query(
+        "SELECT SupplierID, OrderQty, UnitPrice, SalesTaxAmt FROM ReqItem WHERE ReqID = ? ORDER BY LineNum",
+        {call.arg(0)});
+    std::map<std::int32_t, Totals> bySupplier;
+    for (const auto& line : lines.rowSet->rows) {
+        Totals& t = bySupplier[vb::CLng(line[0])];
+        const Variant qty = line[1].isNull() ? Variant(0) : line[1];
+        const Variant price = line[2].isNull() ? Variant(Currency{}) : line[2];
+        t.subTotal = Variant(vb::CCur(vb::Add(t.subTotal, vb::Multiply(qty, price))));
+        if (!line[3].isNull()) t.tax = Variant(vb::CCur(vb::Add(t.tax, line[3])));
+    }
+    const Variant now(call.now());
+    for (const auto& [supplier, totals] : bySupplier) {
+        const Variant due(vb::CCur(vb::Add(totals.subTotal, totals.tax)));
+        const Variant poId = call.session().scalar(
+            "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, POStatusDate, ReceiveStatusID, PurchaserID, "
+            "PurchaserContactName, PurchaserTelephone, PurchaserFax, PurchaserEmail, PurchaserContactLocation, "
+            "SubmitterID, SubmitterName, CreateDate, OrderedOnDate, SupplierID, "
+            "AcctNum, SubTotal, TotalSalesTaxAmt, TotalAmtDue, CurrencyCode, PaymentMethodID, BillToID, "
+            "BillToContactName, BillToTelephone, BillToFax, BillToEmail, BillToContactLocation, ShipToID, "
+            "ShipToContactName, ShipToTelephone, ShipToFax, ShipToEmail, ShipToContactLocation, POGUID) "
+            "SELECT ?, ?, ?, ?, 1, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            "(SELECT AccountNumber FROM BorgSupplier WHERE BorgID = ? AND SupplierID = ?), ?, ?, ?, "
+            "i.CurrencyCode, i.PaymentMethodID, i.BillToID, i.BillToContactName, i.BillToTelephone, i.BillToFax, "
+            "i.BillToEmail, i.BillToContactLocation, i.ShipToID, i.ShipToContactName, i.ShipToTelephone, i.ShipToFax, "
+            "i.ShipToEmail, i.ShipToContactLocation, ? FROM ReqItem i WHERE i.ReqID = ? AND i.SupplierID = ? "
+            "ORDER BY i.LineNum LIMIT 1 RETURNING POID",
+            {head[0],
+             call.arg(0),
+             Variant(win::Guid::create()),
+             head[1],
+             now,
+             head[2],
+             head[3],
+             head[4],
+             head[5],
+             head[6],
+             head[7],
+             call.arg(1),
+             submitter,
+             now,
+             now,
+             Variant(supplier),
+             head[0],
+             Variant(supplier),
+             totals.subTotal,
+             totals.tax,
+             due,
+             Variant(win::Guid::create()),
+             call.arg(0),
+             Variant(supplier)});
+        // The number is the order's id, which the identity never gives twice.
+        call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {Variant("PO" + vb::CStr(poId)), poId});
+        call.execute("INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
+                         std::string(kCopiedColumns) +
+                         ") SELECT ?, ROW_NUMBER() OVER (ORDER BY LineNum), 1, ?, 0, ReqID, "
+                         "LineNum, " +
+                         kCopiedColumns + " FROM ReqItem WHERE ReqID = ? AND SupplierID = ?",
+                     {poId, now, call.arg(0), Variant(supplier)});
+    }
+    call.execute("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    call.execute("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    call.setOutput(3, Variant(static_cast<std::int32_t>(bySupplier.size())));
+}
+
+const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
+const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
+const ado::ProcedureParameter kUserID{"@UserID", ado::adInteger};
+const ado::ProcedureParameter kBorgID{"@BorgID", ado::adInteger};
+const ado::ProcedureParameter kSessionGUID{"@SessionGUID", ado::adVarWChar, ado::adParamInput, 36};
+
+ado::ProcedureParameter text(const char* name, std::int32_t size) {
+    return {name, ado::adVarWChar, ado::adParamInput, size};
+}
+ado::ProcedureParameter inOut(const char* name, std::int32_t type) { return {name, type, ado::adParamInputOutput}; }
+
+std::vector<ado::ProcedureParameter> updateParameters() {
+    std::vector<ado::ProcedureParameter> parameters{kPOID};
+    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i)
+        parameters.push_back({"@P" + std::to_string(i + 1), ado::adVariant});
+    return parameters;
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"POView_Sel", poViewSel, {kPOID, kUserID, kSessionGUID}, "An order's header, taking its edit lock on request"},
+    {"PO_Sel_Owner",
+     poSelOwner,
+     {kPOID, inOut("@UserID", ado::adInteger), inOut("@BorgID", ado::adInteger)},
+     "An order's purchaser and organization",
+     ado::ProcedureAccess::Reads},
+    {"PO_Sel_IsLocked",
+     poIsLocked,
+     {kPOID, kUserID, kSessionGUID, inOut("@Locked", ado::adBoolean)},
+     "Whether a session holds an order's edit lock",
+     ado::ProcedureAccess::Reads},
+    {"PO_Upd_InUse_Off", poLockOff, {kUserID, kSessionGUID}, "Frees every order lock of a session"},
+    {"PO_Sel_Status", poSelStatus, {kPOID}, "An order's status and what it allows", ado::ProcedureAccess::Reads},
+    {"PO_Upd_Status", poUpdStatus, {kPOID, {"@POStatusID", ado::adInteger}}, "Sets an order's status"},
+    {"PO_Upd_PONumber", poUpdNumber, {kPOID, text("@PONum", 30)}, "Sets an order's number"},
+    {"PO_Upd", poUpd, updateParameters(), "Writes an order's header"},
+    {"PO_Del", poDel, {kPOID}, "Deletes an order with its lines and log"},
+    {"POLog_Ins",
+     poLogIns,
+     {kPOID, kUserID, kBorgID, text("@Source", 20), text("@Category", 10), text("@Comment", 255)},
+     "Writes an order log entry"},
+    {"POLog_Sel", poLogSel, {kPOID, text("@Category", 10)}, "An order's log entries", ado::ProcedureAccess::Reads},
+    {"ReqPO_Sel_POs", reqPOs, {kReqID}, "The orders made from a requisition", ado::ProcedureAccess::Reads},
+    {"ReqPO_Sel_ReqID", reqPOs, {kReqID}, "The orders made from a requisition", ado::ProcedureAccess::Reads},
+    {"POListView_Lst",
+     poListViewLst,
+     {kUserID, text("@UserName", 35), text("@BorgName", 35), text("@PONum", 35), text("@SortBy", 50),
+      text("@StatusList", 50), text("@BorgIDList", 0)},
+     "The orders a user may see",
+     ado::ProcedureAccess::Reads},
+    {"PO_Cpy",
+     poCpy,
+     {kPOID, text("@ReqName", 50), kBorgID, kUserID, {"@SpecialReq", ado::adBoolean}, {"@P5", ado::adInteger}},
+     "Copies an order into a new requisition"},
+    {"PO_Ins_ReqToPO_IsValid",
+     reqToPOIsValid,
+     {kReqID, kUserID, kBorgID},
+     "Refuses a requisition that cannot become orders",
+     ado::ProcedureAccess::Reads},
+    {"PO_Ins_ReqToPo",
+     reqToPo,
+     {kReqID, kUserID, kBorgID, inOut("@NumberofPOs", ado::adInteger)},
+     "Makes a requisition's orders, one per supplier"},
+});
+
+}  // namespace kx::db

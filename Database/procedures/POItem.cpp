@@ -1,0 +1,151 @@
+// Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
+// number of its order, the order's row held meanwhile.
+#include <iterator>
+#include <string>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+namespace {
+
+// "POItem_Lst": @POID, @LineNum (0: every line). The line rows, by line number, with the names of
+// their supplier, unit and ship method.
+void itemLst(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT i.POID, i.LineNum, i.PartID, i.BuyerPartNum, i.SupplierID, i.AdHocFlag AS AdhocFlag, i.PartDesc, "
+        "i.MfrName, i.POStatusID, i.POStatusDate, i.UOMID, uom.BuyerDesc AS UOMBuyerDesc, i.OrderQty, "
+        "i.BackOrderQty, i.UnitPrice, i.Taxable, i.SalesTaxAmt, i.ActualPrice, i.DeliverByDate, i.ShipMethodID, "
+        "i.ShipFOB, i.ShipInstructions, i.SpecialInstructions, i.UserDefined1, i.UserDefined2, i.UserDefined3, "
+        "i.UserDefined4, i.UserDefined5, i.SupplierPartNum, i.SupplierPartNumExt, i.CurrencyCode, "
+        "sm.BuyerDesc AS ShipMethodBuyerDesc, sup.Name AS SupplierName, i.SmartFormID, i.CommodityAlias, "
+        "i.CommodityID, i.CostCenterID FROM POItem i LEFT JOIN Supplier sup ON sup.SupplierID = i.SupplierID "
+        "LEFT JOIN UOM uom ON uom.UOMID = i.UOMID LEFT JOIN ShipMethod sm ON sm.ShipMethodID = i.ShipMethodID "
+        "WHERE i.POID = ? AND (CAST(? AS INTEGER) = 0 OR i.LineNum = ?) ORDER BY i.LineNum",
+        {call.arg(0), call.arg(1), call.arg(1)});
+}
+
+// The columns "POItem_Ins" writes from its values 1 to 24.
+constexpr const char* kInsertedColumns[] = {"PartID",
+                                            "PartDesc",
+                                            "BuyerPartNum",
+                                            "SupplierID",
+                                            "SupplierPartNum",
+                                            "SupplierPartNumExt",
+                                            "MfrName",
+                                            "UOMID",
+                                            "OrderQty",
+                                            "BackOrderQty",
+                                            "UnitPrice",
+                                            "Taxable",
+                                            "ActualPrice",
+                                            "CurrencyCode",
+                                            "DeliverByDate",
+                                            "ShipMethodID",
+                                            "ShipFOB",
+                                            "ShipInstructions",
+                                            "SpecialInstructions",
+                                            "UserDefined1",
+                                            "UserDefined2",
+                                            "UserDefined3",
+                                            "UserDefined4",
+                                            "UserDefined5"};
+
+// The columns "POItem_Upd" writes from its values 2 to 29 (value 1 is the line number).
+constexpr const char* kUpdatedColumns[] = {"POStatusID",
+                                           "POStatusDate",
+                                           "AdHocFlag",
+                                           "PartID",
+                                           "PartDesc",
+                                           "BuyerPartNum",
+                                           "SupplierID",
+                                           "SupplierPartNum",
+                                           "SupplierPartNumExt",
+                                           "MfrName",
+                                           "UOMID",
+                                           "OrderQty",
+                                           "BackOrderQty",
+                                           "UnitPrice",
+                                           "Taxable",
+                                           "SalesTaxAmt",
+                                           "ActualPrice",
+                                           "CurrencyCode",
+                                           "DeliverByDate",
+                                           "ShipMethodID",
+                                           "ShipFOB",
+                                           "ShipInstructions",
+                                           "SpecialInstructions",
+                                           "UserDefined1",
+                                           "UserDefined2",
+                                           "UserDefined3",
+                                           "UserDefined4",
+                                           "UserDefined5"};
+
+// A flag value as the tables keep it: any number but 0 is true.
+Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
+
+// "POItem_Ins": @POID, the 24 line values, @CostCenterID, @CommodityAlias. The line takes the next
+// number of the order, with the order's status.
+void itemIns(ado::ProcedureCall& call) {
+    // A write to the order row first: it holds the row (and SQLite's write lock) until the caller's
+    // transaction ends, so two sessions adding lines to one order take turns for the next number.
+    if (call.execute("UPDATE PO SET POStatusID = POStatusID WHERE POID = ?", {call.arg(0)}) == 0)
+        call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
+    const Variant next =
+        call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) + 1 FROM POItem WHERE POID = ?", {call.arg(0)});
+    std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
+    std::string markers = "?, ?, ?, ?, ?, ?";
+    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25), call.arg(26)};
+    for (std::size_t i = 0; i < std::size(kInsertedColumns); ++i) {
+        columns += std::string(", ") + kInsertedColumns[i];
+        markers += ", ?";
+        values.push_back(std::string(kInsertedColumns[i]) == "Taxable" ? flag(call.arg(i + 1)) : call.arg(i + 1));
+    }
+    call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
+}
+
+// "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist.
+void itemUpd(ado::ProcedureCall& call) {
+    std::string sql = "UPDATE POItem SET ";
+    VariantList values;
+    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i) {
+        const std::string column = kUpdatedColumns[i];
+        sql += (i ? ", " : "") + column + " = ?";
+        const Variant& value = call.arg(i + 2);
+        values.push_back(column == "Taxable" || column == "AdHocFlag" ? flag(value) : value);
+    }
+    values.push_back(call.arg(0));
+    values.push_back(call.arg(1));
+    if (call.execute(sql + " WHERE POID = ? AND LineNum = ?", values) == 0)
+        call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
+}
+
+// "POItem_Del": @POID, @LineNum.
+void itemDel(ado::ProcedureCall& call) {
+    call.execute("DELETE FROM POItem WHERE POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+}
+
+const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
+const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};
+
+std::vector<ado::ProcedureParameter> lineParameters(std::vector<ado::ProcedureParameter> first, std::size_t count,
+                                                    std::size_t from) {
+    for (std::size_t i = 0; i < count; ++i) first.push_back({"@P" + std::to_string(from + i), ado::adVariant});
+    return first;
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"POItem_Lst", itemLst, {kPOID, kLineNum}, "An order's lines, or one of them", ado::ProcedureAccess::Reads},
+    {"POItem_Ins", itemIns,
+     lineParameters(lineParameters({kPOID}, std::size(kInsertedColumns), 1), 2, std::size(kInsertedColumns) + 1),
+     "Adds a line to an order"},
+    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, std::size(kUpdatedColumns), 2), "Writes an order line"},
+    {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line"},
+});
+
+}  // namespace kx::db

@@ -1,0 +1,301 @@
+#include "Server/KxPO/PurchaseOrder.h"
+
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxPO/POAccess.h"
+#include "Server/KxPO/POFields.h"
+#include "Server/KxPO/POTitle.h"
+#include "Server/KxUtility/RecordFrame.h"
+#include "Server/KxUtility/Util.h"
+#include "Server/References/KxCom03.h"
+
+namespace kx::po {
+namespace {
+
+const std::string kNoPrivilege = "User does not have Purchase Order privilege.";
+const std::string kNoEditPrivilege = "User does not have Purchase Order Edit privilege.";
+
+bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
+
+// An optional filter as text: an omitted one (or Empty, or Null) is empty.
+std::string filterText(const Variant& value) {
+    return value.isMissing() || value.isEmpty() || value.isNull() ? std::string() : vb::CStr(value);
+}
+
+}  // namespace
+
+PurchaseOrder::PurchaseOrder() : ClassFrame({"PurchaseOrder", std::string(kPOTitle)}) {
+    try {
+        header_ = create<IPOHeader>("KxPO03.POHeader");
+        items_ = create<IPOItems>("KxPO03.POItems");
+        log_ = create<IPOLog>("KxPO03.POLog");
+    } catch (...) {
+        const ComError e = utility::currentError();
+        SetError("PurchaseOrder:Class_Initialize", e.number(), e.description(), e.source());
+    }
+}
+
+void PurchaseOrder::refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
+                           const std::string& source) {
+    raiseError(vbObjectError + message, source, messageText(session, message, text));
+}
+
+void PurchaseOrder::require(const std::shared_ptr<IKxSession>& session, const std::string& code, const Owner& owner,
+                            std::int16_t message, const std::string& text, const std::string& source) {
+    if (!holds(session, code, owner)) refuse(session, message, text, source);
+}
+
+void PurchaseOrder::raiseRecorded() {
+    auto& error = utility::required(Error());
+    raiseError(error.Number(), "", error.Description());
+}
+
+bool PurchaseOrder::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& pobjPOItems,
+                             std::int32_t plngPOID, std::int32_t& pCostCenterID, const Variant&) {
+    return run("AddItems", [&] {
+        require(p_Session, "poe", ownerOfOrder(p_Session, plngPOID), 10632, kNoEditPrivilege, location("AddItems"));
+        POAccess data;
+        if (!data.AddItems(p_Session, pobjPOItems, plngPOID, pCostCenterID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool PurchaseOrder::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                         const std::string& p_ReqName, std::int32_t& p_NewReqID, std::int32_t& p_TotalItems,
+                         std::int32_t& p_ItemsCopied, const Variant&) {
+    return run("Copy", [&] {
+        auto& session = utility::required(p_Session);
+        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+        security->setConnectionString(session.ConnectionString());
+        security->setBorgID(session.BorgID());
+        security->setSysUserID(session.UserID());
+        require(p_Session, "poc", ownerOfOrder(p_Session, p_POID), 10633,
+                "User does not have Purchase Order Create privilege.", location("Copy"));
+        // The special-request privilege refuses nothing: it decides whether special-request lines go along.
+        bool specialRequests = false;
+        security->HasPrivilege("res", specialRequests);
+        POAccess data;
+        if (data.Copy(p_Session, p_POID, p_ReqName, specialRequests, p_NewReqID, p_TotalItems, p_ItemsCopied))
+            return true;
+        if (!data.Success()) raiseDataFailure(data);
+        refuse(p_Session, 10611, "Unable to retrieve Purchase Order.", "");
+    });
+}
+
+bool PurchaseOrder::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
+    return run("Delete", [&] {
+        require(p_Session, "pol", ownerOfOrder(p_Session, p_POID), 10634,
+                "User does not have Purchase Order Delete privilege.", location("Delete"));
+        POAccess data;
+        if (!data.Delete(p_Session, p_POID)) raiseDataFailure(data, utility::required(data.Error()).Location());
+        return true;
+    });
+}
+
+bool PurchaseOrder::DeleteItems(const std::shared_ptr<IKxSession>& p_Session,
+                                const std::shared_ptr<IPOItems>& p_POItems, std::int32_t p_POID, const Variant&) {
+    return run("DeleteItems", [&] {
+        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10635, kNoEditPrivilege, location("DeleteItems"));
+        POAccess data;
+        if (!data.DeleteItems(p_Session, p_POItems, p_POID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool PurchaseOrder::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant& p_Lock,
+                               std::int32_t plngLineNumber, const Variant&) {
+    return run("GetDetails", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10636, kNoPrivilege, location("GetDetails"));
+        if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock))) raiseRecorded();
+        if (!GetItems(p_Session, p_POID, plngLineNumber)) raiseRecorded();
+        return true;
+    });
+}
+
+bool PurchaseOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, bool p_Lock,
+                              const Variant&) {
+    return run("GetHeader", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10638, kNoPrivilege, location("GetHeader"));
+        POAccess data;
+        std::shared_ptr<ado::Recordset> row;
+        if (!data.GetHeader(p_Session, row, p_POID, p_Lock)) raiseDataFailure(data);
+        if (!isEmpty(row)) utility::copyRowInto(utility::required(header_), *row, headerFields());
+        return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PurchaseOrder::GetItemsRS(const std::shared_ptr<IKxSession>& p_Session,
+                                                          std::int32_t p_POID, std::int32_t p_LineNumber,
+                                                          const Variant&) {
+    setSuccess(false);
+    return run("GetItemsRS", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10648, kNoPrivilege, location("GetItemsRS"));
+        POAccess data;
+        auto rows = data.GetItemsRS(p_Session, p_POID, p_LineNumber);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+bool PurchaseOrder::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                             std::int32_t plngLineNumber, const Variant&) {
+    return run("GetItems", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10637, kNoPrivilege, location("GetItems"));
+        POAccess data;
+        std::shared_ptr<ado::Recordset> rows;
+        if (!data.GetItems(p_Session, rows, p_POID, plngLineNumber)) raiseDataFailure(data);
+        // A line whose key Items already holds is dropped: the collection keeps the one it has.
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            const auto line = create<IPOItem>("KxPO03.POItem");
+            utility::copyRowInto(*line, *rows, itemFields());
+            const std::int32_t lineNum = utility::Util::NullToLong(rows->Collect(Variant("LineNum")));
+            utility::required(items_).Add(line, std::to_string(lineNum));
+        }
+        return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PurchaseOrder::GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                       const Variant& p_sUserName, const Variant& p_sBorgName,
+                                                       const std::string& p_PONum, const Variant& p_sSortBy,
+                                                       const Variant& p_sStatusList, const Variant&) {
+    return run("GetList", [&] {
+        const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
+        std::int32_t userId = 0;
+        std::string borgList;
+        const bool held = check->ReadAccess(p_Session, "pop", userId, borgList);
+        if (!check->Success()) utility::raiseFailureOf(*check);
+        if (!held) refuse(p_Session, 10647, kNoPrivilege, location("GetList"));
+        POAccess data;
+        auto rows = data.GetList(p_Session, userId, filterText(p_sUserName), filterText(p_sBorgName), p_PONum,
+                                 filterText(p_sSortBy), filterText(p_sStatusList), borgList);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOLog(const std::shared_ptr<IKxSession>& p_Session,
+                                                        std::int32_t p_POID, const std::string& pstrCategory,
+                                                        const Variant&) {
+    setSuccess(false);
+    return run("GetPOLog", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10645, kNoPrivilege, location("GetPOLog"));
+        POAccess data;
+        auto rows = data.GetPOLog(p_Session, p_POID, pstrCategory);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOsByRequisition(const std::shared_ptr<IKxSession>& p_Session,
+                                                                   std::int32_t plngReqID, const Variant&) {
+    setSuccess(false);
+    return runAt("PurchaseOrder:GetPOsByRequisition", [&] {
+        require(p_Session, "pop", ownerOfRequisition(p_Session, plngReqID), 10649, kNoPrivilege,
+                location("GetPOsByRequisition"));
+        POAccess data;
+        auto rows = data.GetPOsByRequisition(p_Session, plngReqID);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PurchaseOrder::GetStatus(const std::shared_ptr<IKxSession>& p_Session,
+                                                         std::int32_t p_POID, const Variant&) {
+    setSuccess(false);
+    return run("GetStatus", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10646, kNoPrivilege, location("GetStatus"));
+        POAccess data;
+        auto rows = data.GetStatus(p_Session, p_POID);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+bool PurchaseOrder::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
+    return run("IsValidLock", [&] {
+        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10651, "User does not have PO privilege.", "");
+        POAccess data;
+        if (data.IsValidLock(p_Session, p_POID)) return true;
+        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        refuse(p_Session, 10650, "The Purchase Order lock is no longer valid.", "");
+    });
+}
+
+bool PurchaseOrder::Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("Reset", [&] {
+        require(p_Session, "poe", ownOf(p_Session), 10639, kNoEditPrivilege, location("Reset"));
+        POAccess data;
+        if (!data.Reset(p_Session)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
+    return run("UpdateHeader", [&] {
+        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10640, kNoEditPrivilege, location("UpdateHeader"));
+        if (!header_) refuse(p_Session, 10641, "No Purchase Order data to update.", "");
+        POAccess data;
+        if (!data.UpdateHeader(p_Session, header_, p_POID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                   std::int32_t p_Status, const Variant&) {
+    return run("UpdatePOStatus", [&] {
+        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10642, kNoEditPrivilege,
+                "PurchaseOrder::UpdatePOstatus");
+        POAccess data;
+        if (!data.UpdatePOStatus(p_Session, p_POID, p_Status)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool PurchaseOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
+    return run("UpdateItems", [&] {
+        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10643, kNoEditPrivilege, location("UpdateItems"));
+        if (!items_) refuse(p_Session, 10644, "No Purchase Order item data to update.", "");
+        POAccess data;
+        if (!data.UpdateItems(p_Session, items_, p_POID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+const DispatchTable& PurchaseOrder::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<PurchaseOrder>()
+            .get("DLLName", &PurchaseOrder::DLLName)
+            .objectProp("Error", &PurchaseOrder::Error, &PurchaseOrder::setError)
+            .objectProp("Header", &PurchaseOrder::Header, &PurchaseOrder::setHeader)
+            .objectProp("Items", &PurchaseOrder::Items, &PurchaseOrder::setItems)
+            .get("POLog", &PurchaseOrder::POLog)
+            .get("Success", &PurchaseOrder::Success)
+            .method("AddItems", &PurchaseOrder::AddItems, {Variant::missing()})
+            .method("Copy", &PurchaseOrder::Copy, {Variant::missing()})
+            .method("Delete", &PurchaseOrder::Delete, {Variant::missing()})
+            .method("DeleteItems", &PurchaseOrder::DeleteItems, {Variant::missing()})
+            .method("GetDetails", &PurchaseOrder::GetDetails, {Variant::missing()})
+            .method("GetHeader", &PurchaseOrder::GetHeader, {Variant::missing()})
+            .method("GetItemsRS", &PurchaseOrder::GetItemsRS, {Variant::missing()})
+            .method("GetItems", &PurchaseOrder::GetItems, {Variant::missing()})
+            .method("GetList", &PurchaseOrder::GetList,
+                    {Variant::missing(), Variant::missing(), Variant(std::string()), Variant::missing(),
+                     Variant::missing(), Variant::missing()})
+            .method("GetPOLog", &PurchaseOrder::GetPOLog, {Variant(std::string()), Variant::missing()})
+            .method("GetPOsByRequisition", &PurchaseOrder::GetPOsByRequisition, {Variant::missing()})
+            .method("GetStatus", &PurchaseOrder::GetStatus, {Variant::missing()})
+            .method("IsValidLock", &PurchaseOrder::IsValidLock, {Variant::missing()})
+            .method("Reset", &PurchaseOrder::Reset, {Variant::missing()})
+            .method("UpdateHeader", &PurchaseOrder::UpdateHeader, {Variant::missing()})
+            .method("UpdatePOStatus", &PurchaseOrder::UpdatePOStatus, {Variant::missing()})
+            .method("UpdateItems", &PurchaseOrder::UpdateItems, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxPO03.PurchaseOrder", PurchaseOrder);
+
+}  // namespace kx::po

@@ -1,0 +1,184 @@
+// The purchase-order object on converted orders: reading the header and lines, saving what was read
+// without losing what the read brings back, the privilege's scope against the order's own
+// organization and purchaser, the line writes that are all or nothing, and deleting.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Platform/ado/Recordset.h"
+#include "Server/KxPO/tests/OrderTesting.h"
+
+namespace kx::test {
+namespace {
+
+const std::string kGuidA = "AAAAAAAA-0000-0000-0000-000000000001";
+const std::string kGuidC = "CCCCCCCC-0000-0000-0000-000000000001";
+
+class PurchaseOrderTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        if (IsSkipped()) return;
+        req_ = twoSupplierReq(demo_);
+        std::int32_t orders = 0;
+        ASSERT_TRUE(convert(req_, orders));
+        acme_po_ = orderOf(req_, acme_);
+        demo = signedIn(demo_, kGuidA);
+    }
+    std::int32_t req_ = 0, acme_po_ = 0;
+    std::shared_ptr<IKxSession> demo;
+};
+
+TEST_P(PurchaseOrderTest, ReadsTheHeaderAndTheLines) {
+    const auto po = purchaseOrder();
+    EXPECT_EQ(po->DLLName(), "KxPO03");
+    ASSERT_TRUE(po->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*po);
+    IPOHeader& h = *po->Header();
+    EXPECT_EQ(vb::CLng(h.Property("POID")), acme_po_);
+    EXPECT_EQ(vb::CLng(h.Property("BorgID")), root_);
+    EXPECT_EQ(vb::CStr(h.Property("SupplierName")), "Acme Paper");
+    EXPECT_EQ(vb::CStr(h.Property("POStatusDesc")), "New");
+    EXPECT_EQ(vb::CStr(h.Property("TotalAmtDue")), "12.4");
+    EXPECT_FALSE(vb::CBool(h.Property("ReadOnly")));
+
+    ASSERT_EQ(po->Items()->Count(), 2);
+    IPOItem& second = *po->Items()->Item(Variant("2"));
+    EXPECT_EQ(second.Property("OrderQty").vt(), vtDecimal);
+    EXPECT_EQ(vb::CDbl(second.Property("OrderQty")), 10.0);
+    EXPECT_EQ(vb::CStr(second.Property("SupplierPartNum")), "SP-3");
+
+    // A second read appends nothing: the keys are taken.
+    EXPECT_TRUE(po->GetItems(demo, acme_po_, 0));
+    EXPECT_EQ(po->Items()->Count(), 2);
+
+    EXPECT_FALSE(po->GetHeader(demo, 99999, false));
+    EXPECT_EQ(failure(*po), "10604 at [PurchaseOrder::GetHeader ]");
+}
+
+// A header and lines read, changed and saved keep the reference and invoice numbers and the supplier's
+// part numbers the database holds.
+TEST_P(PurchaseOrderTest, SavingWhatWasReadKeepsWhatTheReadBrought) {
+    sql("UPDATE PO SET RefNum = 'REF-1', InvoiceNum = 'INV-9' WHERE POID = ?", {Variant(acme_po_)});
+    const auto po = purchaseOrder();
+    ASSERT_TRUE(po->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*po);
+    po->Header()->LetProperty("POStatusID", Variant(2));
+    ASSERT_TRUE(po->UpdateHeader(demo, acme_po_)) << failure(*po);
+    po->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
+    ASSERT_TRUE(po->UpdateItems(demo, acme_po_)) << failure(*po);
+
+    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(acme_po_)}), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE RefNum = 'REF-1' AND InvoiceNum = 'INV-9'"), 1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND SupplierPartNum LIKE 'SP-%'", {Variant(acme_po_)}),
+              2);
+    EXPECT_EQ(
+        number("SELECT CAST(OrderQty AS INTEGER) FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(acme_po_)}), 3);
+}
+
+// The clerk's privileges cover only the clerk's own orders: another's order of the same organization
+// is refused before anything is read or written, whatever the operation.
+TEST_P(PurchaseOrderTest, ScopeIsCheckedAgainstTheOrdersOwner) {
+    const auto clerk = signedIn(clerk_, kGuidC);
+    const auto po = purchaseOrder();
+    std::int32_t newReq = 0, total = 0, copied = 0, costCentre = 0;
+    const auto items = make<IPOItems>("KxPO03.POItems");
+    EXPECT_FALSE(po->GetHeader(clerk, acme_po_, true));
+    EXPECT_EQ(failure(*po), "10638 at [PurchaseOrder::GetHeader PurchaseOrder::GetHeader]");
+    EXPECT_FALSE(po->UpdatePOStatus(clerk, acme_po_, 9));
+    EXPECT_EQ(failure(*po), "10642 at [PurchaseOrder::UpdatePOStatus PurchaseOrder::UpdatePOstatus]");
+    EXPECT_FALSE(po->Copy(clerk, acme_po_, "Mine", newReq, total, copied));
+    EXPECT_EQ(failure(*po), "10633 at [PurchaseOrder::Copy PurchaseOrder::Copy]");
+    EXPECT_FALSE(po->AddItems(clerk, items, acme_po_, costCentre));
+    EXPECT_EQ(failure(*po), "10632 at [PurchaseOrder::AddItems PurchaseOrder::AddItems]");
+    EXPECT_EQ(po->GetPOsByRequisition(clerk, req_), nullptr);
+    EXPECT_EQ(failure(*po), "10649 at [PurchaseOrder:GetPOsByRequisition PurchaseOrder::GetPOsByRequisition]");
+    EXPECT_EQ(number("SELECT LockUserID FROM PO WHERE POID = ?", {Variant(acme_po_)}), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Req WHERE ReqName = 'Mine'"), 0);
+
+    // The clerk's own order is the clerk's to read.
+    const std::int32_t own = twoSupplierReq(clerk_);
+    std::int32_t orders = 0;
+    ASSERT_TRUE(convert(own, orders));
+    EXPECT_TRUE(po->GetHeader(clerk, orderOf(own, acme_), true)) << failure(*po);
+}
+
+TEST_P(PurchaseOrderTest, LineWritesAreAllOrNothing) {
+    const auto po = purchaseOrder();
+    const auto items = make<IPOItems>("KxPO03.POItems");
+    for (std::int32_t supplier : {acme_, 0}) {
+        const auto line = make<IPOItem>("KxPO03.POItem");
+        line->LetProperty("SupplierID", Variant(supplier));
+        line->LetProperty("PartDesc", Variant(std::string("Extra")));
+        items->Add(line, "");
+    }
+    std::int32_t costCentre = 7;
+    EXPECT_FALSE(po->AddItems(demo, items, acme_po_, costCentre));
+    EXPECT_EQ(failure(*po), "10602 at [PurchaseOrder::AddItems ]");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2);
+
+    items->Remove(Variant(2));
+    ASSERT_TRUE(po->AddItems(demo, items, acme_po_, costCentre)) << failure(*po);
+    EXPECT_EQ(number("SELECT CostCenterID FROM POItem WHERE POID = ? AND LineNum = 3", {Variant(acme_po_)}), 7);
+
+    items->Item(Variant(1))->LetProperty("LineNum", Variant(3));
+    ASSERT_TRUE(po->DeleteItems(demo, items, acme_po_)) << failure(*po);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2);
+
+    EXPECT_FALSE(po->DeleteItems(demo, nullptr, acme_po_));
+    EXPECT_EQ(failure(*po), "10603 at [PurchaseOrder::DeleteItems ]");
+    po->setItems(nullptr);
+    EXPECT_FALSE(po->UpdateItems(demo, acme_po_));
+    EXPECT_EQ(failure(*po), "10644 at [PurchaseOrder::UpdateItems ]");
+}
+
+// Two sessions add lines to the same order at once: every line gets a number of its own.
+TEST_P(PurchaseOrderTest, TwoSessionsAddingLinesAtOnceGetDistinctNumbers) {
+    constexpr int kCalls = 5;
+    const auto other = signedIn(demo_, "AAAAAAAA-0000-0000-0000-000000000009");
+    std::atomic<int> ready{0}, added{0};
+    auto contender = [&](std::shared_ptr<IKxSession> s) {
+        const auto po = purchaseOrder();
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        for (int i = 0; i < 2; ++i) {
+            const auto line = make<IPOItem>("KxPO03.POItem");
+            line->LetProperty("SupplierID", Variant(acme_));
+            items->Add(line, "");
+        }
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        for (int i = 0; i < kCalls; ++i) {
+            std::int32_t costCentre = 0;
+            if (po->AddItems(s, items, acme_po_, costCentre)) ++added;
+            else ADD_FAILURE() << failure(*po);
+        }
+    };
+    std::thread first(contender, demo), second(contender, other);
+    first.join();
+    second.join();
+    EXPECT_EQ(added, 2 * kCalls);
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT LineNum) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2 + 4 * kCalls);
+}
+
+TEST_P(PurchaseOrderTest, DeletesAndLogs) {
+    const auto po = purchaseOrder();
+    const auto log = po->POLog();
+    log->LetProperty("Source", Variant(std::string("Order status check")));
+    log->LetProperty("Category", Variant(std::string("ErrorCategory")));
+    log->LetProperty("Comment", Variant(std::string(300, 'x')));
+    ASSERT_TRUE(log->Add(demo, acme_po_)) << failure(*log);
+    const auto entries = po->GetPOLog(demo, acme_po_, "ErrorCategoryMore");
+    ASSERT_NE(entries, nullptr) << failure(*po);
+    EXPECT_EQ(vb::CStr(entries->Collect(Variant("Comment"))).size(), 255u);
+    EXPECT_EQ(vb::CStr(entries->Collect(Variant("Source"))), "Order status check");
+
+    ASSERT_TRUE(po->Delete(demo, acme_po_)) << failure(*po);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(acme_po_)}), 0);
+    EXPECT_FALSE(po->Delete(demo, acme_po_));
+    EXPECT_EQ(po->Error()->Location().rfind("PurchaseOrder::Delete POAccess::Delete", 0), 0u) << failure(*po);
+}
+
+}  // namespace
+
+KX_INSTANTIATE_ENGINE_TESTS(PurchaseOrderTest);
+
+}  // namespace kx::test
