@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
@@ -147,56 +148,12 @@ void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// The header columns "PO_Upd" writes, in the order of its values after the order id.
-constexpr const char* kUpdatedColumns[] = {
-    "BorgID",
-    "PONum",
-    "POName",
-    "POStatusID",
-    "POStatusDate",
-    "ReceiveStatusID",
-    "PurchaserID",
-    "PurchaserContactName",
-    "PurchaserTelephone",
-    "PurchaserFax",
-    "PurchaserEmail",
-    "SubmitterID",
-    "SubmitterName",
-    "OrderedOnDate",
-    "SupplierID",
-    "AcctNum",
-    "SubTotal",
-    "SalesTaxPct",
-    "TotalSalesTaxAmt",
-    "TotalAmtDue",
-    "CurrencyCode",
-    "PaymentMethodID",
-    "DispatchID",
-    "BillToID",
-    "BillToContactName",
-    "BillToTelephone",
-    "BillToFax",
-    "BillToEmail",
-    "ShipToID",
-    "ShipToContactName",
-    "ShipToTelephone",
-    "ShipToFax",
-    "ShipToEmail",
-    "RefNum",
-    "InvoiceNum",
-    "UserDefined1",
-    "UserDefined2",
-    "UserDefined3",
-    "UserDefined4",
-    "UserDefined5",
-};
-
 // "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index.
 void poUpd(ado::ProcedureCall& call) {
     std::string sql = "UPDATE PO SET ";
     VariantList values;
-    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i) {
-        sql += std::string(i ? ", " : "") + kUpdatedColumns[i] + " = ?";
+    for (std::size_t i = 0; i < std::size(kPOUpdatedHeader); ++i) {
+        sql += std::string(i ? ", " : "") + kPOUpdatedHeader[i] + " = ?";
         values.push_back(call.arg(i + 1));
     }
     values.push_back(call.arg(0));
@@ -448,7 +405,7 @@ ado::ProcedureParameter inOut(const char* name, std::int32_t type) { return {nam
 
 std::vector<ado::ProcedureParameter> updateParameters() {
     std::vector<ado::ProcedureParameter> parameters{kPOID};
-    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i)
+    for (std::size_t i = 0; i < std::size(kPOUpdatedHeader); ++i)
         parameters.push_back({"@P" + std::to_string(i + 1), ado::adVariant});
     return parameters;
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -27,62 +28,6 @@ void itemLst(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(1)});
 }
 
-// The columns "POItem_Ins" writes from its values 1 to 24.
-constexpr const char* kInsertedColumns[] = {"PartID",
-                                            "PartDesc",
-                                            "BuyerPartNum",
-                                            "SupplierID",
-                                            "SupplierPartNum",
-                                            "SupplierPartNumExt",
-                                            "MfrName",
-                                            "UOMID",
-                                            "OrderQty",
-                                            "BackOrderQty",
-                                            "UnitPrice",
-                                            "Taxable",
-                                            "ActualPrice",
-                                            "CurrencyCode",
-                                            "DeliverByDate",
-                                            "ShipMethodID",
-                                            "ShipFOB",
-                                            "ShipInstructions",
-                                            "SpecialInstructions",
-                                            "UserDefined1",
-                                            "UserDefined2",
-                                            "UserDefined3",
-                                            "UserDefined4",
-                                            "UserDefined5"};
-
-// The columns "POItem_Upd" writes from its values 2 to 29 (value 1 is the line number).
-constexpr const char* kUpdatedColumns[] = {"POStatusID",
-                                           "POStatusDate",
-                                           "AdHocFlag",
-                                           "PartID",
-                                           "PartDesc",
-                                           "BuyerPartNum",
-                                           "SupplierID",
-                                           "SupplierPartNum",
-                                           "SupplierPartNumExt",
-                                           "MfrName",
-                                           "UOMID",
-                                           "OrderQty",
-                                           "BackOrderQty",
-                                           "UnitPrice",
-                                           "Taxable",
-                                           "SalesTaxAmt",
-                                           "ActualPrice",
-                                           "CurrencyCode",
-                                           "DeliverByDate",
-                                           "ShipMethodID",
-                                           "ShipFOB",
-                                           "ShipInstructions",
-                                           "SpecialInstructions",
-                                           "UserDefined1",
-                                           "UserDefined2",
-                                           "UserDefined3",
-                                           "UserDefined4",
-                                           "UserDefined5"};
-
 // A flag value as the tables keep it: any number but 0 is true.
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
 
@@ -99,10 +44,10 @@ void itemIns(ado::ProcedureCall& call) {
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
     VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25), call.arg(26)};
-    for (std::size_t i = 0; i < std::size(kInsertedColumns); ++i) {
-        columns += std::string(", ") + kInsertedColumns[i];
+    for (std::size_t i = 0; i < std::size(kPOInsertedLine); ++i) {
+        columns += std::string(", ") + kPOInsertedLine[i];
         markers += ", ?";
-        values.push_back(std::string(kInsertedColumns[i]) == "Taxable" ? flag(call.arg(i + 1)) : call.arg(i + 1));
+        values.push_back(std::string(kPOInsertedLine[i]) == "Taxable" ? flag(call.arg(i + 1)) : call.arg(i + 1));
     }
     call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
 }
@@ -111,8 +56,8 @@ void itemIns(ado::ProcedureCall& call) {
 void itemUpd(ado::ProcedureCall& call) {
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
-    for (std::size_t i = 0; i < std::size(kUpdatedColumns); ++i) {
-        const std::string column = kUpdatedColumns[i];
+    for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
+        const std::string column = kPOUpdatedLine[i];
         sql += (i ? ", " : "") + column + " = ?";
         const Variant& value = call.arg(i + 2);
         values.push_back(column == "Taxable" || column == "AdHocFlag" ? flag(value) : value);
@@ -142,9 +87,9 @@ std::vector<ado::ProcedureParameter> lineParameters(std::vector<ado::ProcedurePa
 KX_REGISTER_PROCEDURES({
     {"POItem_Lst", itemLst, {kPOID, kLineNum}, "An order's lines, or one of them", ado::ProcedureAccess::Reads},
     {"POItem_Ins", itemIns,
-     lineParameters(lineParameters({kPOID}, std::size(kInsertedColumns), 1), 2, std::size(kInsertedColumns) + 1),
+     lineParameters(lineParameters({kPOID}, std::size(kPOInsertedLine), 1), 2, std::size(kPOInsertedLine) + 1),
      "Adds a line to an order"},
-    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, std::size(kUpdatedColumns), 2), "Writes an order line"},
+    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, std::size(kPOUpdatedLine), 2), "Writes an order line"},
     {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line"},
 });
 

@@ -1,7 +1,9 @@
 #include "Server/KxPO/POAccess.h"
 
+#include <span>
 #include <vector>
 
+#include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
@@ -29,88 +31,19 @@ std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'
 // The first `limit` characters of a text.
 std::string cut(const std::string& text, std::int32_t limit) { return vb::Left(text, limit); }
 
-ParamArray valuesOf(IRecord& record, const std::vector<const char*>& names) {
+// A record's values in the order a procedure takes them (Database/procedures/POValueOrder.h).
+ParamArray valuesOf(IRecord& record, std::span<const char* const> names) {
     ParamArray values;
     for (const char* name : names) values.items.push_back(record.Property(name));
     return values;
 }
 
-// The line values "POItem_Ins" takes after the order id.
-const std::vector<const char*> kInsertedLine = {"PartID",
-                                                "PartDesc",
-                                                "BuyerPartNum",
-                                                "SupplierID",
-                                                "SupplierPartNum",
-                                                "SupplierPartNumExt",
-                                                "MfrName",
-                                                "UOMID",
-                                                "OrderQty",
-                                                "BackOrderQty",
-                                                "UnitPrice",
-                                                "Taxable",
-                                                "ActualPrice",
-                                                "CurrencyCode",
-                                                "DeliverByDate",
-                                                "ShipMethodID",
-                                                "ShipFOB",
-                                                "ShipInstructions",
-                                                "SpecialInstructions",
-                                                "UserDefined1",
-                                                "UserDefined2",
-                                                "UserDefined3",
-                                                "UserDefined4",
-                                                "UserDefined5"};
-
-// The line values "POItem_Upd" takes after the order id.
-const std::vector<const char*> kUpdatedLine = {
-    "LineNum",      "POStatusID",   "POStatusDate",     "AdHocFlag",           "PartID",
-    "PartDesc",     "BuyerPartNum", "SupplierID",       "SupplierPartNum",     "SupplierPartNumExt",
-    "MfrName",      "UOMID",        "OrderQty",         "BackOrderQty",        "UnitPrice",
-    "Taxable",      "SalesTaxAmt",  "ActualPrice",      "CurrencyCode",        "DeliverByDate",
-    "ShipMethodID", "ShipFOB",      "ShipInstructions", "SpecialInstructions", "UserDefined1",
-    "UserDefined2", "UserDefined3", "UserDefined4",     "UserDefined5"};
-
-// The header values "PO_Upd" takes after the order id.
-const std::vector<const char*> kUpdatedHeader = {"BorgID",
-                                                 "PONum",
-                                                 "POName",
-                                                 "POStatusID",
-                                                 "POStatusDate",
-                                                 "ReceiveStatusID",
-                                                 "PurchaserID",
-                                                 "PurchaserContactName",
-                                                 "PurchaserTelephone",
-                                                 "PurchaserFax",
-                                                 "PurchaserEmail",
-                                                 "SubmitterID",
-                                                 "SubmitterName",
-                                                 "OrderedOnDate",
-                                                 "SupplierID",
-                                                 "AcctNum",
-                                                 "SubTotal",
-                                                 "SalesTaxPct",
-                                                 "TotalSalesTaxAmt",
-                                                 "TotalAmtDue",
-                                                 "CurrencyCode",
-                                                 "PaymentMethodID",
-                                                 "DispatchID",
-                                                 "BillToID",
-                                                 "BillToContactName",
-                                                 "BillToTelephone",
-                                                 "BillToFax",
-                                                 "BillToEmail",
-                                                 "ShipToID",
-                                                 "ShipToContactName",
-                                                 "ShipToTelephone",
-                                                 "ShipToFax",
-                                                 "ShipToEmail",
-                                                 "RefNum",
-                                                 "InvoiceNum",
-                                                 "UserDefined1",
-                                                 "UserDefined2",
-                                                 "UserDefined3",
-                                                 "UserDefined4",
-                                                 "UserDefined5"};
+// "POItem_Upd" takes the line number before the line's values.
+ParamArray updatedLineOf(IRecord& item) {
+    ParamArray values = valuesOf(item, db::kPOUpdatedLine);
+    values.items.insert(values.items.begin(), item.Property("LineNum"));
+    return values;
+}
 
 ParamArray withOrderFirst(std::int32_t poId, const ParamArray& rest) {
     ParamArray values{{Variant(poId)}};
@@ -288,7 +221,7 @@ bool POAccess::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std:
                         if (vb::CLng(item.Property("SupplierID")) == 0)
                             raiseError(vbObjectError + kItemWithoutSupplier, "",
                                        messageText(p_Session, kItemWithoutSupplier, "Item has no supplier."));
-                        ParamArray values = withOrderFirst(p_POID, valuesOf(item, kInsertedLine));
+                        ParamArray values = withOrderFirst(p_POID, valuesOf(item, db::kPOInsertedLine));
                         values.items.push_back(Variant(p_CostCenterID));
                         values.items.push_back(item.Property("CommodityAlias"));
                         if (!data.SqlExecSp("POItem_Ins", values)) utility::raiseFailureOf(data);
@@ -310,7 +243,7 @@ bool POAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const s
     if (!checked) return false;
     return eachLine("UpdateItems", p_Session, p_POItems, kNoItemsToUpdate, "No data to update.",
                     [&](IMDataAccess& data, IPOItem& item) {
-                        if (!data.SqlExecSp("POItem_Upd", withOrderFirst(p_POID, valuesOf(item, kUpdatedLine))))
+                        if (!data.SqlExecSp("POItem_Upd", withOrderFirst(p_POID, updatedLineOf(item))))
                             utility::raiseFailureOf(data);
                     });
 }
@@ -370,8 +303,8 @@ bool POAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const 
         if (!p_POHeader)
             raiseError(vbObjectError + kNoHeaderToUpdate, "",
                        messageText(p_Session, kNoHeaderToUpdate, "No data to update."));
-        exec(utility::required(p_Session), "PO_Upd", withOrderFirst(p_POID, valuesOf(*p_POHeader, kUpdatedHeader)),
-             true);
+        exec(utility::required(p_Session), "PO_Upd",
+             withOrderFirst(p_POID, valuesOf(*p_POHeader, db::kPOUpdatedHeader)), true);
         return true;
     });
 }
