@@ -90,6 +90,13 @@ std::vector<std::string> ClassRegistry::libraryPath() const {
     return folders;
 }
 
+// Held while a library loads: a thread that finds the library already tried waits until its
+// registrations are in, instead of finding no class and failing the creation.
+static std::recursive_mutex& libraryLoading() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 bool ClassRegistry::loadLibraryFor(std::string_view progId) {
     const auto dot = progId.find('.');
     if (dot == std::string_view::npos || dot == 0) return false;
@@ -117,6 +124,10 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
 
 ClassRegistry::Constructor ClassRegistry::constructorOf(std::string_view progId) {
     Constructor constructor = find(progId);
+    if (constructor) return constructor;
+    std::lock_guard lock(libraryLoading());
+    // Another thread may have loaded the library while this one waited.
+    constructor = find(progId);
     if (!constructor && loadLibraryFor(progId)) constructor = find(progId);
     return constructor;
 }
