@@ -5,6 +5,7 @@
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/com/Vb.h"
 
 namespace kx::db {
 namespace {
@@ -70,8 +71,10 @@ void distribLst(ado::ProcedureCall& call) {
     call.returnRows(distribSelect() + "WHERE ReqID = ? AND LineNum = ? ORDER BY DistribNum", args(call, 0, 2));
 }
 
-// "ReqCostDistrib_Del_All": @ReqID, @LineNum.
+// "ReqCostDistrib_Del_All": @ReqID, @LineNum. A replacement deletes and re-inserts a line's rows in
+// one transaction: the requisition's key lock, held to its end, keeps two replacements from mixing.
 void distribDelAll(ado::ProcedureCall& call) {
+    call.lockKey("ReqCostDistrib", vb::CLng(call.arg(0)));
     call.execute("DELETE FROM ReqCostDistrib WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
 }
 
@@ -87,8 +90,11 @@ constexpr const char* kAllocColumns =
     "ReqID, LineNum, CostCenterID, ProjectID, PlantID, InternalOrderID, AccountAssignmentID, GLAccountID, "
     "MaterialGroupID, PurchasingGroupID";
 
-// "ReqCostAlloc_Del" and "ReqCostAlloc_Sel": @ReqID, @LineNum.
+// "ReqCostAlloc_Del" and "ReqCostAlloc_Sel": @ReqID, @LineNum. The delete takes the requisition's key
+// lock as the distributions' does: rows without a key of their own would otherwise pile up when two
+// replacements of a line run at once.
 void allocDel(ado::ProcedureCall& call) {
+    call.lockKey("ReqCostAlloc", vb::CLng(call.arg(0)));
     call.execute("DELETE FROM ReqCostAlloc WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
 }
 void allocSel(ado::ProcedureCall& call) {

@@ -2,6 +2,8 @@
 // privilege with its scope.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
@@ -115,6 +117,23 @@ TEST_P(AllocationTest, TheRequisitionsPrivilegeAndScope) {
     EXPECT_TRUE(sneaky->Save(clerk, own, 1)) << failure(*sneaky);
     EXPECT_EQ(stored(req_), "P1");
     EXPECT_EQ(stored(own), "Y");
+}
+
+// Two sessions replacing a line's allocations at once: each replacement is whole, never a mix.
+TEST_P(AllocationTest, TwoSessionsReplacingAtOnce) {
+    constexpr int kEach = 8;
+    auto saver = [&](std::shared_ptr<IKxSession> session, std::string mark) {
+        const auto all = allocations();
+        all->Add(allocation(mark));
+        all->Add(allocation(mark));
+        for (int i = 0; i < kEach; ++i) EXPECT_TRUE(all->Save(session, req_, 1)) << failure(*all);
+    };
+    saver(s_, "C");
+    std::thread first(saver, sessionOf(demo_, ""), "A"), second(saver, sessionOf(demo_, ""), "B");
+    first.join();
+    second.join();
+    const std::string rows = stored(req_);
+    EXPECT_TRUE(rows == "A,A" || rows == "B,B") << rows;
 }
 
 }  // namespace
