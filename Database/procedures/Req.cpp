@@ -7,6 +7,7 @@
 // user, who may take it over from a new session (the old one then finds its lock gone).
 #include <string>
 
+#include "Database/procedures/CopiedLineColumns.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
@@ -27,15 +28,6 @@ constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
 constexpr const char* kLiveLock =
     "(r.LockGUID <> '' AND EXISTS (SELECT 1 FROM UserSession s "
     "WHERE s.SessionGUID = r.LockGUID AND s.SysUserID = r.LockUserID))";
-
-// The columns a copied line takes over as they are.
-constexpr const char* kCopiedLineColumns =
-    "AdHocFlag, PartID, PartDesc, BuyerPartNum, SupplierID, SupplierPartNum, SupplierPartNumExt, MfrID, MfrName, "
-    "UOMID, CommodityID, CommodityAlias, OrderQty, UnitPrice, Taxable, SalesTaxPct, SalesTaxAmt, ActualPrice, "
-    "CurrencyCode, PaymentMethodID, DeliverByDate, BillToID, BillToContactName, BillToContactLocation, "
-    "BillToTelephone, BillToFax, BillToEmail, ShipToID, ShipToContactName, ShipToContactLocation, ShipToTelephone, "
-    "ShipToFax, ShipToEmail, ShipMethodID, ShipFOB, ShipInstructions, SpecialInstructions, AssetMgtID, "
-    "AssetProfileID, CapFlag, UserDefined1, UserDefined2, SmartFormID, CostCenterID";
 
 // "Req_Ins": @BorgID, @ReqNum, @ReqName, @RequisitionerID, @SubmitterID, @Justification,
 // @UserDefined1..5, @ReqID in-out. A new editable requisition; a blank number becomes the new id.

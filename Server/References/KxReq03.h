@@ -93,4 +93,129 @@ public:
 };
 KX_REGISTER_INTERFACE(IRequisition);
 
+// A tax component ("KxReq03.Tax", or the class configured for a supplier): CalcTax writes the line's
+// tax into SalesTaxAmt and answers True; on False the caller raises Error again as its own.
+class ITax : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool CalcTax(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_Req,
+                         const std::shared_ptr<IReqItem>& p_ReqItem,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(ITax);
+
+// One cost distribution of a requisition line (39 properties, keyed by ReqID, LineNum, DistribNum),
+// with the persistence of its own row. Every operation asks the user's requisition privilege first.
+class IReqCostDistrib : public virtual IRecord {
+public:
+    virtual bool AddNew(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Save(const std::shared_ptr<IKxSession>& p_Session,
+                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // True only when the row was found; no row leaves the properties as they were.
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                                    std::int32_t p_LineNum,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IReqCostDistrib);
+
+// The cost distributions of one line as an ordered collection (positions from 1, optional keys without
+// regard to case), with the operations on a whole line: list, delete, replace in one transaction, and
+// the split over cost centres by percentages.
+class IReqCostDistribs : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual void setError(const std::shared_ptr<IKxError>& value) = 0;
+    virtual std::int32_t Count() const = 0;
+    // A key already used leaves the collection as it was, Success False and the refusal in Error.
+    virtual void Add(const std::shared_ptr<IReqCostDistrib>& p_ReqCostDistrib, const std::string& sKey,
+                     const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<IReqCostDistrib> Item(const Variant& vntIndexKey,
+                                                  const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual void Remove(const Variant& vntIndexKey) = 0;
+    virtual Variant NewEnum() const = 0;
+
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNum,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // Appends the line's distributions; none stored: 11226.
+    virtual bool GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNum,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t p_ReqID, std::int32_t p_LineNum,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListCostCenters(const std::shared_ptr<IKxSession>& p_Session,
+                                                               std::int32_t p_ReqID,
+                                                               const Variant& p_CustomData = Variant::missing()) = 0;
+    // Replaces the stored distributions of the first member's line by the members, all or nothing.
+    virtual bool Save(const std::shared_ptr<IKxSession>& p_Session,
+                      const Variant& p_CustomData = Variant::missing()) = 0;
+    // Replaces the line's distributions by one per cost centre with its percentage, all or nothing.
+    virtual bool SaveCostCenters(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                 std::int32_t p_LineNum, const Variant& p_CostCenters, const Variant& p_DistribPcts,
+                                 const std::string& p_Delimiter, const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IReqCostDistribs);
+
+// One account-assignment allocation of a line; Delete removes every allocation of the line it names.
+class IReqCostAllocation : public virtual IRecord {
+public:
+    virtual void setError(const std::shared_ptr<IKxError>& value) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngLineNum,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IReqCostAllocation);
+
+// A line's allocations in order, without keys; GetList appends the stored ones, Save replaces them.
+class IReqCostAllocations : public virtual IKxFrame {
+public:
+    virtual void setError(const std::shared_ptr<IKxError>& value) = 0;
+    virtual std::int32_t Count() const = 0;
+    virtual std::int32_t ID() const = 0;
+    virtual void setID(std::int32_t value) = 0;
+    virtual std::int32_t LineNumber() const = 0;
+    virtual void setLineNumber(std::int32_t value) = 0;
+    virtual void Add(const std::shared_ptr<IReqCostAllocation>& Items,
+                     const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<IReqCostAllocation> Item(const Variant& vntIndexKey,
+                                                     const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual void Remove(const Variant& vntIndexKey) = 0;
+    virtual bool GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngLineNum,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Save(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngLineNum,
+                      const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IReqCostAllocations);
+
+// Requisition templates: requisitions kept under a template status (-99 personal, -98 global).
+class ITemplates : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool AddNew(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                        const std::string& p_TemplateName, std::int32_t p_ReqStatusID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                    std::int32_t p_ReqStatusID,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(ITemplates);
+
+// The session user's favourite catalogue parts; the part data is read from the catalogue each time.
+class IFavoriteItems : public virtual IRecord {
+public:
+    virtual bool AddNew(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IFavoriteItems);
+
 }  // namespace kx

@@ -1,0 +1,142 @@
+// Cost accounting of requisition lines: the cost distributions of a line, the cost centres a
+// requisition may charge, and the line's account-assignment allocations.
+#include <string>
+#include <vector>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+namespace {
+
+// A distribution's columns, in the order of its procedures' parameters and of its rows.
+const std::vector<std::string>& distribColumns() {
+    static const std::vector<std::string> columns = {
+        "ReqID",           "LineNum",         "DistribNum",      "CostCenterID",      "DistribType",
+        "DistribQty",      "DistribAmt",      "DistribPct",      "Location",          "Account",
+        "Product",         "Project",         "StatCode",        "GLBusUnit",         "AssetID",
+        "ActivityID",      "Affiliate",       "EntryEvent",      "FundCode",          "Program",
+        "Class",           "BudgetPeriod",    "DeptID",          "BCMStatus",         "AssetMgtID",
+        "AssetProfileID",  "CapFlag",         "PCBusUnit",       "ResType",           "ResCat",
+        "ResSubCat",       "CurrencyCode",    "CustChartField1", "CustChartField2",   "CustChartField3",
+        "CustChartField4", "CustChartField5", "Comments",        "AccountAssignments"};
+    return columns;
+}
+
+constexpr std::size_t kKeyColumns = 3;
+
+std::string joined(std::size_t from, const char* suffix = "") {
+    std::string list;
+    for (std::size_t i = from; i < distribColumns().size(); ++i)
+        list += (list.empty() ? "" : ", ") + distribColumns()[i] + suffix;
+    return list;
+}
+
+std::string distribSelect() { return "SELECT " + joined(0) + " FROM ReqCostDistrib "; }
+
+VariantList args(ado::ProcedureCall& call, std::size_t from, std::size_t to) {
+    VariantList values;
+    for (std::size_t i = from; i < to; ++i) values.push_back(call.arg(i));
+    return values;
+}
+
+// "ReqCostDistrib_Ins": the 39 columns. A key the line already has is refused.
+void distribIns(ado::ProcedureCall& call) {
+    std::string markers;
+    for (std::size_t i = 0; i < distribColumns().size(); ++i) markers += i ? ", ?" : "?";
+    call.execute("INSERT INTO ReqCostDistrib (" + joined(0) + ") VALUES (" + markers + ")",
+                 args(call, 0, distribColumns().size()));
+}
+
+// "ReqCostDistrib_Upd": the 39 columns; the first three find the row.
+void distribUpd(ado::ProcedureCall& call) {
+    VariantList values = args(call, kKeyColumns, distribColumns().size());
+    for (const Variant& key : args(call, 0, kKeyColumns)) values.push_back(key);
+    call.execute("UPDATE ReqCostDistrib SET " + joined(kKeyColumns, " = ?") +
+                     " WHERE ReqID = ? AND LineNum = ? AND DistribNum = ?",
+                 values);
+}
+
+// "ReqCostDistrib_Del" and "ReqCostDistrib_Sel": @ReqID, @LineNum, @DistribNum.
+void distribDel(ado::ProcedureCall& call) {
+    call.execute("DELETE FROM ReqCostDistrib WHERE ReqID = ? AND LineNum = ? AND DistribNum = ?", args(call, 0, 3));
+}
+void distribSel(ado::ProcedureCall& call) {
+    call.returnRows(distribSelect() + "WHERE ReqID = ? AND LineNum = ? AND DistribNum = ?", args(call, 0, 3));
+}
+
+// "ReqCostDistrib_Lst": @ReqID, @LineNum. The line's distributions by number.
+void distribLst(ado::ProcedureCall& call) {
+    call.returnRows(distribSelect() + "WHERE ReqID = ? AND LineNum = ? ORDER BY DistribNum", args(call, 0, 2));
+}
+
+// "ReqCostDistrib_Del_All": @ReqID, @LineNum. A replacement deletes and re-inserts a line's rows in
+// one transaction: the requisition's key lock, held to its end, keeps two replacements from mixing.
+void distribDelAll(ado::ProcedureCall& call) {
+    call.lockKey("ReqCostDistrib", vb::CLng(call.arg(0)));
+    call.execute("DELETE FROM ReqCostDistrib WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
+}
+
+// "Costcenter_Lst_ReqID": @ReqID. The cost centres of the requisition's organization.
+void costCenters(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT c.CostCenterID, c.Description, c.ERPCostCenterID, c.BorgID FROM CostCenter c "
+        "JOIN Req r ON r.BorgID = c.BorgID WHERE r.ReqID = ? ORDER BY c.CostCenterID",
+        {call.arg(0)});
+}
+
+constexpr const char* kAllocColumns =
+    "ReqID, LineNum, CostCenterID, ProjectID, PlantID, InternalOrderID, AccountAssignmentID, GLAccountID, "
+    "MaterialGroupID, PurchasingGroupID";
+
+// "ReqCostAlloc_Del" and "ReqCostAlloc_Sel": @ReqID, @LineNum. The delete takes the requisition's key
+// lock as the distributions' does: rows without a key of their own would otherwise pile up when two
+// replacements of a line run at once.
+void allocDel(ado::ProcedureCall& call) {
+    call.lockKey("ReqCostAlloc", vb::CLng(call.arg(0)));
+    call.execute("DELETE FROM ReqCostAlloc WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
+}
+void allocSel(ado::ProcedureCall& call) {
+    call.returnRows(std::string("SELECT ") + kAllocColumns +
+                        " FROM ReqCostAlloc WHERE ReqID = ? AND LineNum = ? ORDER BY ReqCostAllocID",
+                    args(call, 0, 2));
+}
+
+// "ReqCostAlloc_Upd": the ten values of one allocation; stores it after the line's others.
+void allocUpd(ado::ProcedureCall& call) {
+    call.execute(std::string("INSERT INTO ReqCostAlloc (") + kAllocColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 args(call, 0, 10));
+}
+
+ado::ProcedureParameter input(const std::string& name, std::int32_t type = ado::adInteger) { return {name, type}; }
+
+const std::vector<ado::ProcedureParameter> kLine = {input("@ReqID"), input("@LineNum")};
+const std::vector<ado::ProcedureParameter> kDistribKey = {input("@ReqID"), input("@LineNum"), input("@DistribNum")};
+
+// The key by name, the other columns by position: their names are wider than a procedure listing's.
+std::vector<ado::ProcedureParameter> positional(std::vector<ado::ProcedureParameter> named, std::size_t count) {
+    for (std::size_t i = named.size(); i < count; ++i) named.push_back(input("@P" + std::to_string(i), ado::adVariant));
+    return named;
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"ReqCostDistrib_Ins", distribIns, positional(kDistribKey, 39), "Adds a cost distribution to a line"},
+    {"ReqCostDistrib_Upd", distribUpd, positional(kDistribKey, 39), "Changes a cost distribution"},
+    {"ReqCostDistrib_Del", distribDel, kDistribKey, "Deletes a cost distribution"},
+    {"ReqCostDistrib_Sel", distribSel, kDistribKey, "One cost distribution", ado::ProcedureAccess::Reads},
+    {"ReqCostDistrib_Lst", distribLst, kLine, "A line's cost distributions", ado::ProcedureAccess::Reads},
+    {"ReqCostDistrib_Del_All", distribDelAll, kLine, "Deletes a line's cost distributions"},
+    {"Costcenter_Lst_ReqID",
+     costCenters,
+     {input("@ReqID")},
+     "The cost centres a requisition may charge",
+     ado::ProcedureAccess::Reads},
+    {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations"},
+    {"ReqCostAlloc_Sel", allocSel, kLine, "A line's account-assignment allocations", ado::ProcedureAccess::Reads},
+    {"ReqCostAlloc_Upd", allocUpd, positional(kLine, 10), "Stores one account-assignment allocation of a line"},
+});
+
+}  // namespace kx::db
