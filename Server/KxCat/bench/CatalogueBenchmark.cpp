@@ -98,7 +98,7 @@ void generate(ado::SqlSession& s, long parts) {
         "PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919), 'Long text' FROM "
         "Cat_PartInfo WHERE PartID > 1000000");
     s.commit();
-    if (s.engine() == "PostgreSQL") s.execute("ANALYZE");
+    s.execute("ANALYZE");
     std::fprintf(stderr, "%s: %ld parts generated in %.1f s\n", s.engine().c_str(), parts,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
@@ -138,7 +138,7 @@ std::vector<Search> searches(ado::SqlSession& s) {
          from + "WHERE pi.LNum BETWEEN " + std::to_string(kBase) + " AND " + lastTop + page},
         {"rare keyword", list("zircon", 0, "", 0, 0, false), from + "WHERE " + keyword("zircon") + page},
         {"common keyword", list("standard", 0, "", 0, 0, false), from + "WHERE " + keyword("standard") + page},
-        {"no criteria", list("", 0, "", 0, 0, false), from + "WHERE pi.PartID > 1000000" + page},
+        {"no criteria", list("", 0, "", 0, 0, false), from + page},
     };
 }
 
