@@ -58,6 +58,7 @@ std::string leafLNum(const std::string& i) {
 
 void generate(ado::SqlSession& s, long parts) {
     const auto started = std::chrono::steady_clock::now();
+    s.setTimeout(0);  // bulk statements run as long as they take
     s.begin(ado::adXactReadCommitted);
     const std::string width = std::to_string(2 * kLeaves + 2);
     s.execute(numbers("t", kTops) + "INSERT INTO Commodity (ParentID, LNum, RNum, Description) SELECT 0, " +
@@ -184,6 +185,7 @@ void registerEngine(Catalogue& c, long parts) {
         const auto db = c.db.get();
         benchmark::RegisterBenchmark((prefix + search.name + "/best").c_str(), [search, db](benchmark::State& state) {
             auto own = db->connect();
+            own->session().setTimeout(0);
             for (auto _ : state) benchmark::DoNotOptimize(own->session().query(search.best));
         })->Unit(benchmark::kMillisecond);
     }
