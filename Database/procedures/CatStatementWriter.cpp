@@ -241,7 +241,8 @@ std::string CatStatementWriter::sortOrder(std::int32_t value) const {
         case 4: return by(d_.SortKey("SupplierName", false));
         case 5: return by(d_.SortKey("SupplierPartNum", false) + ", " + d_.SortKey("SupplierPartNumExt", false));
         case 6: return by(d_.SortKey("UnitPrice", false));
-        case 7: return by(d_.SortKey("Rank", true));
+        // Equal ranks by part, so a page boundary never moves between two runs.
+        case 7: return by(d_.SortKey("Rank", true) + (d_.IsEmbeddedKind() ? ", PartID" : ""));
         default: return by(d_.SortKey("ShortDesc", false));
     }
 }

@@ -5,6 +5,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxCat03.h"
 #include "Server/References/KxClassFactory03.h"
 
 namespace kx::cat {
@@ -105,6 +106,18 @@ std::shared_ptr<IKxError> CatalogInfo::LoadCatalogSettings(const std::shared_ptr
         error->setLocation("CatalogInfo::LoadCatalogSettings " + e.source());
         return error;
     }
+}
+
+std::string CatalogInfo::ParseFreeTextExpression(std::string& expression, std::int32_t searchType) {
+    return db::ParseFreeTextExpression(*this, expression, searchType, freeTextTokens_);
+}
+
+std::string CatalogInfo::BuildFullTextQuery(std::string& keyword, bool searchLongDesc, std::int32_t searchType,
+                                            std::int16_t wholeStatement) {
+    if (freeTextSearchType_ < catSearchInflectional || freeTextSearchType_ > catSearchExact)
+        freeTextSearchType_ = searchType;
+    return db::BuildFullTextQuery(*this, keyword, searchLongDesc, freeTextSearchType_, freeTextMaxRecords_,
+                                  wholeStatement != 0, freeTextTokens_);
 }
 
 void CatalogInfo::StartSqlTrace(IMDataAccess& executor) const {

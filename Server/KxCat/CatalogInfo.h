@@ -7,7 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "Database/procedures/CatFreeText.h"
 #include "Database/procedures/CatSqlDialect.h"
 #include "Database/procedures/CatStatementWriter.h"
 #include "Server/References/KxUtility03.h"
@@ -21,6 +23,15 @@ public:
     std::int32_t SearchMaxRecords() const { return searchMaxRecords_; }
     const std::string& DefaultLanguage() const { return defaultLanguage_; }
     bool ReadUnCommitted() const { return readUnCommitted_; }
+    // The tokens of the last translated keyword expression.
+    const std::vector<std::string>& FreeTextTokens() const { return freeTextTokens_; }
+
+    // A keyword expression in the database's full-text language (CatFreeText.h); expression is left cut.
+    std::string ParseFreeTextExpression(std::string& expression, std::int32_t searchType);
+    // The full-text query around a keyword, which is replaced by its translation. The settings' search
+    // type holds once it is 1, 2 or 3; until then the first request's type is kept as it.
+    std::string BuildFullTextQuery(std::string& keyword, bool searchLongDesc, std::int32_t searchType,
+                                   std::int16_t wholeStatement);
 
     // Loads the settings once: the kind from "Cat_DbmsType", the rest from the configuration table
     // (application "Ordavia", section "Catalog"). Nothing on success, else the failure; a failed load
@@ -44,6 +55,7 @@ private:
     std::int32_t searchMaxRecords_ = 0;
     std::string defaultLanguage_;
     bool readUnCommitted_ = false;
+    std::vector<std::string> freeTextTokens_;
 };
 
 }  // namespace kx::cat

@@ -202,24 +202,6 @@ std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& sess
     return own;
 }
 
-// The parts whose description holds the keyword's words in their order (each word a prefix, "*" the
-// user's wildcard, every other character itself), as the derived table "fts" of part ids and ranks. It
-// stands for the full-text search on SQLite and PostgreSQL; SQL Server and Oracle have none here. The
-// keyword is left as the pattern bound to "@SearchStmt".
-std::string PartSearch::keywordTable(std::string& keyword, bool searchLongDesc) {
-    const CatalogInfo& ci = *catalogInfo_;
-    if (!ci.IsEmbeddedKind())
-        throw ComError(vbErrInvalidCall, "", "Keyword search is not available for this database.");
-    std::string value = "@SearchStmt", shortPattern = keyword, longPattern = keyword;
-    std::string matches = ci.LikeClause("pd.ShortDesc", value, shortPattern, true);
-    if (searchLongDesc) {
-        value = "@SearchStmt";
-        matches = "(" + matches + "or " + ci.LikeClause("pd.LongDesc", value, longPattern, true) + ") ";
-    }
-    keyword = "%" + shortPattern;
-    return "(select pd.PartID as PartID, 0 as Rank from Cat_PartDesc pd where " + matches + "group by pd.PartID ) fts";
-}
-
 std::shared_ptr<ado::Recordset> PartSearch::ListParts(
     const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
     std::int32_t p_sPartNumType, const std::string& p_sPartNum, const std::string& p_sPartNumExt,
@@ -227,7 +209,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
     std::int32_t p_lCommodityID, bool p_fCommoditySubtrees, const std::string& p_sSearchCurrency1,
     const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
     const std::string& p_sUOM, std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t p_eSortOrder,
-    std::int32_t, std::int32_t p_borgID, const Variant&) {
+    std::int32_t p_eSearchType, std::int32_t p_borgID, const Variant&) {
     return search("ListParts", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
         const CatalogInfo& ci = *catalogInfo_;
         const std::int32_t borg = organizationFor(p_Session, p_borgID);
@@ -249,7 +231,9 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         bool supplierFlag = false, mfrFlag = false, commodityFlag = false, partInfoAdded = false;
 
         if (!keyword.empty()) {
-            from = ci.FromClause(keywordTable(keyword, p_fSearchLongDesc), "", from, hints, 1);
+            // On SQLite and PostgreSQL the translated keyword is bound as "@SearchStmt".
+            from = ci.FromClause(catalogInfo_->BuildFullTextQuery(keyword, p_fSearchLongDesc, p_eSearchType, 0), "",
+                                 from, hints, 1);
             rank = "fts.Rank ";
             price += "and fts.PartID = price.PartID ";
             part += "and fts.PartID = pi.PartID ";
@@ -359,8 +343,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         if (priceIndex) hints = ci.IndexHint("price", priceIndex, hints);
 
         Statement statement;
-        statement.text =
-            w.makeSearchStatement(borg, from, hints, price + join, "", p_eSortOrder, cur1, cur2, display, lang, range);
+        statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
+                                               lang, range);
         statement.declarations = kListPartsDeclarations;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
@@ -545,6 +529,89 @@ std::shared_ptr<ado::Recordset> PartSearch::ListFavoriteItems(
     });
 }
 
+std::shared_ptr<ado::Recordset> PartSearch::ListFreeTextItems(
+    const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
+    const std::string& p_sLangCode, std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t,
+    std::int32_t p_eSearchType, std::string& p_sParsedKeywordSearch, const Variant&) {
+    return search("ListFreeTextItems", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter&) {
+        std::string keyword = vb::Trim(p_sKeywordSearch), lang = vb::Trim(p_sLangCode);
+        if (lang.empty()) lang = "en";
+        Statement statement;
+        statement.text = catalogInfo_->BuildFullTextQuery(keyword, p_fSearchLongDesc, p_eSearchType, 1);
+        p_sParsedKeywordSearch = statement.text;
+        statement.declarations = "@LangCode nvarchar(3)";
+        statement.values = {Variant(lang)};
+        // SQLite and PostgreSQL take the translated keyword as a bound value, never inside the text.
+        if (catalogInfo_->IsEmbeddedKind()) {
+            statement.declarations += ", @SearchStmt nvarchar(3000)";
+            statement.values.push_back(Variant(keyword));
+        }
+        return statement;
+    });
+}
+
+std::shared_ptr<ado::Recordset> PartSearch::GetCommodityGetChildRS(const std::shared_ptr<IKxSession>& p_Session,
+                                                                   std::int32_t p_ParentID, bool p_CheckCommFilter,
+                                                                   std::int32_t p_oCursorType,
+                                                                   std::int32_t p_oCursorLocation,
+                                                                   bool p_AlwaysReturnUnknownComm,
+                                                                   std::int32_t p_borgID, const Variant&) {
+    return search(
+        "GetCommodityGetChildRS", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+            const CatalogInfo& ci = *catalogInfo_;
+            const std::int32_t borg = p_borgID != 0 ? p_borgID : utility::required(p_Session).BorgID();
+            const std::string nf = ci.NullFunction();
+            // An existence test of an available price of the organization under a position restriction.
+            const auto priceExists = [&](const std::string& restriction, bool filter) {
+                std::string from, hints, conditions = restriction, rank;
+                return w.makePriceTable(w.numberParam("BorgID", borg), from, hints, conditions, rank, "", "", filter,
+                                        true, restriction, 1);
+            };
+            const std::string subtreePrice =
+                priceExists("and price.LNum >= cm.LNum and price.LNum <= cm.RNum ", p_CheckCommFilter);
+            const std::string ownPrice = priceExists("and price.LNum = c1.LNum ", true);
+            const std::string ownPart =
+                "(select CommodityID from Commodity c1 where c1.CommodityID = cm.CommodityID and Exists " + ownPrice +
+                ") ";
+            const std::string hasPart =
+                ci.CaseEnd(ci.CaseWhen(ci.CaseStart(nf + "(" + ownPart + ", -1)"), "-1", "0"), "1");
+            const std::string defaultIcon = nf +
+                                            "((select value from appini where appname = 'Ordavia' and section = "
+                                            "'Defaults' and name = 'CommodityImage'), '') ";
+            const std::string partTest = "and 1 " + ci.EqualsAny() + subtreePrice;
+            std::string source = "Commodity ";
+            if (p_CheckCommFilter) {
+                const std::string minimum =
+                    "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = " +
+                    w.numberParam("BorgID", borg) + " and cf1.RNum >= c.LNum and cf1.include > 0 ";
+                std::string fromPart, extra, hints;
+                const std::string condition =
+                    ci.AnySubquery(minimum, "cMin1", "cfi.RNum =", "minRNum", fromPart, extra);
+                const std::string filterFrom = ci.FromClause("Cat_CommFilterImpl", "cfi", fromPart, hints, 1);
+                // "0 < any" over rows that all hold a positive include is an existence test, which is
+                // how SQLite and PostgreSQL are asked it.
+                const std::string anyIncluded = ci.IsEmbeddedKind() ? "exists (select " : "0 < any (select ";
+                source = "(select * from Commodity c where c.ParentID = " + w.numberParam("ParentID", p_ParentID) +
+                         " and " + anyIncluded + ci.QueryHint(1, 1, hints) + "include " + filterFrom +
+                         "where cfi.borgid = " + w.numberParam("BorgID", borg) +
+                         " and cfi.LNum <= c.RNum and cfi.include > 0 " + condition + ") ) ";
+            }
+            const std::string where = "where cm.ParentID = " + w.numberParam("ParentID", p_ParentID) + " " + partTest;
+            const std::string select = "cm.commodityid, " + nf + "(cm.Alias, cm.Description) as Description, " + nf +
+                                       "(cm.IconLocation, " + defaultIcon + ") As Location, " + hasPart +
+                                       "as CommHasPart ";
+            Statement statement;
+            statement.text = "select " + select + "from " + source + "cm " + where;
+            if (p_AlwaysReturnUnknownComm)
+                statement.text += "union select " + select + "from Commodity cm " + where + "and cm.CommodityID = 1 ";
+            statement.text += "order by Description " + ci.QueryHint(p_CheckCommFilter ? 0 : 1, 0, "");
+            statement.declarations = "@BorgID INT, @ParentID INT ";
+            statement.values = {Variant(borg), Variant(p_ParentID)};
+            statement.oracle = {{"BorgID", Variant(borg)}, {"ParentID", Variant(p_ParentID)}};
+            return statement;
+        });
+}
+
 std::string PartSearch::GenerateIsPartOrderable(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("GenerateIsPartOrderable", [&] {
         const CatalogInfo& ci = fetchCatalogInfo(p_Session);
@@ -584,8 +651,10 @@ const DispatchTable& PartSearch::dispatchTable() const {
             .get("LastQueryString", &PartSearch::LastQueryString)
             .get("RecordCount", &PartSearch::RecordCount)
             .method("GenerateIsPartOrderable", &PartSearch::GenerateIsPartOrderable, {Variant::missing()})
+            .method("GetCommodityGetChildRS", &PartSearch::GetCommodityGetChildRS, {Variant(0), Variant::missing()})
             .method("GetPartDetail", &PartSearch::GetPartDetail, {Variant(0), Variant(0), Variant::missing()})
             .method("IsPartOrderable", &PartSearch::IsPartOrderable, {Variant::missing()})
+            .method("ListFreeTextItems", &PartSearch::ListFreeTextItems, {Variant::missing()})
             .method("ListFavoriteItems", &PartSearch::ListFavoriteItems, {Variant(0), Variant(0), Variant::missing()})
             .method("ListPartAttachments", &PartSearch::ListPartAttachments, {Variant(0), Variant::missing()})
             .method("ListParts", &PartSearch::ListParts, {Variant::missing()})

@@ -33,6 +33,11 @@ public:
 
     std::string GenerateIsPartOrderable(const std::shared_ptr<IKxSession>& p_Session,
                                         const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetCommodityGetChildRS(const std::shared_ptr<IKxSession>& p_Session,
+                                                           std::int32_t p_ParentID, bool p_CheckCommFilter,
+                                                           std::int32_t p_oCursorType, std::int32_t p_oCursorLocation,
+                                                           bool p_AlwaysReturnUnknownComm, std::int32_t p_borgID = 0,
+                                                           const Variant& p_CustomData = Variant::missing()) override;
     std::shared_ptr<ado::Recordset> GetPartDetail(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_iPartID,
                                                   const std::string& p_sSearchCurrency1,
                                                   const std::string& p_sSearchCurrency2,
@@ -48,6 +53,12 @@ public:
                                                       const std::string& p_sDisplayCurrency,
                                                       const std::string& p_sLangCode, std::int32_t p_oCursorType,
                                                       std::int32_t p_oCursorLocation = 0, std::int32_t p_eSortOrder = 0,
+                                                      const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> ListFreeTextItems(const std::shared_ptr<IKxSession>& p_Session,
+                                                      const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
+                                                      const std::string& p_sLangCode, std::int32_t p_oCursorType,
+                                                      std::int32_t p_oCursorLocation, std::int32_t p_eSortOrder,
+                                                      std::int32_t p_eSearchType, std::string& p_sParsedKeywordSearch,
                                                       const Variant& p_CustomData = Variant::missing()) override;
     std::shared_ptr<ado::Recordset> ListPartAttachments(const std::shared_ptr<IKxSession>& p_Session,
                                                         std::int32_t p_iPartID, const std::string& p_sLangCode,
@@ -93,8 +104,6 @@ private:
     void getCommodityRange(db::CatStatementWriter& w, std::int32_t commodityID, std::int32_t& lNum, std::int32_t& rNum);
     std::int32_t getSupplierID(const std::string& nameCondition, const std::string& supplierName);
     std::int32_t getMfrID(const std::string& nameCondition, const std::string& manufacturerName);
-    // The keyword's derived table "fts"; the keyword becomes the pattern it binds.
-    std::string keywordTable(std::string& keyword, bool searchLongDesc);
     // The caller's organization when it is the session's or within the user's read scope, else the session's.
     std::int32_t organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested);
 

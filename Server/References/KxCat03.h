@@ -1,5 +1,6 @@
 // The catalogue library KxCat03: the part-search object, which searches the catalogue, reads one part's
-// detail and attachments, lists a user's favourites and tells whether a part can be ordered. Its
+// detail and attachments, lists a user's favourites and tells whether a part can be ordered; the
+// commodity tree and the rebuild of the commodity filters. Its
 // operations never raise: they set Success False, fill Error and return nothing.
 #pragma once
 #include <cstdint>
@@ -76,11 +77,24 @@ public:
         const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
         std::int32_t p_oCursorType, std::int32_t p_oCursorLocation = 0, std::int32_t p_eSortOrder = 0,
         const Variant& p_CustomData = Variant::missing()) = 0;
+    // The parts whose descriptions match a keyword expression, with their full-text rank, by part;
+    // p_sParsedKeywordSearch receives the statement that ran.
+    virtual std::shared_ptr<ado::Recordset> ListFreeTextItems(
+        const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
+        const std::string& p_sLangCode, std::int32_t p_oCursorType, std::int32_t p_oCursorLocation,
+        std::int32_t p_eSortOrder, std::int32_t p_eSearchType, std::string& p_sParsedKeywordSearch,
+        const Variant& p_CustomData = Variant::missing()) = 0;
     virtual std::shared_ptr<ado::Recordset> ListPartAttachments(const std::shared_ptr<IKxSession>& p_Session,
                                                                 std::int32_t p_iPartID, const std::string& p_sLangCode,
                                                                 std::int32_t p_oCursorType,
                                                                 std::int32_t p_oCursorLocation = 0,
                                                                 const Variant& p_CustomData = Variant::missing()) = 0;
+    // The visible children of a commodity (parent 0: the top level) with their description, icon and
+    // whether the commodity itself holds a part the organization can buy, by description.
+    virtual std::shared_ptr<ado::Recordset> GetCommodityGetChildRS(
+        const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ParentID, bool p_CheckCommFilter,
+        std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, bool p_AlwaysReturnUnknownComm,
+        std::int32_t p_borgID = 0, const Variant& p_CustomData = Variant::missing()) = 0;
     virtual std::shared_ptr<ado::Recordset> ListParts(
         const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sKeywordSearch, bool p_fSearchLongDesc,
         std::int32_t p_sPartNumType, const std::string& p_sPartNum, const std::string& p_sPartNumExt,
@@ -92,5 +106,47 @@ public:
         const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IPartSearch);
+
+// The commodity tree as the web tier sees it: children, one commodity's row, its path, and the rebuild
+// of the flattened commodity filters.
+class ICommodity : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual std::shared_ptr<IKxSession> KxSess() const = 0;
+    virtual void setKxSess(const std::shared_ptr<IKxSession>& value) = 0;
+    virtual bool DebugMode() const = 0;
+    virtual void setDebugMode(bool value) = 0;
+    virtual std::int32_t RecordCount() const = 0;
+    virtual std::string LastQueryString() const = 0;
+
+    virtual std::shared_ptr<ado::Recordset> GetChild(const std::shared_ptr<IKxSession>& p_Session,
+                                                     std::int32_t p_ParentID, std::int32_t p_oCursorType,
+                                                     std::int32_t p_oCursorLocation = 0, bool p_CheckCommFilter = false,
+                                                     bool p_AlwaysReturnUnknownComm = false, std::int32_t p_borgID = 0,
+                                                     const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetDesc(const std::shared_ptr<IKxSession>& p_Session,
+                                                    std::int32_t p_CommodityID, std::int32_t p_oCursorType,
+                                                    std::int32_t p_oCursorLocation = 0,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPath(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_CommID,
+                                                    std::int32_t p_oCursorType, std::int32_t p_oCursorLocation = 0,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetTopLevel(const std::shared_ptr<IKxSession>& p_Session,
+                                                        std::int32_t p_oCursorType, std::int32_t p_oCursorLocation = 0,
+                                                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool MakeCommodityImpls(const std::shared_ptr<IKxSession>& p_Session,
+                                    const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(ICommodity);
+
+// The rebuild of the flattened commodity filters from their specifications.
+class ICommodityImpl : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool makeCommImpls(const std::shared_ptr<IKxSession>& p_Session,
+                               const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool deleteImplRows(const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool makeImplRow(std::int32_t p_lower, std::int32_t p_upper, std::int32_t p_include,
+                             const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(ICommodityImpl);
 
 }  // namespace kx

@@ -16,6 +16,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxCat/CatInfoStatics.h"
+#include "Server/KxCat/tests/ScopedDbmsType.h"
 #include "Server/References/KxCat03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -35,19 +36,6 @@ struct Criteria {
     std::int32_t sortOrder = 0;
     std::int32_t borgID = 0;
     std::string keyword;
-};
-
-// Puts the kind "Cat_DbmsType" answers for the test's scope.
-class ScopedDbmsType {
-public:
-    explicit ScopedDbmsType(std::string kind) : previous_(ado::ProcedureCatalog::instance().find("Cat_DbmsType")) {
-        ado::ProcedureCatalog::instance().add(
-            {"Cat_DbmsType", [kind](ado::ProcedureCall& call) { call.setOutput(0, Variant(kind)); }});
-    }
-    ~ScopedDbmsType() { ado::ProcedureCatalog::instance().add(*previous_); }
-
-private:
-    std::shared_ptr<const ado::ProcedureInfo> previous_;
 };
 
 class PartSearchTest : public ProductTest {
@@ -293,7 +281,8 @@ TEST_P(PartSearchTest, HostilePartNumbersAreMatchedAsText) {
     EXPECT_EQ(search_->Error()->Location().rfind("PartSearch::ListParts", 0), 0u);
 }
 
-// Keywords match descriptions word by word as prefixes; quotes, wildcards and separators are text.
+// Keywords match descriptions' words (exact words under the search type the test passes); punctuation
+// separates words and a hostile keyword is only words.
 TEST_P(PartSearchTest, KeywordsMatchDescriptionsAsText) {
     addPart("K-1", 3001);
     addPart("K-2", 3002);
@@ -312,7 +301,7 @@ TEST_P(PartSearchTest, KeywordsMatchDescriptionsAsText) {
     };
     EXPECT_EQ(byKeyword("DESK"), Parts{"DESK-160"});
     EXPECT_EQ(byKeyword("oak desk"), Parts{"DESK-160"});
-    EXPECT_EQ(byKeyword("50%"), Parts{"K-1"});
+    EXPECT_EQ(byKeyword("50%"), (Parts{"K-1", "K-2"}));
     EXPECT_EQ(byKeyword("it's_"), Parts{"K-1"});
     EXPECT_EQ(byKeyword("off;"), Parts{"K-1"});
     EXPECT_EQ(byKeyword("tape"), (Parts{"K-1", "K-2"}));
@@ -324,13 +313,18 @@ TEST_P(PartSearchTest, KeywordsMatchDescriptionsAsText) {
     EXPECT_EQ(found(both), Parts{"K-2"});
 }
 
-TEST_P(PartSearchTest, NoKeywordSearchForSqlServer) {
+// On SQL Server the keyword is the full-text table "fts", written into the text with its quotes doubled.
+TEST_P(PartSearchTest, KeywordTableForSqlServer) {
     ScopedDbmsType kind("SqlServer");
     Criteria c;
-    c.keyword = "desk";
-    EXPECT_FALSE(list(c));
-    EXPECT_FALSE(search_->Success());
-    EXPECT_EQ(search_->Error()->Number(), 5);
+    c.keyword = "Red pen & !blue's";
+    EXPECT_FALSE(list(c)) << "SQLite has no containstable";
+    EXPECT_NE(search_->LastQueryString().find(
+                  "from (select distinct Top 2500 pd.PartID as PartID, KEY_TBL.RANK as Rank from (select  * from "
+                  "containstable(Cat_PartDesc, ItemDetail, 'red and pen and not blue''s', 2500) as KEY_TBL1  ) "
+                  "KEY_TBL,  Cat_PartDesc pd where KEY_TBL.[KEY] = pd.PartDescID order by PartID) fts "),
+              std::string::npos)
+        << search_->LastQueryString();
 }
 
 TEST_P(PartSearchTest, AnotherOrganizationOnlyWithinTheReadScope) {

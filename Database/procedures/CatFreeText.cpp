@@ -1,0 +1,316 @@
+#include "Database/procedures/CatFreeText.h"
+
+#include <memory>
+
+#include "Platform/com/ComError.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbString.h"
+
+namespace kx::db {
+namespace {
+
+constexpr const char* kQ = "\"";
+
+enum class Op { And, AndNot, Or, Near, Open, Close };
+
+// Receives the walk of the tokens: operators, words and phrases, and writes them in one language.
+class Emitter {
+public:
+    virtual ~Emitter() = default;
+    virtual void op(Op op) = 0;
+    virtual void word(const std::string& token) = 0;
+    virtual void phrase(const std::vector<std::string>& tokens) = 0;
+    virtual std::string result() = 0;
+};
+
+// The token without its trailing blank.
+std::string bare(const std::string& token) { return vb::RTrim(token); }
+
+// SQL Server's CONTAINS syntax or Oracle Text's.
+class ServerEmitter : public Emitter {
+public:
+    ServerEmitter(bool oracle, std::int32_t type) : oracle_(oracle), type_(type) {}
+
+    void op(Op op) override {
+        switch (op) {
+            case Op::And: out_ += "and "; break;
+            case Op::AndNot: out_ += oracle_ ? "not " : "and not "; break;
+            case Op::Or: out_ += "or "; break;
+            case Op::Near: out_ += "near "; break;
+            case Op::Open: out_ += "("; break;
+            case Op::Close: out_ += ") "; break;
+        }
+    }
+
+    void word(const std::string& token) override {
+        const std::string w = bare(token);
+        if (oracle_) {
+            out_ += type_ == 1 ? kQ + ("$" + w) + kQ + " " : type_ == 2 ? kQ + w + "%" + kQ + " " : kQ + w + kQ + " ";
+            return;
+        }
+        if (const auto star = w.find('*'); star != std::string::npos) {
+            out_ += kQ + w.substr(0, star) + "*" + kQ + " ";
+            return;
+        }
+        out_ += type_ == 1 ? "formsof(inflectional, " + w + ") " : type_ == 2 ? kQ + w + "*" + kQ + " " : token;
+    }
+
+    void phrase(const std::vector<std::string>& tokens) override {
+        if (oracle_) {
+            out_ += kQ;
+            for (const std::string& t : tokens) {
+                const std::string w = bare(t);
+                if (t == "( " || t == ") ") out_ += t;
+                else
+                    out_ += type_ == 3   ? kQ + w + kQ + " "
+                            : type_ == 2 ? kQ + w + "%" + kQ + " "
+                                         : kQ + ("$" + w) + kQ + " ";
+            }
+            out_ += kQ + std::string(" ");
+            return;
+        }
+        std::string all;
+        bool starred = false;
+        for (const std::string& t : tokens) {
+            all += t;
+            starred = starred || t.find('*') != std::string::npos;
+        }
+        if (starred) {
+            out_ += kQ;
+            for (const std::string& t : tokens) {
+                const auto star = t.find('*');
+                out_ += star == std::string::npos ? t : t.substr(0, star) + " ";
+            }
+            out_ += "*" + std::string(kQ) + " ";
+            return;
+        }
+        out_ += type_ == 3   ? kQ + all + kQ + " "
+                : type_ == 2 ? kQ + all + "*" + kQ + " "
+                             : "formsof(inflectional, " + (kQ + all) + kQ + ") ";
+    }
+
+    std::string result() override { return vb::RTrim(out_); }
+
+private:
+    bool oracle_;
+    std::int32_t type_;
+    std::string out_;
+};
+
+// SQLite's FTS5 match expression or PostgreSQL's tsquery. Every word is matched as itself (type 3) or as
+// a prefix (types 2 and 1: word forms are taken as the words that start with the word, the same on
+// both engines and in every language); a word with "*" is the prefix before it, as on SQL Server.
+class EmbeddedEmitter : public Emitter {
+public:
+    EmbeddedEmitter(bool postgres, std::int32_t type) : postgres_(postgres), type_(type) {}
+
+    void op(Op op) override { items_.push_back({op, {}, false}); }
+    void word(const std::string& token) override { items_.push_back({Op::And, {wordOf(bare(token))}, true}); }
+    void phrase(const std::vector<std::string>& tokens) override {
+        Item item{Op::And, {}, true};
+        for (const std::string& t : tokens)
+            if (t != "( " && t != ") ") item.words.push_back(wordOf(bare(t)));
+        items_.push_back(item);
+    }
+
+    std::string result() override {
+        std::string out;
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            std::string piece;
+            const Item& item = items_[i];
+            if (item.term && nearAt(i)) {
+                piece = near(item, items_[i + 2]);
+                i += 2;
+            } else {
+                piece = item.term ? term(item) : opText(item.op);
+            }
+            out += (out.empty() ? "" : " ") + piece;
+        }
+        return out;
+    }
+
+private:
+    struct Word {
+        std::string text;
+        bool prefix;
+    };
+    struct Item {
+        Op op;
+        std::vector<Word> words;
+        bool term;
+    };
+
+    Word wordOf(const std::string& w) const {
+        if (const auto star = w.find('*'); star != std::string::npos && star > 0) return {w.substr(0, star), true};
+        return {w, type_ != 3 && w.find('*') == std::string::npos};
+    }
+
+    bool nearAt(std::size_t i) const {
+        return i + 2 < items_.size() && !items_[i + 1].term && items_[i + 1].op == Op::Near && items_[i + 2].term;
+    }
+
+    std::string opText(Op op) const {
+        switch (op) {
+            case Op::And: return postgres_ ? "&" : "AND";
+            case Op::AndNot: return postgres_ ? "& !" : "NOT";
+            case Op::Or: return postgres_ ? "|" : "OR";
+            case Op::Near: return postgres_ ? "&" : "AND";  // near without a term on each side
+            case Op::Open: return "(";
+            case Op::Close: return ")";
+        }
+        return "";
+    }
+
+    std::string term(const Item& item) const {
+        // An empty phrase is refused by both engines, as the full-text engines of the servers refuse it.
+        if (item.words.empty()) return "()";
+        std::string out;
+        for (const Word& w : item.words) {
+            if (!out.empty()) out += postgres_ ? " <-> " : " + ";
+            out += postgres_
+                       ? "'" + vb::Replace(vb::Replace(w.text, "\\", "\\\\"), "'", "''") + "'" + (w.prefix ? ":*" : "")
+                       : kQ + vb::Replace(w.text, kQ, "\"\"") + kQ + (w.prefix ? "*" : "");
+        }
+        return postgres_ && item.words.size() > 1 ? "(" + out + ")" : out;
+    }
+
+    // Two terms within kNearDistance words of each other, in either order.
+    std::string near(const Item& a, const Item& b) const {
+        if (!postgres_) return "NEAR(" + term(a) + " " + term(b) + ", " + std::to_string(kNearDistance) + ")";
+        std::string out;
+        for (int d = 1; d <= kNearDistance + 1; ++d)
+            for (const auto& [x, y] : {std::pair{&a, &b}, std::pair{&b, &a}})
+                out += (out.empty() ? "" : " | ") + term(*x) + " <" + std::to_string(d) + "> " + term(*y);
+        return "(" + out + ")";
+    }
+
+    bool postgres_;
+    std::int32_t type_;
+    std::vector<Item> items_;
+};
+
+std::unique_ptr<Emitter> emitterFor(const CatSqlDialect& dialect, std::int32_t type) {
+    if (dialect.IsEmbeddedKind()) return std::make_unique<EmbeddedEmitter>(dialect.DbmsType() == kCatPostgreSQL, type);
+    return std::make_unique<ServerEmitter>(dialect.IsOracle(), type);
+}
+
+void walk(const std::vector<std::string>& tokens, Emitter& e) {
+    bool afterOperator = true;
+    const std::size_t n = tokens.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& t = tokens[i];
+        if (t == "( ") {
+            if (!afterOperator) e.op(Op::And);
+            afterOperator = true;
+            e.op(Op::Open);
+        } else if (t == ") ") {
+            e.op(Op::Close);
+        } else if (t == "or " || t == "near " || t == "not ") {
+            if (afterOperator) continue;
+            afterOperator = true;
+            e.op(t == "or " ? Op::Or : t == "near " ? Op::Near : Op::AndNot);
+        } else if (t == "and ") {
+            if (afterOperator) continue;
+            afterOperator = true;
+            if (i + 1 < n && tokens[i + 1] == "not ") {
+                e.op(Op::AndNot);
+                ++i;
+            } else if (i + 1 < n) {
+                e.op(Op::And);
+            }
+        } else if (t == "\" ") {
+            std::size_t close = i + 1;
+            while (close < n && tokens[close] != "\" ") ++close;
+            if (close == n) continue;  // an unmatched quote is dropped
+            if (!afterOperator) e.op(Op::And);
+            afterOperator = false;
+            e.phrase({tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                      tokens.begin() + static_cast<std::ptrdiff_t>(close)});
+            i = close;
+        } else {
+            if (!afterOperator) e.op(Op::And);
+            afterOperator = false;
+            e.word(t);
+        }
+    }
+}
+
+std::string quotedLiteralBody(const std::string& text) { return vb::Replace(text, "'", "''"); }
+
+}  // namespace
+
+std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& expression, std::int32_t searchType,
+                                    std::vector<std::string>& tokens) {
+    expression = vb::LCase(vb::Trim(expression));
+    for (const auto& [from, to] :
+         {std::pair{" &!", " not "}, {" &", " and "}, {" |", " or "}, {" !", " not "}, {" ~", " near "}})
+        expression = vb::Replace(expression, from, to);
+    if (dialect.IsOracle()) expression = vb::Replace(expression, "*", "%");
+    tokens = Tokenize(expression, "()\"", " ");
+    if (tokens.empty()) raiseError(vbErrInvalidCall, "ParseFreeTextExpression", "The keyword expression has no word.");
+    const auto emitter = emitterFor(dialect, searchType);
+    walk(tokens, *emitter);
+    return emitter->result();
+}
+
+std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keyword, bool searchLongDesc,
+                               std::int32_t searchType, std::int32_t maxRecords, bool wholeStatement,
+                               std::vector<std::string>& tokens) {
+    keyword = ParseFreeTextExpression(dialect, keyword, searchType, tokens);
+    const std::string n = std::to_string(maxRecords);
+    switch (dialect.DbmsType()) {
+        case kCatSqlServer: {
+            const std::string kw = quotedLiteralBody(keyword);
+            const std::string from = "from (select  * from containstable(Cat_PartDesc, " +
+                                     std::string(searchLongDesc ? "*" : "ItemDetail") + ", '" + kw + "', " + n +
+                                     ") as KEY_TBL1  ) KEY_TBL,  Cat_PartDesc pd where KEY_TBL.[KEY] = pd.PartDescID ";
+            if (wholeStatement)
+                return "select Top " + n +
+                       " pd.PartID as PartID, pd.BuyerPartID as BuyerPartID, KEY_TBL.RANK as Rank, pd.ItemDetail as "
+                       "ItemDetail, pd.LongDesc as LongDesc " +
+                       from + "order by PartID ";
+            return "(select distinct Top " + n + " pd.PartID as PartID, KEY_TBL.RANK as Rank " + from +
+                   "order by PartID) fts ";
+        }
+        case kCatOracle: {
+            const std::string kw = quotedLiteralBody(keyword);
+            std::string condition = " ( contains (ItemDetail, ' " + kw + "', 1) > 0   and rownum <= " + n + " ) ";
+            std::string rank = " score(1) as Rank ";
+            if (searchLongDesc) {
+                condition += " or ( contains (LongDesc, ' " + kw + "', 2) > 0   and rownum <= " + n + " ) ";
+                rank = " GREATEST(score(1), score(2)) as Rank ";
+            }
+            if (wholeStatement)
+                return "select pd.PartID as PartID, " + rank + ",  pd.ItemDetail as ItemDetail  from Cat_PartDesc pd " +
+                       " where (" + condition + ")  order by PartID ";
+            return "(select distinct pd.PartID as PartID, " + rank + " from Cat_PartDesc pd  where (" + condition +
+                   ")  order by PartID) fts ";
+        }
+        case kCatSQLite:
+        case kCatPostgreSQL: {
+            std::string best;
+            if (dialect.DbmsType() == kCatSQLite) {
+                if (!searchLongDesc) keyword = "{ShortDesc} : (" + keyword + ")";
+                best =
+                    "select rowid as PartDescID, -bm25(Cat_PartDescFts) as Score from Cat_PartDescFts where "
+                    "Cat_PartDescFts match @SearchStmt order by Score desc, rowid limit " +
+                    n;
+            } else {
+                const std::string vector = searchLongDesc ? "pd.FtsAll" : "pd.FtsShort";
+                best = "select pd.PartDescID as PartDescID, ts_rank(" + vector +
+                       ", q.Query) as Score from Cat_PartDesc pd, to_tsquery('simple', @SearchStmt) as q(Query) "
+                       "where " +
+                       vector + " @@ q.Query order by Score desc, pd.PartDescID limit " + n;
+            }
+            if (wholeStatement)
+                return "select pd.PartID as PartID, pd.BuyerCatID as BuyerCatID, m.Score as Rank, pd.ShortDesc as "
+                       "ItemDetail, pd.LongDesc as LongDesc from (" +
+                       best + ") m, Cat_PartDesc pd where pd.PartDescID = m.PartDescID order by PartID, m.PartDescID ";
+            return "(select pd.PartID as PartID, max(m.Score) as Rank from (" + best +
+                   ") m, Cat_PartDesc pd where pd.PartDescID = m.PartDescID group by pd.PartID) fts ";
+        }
+        default: return "";
+    }
+}
+
+}  // namespace kx::db
