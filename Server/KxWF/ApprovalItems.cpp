@@ -36,22 +36,8 @@ void ApprovalItems::insertMembers(const std::shared_ptr<IKxSession>& session,
 }
 
 bool ApprovalItems::Insert(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        "Insert",
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            data->setConnString(utility::required(p_Session).ConnectionString());
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
-            insertMembers(p_Session, data);
-            data->CommitTrans();
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
-        });
+    return insertInOwnTransaction<Outcome::Reported>(p_Session,
+                                                     [&](const auto& data) { insertMembers(p_Session, data); });
 }
 
 bool ApprovalItems::InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
