@@ -6,6 +6,7 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/ClassRegistry.h"
 #include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
@@ -71,7 +72,11 @@ protected:
         RequisitionTest::SetUp();
         if (IsSkipped()) return;
         s_ = sessionOf(demo_, "");
-        // The catalogue is another library: the fake stands in under its interface's name.
+        // The demonstration catalogue's favourite is not this test's.
+        sql("DELETE FROM FavoriteItem");
+        // The catalogue is another library: the fake stands in under its interface's name, registered
+        // after the real library has registered its own.
+        createObject("KxCat03.PartSearch");
         registerInterface<FakePartSearch>("IPartSearch");
     }
     std::string favourites(std::int32_t user) {
