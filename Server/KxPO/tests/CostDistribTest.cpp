@@ -3,6 +3,8 @@
 // set), and the privilege asked against the order's own purchaser and organization.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxPO/tests/OrderTesting.h"
@@ -228,6 +230,18 @@ TEST_P(CostDistribTest, PrivilegeIsAskedAgainstTheOrdersOwner) {
     EXPECT_EQ(stored(), "");
     // The demo user's privilege covers the organization.
     EXPECT_TRUE(list->SaveCostCenters(demo, po_, 1, Variant("3"), Variant("100"), ";"));
+}
+
+TEST_P(CostDistribTest, TwoSavesOfOneLineAtOnceLeaveOneOfThem) {
+    const auto other = signedIn(demo_, kGuidC);
+    bool first = false, second = false;
+    std::thread a([&] { first = distribs()->SaveCostCenters(demo, po_, 1, Variant("1;2"), Variant("50;50"), ";"); });
+    std::thread b([&] { second = distribs()->SaveCostCenters(other, po_, 1, Variant("3;4"), Variant("70;30"), ";"); });
+    a.join();
+    b.join();
+    EXPECT_TRUE(first && second);
+    const std::string result = stored();
+    EXPECT_TRUE(result == "1:1:50 2:2:50" || result == "3:3:70 4:4:30") << result;
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(CostDistribTest);
