@@ -1,5 +1,7 @@
 #include "Server/KxPO/POFields.h"
 
+#include <string>
+
 namespace kx::po {
 namespace {
 
@@ -159,6 +161,23 @@ const std::vector<FieldSpec>& itemFields() {
         read("UserDefined4"),
         read("UserDefined5"),
     };
+    return fields;
+}
+
+const std::vector<FieldSpec>& costDistribFields() {
+    static const std::vector<FieldSpec> fields = [] {
+        using T = FieldType;
+        std::vector<FieldSpec> f = {{"POID", T::Long},           {"LineNum", T::Long},     {"DistribNum", T::Long},
+                                    {"CostCenterID", T::Long},   {"DistribType", T::Long}, {"DistribQty", T::Double},
+                                    {"DistribAmt", T::Currency}, {"DistribPct", T::Single}};
+        for (const char* name : {"Location", "Account", "Product", "Project", "StatCode", "GLBusUnit", "AssetID",
+                                 "ActivityID", "Affiliate"})
+            f.emplace_back(name);
+        for (int i = 1; i <= 20; ++i) f.emplace_back("CustChartField" + std::to_string(i));
+        f.emplace_back("Comments");
+        f.emplace_back("AccountAssignments");
+        return f;
+    }();
     return fields;
 }
 

@@ -12,5 +12,8 @@ namespace kx::po {
 const std::vector<utility::FieldSpec>& headerFields();
 // The line's 36 properties; "POItem_Lst" fills 35 of them.
 const std::vector<utility::FieldSpec>& itemFields();
+// A cost distribution's 39 properties in the order they go to the database and come back; a read
+// strips the leading blanks of its texts.
+const std::vector<utility::FieldSpec>& costDistribFields();
 
 }  // namespace kx::po

@@ -114,4 +114,61 @@ public:
 };
 KX_REGISTER_INTERFACE(IPurchaseOrder);
 
+// One cost distribution of an order line: 39 properties keyed by POID, LineNum and DistribNum. Its
+// operations check the user's privilege against the order's own purchaser and organization and
+// report a failure in Error and Success.
+class IPOCostDistrib : public virtual IRecord {
+public:
+    virtual bool AddNew(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // False with Success True when the key names no row.
+    virtual bool GetData(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                                    std::int32_t p_LineNum,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IPOCostDistrib);
+
+// The cost distributions of one order line, in order, each under an optional key, with the line's
+// lists, its deletion and the two saves that replace its distributions in one transaction.
+class IPOCostDistribs : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual std::int32_t Count() const = 0;
+    virtual void setError(const std::shared_ptr<IKxError>& value) = 0;
+    virtual void Add(const std::shared_ptr<IPOCostDistrib>& p_POCostDistrib, const std::string& sKey = "",
+                     const Variant& p_CustomData = Variant::missing()) = 0;
+    // A number is a position from 1; a text is a key.
+    virtual std::shared_ptr<IPOCostDistrib> Item(const Variant& vntIndexKey,
+                                                 const Variant& p_CustomData = Variant::missing()) const = 0;
+    virtual void Remove(const Variant& vntIndexKey) = 0;
+    virtual Variant NewEnum() const = 0;
+
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_LineNum,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // Appends the line's distributions, without keys.
+    virtual bool GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_LineNum,
+                         const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListCostCenters(const std::shared_ptr<IKxSession>& p_Session,
+                                                               std::int32_t p_POID,
+                                                               const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                                      std::int32_t p_LineNum,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    // Replaces the distributions of the first member's line with the members.
+    virtual bool Save(const std::shared_ptr<IKxSession>& p_Session,
+                      const Variant& p_CustomData = Variant::missing()) = 0;
+    // Replaces the line's distributions with one per cost centre and percentage, both above 0.
+    virtual bool SaveCostCenters(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                 std::int32_t p_LineNum, const Variant& p_CostCenters, const Variant& p_DistribPcts,
+                                 const std::string& p_Delimiter = ";",
+                                 const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IPOCostDistribs);
+
 }  // namespace kx

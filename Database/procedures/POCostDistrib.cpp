@@ -1,0 +1,141 @@
+// Purchase-order cost distributions: one distribution's insert, read and delete, a line's list and
+// the removal of all its distributions, and the cost centres an order may be charged to.
+#include <iterator>
+#include <string>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+
+namespace kx::db {
+namespace {
+
+// The columns of a distribution in the order "POCostDistrib_Ins" takes its values.
+constexpr const char* kColumns[] = {"POID",
+                                    "LineNum",
+                                    "DistribNum",
+                                    "CostCenterID",
+                                    "DistribType",
+                                    "DistribQty",
+                                    "DistribAmt",
+                                    "DistribPct",
+                                    "Location",
+                                    "Account",
+                                    "Product",
+                                    "Project",
+                                    "StatCode",
+                                    "GLBusUnit",
+                                    "AssetID",
+                                    "ActivityID",
+                                    "Affiliate",
+                                    "CustChartField1",
+                                    "CustChartField2",
+                                    "CustChartField3",
+                                    "CustChartField4",
+                                    "CustChartField5",
+                                    "CustChartField6",
+                                    "CustChartField7",
+                                    "CustChartField8",
+                                    "CustChartField9",
+                                    "CustChartField10",
+                                    "CustChartField11",
+                                    "CustChartField12",
+                                    "CustChartField13",
+                                    "CustChartField14",
+                                    "CustChartField15",
+                                    "CustChartField16",
+                                    "CustChartField17",
+                                    "CustChartField18",
+                                    "CustChartField19",
+                                    "CustChartField20",
+                                    "Comments",
+                                    "AccountAssignments"};
+
+std::string columnList() {
+    std::string list;
+    for (const char* column : kColumns) list += (list.empty() ? "" : ", ") + std::string(column);
+    return list;
+}
+
+// "POCostDistrib_Ins": the 39 values of one distribution.
+void distribIns(ado::ProcedureCall& call) {
+    std::string markers;
+    VariantList values;
+    for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        markers += i ? ", ?" : "?";
+        values.push_back(call.arg(i));
+    }
+    call.execute("INSERT INTO POCostDistrib (" + columnList() + ") VALUES (" + markers + ")", values);
+}
+
+// "POCostDistrib_Sel": @POID, @LineNum, @DistribNum.
+void distribSel(ado::ProcedureCall& call) {
+    call.returnRows("SELECT " + columnList() + " FROM POCostDistrib WHERE POID = ? AND LineNum = ? AND DistribNum = ?",
+                    {call.arg(0), call.arg(1), call.arg(2)});
+}
+
+// "POCostDistrib_Del": @POID, @LineNum, @DistribNum.
+void distribDel(ado::ProcedureCall& call) {
+    call.execute("DELETE FROM POCostDistrib WHERE POID = ? AND LineNum = ? AND DistribNum = ?",
+                 {call.arg(0), call.arg(1), call.arg(2)});
+}
+
+// "POCostDistrib_Lst": @POID, @LineNum. The line's distributions by number.
+void distribLst(ado::ProcedureCall& call) {
+    call.returnRows("SELECT " + columnList() + " FROM POCostDistrib WHERE POID = ? AND LineNum = ? ORDER BY DistribNum",
+                    {call.arg(0), call.arg(1)});
+}
+
+// "POCostDistrib_Del_All": @POID, @LineNum. A write to the line's row first: it holds the row until
+// the caller's transaction ends, so two saves of one line replace its distributions one after the
+// other instead of mixing their rows.
+void distribDelAll(ado::ProcedureCall& call) {
+    call.execute("UPDATE POItem SET CostCenterID = CostCenterID WHERE POID = ? AND LineNum = ?",
+                 {call.arg(0), call.arg(1)});
+    call.execute("DELETE FROM POCostDistrib WHERE POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+}
+
+// "Costcenter_Lst_POID": @POID. The cost centres of the order's buying organization.
+void costCentersOfOrder(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT c.CostCenterID, c.BorgID, c.Description, c.ERPCostCenterID FROM CostCenter c "
+        "JOIN PO p ON p.BorgID = c.BorgID WHERE p.POID = ? ORDER BY c.Description, c.CostCenterID",
+        {call.arg(0)});
+}
+
+const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
+const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};
+const ado::ProcedureParameter kDistribNum{"@DistribNum", ado::adInteger};
+
+// The key, then the distribution's further values as @P3 to @P38.
+std::vector<ado::ProcedureParameter> insertParameters() {
+    std::vector<ado::ProcedureParameter> parameters{kPOID, kLineNum, kDistribNum};
+    for (std::size_t i = parameters.size(); i < std::size(kColumns); ++i)
+        parameters.push_back({"@P" + std::to_string(i), ado::adVariant});
+    return parameters;
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"POCostDistrib_Ins", distribIns, insertParameters(), "Adds a cost distribution to an order line"},
+    {"POCostDistrib_Sel",
+     distribSel,
+     {kPOID, kLineNum, kDistribNum},
+     "One cost distribution of an order line",
+     ado::ProcedureAccess::Reads},
+    {"POCostDistrib_Del", distribDel, {kPOID, kLineNum, kDistribNum}, "Deletes a cost distribution"},
+    {"POCostDistrib_Lst",
+     distribLst,
+     {kPOID, kLineNum},
+     "An order line's cost distributions",
+     ado::ProcedureAccess::Reads},
+    {"POCostDistrib_Del_All", distribDelAll, {kPOID, kLineNum}, "Deletes an order line's cost distributions"},
+    {"Costcenter_Lst_POID",
+     costCentersOfOrder,
+     {kPOID},
+     "The cost centres an order may be charged to",
+     ado::ProcedureAccess::Reads},
+});
+
+}  // namespace kx::db
