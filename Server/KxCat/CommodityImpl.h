@@ -45,7 +45,7 @@ private:
     std::shared_ptr<ado::Recordset> makeRecordSet(const std::string& text);
     // Flattens every organization and supplier with specifications, one after the other.
     bool flattenAll();
-    // Flattens the specifications of the current organization and supplier.
+    // Flattens the stored filter rows (Cat_CommFilterSpec) of the current organization and supplier.
     bool makeImpl();
     bool writeRange(const Node& node) { return makeImplRow(node.lower, node.upper, node.include); }
 
