@@ -3,9 +3,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "Platform/ado/SessionFactory.h"
@@ -26,6 +29,15 @@ std::shared_ptr<SqlSession> openServer() { return SessionFactory::open(kx::ado::
 
 std::string onDatabase(const std::string& database) { return serverString() + ";Database=" + database; }
 
+// A new, empty folder of the temporary directory: never one a killed run left behind under a process
+// id that is now this one's.
+std::filesystem::path newFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (!mkdtemp(pattern.data()))
+        throw std::filesystem::filesystem_error("mkdtemp", pattern, std::error_code(errno, std::generic_category()));
+    return pattern;
+}
+
 // The prepared copies of this process, made on first use and removed when the process ends.
 class Templates {
 public:
@@ -42,8 +54,7 @@ public:
         const std::string unique = std::to_string(getpid()) + "_" + t.name;
         std::string where;
         if (engine == Engine::SQLite) {
-            folder_ = std::filesystem::temp_directory_path() / ("kx-tpl-" + std::to_string(getpid()));
-            std::filesystem::create_directories(folder_);
+            if (folder_.empty()) folder_ = newFolder("kx-tpl-");
             where = (folder_ / (t.name + ".db")).string();
             t.prepare(*SessionFactory::open(kx::ado::ConnectionString("Provider=SQLite;Data Source=" + where),
                                             OpenOptions{true, 15}));
@@ -84,8 +95,7 @@ TestDatabase::TestDatabase(Engine engine, const DatabaseTemplate* from) : engine
     const std::string unique = std::to_string(getpid()) + "_" + std::to_string(counter++);
     const std::string prepared = from ? Templates::instance().of(engine, *from) : "";
     if (engine == Engine::SQLite) {
-        folder_ = std::filesystem::temp_directory_path() / ("kx-db-" + unique);
-        std::filesystem::create_directories(folder_);
+        folder_ = newFolder("kx-db-");
         const auto file = folder_ / "test.db";
         connectionString_ = "Provider=SQLite;Data Source=" + file.string();
         if (from) std::filesystem::copy_file(prepared, file);
@@ -111,7 +121,7 @@ TestDatabase::~TestDatabase() {
         else if (!database_.empty()) openServer()->executeScript("DROP DATABASE " + database_ + " WITH (FORCE)");
         else openServer()->executeScript("DROP SCHEMA " + schema_ + " CASCADE");
     } catch (...) {
-        // A test database that cannot be removed is left behind; the next run is not affected.
+        // A test database that cannot be removed is left behind; the next run makes folders of its own.
     }
 }
 
