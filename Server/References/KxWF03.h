@@ -235,4 +235,77 @@ public:
 };
 KX_REGISTER_INTERFACE(IBorgDelegation);
 
+// An approver rule, named by ProgID in an approval template: which approvers a requisition needs and,
+// for each approver row, which of its lines that approver's step covers. A rule reports failure through
+// Success and Error, never by raising.
+class ITriggerInterface : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual bool CleanUpApprovers(const std::string& p_ConnectionString) = 0;
+    // ApproverID, ApproverBorgID, TriggerSpecificParam: one row per step asked for, in order.
+    virtual std::shared_ptr<ado::Recordset> GetApproverListRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                              std::int32_t p_lReqID) = 0;
+    // LineNum of every line the row covers, or none when the step answers for the whole requisition.
+    virtual std::shared_ptr<ado::Recordset> GetLineNumsRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                          std::int32_t p_lReqID,
+                                                          const Variant& p_vTriggerSpecificParam) = 0;
+};
+KX_REGISTER_INTERFACE(ITriggerInterface);
+
+// The approval engine: builds a requisition's approval chain, records decisions, adds ad hoc approvers,
+// reviewers and comments and answers questions about the chain. A failing operation never raises: the
+// caller reads Success, ReturnCode and Error.
+class IWorkflow : public virtual IKxFrame, public virtual IKxOutcome {
+public:
+    virtual std::int32_t ReturnCode() const = 0;
+    virtual bool AddAfter(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                          std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                          const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddAfterApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                       std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                                       const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddBefore(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                           std::int32_t plngSeqNum, std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddBeforeApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                        std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddComments(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                             const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddParallelApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                          std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                                          const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                             std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID,
+                             const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                         const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) = 0;
+    // The approvals count is written back.
+    virtual bool BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                      bool p_bPreview, std::int16_t& p_iApprovalsCount,
+                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // Takes a connection string, not a session: the administrators' clean-up runs without one.
+    virtual bool CustomTriggerAdminCleanup(const std::string& p_Session,
+                                           const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::int32_t GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                          const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetApproverSearchResultsRs(
+        const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, const std::string& p_sSearchName,
+        const std::string& p_sSearchLogin, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsApprovalStatusExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                       std::int32_t plngApprovalStatusID,
+                                       const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsApprover(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                            std::int32_t plngSeqNum, std::int32_t plngApproverID,
+                            const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                            std::int32_t plngReviewerID, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsSupervisorExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                   std::int32_t plngSeqNum, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                        const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IWorkflow);
+
 }  // namespace kx
