@@ -4,10 +4,12 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::req {
@@ -298,6 +300,195 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
     });
 }
 
+namespace {
+
+constexpr std::int32_t kPartNumTypeSupplier = 1;
+constexpr std::int32_t kPartNumTypeBaseId = 6;
+constexpr std::int32_t kStaticCursor = 3;
+constexpr std::int32_t kClientCursor = 3;
+constexpr std::int32_t kSearchTypeValidation = 3;
+constexpr std::int16_t kInvalidSupplierPart = 11241;
+
+std::string rowText(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+std::string folded(const Variant& v) { return vb::LCase(vb::Trim(rowText(v))); }
+
+// A catalogue row's part written into a line, in the order the line takes it.
+void copyPart(IReqItem& item, ado::Recordset& row) {
+    const auto col = [&](const char* name) { return row.Collect(Variant(name)); };
+    item.LetProperty("SupplierID", Variant(utility::Util::NullToLong(col("SupplierID"))));
+    item.LetProperty("SupplierName", Variant(rowText(col("SupplierName"))));
+    item.LetProperty("SupplierPartNum", Variant(rowText(col("SupplierPartNum"))));
+    item.LetProperty("SupplierPartNumExt", Variant(rowText(col("SupplierPartNumExt"))));
+    item.LetProperty("BuyerPartNum", Variant(rowText(col("BuyerPartNum"))));
+    item.LetProperty("PartID", Variant(utility::Util::NullToLong(col("PartID"))));
+    item.LetProperty("PartDesc", Variant(rowText(col("ShortDesc"))));
+    item.LetProperty("UnitPrice", Variant(utility::Util::NullToCurrency(col("ActualUnitPrice"))));
+    item.LetProperty("CurrencyCode", Variant(rowText(col("ActualCurrencyCode"))));
+    item.LetProperty("UOMID", Variant(rowText(col("UnitOfMeasure"))));
+    item.LetProperty("CommodityAlias", Variant(rowText(col("CommodityName"))));
+    item.LetProperty("CommodityID", Variant(utility::Util::NullToLong(col("CommodityID"))));
+    item.LetProperty("MfrName", Variant(rowText(col("MfrName"))));
+}
+
+}  // namespace
+
+struct Requisition::AddKind {
+    const char* name;
+    bool offCatalog;  // asks "res" first and marks the line a special request
+    bool testsQuantity;
+    std::int16_t noEditOrCreate, noCreate, badQuantity;
+};
+
+bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
+                          std::int32_t costCenterId, std::int32_t partBaseId) {
+    const std::string source = location(kind.name);
+    if (kind.offCatalog)
+        requirePrivilege(session, {"res"}, std::nullopt, 11245,
+                         "User does not have Requisition Special Request privilege.", source);
+    requirePrivilege(session, {"ree", "rec"}, std::nullopt, kind.noEditOrCreate, kNoEditOrCreatePrivilege, source);
+    auto& item = utility::required(item_);
+    if (vb::CLng(item.Property("ReqID")) == 0)
+        requirePrivilege(session, {"rec"}, std::nullopt, kind.noCreate,
+                         "User does not have Requisition Create privilege.", source);
+    if (kind.testsQuantity) {
+        const Variant qty = item.Property("OrderQty");
+        if (qty.isEmpty() || vb::CDbl(qty) <= 0)
+            refuse(session, kind.badQuantity, "Order quantity must be greater than zero.", "");
+    }
+    const std::string name = kind.name;
+    if (name == "AddItemFastAdd") {
+        if (!IsValidReqItemPart(session, item_)) {
+            if (!Success()) raiseRecorded(source);
+            refuse(session, kInvalidSupplierPart, "Cannot add an invalid supplier part to the Requisition.", source);
+        }
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (name == "AddItemFavorite") {
+        if (!IsValidPartBaseID(session, item_, partBaseId))
+            refuse(session, 11244, "Cannot add an invalid supplier part to the Requisition.", source);
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (kind.offCatalog) {
+        item.LetProperty("AdHocFlag", Variant(true));
+    }
+    ReqAccess data;
+    bool taxOverride = false;
+    const bool stored = name == "AddItem" ? data.AddItem(session, item_, reqName, costCenterId, taxOverride)
+                                          : data.AddItemSpecialRequest(session, item_, reqName, taxOverride);
+    if (!stored) {
+        auto& error = utility::required(data.Error());
+        raiseError(error.Number(), name == "AddItem" ? "" : source, error.Description());
+    }
+    // The line is stored; its tax has still to be worked out and written, which this build cannot
+    // do yet: say so rather than report a line without its tax as added.
+    if (taxOverride) refuse(session, 11248, "The line was added but its tax could not be recalculated.", "");
+    return true;
+}
+
+bool Requisition::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                          std::int32_t p_CostCenterID, const Variant&) {
+    static const AddKind kind{"AddItem", false, false, 11237, 11238, 0};
+    return run("AddItem", [&] { return addLine(p_Session, kind, p_ReqName, p_CostCenterID, 0); });
+}
+
+bool Requisition::AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                 const Variant&) {
+    static const AddKind kind{"AddItemFastAdd", false, true, 11239, 11240, 11307};
+    return run("AddItemFastAdd", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                                  const std::string& p_ReqName, const Variant&) {
+    static const AddKind kind{"AddItemFavorite", false, true, 11242, 11243, 11308};
+    return run("AddItemFavorite", [&] { return addLine(p_Session, kind, p_ReqName, 0, p_PartBaseID); });
+}
+
+bool Requisition::AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                    const Variant&) {
+    static const AddKind kind{"AddItemOffCatalog", true, true, 11246, 11247, 11309};
+    return run("AddItemOffCatalog", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                        const Variant&) {
+    return run("AddItemSpecialRequest", [&] {
+        if (AddItemFastAdd(p_Session, p_ReqName)) return true;
+        auto& error = utility::required(Error());
+        if ((error.Number() & 0xFFFF) != kInvalidSupplierPart)
+            raiseError(error.Number(), error.Location(), error.Description());
+        if (!AddItemOffCatalog(p_Session, p_ReqName))
+            refuse(p_Session, 11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest"));
+        return true;
+    });
+}
+
+bool Requisition::IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session,
+                                    const std::shared_ptr<IReqItem>& p_ReqItem, std::int32_t p_PartBaseID,
+                                    const Variant&) {
+    return run("IsValidPartBaseID", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        if (p_PartBaseID <= 0) return false;
+        auto& s = utility::required(p_Session);
+        const auto rows =
+            search->ListParts(p_Session, "", false, kPartNumTypeBaseId, std::to_string(p_PartBaseID), "", "", 0, "", 0,
+                              false, s.BorgCurrencyCode(), "", s.BorgCurrencyCode(), s.LanguageCode(), "",
+                              kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        if (isEmpty(rows)) {
+            ClearError();
+            return false;
+        }
+        rows->MoveFirst();
+        copyPart(utility::required(p_ReqItem), *rows);
+        return true;
+    });
+}
+
+bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session,
+                                     const std::shared_ptr<IReqItem>& p_ReqItem, const Variant&) {
+    return run("IsValidReqItemPart", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        auto& item = utility::required(p_ReqItem);
+        const std::string partNum = vb::Trim(rowText(item.Property("SupplierPartNum")));
+        if (partNum.empty()) {
+            item.LetProperty("SupplierPartNumExt", Variant(std::string()));
+            item.LetProperty("PartID", Variant(std::int32_t{0}));
+            item.LetProperty("BuyerPartNum", Variant(std::string()));
+            return false;
+        }
+        const std::string currency = rowText(item.Property("CurrencyCode"));
+        const auto rows = search->ListParts(
+            p_Session, "", false, kPartNumTypeSupplier, rowText(item.Property("SupplierPartNum")),
+            rowText(item.Property("SupplierPartNumExt")), rowText(item.Property("SupplierName")),
+            vb::CLng(item.Property("SupplierID")), "", 0, false, currency, "", currency,
+            utility::required(p_Session).LanguageCode(), "", kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        if (!rows) {
+            ClearError();
+            return false;
+        }
+        // The search matches part numbers by their beginning; only the part the user named counts,
+        // so "12" never adds part "123". The extension then picks among that part's rows.
+        const std::string wanted = vb::LCase(partNum);
+        const std::string ext = folded(item.Property("SupplierPartNumExt"));
+        std::optional<std::int32_t> first, chosen;
+        std::int32_t position = 0;
+        for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
+            if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
+            if (!first) first = position;
+            if (folded(rows->Collect(Variant("SupplierPartNumExt"))) == ext) chosen = position;
+        }
+        if (!chosen) chosen = first;
+        if (!chosen) {
+            ClearError();
+            refuse(p_Session, 11266, "Unable to read the information for the supplier part.",
+                   location("IsValidReqItemPart"));
+        }
+        rows->MoveFirst();
+        rows->Move(*chosen);
+        copyPart(item, *rows);
+        return true;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -307,6 +498,11 @@ const DispatchTable& Requisition::dispatchTable() const {
             .get("Items", &Requisition::Items)
             .get("Log", &Requisition::Log)
             .method("AddHeader", &Requisition::AddHeader, {Variant::missing()})
+            .method("AddItem", &Requisition::AddItem, {Variant::missing()})
+            .method("AddItemFastAdd", &Requisition::AddItemFastAdd, {Variant::missing()})
+            .method("AddItemFavorite", &Requisition::AddItemFavorite, {Variant::missing()})
+            .method("AddItemOffCatalog", &Requisition::AddItemOffCatalog, {Variant::missing()})
+            .method("AddItemSpecialRequest", &Requisition::AddItemSpecialRequest, {Variant::missing()})
             .method("ClearError", &Requisition::ClearError)
             .method("GetDetails", &Requisition::GetDetails, {Variant::missing()})
             .method("GetHeader", &Requisition::GetHeader, {Variant::missing()})
@@ -316,6 +512,8 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("GetItems", &Requisition::GetItems, {Variant::missing()})
             .method("GetItemsRs", &Requisition::GetItemsRs, {Variant::missing()})
             .method("IsValidLock", &Requisition::IsValidLock, {Variant::missing()})
+            .method("IsValidPartBaseID", &Requisition::IsValidPartBaseID, {Variant::missing()})
+            .method("IsValidReqItemPart", &Requisition::IsValidReqItemPart, {Variant::missing()})
             .method("ReqLock", &Requisition::ReqLock, {Variant::missing()})
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})

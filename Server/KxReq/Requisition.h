@@ -57,9 +57,32 @@ public:
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
 
+    // Adding one line (Item, filled by the caller) to the requisition Item.ReqID names, or to a new
+    // one when that is 0; on success Item holds the stored line's ReqID and LineNum.
+    bool AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                 std::int32_t p_CostCenterID, const Variant& p_CustomData = Variant::missing());
+    bool AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                        const Variant& p_CustomData = Variant::missing());
+    bool AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                         const std::string& p_ReqName, const Variant& p_CustomData = Variant::missing());
+    bool AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                           const Variant& p_CustomData = Variant::missing());
+    bool AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                               const Variant& p_CustomData = Variant::missing());
+
+    // Fill a line from the catalogue's row for the part; False (Success True) when it has none.
+    bool IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                           std::int32_t p_PartBaseID, const Variant& p_CustomData = Variant::missing());
+    bool IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                            const Variant& p_CustomData = Variant::missing());
+
     const DispatchTable& dispatchTable() const override;
 
 private:
+    // The kind of line an adding operation stores, and the messages it refuses with.
+    struct AddKind;
+    bool addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
+                 std::int32_t costCenterId, std::int32_t partBaseId);
     // What a privilege question is about: the requisition's requisitioner and organization.
     struct Owner {
         std::int32_t requisitionerId = 0;
