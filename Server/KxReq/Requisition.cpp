@@ -489,6 +489,36 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
     });
 }
 
+void Requisition::calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line) {
+    ReqAccess data;
+    std::string progId;
+    if (!data.GetTaxProgID(session, vb::CLng(utility::required(line).Property("SupplierID")), progId))
+        raiseDataFailure(data);
+    // A component per line, released before the next: a supplier's component may keep state.
+    const auto tax = create<ITax>(vb::Trim(progId));
+    if (!tax->CalcTax(session, header_, line)) utility::raiseFailureOf(*tax);
+}
+
+bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t p_LineNum) {
+    return run<Outcome::FailureOnly>("ReqCalcTax", [&] {
+        // The header with the lock test: a requisition another session edits is not recomputed.
+        if (!GetHeader(p_Session, p_ReqID, true)) raiseRecorded("");
+        if (p_LineNum != 0) {
+            if (!GetItem(p_Session, p_ReqID, p_LineNum)) raiseRecorded("");
+            calcLineTax(p_Session, item_);
+            return true;
+        }
+        // GetItems keeps a line whose key Items already holds; the lines to recompute are the stored
+        // ones, never those a caller read before a write (or those of another requisition).
+        auto& items = utility::required(items_);
+        while (items.Count() > 0) items.Remove(Variant(std::int32_t{1}));
+        if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
+        for (std::int32_t i = 1; i <= items.Count(); ++i) calcLineTax(p_Session, items.Item(Variant(i)));
+        return true;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()

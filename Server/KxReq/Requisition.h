@@ -76,6 +76,12 @@ public:
     bool IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
                             const Variant& p_CustomData = Variant::missing());
 
+    // Recomputes the tax of the stored line p_LineNum into Item or, with 0, of every stored line into
+    // Items (emptied first, so no line held from before is taken for the stored one), each through its
+    // supplier's tax component. Writes nothing to the database; the callers store the lines. Used by
+    // the library's own operations only: it is not part of IRequisition.
+    bool ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNum);
+
     const DispatchTable& dispatchTable() const override;
 
 private:
@@ -106,6 +112,8 @@ private:
     bool SetReqItem(IReqItem& item, ado::Recordset& row);
     // Raises this object's recorded failure again, with the given source.
     [[noreturn]] void raiseRecorded(const std::string& source);
+    // The line's tax through the component configured for its supplier, with Header as the requisition.
+    void calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line);
 
     std::shared_ptr<IReqHeader> header_;
     std::shared_ptr<IReqItems> items_;
