@@ -9,6 +9,7 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/SafeArray.h"
+#include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
 
 namespace kx::test {
@@ -248,6 +249,29 @@ TEST_P(LineWritesTest, ASpecialRequestLineIsCheckedAgainstTheCatalogue) {
     EXPECT_FALSE(req->UpdateItemSpecialRequest(s_));
     EXPECT_EQ(failure(*req), "11284 at [Requisition::UpdateItemSpecialRequest Requisition::UpdateItemSpecialRequest]");
     EXPECT_EQ(text(2, "PartDesc"), "A chair to order");
+}
+
+// The data layer's own answers: its refusals and where they are recorded, a collection without lines,
+// and the tax flag of a transaction adding up over its lines.
+TEST_P(LineWritesTest, TheDataLayersOwnAnswers) {
+    req::ReqAccess data;
+    bool tax = false;
+    EXPECT_FALSE(data.UpdateItems(s_, nullptr, tax));
+    EXPECT_EQ(failure(data), "11216 at [ReqAccess::UpdateItems ReqAccess::UpdateItems]");
+    EXPECT_FALSE(data.UpdateItemsQtys(s_, req_, Variant::null(), Variant(1), ";", tax));
+    EXPECT_EQ(failure(data), "11217 at [ReqAccess::UpdateItemsQtys ReqAccess::UpdateItemsQtys]");
+    EXPECT_FALSE(data.UpdateItemsQtys(s_, req_, Variant(true), Variant(1), ";", tax));
+    EXPECT_EQ(failure(data), "11218 at [ReqAccess::UpdateItemsQtys ReqAccess::UpdateItemsQtys]");
+    EXPECT_FALSE(data.UpdateItemsQtys(s_, req_, Variant(std::int32_t{1}), Variant("x"), ";", tax));
+    EXPECT_EQ(failure(data), "11310 at [ReqAccess::UpdateItemsQtys ]");
+    EXPECT_TRUE(data.UpdateItems(s_, make<IReqItems>("KxReq03.ReqItems"), tax)) << failure(data);
+
+    // The first line's quantity changes, the last one's does not: the flag the caller gets is still True.
+    ASSERT_TRUE(data.UpdateItemsQtys(s_, req_, Variant("1;2"), Variant("4;2"), ";", tax)) << failure(data);
+    EXPECT_TRUE(tax);
+    tax = false;
+    ASSERT_TRUE(data.UpdateItemsQtys(s_, req_, Variant("1;2"), Variant("4;2"), ";", tax)) << failure(data);
+    EXPECT_FALSE(tax) << "nothing a tax depends on changed";
 }
 
 // Two sessions changing one taxed line's quantity at once: every call succeeds and the line's stored
