@@ -326,9 +326,8 @@ std::vector<ado::ProcedureParameter> updateParameters() {
                                               input("@StatusDate", ado::adDBTimeStamp)};
     for (const Source& s : updateColumns())
         list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
-    for (const char* flag :
-         {"@BillToCascade", "@ShipToCascade", "@DeliverByDateCascade", "@ShipMethodCascade", "@TaxableCascade",
-          "@PaymentMethodCascade", "@SpecialInstrCascade", "@ShipInstrCascade", "@AssetCascade"})
+    for (const char* flag : {"@BillToCasc", "@ShipToCasc", "@DateCasc", "@ShipMthCasc", "@TaxableCasc", "@PayMthCasc",
+                             "@SpecInsCasc", "@ShipInsCasc", "@AssetCasc"})
         list.push_back(input(flag, ado::adBoolean));
     list.push_back(output("@TaxOverride", ado::adBoolean));
     return list;

@@ -513,7 +513,8 @@ bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::
         // GetItems keeps a line whose key Items already holds; the lines to recompute are the stored
         // ones, never those a caller read before a write (or those of another requisition).
         auto& items = utility::required(items_);
-        while (items.Count() > 0) items.Remove(Variant(std::int32_t{1}));
+        for (std::int32_t i = items.Count(); i > 0; --i) items.Remove(Variant(i));
+        if (items.Count() > 0) utility::raiseFailureOf(items);
         if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
         for (std::int32_t i = 1; i <= items.Count(); ++i) calcLineTax(p_Session, items.Item(Variant(i)));
         return true;
