@@ -1,13 +1,17 @@
 #include "Server/KxReq/Requisition.h"
 
+#include <algorithm>
+
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::req {
@@ -298,6 +302,322 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
     });
 }
 
+namespace {
+
+constexpr std::int32_t kPartNumTypeSupplier = 1;
+constexpr std::int32_t kPartNumTypeBaseId = 6;
+constexpr std::int32_t kStaticCursor = 3;
+constexpr std::int32_t kClientCursor = 3;
+constexpr std::int32_t kSearchTypeValidation = 3;
+constexpr std::int16_t kInvalidSupplierPart = 11241;
+
+std::string rowText(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+std::string folded(const Variant& v) { return vb::LCase(vb::Trim(rowText(v))); }
+
+// A catalogue row's part written into a line, in the order the line takes it.
+void copyPart(IReqItem& item, ado::Recordset& row) {
+    const auto col = [&](const char* name) { return row.Collect(Variant(name)); };
+    item.LetProperty("SupplierID", Variant(utility::Util::NullToLong(col("SupplierID"))));
+    item.LetProperty("SupplierName", Variant(rowText(col("SupplierName"))));
+    item.LetProperty("SupplierPartNum", Variant(rowText(col("SupplierPartNum"))));
+    item.LetProperty("SupplierPartNumExt", Variant(rowText(col("SupplierPartNumExt"))));
+    item.LetProperty("BuyerPartNum", Variant(rowText(col("BuyerPartNum"))));
+    item.LetProperty("PartID", Variant(utility::Util::NullToLong(col("PartID"))));
+    item.LetProperty("PartDesc", Variant(rowText(col("ShortDesc"))));
+    item.LetProperty("UnitPrice", Variant(utility::Util::NullToCurrency(col("ActualUnitPrice"))));
+    item.LetProperty("CurrencyCode", Variant(rowText(col("ActualCurrencyCode"))));
+    item.LetProperty("UOMID", Variant(rowText(col("UnitOfMeasure"))));
+    item.LetProperty("CommodityAlias", Variant(rowText(col("CommodityName"))));
+    item.LetProperty("CommodityID", Variant(utility::Util::NullToLong(col("CommodityID"))));
+    item.LetProperty("MfrName", Variant(rowText(col("MfrName"))));
+}
+
+}  // namespace
+
+struct Requisition::AddKind {
+    const char* name;
+    bool offCatalog;  // asks "res" first and marks the line a special request
+    bool testsQuantity;
+    std::int16_t noEditOrCreate, noCreate, badQuantity;
+};
+
+bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
+                          std::int32_t costCenterId, std::int32_t partBaseId) {
+    const std::string source = location(kind.name);
+    if (kind.offCatalog)
+        requirePrivilege(session, {"res"}, std::nullopt, 11245,
+                         "User does not have Requisition Special Request privilege.", source);
+    requirePrivilege(session, {"ree", "rec"}, std::nullopt, kind.noEditOrCreate, kNoEditOrCreatePrivilege, source);
+    auto& item = utility::required(item_);
+    if (vb::CLng(item.Property("ReqID")) == 0)
+        requirePrivilege(session, {"rec"}, std::nullopt, kind.noCreate,
+                         "User does not have Requisition Create privilege.", source);
+    if (kind.testsQuantity) {
+        const Variant qty = item.Property("OrderQty");
+        if (qty.isEmpty() || vb::CDbl(qty) <= 0)
+            refuse(session, kind.badQuantity, "Order quantity must be greater than zero.", "");
+    }
+    const std::string name = kind.name;
+    if (name == "AddItemFastAdd") {
+        if (!IsValidReqItemPart(session, item_)) {
+            if (!Success()) raiseRecorded(source);
+            refuse(session, kInvalidSupplierPart, "Cannot add an invalid supplier part to the Requisition.", source);
+        }
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (name == "AddItemFavorite") {
+        if (!IsValidPartBaseID(session, item_, partBaseId))
+            refuse(session, 11244, "Cannot add an invalid supplier part to the Requisition.", source);
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (kind.offCatalog) {
+        item.LetProperty("AdHocFlag", Variant(true));
+    }
+    ReqAccess data;
+    bool taxOverride = false;
+    const bool stored = name == "AddItem" ? data.AddItem(session, item_, reqName, costCenterId, taxOverride)
+                                          : data.AddItemSpecialRequest(session, item_, reqName, taxOverride);
+    if (!stored) {
+        auto& error = utility::required(data.Error());
+        raiseError(error.Number(), name == "AddItem" ? "" : source, error.Description());
+    }
+    // The line is stored; a failure of its tax from here on leaves it stored.
+    if (taxOverride) rewriteLineTax(session, taxOverride);
+    return true;
+}
+
+bool Requisition::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                          std::int32_t p_CostCenterID, const Variant&) {
+    static const AddKind kind{"AddItem", false, false, 11237, 11238, 0};
+    return run("AddItem", [&] { return addLine(p_Session, kind, p_ReqName, p_CostCenterID, 0); });
+}
+
+bool Requisition::AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                 const Variant&) {
+    static const AddKind kind{"AddItemFastAdd", false, true, 11239, 11240, 11307};
+    return run("AddItemFastAdd", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                                  const std::string& p_ReqName, const Variant&) {
+    static const AddKind kind{"AddItemFavorite", false, true, 11242, 11243, 11308};
+    return run("AddItemFavorite", [&] { return addLine(p_Session, kind, p_ReqName, 0, p_PartBaseID); });
+}
+
+bool Requisition::AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                    const Variant&) {
+    static const AddKind kind{"AddItemOffCatalog", true, true, 11246, 11247, 11309};
+    return run("AddItemOffCatalog", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                        const Variant&) {
+    return run("AddItemSpecialRequest", [&] {
+        if (AddItemFastAdd(p_Session, p_ReqName)) return true;
+        auto& error = utility::required(Error());
+        if ((error.Number() & 0xFFFF) != kInvalidSupplierPart)
+            raiseError(error.Number(), error.Location(), error.Description());
+        if (!AddItemOffCatalog(p_Session, p_ReqName))
+            refuse(p_Session, 11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest"));
+        return true;
+    });
+}
+
+bool Requisition::IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session,
+                                    const std::shared_ptr<IReqItem>& p_ReqItem, std::int32_t p_PartBaseID,
+                                    const Variant&) {
+    return run("IsValidPartBaseID", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        if (p_PartBaseID <= 0) return false;
+        auto& s = utility::required(p_Session);
+        const auto rows =
+            search->ListParts(p_Session, "", false, kPartNumTypeBaseId, std::to_string(p_PartBaseID), "", "", 0, "", 0,
+                              false, s.BorgCurrencyCode(), "", s.BorgCurrencyCode(), s.LanguageCode(), "",
+                              kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        if (isEmpty(rows)) {
+            ClearError();
+            return false;
+        }
+        rows->MoveFirst();
+        copyPart(utility::required(p_ReqItem), *rows);
+        return true;
+    });
+}
+
+bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session,
+                                     const std::shared_ptr<IReqItem>& p_ReqItem, const Variant&) {
+    return run("IsValidReqItemPart", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        auto& item = utility::required(p_ReqItem);
+        const std::string partNum = vb::Trim(rowText(item.Property("SupplierPartNum")));
+        if (partNum.empty()) {
+            item.LetProperty("SupplierPartNumExt", Variant(std::string()));
+            item.LetProperty("PartID", Variant(std::int32_t{0}));
+            item.LetProperty("BuyerPartNum", Variant(std::string()));
+            return false;
+        }
+        const std::string currency = rowText(item.Property("CurrencyCode"));
+        const auto rows = search->ListParts(
+            p_Session, "", false, kPartNumTypeSupplier, rowText(item.Property("SupplierPartNum")),
+            rowText(item.Property("SupplierPartNumExt")), rowText(item.Property("SupplierName")),
+            vb::CLng(item.Property("SupplierID")), "", 0, false, currency, "", currency,
+            utility::required(p_Session).LanguageCode(), "", kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        // The search answers no recordset when it found nothing: a part number the catalogue does
+        // not hold, refused as such (not taken for a blank one, which would add it off-catalogue).
+        // The search matches part numbers by their beginning; only the part the user named counts,
+        // so "12" never adds part "123". The extension then picks among that part's rows.
+        const std::string wanted = vb::LCase(partNum);
+        const std::string ext = folded(item.Property("SupplierPartNumExt"));
+        std::optional<std::int32_t> first, chosen;
+        std::int32_t position = 0;
+        if (!isEmpty(rows)) {
+            for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
+                if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
+                if (!first) first = position;
+                if (folded(rows->Collect(Variant("SupplierPartNumExt"))) == ext) chosen = position;
+            }
+        }
+        if (!chosen) chosen = first;
+        if (!chosen) {
+            ClearError();
+            refuse(p_Session, 11266, "Unable to read the information for the supplier part.",
+                   location("IsValidReqItemPart"));
+        }
+        rows->MoveFirst();
+        rows->Move(*chosen);
+        copyPart(item, *rows);
+        return true;
+    });
+}
+
+void Requisition::calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line) {
+    ReqAccess data;
+    std::string progId;
+    if (!data.GetTaxProgID(session, vb::CLng(utility::required(line).Property("SupplierID")), progId))
+        raiseDataFailure(data);
+    // A component per line, released before the next: a supplier's component may keep state.
+    const auto tax = create<ITax>(vb::Trim(progId));
+    if (!tax->CalcTax(session, header_, line)) utility::raiseFailureOf(*tax);
+}
+
+bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t p_LineNum) {
+    return run<Outcome::FailureOnly>("ReqCalcTax", [&] {
+        // The header with the lock test: a requisition another session edits is not recomputed.
+        if (!GetHeader(p_Session, p_ReqID, true)) raiseRecorded("");
+        if (p_LineNum != 0) {
+            if (!GetItem(p_Session, p_ReqID, p_LineNum)) raiseRecorded("");
+            calcLineTax(p_Session, item_);
+            return true;
+        }
+        // GetItems keeps a line whose key Items already holds; the lines to recompute are the stored
+        // ones, never those a caller read before a write (or those of another requisition).
+        auto& items = utility::required(items_);
+        for (std::int32_t i = items.Count(); i > 0; --i) items.Remove(Variant(i));
+        if (items.Count() > 0) utility::raiseFailureOf(items);
+        if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
+        for (std::int32_t i = 1; i <= items.Count(); ++i) calcLineTax(p_Session, items.Item(Variant(i)));
+        return true;
+    });
+}
+
+void Requisition::rewriteLineTax(const std::shared_ptr<IKxSession>& session, bool& taxOverride) {
+    auto& item = utility::required(item_);
+    if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum")))) raiseRecorded("");
+    ReqAccess data;
+    if (!data.UpdateItem(session, item_, {}, taxOverride)) raiseDataFailure(data);
+}
+
+void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride) {
+    if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
+    ReqAccess data;
+    if (!data.UpdateItems(session, items_, taxOverride)) raiseDataFailure(data);
+}
+
+bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
+                             bool p_DeliverByDateCascade, bool p_ShipMethodCascade, bool p_TaxableCascade,
+                             bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade,
+                             bool p_ShipInstructionsCascade, bool p_AssetCascade, const Variant&) {
+    return run("UpdateItem", [&] {
+        const std::int32_t reqId = vb::CLng(utility::required(item_).Property("ReqID"));
+        requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11280, kNoEditOrCreatePrivilege, "");
+        const ReqAccess::Cascades cascades{
+            p_BillToCascade,  p_ShipToCascade,        p_DeliverByDateCascade,       p_ShipMethodCascade,
+            p_TaxableCascade, p_PaymentMethodCascade, p_SpecialInstructionsCascade, p_ShipInstructionsCascade,
+            p_AssetCascade};
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride)) raiseDataFailure(data);
+        if (!taxOverride) return true;
+        // Addresses and the taxable flag carried to other lines change their taxes too.
+        if (p_BillToCascade || p_ShipToCascade || p_TaxableCascade) rewriteAllTaxes(p_Session, reqId, taxOverride);
+        else rewriteLineTax(p_Session, taxOverride);
+        return true;
+    });
+}
+
+bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("UpdateItems", [&] {
+        auto& items = utility::required(items_);
+        // Every requisition the lines belong to is asked about, not only the first.
+        std::vector<std::int32_t> asked;
+        for (std::int32_t i = 1; i <= items.Count(); ++i) {
+            const std::int32_t reqId = vb::CLng(utility::required(items.Item(Variant(i))).Property("ReqID"));
+            if (std::find(asked.begin(), asked.end(), reqId) != asked.end()) continue;
+            asked.push_back(reqId);
+            requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11281, kNoEditOrCreatePrivilege,
+                                 location("UpdateItems"));
+        }
+        if (asked.empty()) {
+            requirePrivilege(p_Session, {"ree", "rec"}, std::nullopt, 11281, kNoEditOrCreatePrivilege,
+                             location("UpdateItems"));
+            refuse(p_Session, 11282, "No items to save.", "");
+        }
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItems(p_Session, items_, taxOverride)) raiseDataFailure(data);
+        if (taxOverride) {
+            const auto last = items.Item(Variant(items.Count()));
+            rewriteAllTaxes(p_Session, vb::CLng(last->Property("ReqID")), taxOverride);
+        }
+        return true;
+    });
+}
+
+bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("UpdateItemSpecialRequest", [&] {
+        auto& item = utility::required(item_);
+        const auto owner = ownerOf(p_Session, vb::CLng(item.Property("ReqID")));
+        requirePrivilege(p_Session, {"ree", "rec"}, owner, 11283, kNoEditOrCreatePrivilege, "");
+        requirePrivilege(p_Session, {"res"}, owner, 11284, "User does not have Requisition Special Request privilege.",
+                         location("UpdateItemSpecialRequest"));
+        // A part the catalogue holds is no special request, whatever the caller marked; a failed
+        // check leaves the line one.
+        item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride)) raiseDataFailure(data);
+        if (taxOverride) rewriteLineTax(p_Session, taxOverride);
+        return true;
+    });
+}
+
+bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                  const Variant& p_LineNumbers, const Variant& p_OrderQtys,
+                                  const std::string& p_Delimiter, const Variant&) {
+    return run("UpdateItemsQtys", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11285, kNoEditOrCreatePrivilege,
+                             location("UpdateItemsQtys"));
+        if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty()) refuse(p_Session, 11286, "No items to save.", "");
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItemsQtys(p_Session, p_ReqID, p_LineNumbers, p_OrderQtys, p_Delimiter, taxOverride))
+            raiseDataFailure(data);
+        if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
+        return true;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -307,6 +627,11 @@ const DispatchTable& Requisition::dispatchTable() const {
             .get("Items", &Requisition::Items)
             .get("Log", &Requisition::Log)
             .method("AddHeader", &Requisition::AddHeader, {Variant::missing()})
+            .method("AddItem", &Requisition::AddItem, {Variant::missing()})
+            .method("AddItemFastAdd", &Requisition::AddItemFastAdd, {Variant::missing()})
+            .method("AddItemFavorite", &Requisition::AddItemFavorite, {Variant::missing()})
+            .method("AddItemOffCatalog", &Requisition::AddItemOffCatalog, {Variant::missing()})
+            .method("AddItemSpecialRequest", &Requisition::AddItemSpecialRequest, {Variant::missing()})
             .method("ClearError", &Requisition::ClearError)
             .method("GetDetails", &Requisition::GetDetails, {Variant::missing()})
             .method("GetHeader", &Requisition::GetHeader, {Variant::missing()})
@@ -316,10 +641,16 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("GetItems", &Requisition::GetItems, {Variant::missing()})
             .method("GetItemsRs", &Requisition::GetItemsRs, {Variant::missing()})
             .method("IsValidLock", &Requisition::IsValidLock, {Variant::missing()})
+            .method("IsValidPartBaseID", &Requisition::IsValidPartBaseID, {Variant::missing()})
+            .method("IsValidReqItemPart", &Requisition::IsValidReqItemPart, {Variant::missing()})
             .method("ReqLock", &Requisition::ReqLock, {Variant::missing()})
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
+            .method("UpdateItem", &Requisition::UpdateItem, {Variant::missing()})
+            .method("UpdateItems", &Requisition::UpdateItems, {Variant::missing()})
+            .method("UpdateItemSpecialRequest", &Requisition::UpdateItemSpecialRequest, {Variant::missing()})
+            .method("UpdateItemsQtys", &Requisition::UpdateItemsQtys, {Variant::missing()})
             .build();
     return table;
 }
