@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -13,6 +14,7 @@
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
+#include "Server/References/KxWF03.h"
 
 namespace kx::req {
 namespace {
@@ -618,6 +620,391 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
     });
 }
 
+namespace {
+
+// Status codes as submission treats them.
+constexpr std::int32_t kStatusEditable = -1;
+constexpr std::int32_t kStatusNoState = 0;
+constexpr std::int32_t kStatusErpRefused = 1;
+constexpr std::int32_t kStatusAwaitingApproval = 2;
+constexpr std::int32_t kStatusProblem = 3;
+constexpr std::int32_t kStatusRejected = 4;
+constexpr std::int32_t kStatusApproved = 5;
+constexpr std::int32_t kStatusSubmitted = 7;
+constexpr std::int32_t kGlobalTemplate = -99;
+constexpr std::int32_t kPersonalTemplate = -98;
+
+constexpr std::int16_t kChainNotComplete = 11315;
+constexpr std::int16_t kErpRefused = 11316;
+// The ERP bridge's refusal of a status letter, as its callers have always reported it.
+constexpr std::int32_t kErpStatusRefused = 120012;
+
+// A configuration row of "Ordavia", trimmed and in lower case; a row that cannot be read fails with
+// the configuration object's error.
+std::string setting(const std::shared_ptr<IKxSession>& session, IAppIni& config, const std::string& section,
+                    const std::string& name) {
+    if (!config.GetData(session, name, section, "Ordavia")) utility::raiseFailureOf(config);
+    return vb::LCase(vb::Trim(config.Value()));
+}
+
+// The same, where a missing row only leaves the setting off.
+std::string settingOrEmpty(const std::shared_ptr<IKxSession>& session, IAppIni& config, const std::string& section,
+                           const std::string& name) {
+    return config.GetData(session, name, section, "Ordavia") ? vb::LCase(vb::Trim(config.Value())) : std::string();
+}
+
+// A bridge class of the ERP, made straight from the class registry, given the session first.
+template <class I>
+std::shared_ptr<I> bridge(const std::string& progId, const std::shared_ptr<IKxSession>& session) {
+    const auto object = queryInterface<I>(createObject(progId));
+    object->setSession(session);
+    return object;
+}
+
+[[noreturn]] void raiseErpStatusRefused() {
+    raiseError(kErpStatusRefused, "ModRequistion:UpdateERPReqStatus", "Failed to cancel the Req in ERP");
+}
+
+}  // namespace
+
+bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
+                            Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
+                            const std::string& p_DisplayCurrencyCode, const Variant&) {
+    return run("GetTotals", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11264, kNoRequisitionPrivilege, location("GetTotals"));
+        ReqAccess data;
+        if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
+                            p_DisplayCurrencyCode))
+            raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                   Currency& p_TotalAmtDue, Currency& p_SpendingLimit, std::string& p_CurrencyCode,
+                                   const Variant&) {
+    return run("GetSpendingLimit", [&] {
+        const auto borg = create<IBorg>("KxCom03.Borg");
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11263, kNoRequisitionPrivilege, location("GetSpendingLimit"));
+        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
+            auto& error = utility::required(borg->Error());
+            raiseError(error.Number(), "", error.Description());
+        }
+        Currency subTotal{}, tax{};
+        std::int32_t lines = 0;
+        if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))
+            raiseRecorded(utility::required(Error()).Location());
+        return true;
+    });
+}
+
+bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                               std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
+                               std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID, const Variant&) {
+    return run("GetReqStatus", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11262, kNoRequisitionPrivilege, location("GetReqStatus"));
+        ReqAccess data;
+        if (!data.GetReqStatus(p_Session, p_ReqID, p_ReqStatusID, p_NumberOfItems, p_RequisitionerID, p_BorgID))
+            raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                               std::int32_t p_ReqStatusID, const Variant&) {
+    return run("UpdateStatus", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec", "bac"}, 11288,
+                             "User does not have Requisition Edit or Requisition Create or Approve Requisition "
+                             "privilege.",
+                             location("UpdateStatus"));
+        ReqAccess data;
+        // Approved is what lets a requisition become orders without a further check: only a complete
+        // approval chain (at least one step, every step approved) may give it.
+        if (p_ReqStatusID == kStatusApproved) {
+            bool approved = false;
+            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
+            if (!approved)
+                refuse(p_Session, kChainNotComplete,
+                       "The Requisition cannot be marked approved before its approval chain is complete.",
+                       location("UpdateStatus"));
+            return true;
+        }
+        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("IsValidReqToPO", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req", "bac"}, 11267,
+                             "User does not have Requisition privilege or Requisition approval privilege.",
+                             location("IsValidReqToPO"));
+        ReqAccess data;
+        if (!data.IsValidReqToPO(p_Session, p_ReqID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                          std::int32_t& p_NumberofPOs, const Variant&) {
+    return run("ReqToPO", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"poc"}, 11269, "User does not have Purchase Order Create privilege.",
+                             location("ReqToPO"));
+        ReqAccess data;
+        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+void Requisition::logEntry(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int16_t source,
+                           const char* sourceText, std::int16_t category, const char* categoryText,
+                           std::int16_t comment, const char* commentText) {
+    auto& entry = utility::required(log_);
+    entry.LetProperty("Source", Variant(messageText(session, source, sourceText)));
+    entry.LetProperty("Category", Variant(messageText(session, category, categoryText)));
+    entry.LetProperty("Comment", Variant(messageText(session, comment, commentText)));
+    ReqAccess data;
+    data.AddReqLog(session, reqId, log_);
+}
+
+void Requisition::raiseErpRefusal(const std::shared_ptr<IKxSession>& session) {
+    auto& error = utility::required(Error());
+    if (error.Number() == 0)
+        refuse(session, kErpRefused, "The ERP system did not accept the Requisition.", location("SubmitReq"));
+    raiseRecorded(error.Location());
+}
+
+bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
+                            std::int32_t& p_NumberofPOs, const Variant&) {
+    return run("SubmitReq", [&] {
+        const std::string source = location("SubmitReq");
+        const auto config = create<IAppIni>("KxUtility03.AppIni");
+        const bool erp = setting(p_Session, *config, "StartUp", "ERP Req Integration") == "true";
+        const bool publicSector = erp && setting(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+
+        ReqAccess data;
+        std::int32_t status = 0, lines = 0;
+        Owner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.requisitionerId, owner.borgId))
+            utility::raiseFailureOf(data);
+        // The right to submit is the requisitioner's, in the requisition's organization, whoever calls.
+        auto& s = utility::required(p_Session);
+        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+        security->setConnectionString(s.ConnectionString());
+        security->setBorgID(owner.borgId);
+        security->setSysUserID(owner.requisitionerId);
+        bool maySubmit = false;
+        security->HasPrivilege("ret", maySubmit);
+        if (!maySubmit) refuse(p_Session, 11270, "User does not have Requisition Submit privilege.", source);
+        if (lines == 0) refuse(p_Session, 11271, "No items found in the requisition.", source);
+
+        switch (status) {
+            case kGlobalTemplate:
+            case kPersonalTemplate: refuse(p_Session, 11274, "Cannot process a Global or Personal Template.", source);
+            case kStatusNoState:
+                refuse(p_Session, 11276, "Cannot process a Requisition as it is in a unknown state.", source);
+            case kStatusAwaitingApproval:
+                refuse(p_Session, 11272,
+                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
+                       "is undefined.",
+                       source);
+            case kStatusSubmitted: refuse(p_Session, 11273, "Requisition has already been submitted.", source);
+            case kStatusEditable:
+            case kStatusErpRefused:
+            case kStatusProblem:
+            case kStatusRejected:
+            case kStatusApproved: break;
+            default: refuse(p_Session, 11277, "Current status of requisition is undefined.", source);
+        }
+
+        if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
+            bool taxOverride = true;
+            rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
+        }
+
+        // An ERP step that answers False ends the submission; each starts with a clean Error so a
+        // refusal without an error of its own is told apart.
+        const auto erpStep = [&](auto&& step) {
+            ClearError();
+            if (!step()) raiseErpRefusal(p_Session);
+        };
+        const auto toOrders = [&](bool checkLimit, std::int32_t& orders) {
+            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status))
+                raiseRecorded(utility::required(Error()).Location());
+        };
+        const bool checkLimit = !p_WorkFlowFlag;
+        std::int32_t orders = 0;
+
+        if (status == kStatusApproved) {
+            if (erp && publicSector) {
+                const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+                if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
+            } else if (erp) {
+                erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+            }
+            toOrders(checkLimit, orders);
+            p_NumberofPOs = orders;
+            return true;
+        }
+
+        if (status == kStatusProblem)
+            logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
+        std::int16_t approvals = 0;
+        if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
+            raiseRecorded(utility::required(Error()).Location());
+        const bool handOver = !p_WorkFlowFlag || approvals == 0;
+        if (erp && publicSector) {
+            // The ERP takes the requisition from here; orders come only after its approval.
+            const bool waiting = approvals != 0;
+            erpStep([&] {
+                return status == kStatusErpRefused ? ERPSubmitReq(p_Session, p_ReqID, waiting)
+                                                   : ERPReSubmitReq(p_Session, p_ReqID, waiting);
+            });
+        } else if (!handOver) {
+            // Waiting for approval: no orders yet.
+        } else if (!erp) {
+            toOrders(checkLimit, orders);
+        } else {
+            erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+            toOrders(checkLimit, orders);
+            erpStep([&] { return ERPUpdatePONum(p_Session, p_ReqID); });
+        }
+        p_NumberofPOs = orders;
+        return true;
+    });
+}
+
+bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      std::int16_t& approvalsCount, std::int32_t statusRead) {
+    return run("SubmitReqToWorkFlow", [&] {
+        if (!IsValidReqToPO(session, reqId)) raiseRecorded(utility::required(Error()).Location());
+        const auto workflow = create<IWorkflow>("KxWF03.Workflow");
+        if (!workflow->BuildApprovalProcess(session, reqId, false, approvalsCount)) utility::raiseFailureOf(*workflow);
+        if (approvalsCount > 0) {
+            ReqAccess data;
+            bool changed = false;
+            if (!data.UpdateStatusFrom(session, reqId, statusRead, kStatusAwaitingApproval, changed))
+                raiseDataFailure(data);
+            if (!changed)
+                refuse(session, 11272,
+                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, "
+                       "or is undefined.",
+                       location("SubmitReqToWorkFlow"));
+        }
+        return true;
+    });
+}
+
+bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool checkLimit,
+                                std::int32_t& numberOfPOs, std::int32_t statusRead) {
+    return run("SubmitReqToPO", [&] {
+        if (checkLimit) {
+            Currency total{}, limit{};
+            std::string currency;
+            if (!GetSpendingLimit(session, reqId, total, limit, currency))
+                raiseRecorded(utility::required(Error()).Location());
+            if (total.scaled > limit.scaled) {
+                logEntry(session, reqId, 11304, "Submit", 11305, "Problem", 11306,
+                         "Requisition exceeds the User's spending limit.");
+                ReqAccess data;
+                bool changed = false;
+                data.UpdateStatusFrom(session, reqId, statusRead, kStatusProblem, changed);
+                refuse(session, 11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO"));
+            }
+        }
+        ReqAccess data;
+        if (!data.ReqToPO(session, reqId, numberOfPOs)) utility::raiseFailureOf(data);
+        return true;
+    });
+}
+
+bool Requisition::ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                               bool p_WorkFlowFlag) {
+    const auto writeStatus = [&](std::int32_t status) {
+        ReqAccess data;
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
+    };
+    // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
+    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(kStatusProblem); }); };
+    return run<Outcome::Untouched>(
+        "ERPSubmitReq",
+        [&] {
+            const auto config = create<IAppIni>("KxUtility03.AppIni");
+            const bool publicSector = settingOrEmpty(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+            const auto requisition = bridge<IHvRequisition>("HvKxJReq.Requisition", p_Session);
+            if (!requisition->Load(std::to_string(p_RequisitionID))) {
+                problem();
+                return false;
+            }
+            std::int16_t reqTransfers = 1, poTransfers = 0;
+            std::shared_ptr<IHvPurchaseOrder> orders;
+            if (!publicSector) {
+                orders = bridge<IHvPurchaseOrder>("HvKxJReq.PurchaseOrder", p_Session);
+                reqTransfers = orders->ReqTransferCount(p_RequisitionID);
+                poTransfers = orders->POTransferCount(p_RequisitionID);
+            }
+            bool result = false;
+            if (reqTransfers > 0 || publicSector) {
+                requisition->setPublicSector(Variant(publicSector));
+                requisition->setWorkFlowFlag(Variant(p_WorkFlowFlag));
+                Variant id(p_RequisitionID);
+                result = requisition->Send(id);
+                if (result) result = requisition->Confirm(id);
+            }
+            if (poTransfers > 0 && !publicSector) result = orders->Transfer(p_RequisitionID);
+            if (!result) {
+                writeStatus(kStatusErpRefused);
+                return false;
+            }
+            if (publicSector) writeStatus(kStatusProblem);
+            return true;
+        },
+        false, problem);
+}
+
+bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                                 bool p_WorkFlowFlag) {
+    const auto problem = [&] {
+        ReqAccess data;
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, kStatusProblem)) raiseDataFailure(data);
+    };
+    return run<Outcome::Untouched>(
+        "ERPReSubmitReq",
+        [&] {
+            const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+            std::int32_t id = p_RequisitionID;
+            const bool result = modify->Exists(p_RequisitionID)
+                                    ? modify->Modify(id)
+                                    : ERPSubmitReq(p_Session, p_RequisitionID, p_WorkFlowFlag);
+            if (!result) problem();
+            return result;
+        },
+        false, problem);
+}
+
+bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+    return run<Outcome::Untouched>("ERPUpdatePONum", [&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(utility::required(p_Session).ConnectionString());
+        if (!data->SqlExecSp("KxHv_PO_Upd_PONum", {{Variant(p_RequisitionID)}})) utility::raiseFailureOf(*data);
+        return true;
+    });
+}
+
+bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+    return run<Outcome::Untouched>("ERPCancelReq", [&] {
+        const auto config = create<IAppIni>("KxUtility03.AppIni");
+        const bool halvory = setting(p_Session, *config, "StartUp", "ERP Type") == "halvory";
+        const bool integration = halvory && setting(p_Session, *config, "Startup", "ERP Req Integration") == "true";
+        const bool publicSector = setting(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+        if (integration && publicSector) {
+            const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+            if (!modify->UpdateERPReqStatus(p_RequisitionID, "X")) raiseErpStatusRefused();
+        }
+        return true;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -651,6 +1038,17 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("UpdateItems", &Requisition::UpdateItems, {Variant::missing()})
             .method("UpdateItemSpecialRequest", &Requisition::UpdateItemSpecialRequest, {Variant::missing()})
             .method("UpdateItemsQtys", &Requisition::UpdateItemsQtys, {Variant::missing()})
+            .method("GetTotals", &Requisition::GetTotals, {Variant::missing()})
+            .method("GetSpendingLimit", &Requisition::GetSpendingLimit, {Variant::missing()})
+            .method("GetReqStatus", &Requisition::GetReqStatus, {Variant::missing()})
+            .method("UpdateStatus", &Requisition::UpdateStatus, {Variant::missing()})
+            .method("IsValidReqToPO", &Requisition::IsValidReqToPO, {Variant::missing()})
+            .method("ReqToPO", &Requisition::ReqToPO, {Variant::missing()})
+            .method("SubmitReq", &Requisition::SubmitReq, {Variant::missing()})
+            .method("ERPSubmitReq", &Requisition::ERPSubmitReq)
+            .method("ERPReSubmitReq", &Requisition::ERPReSubmitReq)
+            .method("ERPUpdatePONum", &Requisition::ERPUpdatePONum)
+            .method("ERPCancelReq", &Requisition::ERPCancelReq)
             .build();
     return table;
 }
