@@ -303,12 +303,14 @@ void reqListViewLst(ado::ProcedureCall& call) {
 }
 
 // "AppIni_Lst_TaxProgID": @SupplierID, @TaxProgID in-out. The tax component configured for the
-// supplier (application "Ordavia", section "Tax", the supplier id as name); '' when none is.
+// supplier (application "Ordavia", section "Tax", the supplier id as name); the library's own
+// "KxReq03.Tax" for a supplier without one. A row configured blank answers blank, which the caller
+// refuses: a misconfigured supplier is not quietly taxed by the default.
 void taxProgId(ado::ProcedureCall& call) {
     const Variant found = call.session().scalar(
         "SELECT Value FROM AppIni WHERE UPPER(AppName) = 'ORDAVIA' AND UPPER(Section) = 'TAX' AND Name = ?",
         {Variant(vb::CStr(vb::CLng(call.arg(0))))});
-    call.setOutput(1, found.isNull() ? Variant(std::string()) : found);
+    call.setOutput(1, found.isNull() ? Variant(std::string("KxReq03.Tax")) : found);
 }
 
 const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};

@@ -1,5 +1,6 @@
 // Requisition lines: adding a line (opening the requisition when it has none yet), the line list with
 // its bill-to and ship-to addresses and the names of its codes, a new line's defaults, and deletion.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,111 @@ void itemDelLineNums(ado::ProcedureCall& call) {
     deleteLines(call, call.arg(0), "ReqID = ? AND LineNum IN " + ado::IdList::markers(lines.size()), values);
 }
 
+// "ReqItem_Upd"'s line columns: the insert's, in the same order, three places earlier (after
+// @ReqID, @LineNum, @ReqStatusID, @ReqStatusDate), without the cost centre.
+const std::vector<Source>& updateColumns() {
+    static const std::vector<Source> columns = [] {
+        std::vector<Source> shifted;
+        for (const Source& s : kAddItemColumns)
+            if (std::string_view(s.column) != "CostCenterID") shifted.push_back({s.column, s.position - 3});
+        return shifted;
+    }();
+    return columns;
+}
+
+// "ReqItem_Upd_SpecialRequest": @ReqID, @LineNum, the line's part, quantity, price and tax (2 to 18);
+// in-out @TaxOverride (19).
+const std::vector<Source> kSpecialRequestUpdateColumns = {
+    {"AdHocFlag", 2},    {"PartID", 3},          {"PartDesc", 4},           {"BuyerPartNum", 5},
+    {"SupplierID", 6},   {"SupplierPartNum", 7}, {"SupplierPartNumExt", 8}, {"MfrID", 9},
+    {"MfrName", 10},     {"UOMID", 11},          {"CommodityID", 12},       {"CommodityAlias", 13},
+    {"OrderQty", 14},    {"UnitPrice", 15},      {"CurrencyCode", 16},      {"SalesTaxAmt", 17},
+    {"SalesTaxPct", 18},
+};
+
+// The groups a line update carries to the requisition's other lines, by the position of their flag.
+struct Cascade {
+    std::size_t flag;
+    std::vector<const char*> columns;
+};
+const std::vector<Cascade> kCascades = {
+    {46, {"BillToID", "BillToContactName", "BillToTelephone", "BillToEmail", "BillToFax", "BillToContactLocation"}},
+    {47, {"ShipToID", "ShipToContactName", "ShipToTelephone", "ShipToEmail", "ShipToFax", "ShipToContactLocation"}},
+    {48, {"DeliverByDate"}},
+    {49, {"ShipMethodID"}},
+    {50, {"Taxable"}},
+    {51, {"PaymentMethodID"}},
+    {52, {"SpecialInstructions"}},
+    {53, {"ShipInstructions"}},
+    {54, {"AssetMgtID", "AssetProfileID", "CapFlag"}},
+};
+
+// What the lines' taxes depend on, for every line of the requisition.
+std::string taxInputs(ado::ProcedureCall& call, const Variant& reqId) {
+    const ado::ResultSet found = call.session().query(
+        "SELECT LineNum, OrderQty, UnitPrice, Taxable, SalesTaxPct, SupplierID, ShipToID, BillToID FROM ReqItem "
+        "WHERE ReqID = ? ORDER BY LineNum",
+        {reqId});
+    std::string text;
+    for (const auto& row : found.rowSet->rows)
+        for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
+    return text;
+}
+
+// Writes the line's columns from the call's values, then whatever `more` writes, under the
+// requisition's key so two writes to its lines run one after the other. The tax flag (the last
+// parameter) comes back True when a value a tax depends on changed on any of the requisition's
+// lines, and stays True when it came in True: the lines of one transaction add up. A line that does
+// not exist is refused, never reported as written.
+void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
+                const std::function<void(const Variant& reqId, const Variant& lineNum)>& more = {}) {
+    const std::size_t taxAt = call.argCount() - 1;
+    const Variant reqId(vb::CLng(call.arg(0)));
+    const Variant lineNum(vb::CLng(call.arg(1)));
+    call.lockKey("Requisition", reqId.rawInt());
+    const std::string before = taxInputs(call, reqId);
+    std::string sets;
+    VariantList values;
+    for (const Source& s : columns) {
+        sets += std::string(sets.empty() ? "" : ", ") + s.column + " = ?";
+        values.push_back(call.arg(s.position));
+    }
+    values.push_back(reqId);
+    values.push_back(lineNum);
+    if (call.execute("UPDATE ReqItem SET " + sets + " WHERE ReqID = ? AND LineNum = ?", values) == 0)
+        call.raise("No line " + vb::CStr(lineNum) + " on requisition " + vb::CStr(reqId));
+    if (more) more(reqId, lineNum);
+    call.setOutput(taxAt, Variant(vb::CBool(call.arg(taxAt)) || taxInputs(call, reqId) != before));
+}
+
+// "ReqItem_Upd": the line (@P0 to @P45), the cascade flags and in-out @TaxOverride last. Called with
+// the nine flags (56 values), or with eight always False and no asset flag (55 values). The line's
+// status stays what the status operations made it.
+void itemUpd(ado::ProcedureCall& call) {
+    const std::size_t taxAt = call.argCount() - 1;
+    updateLine(call, updateColumns(), [&](const Variant& reqId, const Variant& lineNum) {
+        for (const Cascade& c : kCascades) {
+            if (c.flag >= taxAt || !vb::CBool(call.arg(c.flag))) continue;
+            std::string sets;
+            VariantList values;
+            for (const char* column : c.columns) {
+                sets += std::string(sets.empty() ? "" : ", ") + column + " = (SELECT " + column +
+                        " FROM ReqItem w WHERE w.ReqID = ? AND w.LineNum = ?)";
+                values.push_back(reqId);
+                values.push_back(lineNum);
+            }
+            values.push_back(reqId);
+            values.push_back(lineNum);
+            call.execute("UPDATE ReqItem SET " + sets + " WHERE ReqID = ? AND LineNum <> ?", values);
+        }
+    });
+}
+
+void itemUpdSpecialRequest(ado::ProcedureCall& call) { updateLine(call, kSpecialRequestUpdateColumns); }
+
+// "ReqItem_Upd_OrderQty": @ReqID, @LineNum, @OrderQty, in-out @TaxOverride.
+void itemUpdOrderQty(ado::ProcedureCall& call) { updateLine(call, {{"OrderQty", 2}}); }
+
 const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
 
 ado::ProcedureParameter input(const char* name, std::int32_t type, std::int32_t size = 0) {
@@ -214,6 +320,29 @@ std::vector<ado::ProcedureParameter> insertParameters(const std::vector<Source>&
     return list;
 }
 
+// "ReqItem_Upd"'s 56 parameters: the line, the nine cascade flags, the tax flag.
+std::vector<ado::ProcedureParameter> updateParameters() {
+    std::vector<ado::ProcedureParameter> list{kReqID, input("@LineNum", ado::adInteger),
+                                              input("@ReqStatusID", ado::adInteger),
+                                              input("@StatusDate", ado::adDBTimeStamp)};
+    for (const Source& s : updateColumns())
+        list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    for (const char* flag :
+         {"@BillToCascade", "@ShipToCascade", "@DeliverByDateCascade", "@ShipMethodCascade", "@TaxableCascade",
+          "@PaymentMethodCascade", "@SpecialInstrCascade", "@ShipInstrCascade", "@AssetCascade"})
+        list.push_back(input(flag, ado::adBoolean));
+    list.push_back(output("@TaxOverride", ado::adBoolean));
+    return list;
+}
+
+std::vector<ado::ProcedureParameter> specialRequestUpdateParameters() {
+    std::vector<ado::ProcedureParameter> list{kReqID, input("@LineNum", ado::adInteger)};
+    for (const Source& s : kSpecialRequestUpdateColumns)
+        list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    list.push_back(output("@TaxOverride", ado::adBoolean));
+    return list;
+}
+
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
@@ -235,6 +364,14 @@ KX_REGISTER_PROCEDURES({
      itemDelLineNums,
      {kReqID, input("@LineNums", ado::adVarWChar, 4000)},
      "Deletes the listed lines"},
+    {"ReqItem_Upd", itemUpd, updateParameters(), "Writes a line and carries the flagged values to the others"},
+    {"ReqItem_Upd_SpecialRequest", itemUpdSpecialRequest, specialRequestUpdateParameters(),
+     "Writes a special-request line"},
+    {"ReqItem_Upd_OrderQty",
+     itemUpdOrderQty,
+     {kReqID, input("@LineNum", ado::adInteger), input("@OrderQty", ado::adDecimal),
+      output("@TaxOverride", ado::adBoolean)},
+     "Writes a line's order quantity"},
 });
 
 }  // namespace kx::db

@@ -1,11 +1,16 @@
 #include "Server/KxReq/ReqAccess.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
+#include <vector>
 
+#include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbMath.h"
@@ -25,6 +30,11 @@ constexpr std::int16_t kNoListRow = 11210;
 constexpr std::int16_t kNoLogRow = 11211;
 constexpr std::int16_t kNoOrderRow = 11212;
 constexpr std::int16_t kNothingToUpdate = 11215;
+constexpr std::int16_t kNoItemsToUpdate = 11216;
+constexpr std::int16_t kNoLinesToUpdate = 11217;
+constexpr std::int16_t kWrongListType = 11218;
+constexpr std::int16_t kInvalidQuantity = 11310;
+constexpr std::int16_t kNegativeQuantity = 11311;
 constexpr std::int16_t kItemTotalTooLarge = 11297;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
 constexpr std::int16_t kNoLineRow = 11301;
@@ -33,10 +43,106 @@ constexpr std::int16_t kNoLineRow = 11301;
 std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
 
 // The values a line insert's record gives, by property name.
-ParamArray lineValues(IReqItem& item, std::initializer_list<const char*> names) {
+ParamArray lineValues(IReqItem& item, const std::vector<const char*>& names) {
     ParamArray values;
     for (const char* name : names) values.items.push_back(item.Property(name));
     return values;
+}
+
+// "ReqItem_Upd"'s line values, @P0 to @P45.
+const std::vector<const char*> kUpdateColumns = {
+    "ReqID",
+    "LineNum",
+    "ReqStatusID",
+    "ReqStatusDate",
+    "AdHocFlag",
+    "PartID",
+    "PartDesc",
+    "BuyerPartNum",
+    "SupplierID",
+    "SupplierPartNum",
+    "SupplierPartNumExt",
+    "MfrID",
+    "MfrName",
+    "UOMID",
+    "CommodityID",
+    "CommodityAlias",
+    "OrderQty",
+    "UnitPrice",
+    "Taxable",
+    "SalesTaxPct",
+    "SalesTaxAmt",
+    "ActualPrice",
+    "CurrencyCode",
+    "PaymentMethodID",
+    "DeliverByDate",
+    "BillToID",
+    "BillToContactName",
+    "BillToContactLocation",
+    "BillToTelephone",
+    "BillToFax",
+    "BillToEmail",
+    "ShipToID",
+    "ShipToContactName",
+    "ShipToContactLocation",
+    "ShipToTelephone",
+    "ShipToFax",
+    "ShipToEmail",
+    "ShipMethodID",
+    "ShipFOB",
+    "ShipInstructions",
+    "SpecialInstructions",
+    "AssetMgtID",
+    "AssetProfileID",
+    "CapFlag",
+    "UserDefined1",
+    "UserDefined2",
+};
+
+// "ReqItem_Upd_SpecialRequest"'s line values, @P0 to @P18: the tax amount before the rate.
+const std::vector<const char*> kSpecialRequestUpdateColumns = {
+    "ReqID",       "LineNum",         "AdHocFlag",          "PartID",    "PartDesc",     "BuyerPartNum",
+    "SupplierID",  "SupplierPartNum", "SupplierPartNumExt", "MfrID",     "MfrName",      "UOMID",
+    "CommodityID", "CommodityAlias",  "OrderQty",           "UnitPrice", "CurrencyCode", "SalesTaxAmt",
+    "SalesTaxPct",
+};
+
+// The two lists of a quantity update, read at the same index.
+struct QuantityLists {
+    std::int32_t lower = 0, upper = -1;
+    std::function<Variant(std::int32_t)> line, quantity;
+};
+
+bool isQuantityListArray(const Variant& value) {
+    if (!value.isArray()) return false;
+    const VarType element = value.array().elementType();
+    return element == vtI2 || element == vtI4 || element == vtR4 || element == vtR8 || element == vtVariant ||
+           element == vtDecimal;
+}
+
+// An entry of a list; past the end raises 9, as an array index does.
+Variant entryAt(const VariantList& entries, std::int32_t i) {
+    if (i < 0 || i >= static_cast<std::int32_t>(entries.size())) raiseVbError(vbErrSubscriptOutOfRange);
+    return entries[static_cast<std::size_t>(i)];
+}
+
+VariantList cut(const std::string& text, const std::string& delimiter) {
+    VariantList entries;
+    for (const std::string& entry : vb::Split(text, delimiter)) entries.push_back(Variant(entry));
+    return entries;
+}
+
+bool isNumber(const Variant& value) {
+    switch (value.valueType()) {
+        case vtI2:
+        case vtI4:
+        case vtUI1:
+        case vtR4:
+        case vtR8:
+        case vtCurrency:
+        case vtDecimal: return true;
+        default: return false;
+    }
 }
 
 // Writes the ids the database answered into the record; 0 or below leaves the property as it was.
@@ -463,6 +569,139 @@ bool ReqAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session,
         exec(utility::required(p_Session), "Req_Upd", values);
         return true;
     });
+}
+
+std::shared_ptr<IMDataAccess> ReqAccess::transaction(const std::shared_ptr<IKxSession>& session) {
+    const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+    if (!data->ConnectionOpen(utility::required(session).ConnectionString())) utility::raiseFailureOf(*data);
+    data->BeginTrans();
+    return data;
+}
+
+bool ReqAccess::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                           const Cascades& p_Cascades, bool& p_TaxOverride) {
+    return run("UpdateItem", [&] {
+        auto& session = utility::required(p_Session);
+        ParamArray values = lineValues(utility::required(p_ReqItem), kUpdateColumns);
+        const Cascades& c = p_Cascades;
+        for (const bool flag : {c.billTo, c.shipTo, c.deliverByDate, c.shipMethod, c.taxable, c.paymentMethod,
+                                c.specialInstructions, c.shipInstructions, c.asset})
+            values.items.push_back(Variant(flag));
+        values.items.push_back(Variant(p_TaxOverride));
+        const auto data = executor(session);
+        if (!data->SqlExecSpOut("ReqItem_Upd", values)) utility::raiseFailureOf(*data);
+        p_TaxOverride = vb::CBool(values.items.back());
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItems>& p_ReqItems,
+                            bool& p_TaxOverride) {
+    std::shared_ptr<IMDataAccess> data;
+    return run(
+        "UpdateItems",
+        [&] {
+            if (!p_ReqItems) refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateItems"));
+            data = transaction(p_Session);
+            // Each line's call gets the flag as the one before left it; the caller's variable changes
+            // only once every line is written.
+            bool taxOverride = p_TaxOverride;
+            for (std::int32_t i = 1; i <= p_ReqItems->Count(); ++i) {
+                ParamArray values = lineValues(utility::required(p_ReqItems->Item(Variant(i))), kUpdateColumns);
+                // Eight cascade flags, all False, and the tax flag where the asset flag would be.
+                for (int flag = 0; flag < 8; ++flag) values.items.push_back(Variant(false));
+                values.items.push_back(Variant(taxOverride));
+                if (!data->SqlExecSpOut("ReqItem_Upd", values)) utility::raiseFailureOf(*data);
+                taxOverride = vb::CBool(values.items.back());
+            }
+            data->CommitTrans();
+            p_TaxOverride = taxOverride;
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+}
+
+bool ReqAccess::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
+                                         const std::shared_ptr<IReqItem>& p_ReqItem, bool& p_TaxOverride) {
+    return run("UpdateItemSpecialRequest", [&] {
+        auto& session = utility::required(p_Session);
+        ParamArray values = lineValues(utility::required(p_ReqItem), kSpecialRequestUpdateColumns);
+        values.items.push_back(Variant(p_TaxOverride));
+        const auto data = executor(session);
+        if (!data->SqlExecSpOut("ReqItem_Upd_SpecialRequest", values)) utility::raiseFailureOf(*data);
+        p_TaxOverride = vb::CBool(values.items.back());
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                const Variant& p_LineNumbers, const Variant& p_OrderQtys,
+                                const std::string& p_Delimiter, bool& p_TaxOverride) {
+    std::shared_ptr<IMDataAccess> data;
+    return run(
+        "UpdateItemsQtys",
+        [&] {
+            auto& session = utility::required(p_Session);
+            QuantityLists lists;
+            VariantList lines, quantities;
+            const std::uint16_t type = p_LineNumbers.valueType();
+            if (type == vtEmpty || type == vtNull) {
+                refuse(p_Session, kNoLinesToUpdate, "No items to be updated.", location("UpdateItemsQtys"));
+            } else if (type == vtI2 || type == vtI4) {
+                lists = {0, 0, [&](std::int32_t) { return p_LineNumbers; }, [&](std::int32_t) { return p_OrderQtys; }};
+            } else if (type == vtString) {
+                lines = cut(p_LineNumbers.rawString(), p_Delimiter);
+                // A number stays a number: its text in this server's locale is not the user's.
+                quantities =
+                    p_OrderQtys.isString() ? cut(p_OrderQtys.rawString(), p_Delimiter) : VariantList{p_OrderQtys};
+                lists = {0, static_cast<std::int32_t>(lines.size()) - 1,
+                         [&](std::int32_t i) { return entryAt(lines, i); },
+                         [&](std::int32_t i) { return entryAt(quantities, i); }};
+            } else if (isQuantityListArray(p_LineNumbers)) {
+                const SafeArray& ids = p_LineNumbers.array();
+                lists = {ids.lbound(), ids.ubound(), [&](std::int32_t i) { return ids.at(i); },
+                         [&](std::int32_t i) { return p_OrderQtys.array().at(i); }};
+            } else {
+                refuse(p_Session, kWrongListType, "No Items to save as the wrong datatype was passed.",
+                       location("UpdateItemsQtys"));
+            }
+            data = transaction(p_Session);
+            std::shared_ptr<INumberFormatter> reader;
+            bool taxOverride = p_TaxOverride;
+            for (std::int32_t i = lists.lower; i <= lists.upper; ++i) {
+                const Variant entry = lists.quantity(i);
+                Decimal quantity;
+                if (isNumber(entry)) {
+                    quantity = vb::CDec(entry);
+                } else {
+                    // The reader is the localisation component's own class, made once for the call.
+                    if (!reader)
+                        reader = queryInterface<INumberFormatter>(
+                            ClassRegistry::instance().create("KxLocale03.NumberFormatter"));
+                    double parsed = 0;
+                    if (!entry.isString() || reader->ParseNumber(session.LocaleID(), entry.rawString(), parsed) != 0)
+                        refuse(p_Session, kInvalidQuantity, "Order quantity is an invalid number.", "");
+                    quantity = Decimal::fromDouble(parsed);
+                }
+                quantity = quantity.roundedTo(4);
+                if (quantity.negative())
+                    refuse(p_Session, kNegativeQuantity, "A negative Order quantity is not allowed.", "");
+                ParamArray values{
+                    {Variant(p_ReqID), Variant(vb::CLng(lists.line(i))), Variant(quantity), Variant(taxOverride)}};
+                if (!data->SqlExecSpOut("ReqItem_Upd_OrderQty", values)) utility::raiseFailureOf(*data);
+                taxOverride = vb::CBool(values.items.back());
+            }
+            data->CommitTrans();
+            p_TaxOverride = taxOverride;
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
 }
 
 }  // namespace kx::req

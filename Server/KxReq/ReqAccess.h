@@ -76,6 +76,30 @@ public:
     // No header: 11215.
     bool UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_ReqHeader);
 
+    // The groups of a written line's values that its update carries to the requisition's other lines,
+    // in the order the procedure takes the flags.
+    struct Cascades {
+        bool billTo = false, shipTo = false, deliverByDate = false, shipMethod = false, taxable = false,
+             paymentMethod = false, specialInstructions = false, shipInstructions = false, asset = false;
+    };
+    // The line writes hand p_TaxOverride to the procedure and give back its answer: True asks the
+    // caller to recompute the taxes and write the lines once more.
+    bool UpdateItem(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
+                    const Cascades& p_Cascades, bool& p_TaxOverride);
+    // Every line of the collection in one transaction, never cascading: one failing line leaves every
+    // line as it was. No collection: 11216.
+    bool UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItems>& p_ReqItems,
+                     bool& p_TaxOverride);
+    bool UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
+                                  const std::shared_ptr<IReqItem>& p_ReqItem, bool& p_TaxOverride);
+    // The quantities of the listed lines in one transaction: a whole number (one line), two texts cut
+    // at p_Delimiter, or two arrays. A quantity given as text is read in the user's locale, one given
+    // as a number is taken as it is; each is rounded half to even to four places. Null or Empty line
+    // numbers: 11217; another type: 11218; a quantity that is no number: 11310; below 0: 11311.
+    bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                         const Variant& p_LineNumbers, const Variant& p_OrderQtys, const std::string& p_Delimiter,
+                         bool& p_TaxOverride);
+
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);
     // Runs a procedure with input values only; the executor's failure is raised on.
@@ -85,6 +109,8 @@ private:
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
                                              const std::string& procedure, const ParamArray& values,
                                              std::int16_t message, const std::string& text);
+    // An executor holding one connection with a transaction begun on it.
+    std::shared_ptr<IMDataAccess> transaction(const std::shared_ptr<IKxSession>& session);
     // Runs a lock procedure and gives its answer.
     bool lockAnswer(IKxSession& session, const std::string& procedure, std::int32_t reqId);
     // The method's own refusal: vbObjectError + message, the message text, source "ReqAccess::<member>"

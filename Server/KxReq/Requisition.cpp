@@ -1,5 +1,7 @@
 #include "Server/KxReq/Requisition.h"
 
+#include <algorithm>
+
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -384,9 +386,8 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
         auto& error = utility::required(data.Error());
         raiseError(error.Number(), name == "AddItem" ? "" : source, error.Description());
     }
-    // The line is stored; its tax has still to be worked out and written, which this build cannot
-    // do yet: say so rather than report a line without its tax as added.
-    if (taxOverride) refuse(session, 11248, "The line was added but its tax could not be recalculated.", "");
+    // The line is stored; a failure of its tax from here on leaves it stored.
+    if (taxOverride) rewriteLineTax(session, taxOverride);
     return true;
 }
 
@@ -468,20 +469,20 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
             vb::CLng(item.Property("SupplierID")), "", 0, false, currency, "", currency,
             utility::required(p_Session).LanguageCode(), "", kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
         if (!search->Success()) utility::raiseFailureOf(*search);
-        if (!rows) {
-            ClearError();
-            return false;
-        }
+        // The search answers no recordset when it found nothing: a part number the catalogue does
+        // not hold, refused as such (not taken for a blank one, which would add it off-catalogue).
         // The search matches part numbers by their beginning; only the part the user named counts,
         // so "12" never adds part "123". The extension then picks among that part's rows.
         const std::string wanted = vb::LCase(partNum);
         const std::string ext = folded(item.Property("SupplierPartNumExt"));
         std::optional<std::int32_t> first, chosen;
         std::int32_t position = 0;
-        for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
-            if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
-            if (!first) first = position;
-            if (folded(rows->Collect(Variant("SupplierPartNumExt"))) == ext) chosen = position;
+        if (!isEmpty(rows)) {
+            for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
+                if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
+                if (!first) first = position;
+                if (folded(rows->Collect(Variant("SupplierPartNumExt"))) == ext) chosen = position;
+            }
         }
         if (!chosen) chosen = first;
         if (!chosen) {
@@ -496,10 +497,131 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
     });
 }
 
-void Requisition::recalculateCopiedTax(const std::shared_ptr<IKxSession>& session, std::int32_t) {
-    // The line tax recalculation is not part of this build yet: a copy asked to recalculate reports
-    // that it could not, rather than success with the source's taxes.
-    refuse(session, 11248, "The requisition was copied but its taxes could not be recalculated.", "");
+void Requisition::calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line) {
+    ReqAccess data;
+    std::string progId;
+    if (!data.GetTaxProgID(session, vb::CLng(utility::required(line).Property("SupplierID")), progId))
+        raiseDataFailure(data);
+    // A component per line, released before the next: a supplier's component may keep state.
+    const auto tax = create<ITax>(vb::Trim(progId));
+    if (!tax->CalcTax(session, header_, line)) utility::raiseFailureOf(*tax);
+}
+
+bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t p_LineNum) {
+    return run<Outcome::FailureOnly>("ReqCalcTax", [&] {
+        // The header with the lock test: a requisition another session edits is not recomputed.
+        if (!GetHeader(p_Session, p_ReqID, true)) raiseRecorded("");
+        if (p_LineNum != 0) {
+            if (!GetItem(p_Session, p_ReqID, p_LineNum)) raiseRecorded("");
+            calcLineTax(p_Session, item_);
+            return true;
+        }
+        // GetItems keeps a line whose key Items already holds; the lines to recompute are the stored
+        // ones, never those a caller read before a write (or those of another requisition).
+        auto& items = utility::required(items_);
+        while (items.Count() > 0) items.Remove(Variant(std::int32_t{1}));
+        if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
+        for (std::int32_t i = 1; i <= items.Count(); ++i) calcLineTax(p_Session, items.Item(Variant(i)));
+        return true;
+    });
+}
+
+void Requisition::rewriteLineTax(const std::shared_ptr<IKxSession>& session, bool& taxOverride) {
+    auto& item = utility::required(item_);
+    if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum")))) raiseRecorded("");
+    ReqAccess data;
+    if (!data.UpdateItem(session, item_, {}, taxOverride)) raiseDataFailure(data);
+}
+
+void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride) {
+    if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
+    ReqAccess data;
+    if (!data.UpdateItems(session, items_, taxOverride)) raiseDataFailure(data);
+}
+
+bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
+                             bool p_DeliverByDateCascade, bool p_ShipMethodCascade, bool p_TaxableCascade,
+                             bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade,
+                             bool p_ShipInstructionsCascade, bool p_AssetCascade, const Variant&) {
+    return run("UpdateItem", [&] {
+        const std::int32_t reqId = vb::CLng(utility::required(item_).Property("ReqID"));
+        requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11280, kNoEditOrCreatePrivilege, "");
+        const ReqAccess::Cascades cascades{
+            p_BillToCascade,  p_ShipToCascade,        p_DeliverByDateCascade,       p_ShipMethodCascade,
+            p_TaxableCascade, p_PaymentMethodCascade, p_SpecialInstructionsCascade, p_ShipInstructionsCascade,
+            p_AssetCascade};
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride)) raiseDataFailure(data);
+        if (!taxOverride) return true;
+        // Addresses and the taxable flag carried to other lines change their taxes too.
+        if (p_BillToCascade || p_ShipToCascade || p_TaxableCascade) rewriteAllTaxes(p_Session, reqId, taxOverride);
+        else rewriteLineTax(p_Session, taxOverride);
+        return true;
+    });
+}
+
+bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("UpdateItems", [&] {
+        auto& items = utility::required(items_);
+        // Every requisition the lines belong to is asked about, not only the first.
+        std::vector<std::int32_t> asked;
+        for (std::int32_t i = 1; i <= items.Count(); ++i) {
+            const std::int32_t reqId = vb::CLng(utility::required(items.Item(Variant(i))).Property("ReqID"));
+            if (std::find(asked.begin(), asked.end(), reqId) != asked.end()) continue;
+            asked.push_back(reqId);
+            requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11281, kNoEditOrCreatePrivilege,
+                                 location("UpdateItems"));
+        }
+        if (asked.empty()) {
+            requirePrivilege(p_Session, {"ree", "rec"}, std::nullopt, 11281, kNoEditOrCreatePrivilege,
+                             location("UpdateItems"));
+            refuse(p_Session, 11282, "No items to save.", "");
+        }
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItems(p_Session, items_, taxOverride)) raiseDataFailure(data);
+        if (taxOverride) {
+            const auto last = items.Item(Variant(items.Count()));
+            rewriteAllTaxes(p_Session, vb::CLng(last->Property("ReqID")), taxOverride);
+        }
+        return true;
+    });
+}
+
+bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return run("UpdateItemSpecialRequest", [&] {
+        auto& item = utility::required(item_);
+        const auto owner = ownerOf(p_Session, vb::CLng(item.Property("ReqID")));
+        requirePrivilege(p_Session, {"ree", "rec"}, owner, 11283, kNoEditOrCreatePrivilege, "");
+        requirePrivilege(p_Session, {"res"}, owner, 11284, "User does not have Requisition Special Request privilege.",
+                         location("UpdateItemSpecialRequest"));
+        // A part the catalogue holds is no special request, whatever the caller marked; a failed
+        // check leaves the line one.
+        item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride)) raiseDataFailure(data);
+        if (taxOverride) rewriteLineTax(p_Session, taxOverride);
+        return true;
+    });
+}
+
+bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                  const Variant& p_LineNumbers, const Variant& p_OrderQtys,
+                                  const std::string& p_Delimiter, const Variant&) {
+    return run("UpdateItemsQtys", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11285, kNoEditOrCreatePrivilege,
+                             location("UpdateItemsQtys"));
+        if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty()) refuse(p_Session, 11286, "No items to save.", "");
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItemsQtys(p_Session, p_ReqID, p_LineNumbers, p_OrderQtys, p_Delimiter, taxOverride))
+            raiseDataFailure(data);
+        if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
+        return true;
+    });
 }
 
 bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
@@ -516,7 +638,10 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         p_NewReqID = newId;
         p_NumberOfItems = items;
         p_NumberofItemsCopied = copied;
-        if (p_TaxOverride) recalculateCopiedTax(p_Session, newId);
+        if (!p_TaxOverride) return true;
+        // The copy's lines, with their taxes worked out afresh, written back in one transaction.
+        bool taxOverride = true;
+        rewriteAllTaxes(p_Session, newId, taxOverride);
         return true;
     });
 }
@@ -646,6 +771,10 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
+            .method("UpdateItem", &Requisition::UpdateItem, {Variant::missing()})
+            .method("UpdateItems", &Requisition::UpdateItems, {Variant::missing()})
+            .method("UpdateItemSpecialRequest", &Requisition::UpdateItemSpecialRequest, {Variant::missing()})
+            .method("UpdateItemsQtys", &Requisition::UpdateItemsQtys, {Variant::missing()})
             .method("Copy", &Requisition::Copy, {Variant::missing()})
             .method("Cancel", &Requisition::Cancel, {Variant::missing()})
             .method("Delete", &Requisition::Delete, {Variant::missing()})

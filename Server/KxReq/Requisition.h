@@ -57,24 +57,39 @@ public:
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
 
-    // Adding one line (Item, filled by the caller) to the requisition Item.ReqID names, or to a new
-    // one when that is 0; on success Item holds the stored line's ReqID and LineNum.
     bool AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
-                 std::int32_t p_CostCenterID, const Variant& p_CustomData = Variant::missing());
+                 std::int32_t p_CostCenterID, const Variant& p_CustomData = Variant::missing()) override;
     bool AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
-                        const Variant& p_CustomData = Variant::missing());
+                        const Variant& p_CustomData = Variant::missing()) override;
     bool AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
-                         const std::string& p_ReqName, const Variant& p_CustomData = Variant::missing());
+                         const std::string& p_ReqName, const Variant& p_CustomData = Variant::missing()) override;
     bool AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
-                           const Variant& p_CustomData = Variant::missing());
+                           const Variant& p_CustomData = Variant::missing()) override;
     bool AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
-                               const Variant& p_CustomData = Variant::missing());
+                               const Variant& p_CustomData = Variant::missing()) override;
 
-    // Fill a line from the catalogue's row for the part; False (Success True) when it has none.
     bool IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
-                           std::int32_t p_PartBaseID, const Variant& p_CustomData = Variant::missing());
+                           std::int32_t p_PartBaseID, const Variant& p_CustomData = Variant::missing()) override;
     bool IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItem>& p_ReqItem,
-                            const Variant& p_CustomData = Variant::missing());
+                            const Variant& p_CustomData = Variant::missing()) override;
+
+    bool UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
+                    bool p_DeliverByDateCascade, bool p_ShipMethodCascade, bool p_TaxableCascade,
+                    bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade, bool p_ShipInstructionsCascade,
+                    bool p_AssetCascade, const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateItems(const std::shared_ptr<IKxSession>& p_Session,
+                     const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
+                                  const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                         const Variant& p_LineNumbers, const Variant& p_OrderQtys, const std::string& p_Delimiter,
+                         const Variant& p_CustomData = Variant::missing()) override;
+
+    // Recomputes the tax of the stored line p_LineNum into Item or, with 0, of every stored line into
+    // Items (emptied first, so no line held from before is taken for the stored one), each through its
+    // supplier's tax component. Writes nothing to the database; the callers store the lines. Used by
+    // the library's own operations only: it is not part of IRequisition.
+    bool ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNum);
 
     bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
               std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems, std::int32_t& p_NumberofItemsCopied,
@@ -130,10 +145,14 @@ private:
     // Fills a line record from the row the recordset stands on; False with Error filled on a failure,
     // the properties set before it kept.
     bool SetReqItem(IReqItem& item, ado::Recordset& row);
-    // Works out the taxes of a copy's lines and writes them back.
-    void recalculateCopiedTax(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     // Raises this object's recorded failure again, with the given source.
     [[noreturn]] void raiseRecorded(const std::string& source);
+    // The second write after a write the database answered with the tax flag: the line Item names
+    // recomputed and rewritten, or every stored line of the requisition.
+    void rewriteLineTax(const std::shared_ptr<IKxSession>& session, bool& taxOverride);
+    void rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride);
+    // The line's tax through the component configured for its supplier, with Header as the requisition.
+    void calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line);
 
     std::shared_ptr<IReqHeader> header_;
     std::shared_ptr<IReqItems> items_;

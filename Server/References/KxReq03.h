@@ -91,6 +91,48 @@ public:
                                                             std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                             const Variant& p_CustomData = Variant::missing()) = 0;
 
+    // Adding one line, filled by the caller into Item, to the requisition Item.ReqID names (a new one
+    // when 0); Item then holds the stored line's ReqID and LineNum.
+    virtual bool AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                         std::int32_t p_CostCenterID, const Variant& p_CustomData = Variant::missing()) = 0;
+    // A catalogue part named by supplier part number and extension.
+    virtual bool AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                                 const std::string& p_ReqName, const Variant& p_CustomData = Variant::missing()) = 0;
+    // A line the catalogue does not hold (needs the special-request privilege).
+    virtual bool AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+    // The fast add, or the off-catalogue line when the part number is blank.
+    virtual bool AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                       const Variant& p_CustomData = Variant::missing()) = 0;
+    // Fill a line from the catalogue's row for the part; False with Success True when it has none.
+    virtual bool IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session,
+                                   const std::shared_ptr<IReqItem>& p_ReqItem, std::int32_t p_PartBaseID,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session,
+                                    const std::shared_ptr<IReqItem>& p_ReqItem,
+                                    const Variant& p_CustomData = Variant::missing()) = 0;
+
+    // Writing lines that exist. A write the database answers with the tax flag recomputes the taxes
+    // and writes the lines once more: the written line, or every line after a bill-to, ship-to or
+    // taxable cascade, after UpdateItems and after UpdateItemsQtys. The cascade flags carry the
+    // written line's groups of values to the requisition's other lines.
+    virtual bool UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
+                            bool p_DeliverByDateCascade, bool p_ShipMethodCascade, bool p_TaxableCascade,
+                            bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade,
+                            bool p_ShipInstructionsCascade, bool p_AssetCascade,
+                            const Variant& p_CustomData = Variant::missing()) = 0;
+    // Every line of Items, all or none.
+    virtual bool UpdateItems(const std::shared_ptr<IKxSession>& p_Session,
+                             const Variant& p_CustomData = Variant::missing()) = 0;
+    // Item as a special request: AdHocFlag False when its part is a catalogue part, True otherwise.
+    virtual bool UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
+                                          const Variant& p_CustomData = Variant::missing()) = 0;
+    // The order quantities of the listed lines, all or none; text quantities in the user's locale.
+    virtual bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                 const Variant& p_LineNumbers, const Variant& p_OrderQtys,
+                                 const std::string& p_Delimiter, const Variant& p_CustomData = Variant::missing()) = 0;
     // A new requisition of the caller from p_ReqID; the id and the two line counts are written before
     // the tax step (p_TaxOverride), so a failing tax step still hands them back.
     virtual bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,

@@ -75,14 +75,32 @@ TEST_P(CopyCancelDeleteTest, CopyForTheCallerWithSpecialRequestsOnlyForThoseWhoM
     EXPECT_EQ(number("SELECT COUNT(*) FROM Req WHERE ReqName IN ('Theirs', 'Nothing')"), 0);
 }
 
-TEST_P(CopyCancelDeleteTest, AFailingTaxStepStillHandsBackTheCopy) {
+// With the tax step the copy's lines get their taxes worked out afresh and written; a tax step that
+// fails leaves the copy as "Req_Cpy" made it and still hands back its id and counts.
+TEST_P(CopyCancelDeleteTest, TheTaxStep) {
+    sql("UPDATE ReqItem SET Taxable = TRUE, SalesTaxPct = 10, SalesTaxAmt = 0 WHERE ReqID = ?", {Variant(req_)});
     const auto r = requisition();
     std::int32_t id = 0, items = 0, copied = 0;
-    EXPECT_FALSE(r->Copy(a_, req_, "Taxed", id, items, copied, true));
+    ASSERT_TRUE(r->Copy(a_, req_, "Taxed", id, items, copied, true)) << failure(*r);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND SalesTaxAmt = 0.9", {Variant(id)}), 3);
+    EXPECT_EQ(r->Items()->Count(), 3) << "the copy's lines stay in Items";
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND SalesTaxAmt = 0", {Variant(req_)}), 3)
+        << "the source is not changed";
+
+    // A supplier whose configured tax component nothing serves.
+    sql("INSERT INTO Supplier (Code, Name) VALUES ('ACME', 'Acme Paper')");
+    const std::int32_t acme = number("SELECT SupplierID FROM Supplier WHERE Code = 'ACME'");
+    sql("UPDATE ReqItem SET SupplierID = ? WHERE ReqID = ?", {Variant(acme), Variant(req_)});
+    sql("INSERT INTO AppIni (AppName, Section, Name, Value) VALUES ('Ordavia', 'Tax', ?, 'NoSuchTax03.Tax')",
+        {Variant(std::to_string(acme))});
+    id = items = copied = 0;
+    EXPECT_FALSE(r->Copy(a_, req_, "Untaxed", id, items, copied, true));
     EXPECT_FALSE(r->Success());
+    EXPECT_EQ(r->Error()->Location().rfind("Requisition::Copy ", 0), 0u) << r->Error()->Location();
     EXPECT_GT(id, req_);
     EXPECT_EQ(std::vector<std::int32_t>({items, copied}), std::vector<std::int32_t>({3, 3}));
-    EXPECT_EQ(count("ReqItem", id), 3) << "the copy stays as it was made";
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND SalesTaxAmt = 0", {Variant(id)}), 3)
+        << "the copy stays as it was made";
 }
 
 TEST_P(CopyCancelDeleteTest, RefusalsChangeNothing) {

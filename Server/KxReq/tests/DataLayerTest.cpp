@@ -161,7 +161,7 @@ TEST_P(DataLayerTest, TaxComponentOfASupplier) {
     ASSERT_TRUE(data.GetTaxProgID(s_, 17, progId));
     EXPECT_EQ(progId, "KxTaxware03.Tax");
     ASSERT_TRUE(data.GetTaxProgID(s_, 18, progId));
-    EXPECT_EQ(progId, "");
+    EXPECT_EQ(progId, "KxReq03.Tax") << "a supplier without one gets the default component";
 }
 
 }  // namespace
