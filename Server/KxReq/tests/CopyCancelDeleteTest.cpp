@@ -140,7 +140,7 @@ TEST_P(CopyCancelDeleteTest, RefusalsChangeNothing) {
     EXPECT_EQ(count("ReqItem", req_), 3);
 }
 
-TEST_P(CopyCancelDeleteTest, CancelAndDeleteOnLockedAndFreeRequisitions) {
+TEST_P(CopyCancelDeleteTest, CopyCancelAndDeleteOnLockedAndFreeRequisitions) {
     const auto c = signedIn(clerk_, kGuidC);
     // The clerk's session is editing the demonstration user's requisition.
     sql("UPDATE Req SET LockUserID = ?, LockGUID = ? WHERE ReqID = ?",
@@ -155,6 +155,9 @@ TEST_P(CopyCancelDeleteTest, CancelAndDeleteOnLockedAndFreeRequisitions) {
     EXPECT_EQ(r->Error()->Location(), "Requisition::Delete ");
     EXPECT_EQ(status(req_), -1);
     EXPECT_EQ(count("ReqItem", req_) + count("ReqCostDistrib", req_) + count("ReqAttachment", req_), 5);
+    std::int32_t id = 0, items = 0, copied = 0;
+    EXPECT_TRUE(r->Copy(a_, req_, "Copy", id, items, copied, false)) << "copying leaves the source as it is";
+    EXPECT_EQ(copied, 3);
 
     // The lock's own user may; once the clerk's session ends, anyone may.
     Privileges(db().connectionString()).grant(clerk_, root_, "rel", 1);
