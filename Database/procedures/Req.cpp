@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Database/procedures/CopiedLineColumns.h"
+#include "Database/procedures/DeletedLines.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
@@ -74,6 +75,11 @@ void reqSelDefaults(ado::ProcedureCall& call) {
         "WHERE b.BorgID = ? AND (u.HomeBorgID = b.BorgID OR EXISTS "
         "(SELECT 1 FROM BorgUser bu WHERE bu.BorgID = b.BorgID AND bu.SysUserID = u.SysUserID))",
         {call.arg(1), call.arg(0)});
+}
+
+// A count over the requisition the call names (@ReqID first).
+std::int64_t number(ado::ProcedureCall& call, const char* sql) {
+    return vb::CLng(call.session().scalar(sql, {call.arg(0)}));
 }
 
 // Raises when an update found no requisition, so a write to a missing one never reads as done.
@@ -155,23 +161,35 @@ void requireNotInUse(ado::ProcedureCall& call) {
     if (!inUse.isNull()) call.raise("The requisition is in use by another session");
 }
 
-// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8).
+// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One
+// already cancelled is refused, so of two sessions cancelling at once the second learns it was first
+// done by the other.
 void reqCancel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     requireNotInUse(call);
     const Variant now(call.now());
-    requireRow(call,
-               call.execute("UPDATE Req SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)}));
+    const std::int64_t changed = call.execute(
+        "UPDATE Req SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID <> 8", {now, call.arg(0)});
+    if (changed == 0) {
+        requireRow(call, number(call, "SELECT COUNT(*) FROM Req WHERE ReqID = ?"));
+        call.raise("The requisition " + vb::CStr(call.arg(0)) + " is already cancelled");
+    }
     call.execute("UPDATE ReqItem SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
 }
 
-// "Req_Del": @ReqID, @UserID, @SessionGUID. The requisition with its lines and log.
+// "Req_Del": @ReqID, @UserID, @SessionGUID. The requisition with its lines (and what hangs on them),
+// attachments and log. One that became orders is refused: the orders keep naming it.
 void reqDel(ado::ProcedureCall& call) {
-    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const Variant id = call.arg(0);
+    call.lockKey("Requisition", vb::CLng(id));
     requireNotInUse(call);
-    call.execute("DELETE FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
-    call.execute("DELETE FROM ReqLog WHERE ReqID = ?", {call.arg(0)});
-    requireRow(call, call.execute("DELETE FROM Req WHERE ReqID = ?", {call.arg(0)}));
+    requireRow(call, number(call, "SELECT COUNT(*) FROM Req WHERE ReqID = ?"));
+    if (number(call, "SELECT COUNT(*) FROM PO WHERE ReqID = ?") > 0)
+        call.raise("The requisition " + vb::CStr(id) + " has purchase orders and cannot be deleted");
+    deleteLines(call, id, "ReqID = ?", {id});
+    call.execute("DELETE FROM ReqAttachment WHERE ReqID = ?", {id});
+    call.execute("DELETE FROM ReqLog WHERE ReqID = ?", {id});
+    call.execute("DELETE FROM Req WHERE ReqID = ?", {id});
 }
 
 // "Req_Cpy": @ReqID, @ReqName, @BorgID, @UserID, @SpecialRequestPrivilege, @P5, @P6. A new editable

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/procedures/DeletedLines.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -176,18 +177,18 @@ void itemDefaults(ado::ProcedureCall& call) {
         {{"Taxable", ado::adBoolean}, {"PaymentMethodID", ado::adInteger}});
 }
 
-// "ReqItem_Del": @ReqID, @LineNum.
+// "ReqItem_Del": @ReqID, @LineNum. The line with its cost rows and attachments.
 void itemDel(ado::ProcedureCall& call) {
-    call.execute("DELETE FROM ReqItem WHERE ReqID = ? AND LineNum = ?", {call.arg(0), Variant(vb::CLng(call.arg(1)))});
+    deleteLines(call, call.arg(0), "ReqID = ? AND LineNum = ?", {call.arg(0), Variant(vb::CLng(call.arg(1)))});
 }
 
-// "ReqItem_Del_LineNums": @ReqID, @LineNums ("3,5"). Line numbers that are not whole numbers are
-// refused, never written into the statement.
+// "ReqItem_Del_LineNums": @ReqID, @LineNums ("3,5"). The lines with their cost rows and attachments.
+// Line numbers that are not whole numbers are refused, never written into the statement.
 void itemDelLineNums(ado::ProcedureCall& call) {
     const auto lines = call.idList(1);
     VariantList values{call.arg(0)};
     for (const Variant& v : ado::IdList::values(lines)) values.push_back(v);
-    call.execute("DELETE FROM ReqItem WHERE ReqID = ? AND LineNum IN " + ado::IdList::markers(lines.size()), values);
+    deleteLines(call, call.arg(0), "ReqID = ? AND LineNum IN " + ado::IdList::markers(lines.size()), values);
 }
 
 // "ReqItem_Upd"'s line columns: the insert's, in the same order, three places earlier (after

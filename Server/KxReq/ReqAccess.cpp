@@ -1,6 +1,9 @@
 #include "Server/KxReq/ReqAccess.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "Outside/KxLocale/KxLocale03.h"
@@ -149,13 +152,32 @@ void storeNewIds(IReqItem& item, const Variant& reqId, const Variant& lineNum) {
     if (vb::CLng(lineNum) > 0) item.LetProperty("LineNum", lineNum);
 }
 
-// One line number: a number, or a text holding one whole number. "3,5" is two line numbers here,
-// though the run-time's IsNumeric reads it as 35.
-bool isOneLineNumber(const Variant& value) {
-    if (value.isArray()) return false;
-    if (value.vt() != vtString) return vb::IsNumeric(value);
-    const auto ids = ado::IdList::parse(value.rawString());
-    return ids && ids->size() == 1;
+// A line number: a whole number of 32 bits, held as a number or as a text of one number ("3,5" is
+// two line numbers here, though the run-time's IsNumeric reads it as 35). 3.5, a date or a Boolean is
+// none: rounding it would delete a line nobody named.
+std::optional<std::int32_t> lineNumber(const Variant& value) {
+    const Variant& v = value.deref();
+    switch (v.vt()) {
+        case vtUI1:
+        case vtI2:
+        case vtI4: return vb::CLng(v);
+        case vtR4:
+        case vtR8:
+        case vtCurrency:
+        case vtDecimal: {
+            const double d = vb::CDbl(v);
+            if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() ||
+                d > std::numeric_limits<std::int32_t>::max())
+                return std::nullopt;
+            return static_cast<std::int32_t>(d);
+        }
+        case vtString: {
+            const auto ids = ado::IdList::parse(v.rawString());
+            if (ids && ids->size() == 1) return ids->front();
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -424,21 +446,32 @@ bool ReqAccess::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Sessi
 bool ReqAccess::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                             const Variant& p_LineNumbers) {
     return run("DeleteItems", [&] {
+        const auto nothingToDelete = [&] {
+            refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
+        };
         const bool isArray = p_LineNumbers.isArray();
         if (p_ReqID <= 0 || (!isArray && vb::CStr(p_LineNumbers.isNull() ? Variant() : p_LineNumbers).empty()))
-            refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
+            nothingToDelete();
         auto& session = utility::required(p_Session);
-        if (!isArray && isOneLineNumber(p_LineNumbers)) {
+        if (!isArray && lineNumber(p_LineNumbers)) {
             exec(session, "ReqItem_Del", {{Variant(p_ReqID), p_LineNumbers}});
             return true;
         }
+        // Every entry must be a line number; one that is not refuses the whole list, nothing deleted.
         std::string list;
         if (isArray) {
-            for (const Variant& element : p_LineNumbers.array().elements())
-                list += (list.empty() ? "" : ",") + vb::CStr(element);
+            for (const Variant& element : p_LineNumbers.array().elements()) {
+                const auto line = lineNumber(element);
+                if (!line) nothingToDelete();
+                list += (list.empty() ? "" : ",") + std::to_string(*line);
+            }
         } else {
-            list = vb::CStr(p_LineNumbers);
+            if (!p_LineNumbers.isString()) nothingToDelete();
+            list = p_LineNumbers.deref().rawString();
+            const auto lines = ado::IdList::parse(list);
+            if (!lines || lines->empty()) nothingToDelete();
         }
+        if (list.empty()) nothingToDelete();
         exec(session, "ReqItem_Del_LineNums", {{Variant(p_ReqID), Variant(list)}});
         return true;
     });

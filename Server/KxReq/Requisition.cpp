@@ -105,7 +105,7 @@ std::optional<Requisition::Owner> Requisition::ownerOf(const std::shared_ptr<IKx
 void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
                                    const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
                                    const std::string& source) {
-    auto& s = utility::required(session);
+    utility::required(session);
     bool held = false;
     if (owner) {
         const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
@@ -115,17 +115,24 @@ void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, s
             held = held || covers;
         }
     } else {
-        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-        security->setConnectionString(s.ConnectionString());
-        security->setBorgID(s.BorgID());
-        security->setSysUserID(s.UserID());
-        for (const char* code : codes) {
-            bool answer = false;
-            security->HasPrivilege(code, answer);
-            held = held || answer;
-        }
+        held = holdsPrivilege(session, codes);
     }
     if (!held) refuse(session, message, text, source);
+}
+
+bool Requisition::holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes) {
+    auto& s = utility::required(session);
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    security->setConnectionString(s.ConnectionString());
+    security->setBorgID(s.BorgID());
+    security->setSysUserID(s.UserID());
+    bool held = false;
+    for (const char* code : codes) {
+        bool answer = false;
+        security->HasPrivilege(code, answer);
+        held = held || answer;
+    }
+    return held;
 }
 
 void Requisition::requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
@@ -1005,6 +1012,124 @@ bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std
     });
 }
 
+bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+                       std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems, std::int32_t& p_NumberofItemsCopied,
+                       bool p_TaxOverride, const Variant&) {
+    return run("Copy", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"rey"}, 11251, "User does not have Requisition Copy privilege.",
+                             location("Copy"));
+        // Special-request lines are copied only for a user who may make them; lacking "res" refuses nothing.
+        const bool specialRequests = holdsPrivilege(p_Session, {"res"});
+        ReqAccess data;
+        std::int32_t newId = 0, items = 0, copied = 0;
+        if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied)) raiseDataFailure(data);
+        p_NewReqID = newId;
+        p_NumberOfItems = items;
+        p_NumberofItemsCopied = copied;
+        if (!p_TaxOverride) return true;
+        // The copy's lines, with their taxes worked out afresh, written back in one transaction.
+        bool taxOverride = true;
+        rewriteAllTaxes(p_Session, newId, taxOverride);
+        return true;
+    });
+}
+
+bool Requisition::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("Cancel", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"rel"}, 11250, "User does not have Requisition Cancel privilege.",
+                             location("Cancel"));
+        ReqAccess data;
+        if (!data.Cancel(p_Session, p_ReqID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("Delete", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"red"}, 11252, "User does not have Requisition Delete privilege.",
+                             location("Delete"));
+        ReqAccess data;
+        if (!data.Delete(p_Session, p_ReqID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                              const Variant& p_LineNumbers, const Variant&) {
+    return run("DeleteItems", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"red"}, 11253, "User does not have Requisition Delete privilege.",
+                             location("DeleteItems"));
+        ReqAccess data;
+        if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> Requisition::GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                     const std::string& p_UserName, const std::string& p_BorgName,
+                                                     const std::string& p_SortBy, const std::string& p_StatusList,
+                                                     const Variant&) {
+    return run("GetList", [&] {
+        const auto check = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+        std::int32_t userId = 0;
+        std::string borgIds;
+        const bool held = check->ReadAccess(p_Session, "req", userId, borgIds);
+        if (!check->Success()) utility::raiseFailureOf(*check);
+        if (!held) refuse(p_Session, 11259, kNoRequisitionPrivilege, location("GetList"));
+        ReqAccess data;
+        auto rows = data.GetList(p_Session, userId, p_UserName, p_BorgName, p_SortBy, p_StatusList, borgIds);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+std::shared_ptr<ado::Recordset> Requisition::GetReqLog(const std::shared_ptr<IKxSession>& p_Session,
+                                                       std::int32_t p_ReqID, const std::string& p_Category,
+                                                       const Variant&) {
+    return run("GetReqLog", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11260, kNoRequisitionPrivilege, location("GetReqLog"));
+        ReqAccess data;
+        auto rows = data.GetReqLog(p_Session, p_ReqID, p_Category);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("AddReqLog", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11249, kNoEditOrCreatePrivilege, "");
+        ReqAccess data;
+        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+std::shared_ptr<ado::Recordset> Requisition::GetReqPOs(const std::shared_ptr<IKxSession>& p_Session,
+                                                       std::int32_t p_ReqID, const Variant&) {
+    return run("GetReqPOs", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11261, kNoRequisitionPrivilege, location("GetReqPOs"));
+        ReqAccess data;
+        auto rows = data.GetReqPOs(p_Session, p_ReqID);
+        if (!data.Success()) raiseDataFailure(data);
+        return rows;
+    });
+}
+
+bool Requisition::IsAttachment(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_AttachmentFile,
+                               bool p_InReq, bool p_InReqItem, bool p_InDoc, bool p_InDocItem, const Variant&) {
+    return run("IsAttachment", [&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(utility::required(p_Session).ConnectionString());
+        std::int32_t found = 0;
+        if (!data->SqlExecSpID("ReqPO_Attach_Exist", found,
+                               {{Variant(p_AttachmentFile), Variant(p_InReq), Variant(p_InReqItem), Variant(p_InDoc),
+                                 Variant(p_InDocItem)}}))
+            utility::raiseFailureOf(*data);
+        // The answer is the procedure's: that it ran says nothing about the file.
+        return found != 0;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -1049,6 +1174,15 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("ERPReSubmitReq", &Requisition::ERPReSubmitReq)
             .method("ERPUpdatePONum", &Requisition::ERPUpdatePONum)
             .method("ERPCancelReq", &Requisition::ERPCancelReq)
+            .method("Copy", &Requisition::Copy, {Variant::missing()})
+            .method("Cancel", &Requisition::Cancel, {Variant::missing()})
+            .method("Delete", &Requisition::Delete, {Variant::missing()})
+            .method("DeleteItems", &Requisition::DeleteItems, {Variant::missing()})
+            .method("GetList", &Requisition::GetList, {Variant::missing()})
+            .method("GetReqLog", &Requisition::GetReqLog, {Variant::missing()})
+            .method("AddReqLog", &Requisition::AddReqLog, {Variant::missing()})
+            .method("GetReqPOs", &Requisition::GetReqPOs, {Variant::missing()})
+            .method("IsAttachment", &Requisition::IsAttachment, {Variant::missing()})
             .build();
     return table;
 }

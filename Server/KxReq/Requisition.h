@@ -115,6 +115,30 @@ public:
     bool ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) override;
     bool ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) override;
 
+    bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+              std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems, std::int32_t& p_NumberofItemsCopied,
+              bool p_TaxOverride, const Variant& p_CustomData = Variant::missing()) override;
+    bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant& p_LineNumbers,
+                     const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_UserName,
+                                            const std::string& p_BorgName, const std::string& p_SortBy,
+                                            const std::string& p_StatusList,
+                                            const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                              const std::string& p_Category,
+                                              const Variant& p_CustomData = Variant::missing()) override;
+    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                   const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetReqPOs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                              const Variant& p_CustomData = Variant::missing()) override;
+    bool IsAttachment(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_AttachmentFile, bool p_InReq,
+                      bool p_InReqItem, bool p_InDoc, bool p_InDocItem,
+                      const Variant& p_CustomData = Variant::missing()) override;
+
     const DispatchTable& dispatchTable() const override;
 
 private:
@@ -147,6 +171,8 @@ private:
     void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
                           const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
                           const std::string& source);
+    // Whether the user holds one of the codes (the security component's plain question).
+    bool holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes);
     // The same for the requisition p_ReqID.
     void requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                               std::initializer_list<const char*> codes, std::int16_t message, const std::string& text,

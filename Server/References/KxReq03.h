@@ -164,6 +164,36 @@ public:
                                 bool p_WorkFlowFlag) = 0;
     virtual bool ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) = 0;
     virtual bool ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) = 0;
+    // A new requisition of the caller from p_ReqID; the id and the two line counts are written before
+    // the tax step (p_TaxOverride), so a failing tax step still hands them back.
+    virtual bool Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const std::string& p_ReqName,
+                      std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems, std::int32_t& p_NumberofItemsCopied,
+                      bool p_TaxOverride, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // p_LineNumbers: one line number, an array of them or a text of them separated by commas.
+    virtual bool DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             const Variant& p_LineNumbers, const Variant& p_CustomData = Variant::missing()) = 0;
+    // Every requisition the user may read that the filters select (no paging); none: 11210.
+    virtual std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session,
+                                                    const std::string& p_UserName, const std::string& p_BorgName,
+                                                    const std::string& p_SortBy, const std::string& p_StatusList,
+                                                    const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetReqLog(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t p_ReqID, const std::string& p_Category,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    // Writes the entry Log holds; Log keeps it.
+    virtual bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetReqPOs(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t p_ReqID,
+                                                      const Variant& p_CustomData = Variant::missing()) = 0;
+    // True when an attachment record of the kinds asked for names the stored file.
+    virtual bool IsAttachment(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_AttachmentFile,
+                              bool p_InReq, bool p_InReqItem, bool p_InDoc, bool p_InDocItem,
+                              const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IRequisition);
 

@@ -1,0 +1,23 @@
+// Deleting requisition lines with what hangs on them. A new line takes its requisition's next number,
+// so a line deleted from the end would hand its number, and with it its cost rows and attachments, to
+// the next line added: the rows keyed by (ReqID, LineNum) go with the line.
+#pragma once
+#include <string>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+
+// Deletes the lines that `where` (over ReqID and LineNum) selects, with their cost distributions,
+// allocations and attachment records. Takes the requisition's key locks first, those of its cost
+// rows included, so a deletion and a replacement of the same rows run one after the other.
+inline std::int64_t deleteLines(ado::ProcedureCall& call, const Variant& reqId, const std::string& where,
+                                const VariantList& values) {
+    for (const char* scope : {"Requisition", "ReqCostDistrib", "ReqCostAlloc"}) call.lockKey(scope, vb::CLng(reqId));
+    for (const char* table : {"ReqCostDistrib", "ReqCostAlloc", "ReqItemAttachment"})
+        call.execute(std::string("DELETE FROM ") + table + " WHERE " + where, values);
+    return call.execute("DELETE FROM ReqItem WHERE " + where, values);
+}
+
+}  // namespace kx::db
