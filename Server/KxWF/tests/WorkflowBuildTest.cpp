@@ -340,6 +340,13 @@ TEST_P(WorkflowBuildTest, ABuildSetsTheFirstStepsGoingAndMailsTheirApproversAndT
         mails.push_back(std::to_string(m.message) + "/" + std::to_string(m.sendToWho) + "/" + std::to_string(m.seqNum) +
                         "/" + nameOf(m.userId));
     EXPECT_EQ(mails, (std::vector<std::string>{"12815/2/1/0", "12817/3/0/u15"}));
+
+    // With the approvers' switch off the notifier sends them nothing and still answers True.
+    sql("UPDATE AppIni SET Value = '0' WHERE AppName = 'Ordavia' AND Section = 'Workflow' AND Name = 'ApproverNotify'");
+    wf::EmailRecorder::clearSent();
+    ASSERT_TRUE(build().built);
+    ASSERT_EQ(wf::EmailRecorder::sent().size(), 1u);
+    EXPECT_EQ(wf::EmailRecorder::sent()[0].message, 12817);
 }
 
 TEST_P(WorkflowBuildTest, NoStepsNoMailNotEvenToReviewersAndAFailingMailFailsTheBuild) {
