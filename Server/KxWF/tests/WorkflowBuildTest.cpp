@@ -466,6 +466,23 @@ TEST_P(WorkflowBuildTest, TwoSessionsBuildingAtOnceLeaveOneChain) {
     EXPECT_EQ(items(), "1/1 2/2");
 }
 
+TEST_P(WorkflowBuildTest, TheHierarchyIsTheOrganizationAndThoseAboveItNearestFirst) {
+    const std::int32_t plant = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East Plant'");
+    const std::int32_t east = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+    auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    std::vector<std::int32_t> found;
+    const auto rows = data->SqlExecSpRs("Borg_Sel_Parents", {{Variant(plant)}});
+    ASSERT_TRUE(data->Success()) << data->Error()->Description();
+    for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext())
+        found.push_back(vb::CLng(rs->Collect(Variant(std::string("AncestorID")))));
+    EXPECT_EQ(found, (std::vector<std::int32_t>{plant, east, root_}));
+
+    ParamArray args{{Variant(req_), Variant(0)}};
+    ASSERT_TRUE(data->SqlExecSpOut("Req_Sel_RequisitionerID", args));
+    EXPECT_EQ(vb::CLng(args.items.back()), users_["buyer"]);
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(WorkflowBuildTest);
 
 }  // namespace
