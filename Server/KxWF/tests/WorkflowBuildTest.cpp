@@ -293,6 +293,8 @@ TEST_P(WorkflowBuildTest, RefusesAMissingRequisitionOrSession) {
     auto workflow = make<IWorkflow>("KxWF03.Workflow");
     EXPECT_FALSE(workflow->Success());
     EXPECT_EQ(workflow->ReturnCode(), 0);
+    EXPECT_EQ(workflow->Error()->Number(), 0);
+    EXPECT_EQ(workflow->DLLName(), "Velmora Workflow 03");
     std::int16_t count = 5;
     EXPECT_FALSE(workflow->BuildApprovalProcess(session_, 0, false, count));
     EXPECT_EQ(workflow->Error()->Number(), vbObjectError + 12073);
