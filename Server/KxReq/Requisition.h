@@ -45,6 +45,8 @@ public:
     bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                      const Variant& p_CustomData = Variant::missing()) override;
     bool Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant& p_CustomData = Variant::missing()) override;
+    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                   const Variant& p_CustomData = Variant::missing()) override;
 
     bool GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNumber,
                  const Variant& p_CustomData = Variant::missing()) override;
@@ -56,9 +58,6 @@ public:
     std::shared_ptr<ado::Recordset> GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
-
-    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                   const Variant& p_CustomData = Variant::missing()) override;
 
     const DispatchTable& dispatchTable() const override;
 
