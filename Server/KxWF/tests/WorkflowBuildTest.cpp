@@ -246,6 +246,7 @@ TEST_P(WorkflowBuildTest, ChainsAreBuiltFromTheTemplatesRules) {
         {"two letters in blanks", {{1, false, {}, true, "  ab  "}}, "", "", vbObjectError + 12116},
         {"three letters without a dot", {{1, false, {}, true, "abc"}}, "", "", vbObjectError + 12116},
         {"a dotted name that names no class", {{1, false, {}, true, "a.b"}}, "", "", -1},
+        {"a class that is no rule", {{1, false, {}, true, "KxWF03.Approvals"}}, "", "", vbErrTypeMismatch},
         {"type 0 fails the step's validation", {{0, false, {row("u11")}}}, "", "", vbObjectError + 12014},
     };
     const std::string old = "1:u12(0,0)t1W";
