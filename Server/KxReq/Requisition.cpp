@@ -4,6 +4,8 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbMath.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/ReqTitle.h"
@@ -53,6 +55,8 @@ const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edi
 }
 
 bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
+
+std::string textOf(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
 
 }  // namespace
 
@@ -298,6 +302,66 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
     });
 }
 
+// Each line's quantity times price plus tax, and its tax, in the display currency: a line in another
+// currency is converted at the rate in force now for the requisition's organization.
+bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, Currency& p_Total,
+                            Currency& p_SubTotal, Currency& p_Tax, std::int32_t& p_ItemCount,
+                            const std::string& p_DisplayCurrency, const Variant&) {
+    return run("GetTotals", [&] {
+        const auto owner = ownerOf(p_Session, p_lReqID);
+        requirePrivilege(p_Session, {"req"}, owner, 11264, kNoRequisitionPrivilege, location("GetTotals"));
+        auto& session = utility::required(p_Session);
+        ReqAccess data;
+        std::shared_ptr<ado::Recordset> rows;
+        if (!data.GetItems(p_Session, rows, p_lReqID, 0)) raiseDataFailure(data);
+        const std::int32_t borgId = owner ? owner->borgId : session.BorgID();
+        const std::string currency = p_DisplayCurrency.empty() ? currencyOf(session, borgId) : p_DisplayCurrency;
+        LineConversion conversion{p_Session, borgId, currency, nullptr, Date{}};
+        Variant total(Currency{}), tax(Currency{});
+        std::int32_t count = 0;
+        for (; !isEmpty(rows) && !rows->Eof(); rows->MoveNext(), ++count) {
+            const Variant lineTax(utility::Util::NullToCurrency(rows->Collect(Variant("SalesTaxAmt"))));
+            const Variant amount =
+                vb::Add(vb::Multiply(Variant(utility::Util::NullToDecimal(rows->Collect(Variant("OrderQty")))),
+                                     Variant(utility::Util::NullToCurrency(rows->Collect(Variant("UnitPrice"))))),
+                        lineTax);
+            const std::string from = textOf(rows->Collect(Variant("CurrencyCode")));
+            total = vb::Add(total, Variant(convert(conversion, from, amount)));
+            tax = vb::Add(tax, Variant(convert(conversion, from, lineTax)));
+        }
+        p_Total = vb::CCur(total);
+        p_Tax = vb::CCur(tax);
+        p_SubTotal = vb::CCur(vb::Subtract(total, tax));
+        p_ItemCount = count;
+        return true;
+    });
+}
+
+std::string Requisition::currencyOf(IKxSession& session, std::int32_t borgId) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session.ConnectionString());
+    const auto row = data->SqlExecSpRs("Borg_Sel", {{Variant(borgId)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    return row ? vb::Trim(textOf(row->Collect(Variant("CurrencyCode")))) : std::string();
+}
+
+// An amount of a line in currency `from`, in the display currency; a line without a currency of its own
+// is in the display currency. The converter and the time are fetched at the first line that needs them.
+Currency Requisition::convert(LineConversion& c, const std::string& from, const Variant& amount) {
+    if (from.empty() || vb::UCase(vb::Trim(from)) == vb::UCase(vb::Trim(c.to))) return vb::CCur(amount);
+    if (!c.converter) {
+        const auto utils = create<IUtils>("KxUtility03.Utils");
+        c.when = utils->UniversalTime(c.session);
+        if (!utils->Success()) utility::raiseFailureOf(*utils);
+        c.converter = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    }
+    double converted = 0;
+    const std::int32_t status = c.converter->ConvertToCurrency(
+        utility::required(c.session).ConnectionString(), c.borgId, from, c.to, c.when, vb::CDbl(amount), converted);
+    if (status != 0) refuse(c.session, 11214, "Unable to perform currency conversion.", location("GetTotals"));
+    return vb::CCur(Variant(converted));
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -320,6 +384,7 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
+            .method("GetTotals", &Requisition::GetTotals, {Variant::missing()})
             .build();
     return table;
 }

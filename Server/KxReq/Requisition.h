@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "Outside/KxLocale/KxLocale03.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxReq03.h"
 
@@ -56,6 +57,9 @@ public:
     std::shared_ptr<ado::Recordset> GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
+    bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, Currency& p_Total,
+                   Currency& p_SubTotal, Currency& p_Tax, std::int32_t& p_ItemCount,
+                   const std::string& p_DisplayCurrency, const Variant& p_CustomData = Variant::missing()) override;
 
     const DispatchTable& dispatchTable() const override;
 
@@ -83,6 +87,17 @@ private:
     bool SetReqItem(IReqItem& item, ado::Recordset& row);
     // Raises this object's recorded failure again, with the given source.
     [[noreturn]] void raiseRecorded(const std::string& source);
+
+    // What GetTotals converts its lines with: into `to`, for the organization, at `when`.
+    struct LineConversion {
+        const std::shared_ptr<IKxSession>& session;
+        std::int32_t borgId;
+        std::string to;
+        std::shared_ptr<ICurrencyConverter> converter;
+        Date when{};
+    };
+    std::string currencyOf(IKxSession& session, std::int32_t borgId);
+    Currency convert(LineConversion& conversion, const std::string& from, const Variant& amount);
 
     std::shared_ptr<IReqHeader> header_;
     std::shared_ptr<IReqItems> items_;

@@ -90,6 +90,11 @@ public:
     virtual std::shared_ptr<ado::Recordset> GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                             std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                             const Variant& p_CustomData = Variant::missing()) = 0;
+    // The requisition's amounts in one currency (p_DisplayCurrency, or the organization's when empty):
+    // total and tax over every line, each converted from the line's currency; sub-total = total - tax.
+    virtual bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, Currency& p_Total,
+                           Currency& p_SubTotal, Currency& p_Tax, std::int32_t& p_ItemCount,
+                           const std::string& p_DisplayCurrency, const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IRequisition);
 
