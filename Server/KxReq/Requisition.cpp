@@ -312,8 +312,9 @@ bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::i
         requirePrivilege(p_Session, {"req"}, owner, 11264, kNoRequisitionPrivilege, location("GetTotals"));
         auto& session = utility::required(p_Session);
         ReqAccess data;
-        std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_lReqID, 0)) raiseDataFailure(data);
+        // A requisition without lines totals 0.
+        const auto rows = data.GetItemsRs(p_Session, p_lReqID, 0);
+        if (!data.Success()) raiseDataFailure(data);
         const std::int32_t borgId = owner ? owner->borgId : session.BorgID();
         const std::string currency = p_DisplayCurrency.empty() ? currencyOf(session, borgId) : p_DisplayCurrency;
         LineConversion conversion{p_Session, borgId, currency, nullptr, Date{}};
