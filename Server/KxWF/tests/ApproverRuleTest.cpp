@@ -288,6 +288,27 @@ TEST_P(ApproverRuleTest, ASpendingLimitChainThatComesBackFailsAndANullLimitIsNoL
     EXPECT_EQ(approvers("BorgUserApprover"), (Chain{"a1@Branch:0", "a2@Branch:0", "req@Head Office:0"}));
 }
 
+// Every pass looks up a user not looked up before; a chain of more than 100 users is still cut off.
+TEST_P(ApproverRuleTest, ASpendingLimitChainEndsAfterAHundredApprovers) {
+    member("req", branch_, 0, 0);
+    std::string previous = "req";
+    for (int i = 0; i < 100; ++i) {
+        const std::string login = "chain" + std::to_string(i);
+        addUser(login, branch_);
+        const std::int32_t id = number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(login)});
+        sql("INSERT INTO BorgUser (BorgID, SysUserID, ApprovalLimit) VALUES (?, ?, ?)",
+            {Variant(branch_), Variant(id), Variant(i == 99 ? 10 : 0)});
+        sql("INSERT INTO BorgUserApprover (BorgID, SysUserID, SeqNum, ApproverID, ApproverBorgID) "
+            "SELECT ?, SysUserID, 1, ?, ? FROM SysUser WHERE LoginID = ?",
+            {Variant(branch_), Variant(id), Variant(branch_), Variant(previous)});
+        previous = login;
+    }
+    line(1, 1, 10);
+    EXPECT_EQ(approvers("BorgUserApprover").size(), 100u) << "the hundredth approver's limit covers the total";
+    sql("UPDATE BorgUser SET ApprovalLimit = 0");
+    EXPECT_EQ(approvers("BorgUserApprover"), Chain{"failed 12072"});
+}
+
 TEST_P(ApproverRuleTest, AnApproverLimitThatCannotBeConvertedFailsTheChain) {
     member("req", branch_, 0, 0);
     member("eu", europe_, 0, 1000);
