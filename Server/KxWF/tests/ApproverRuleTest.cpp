@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxWF03.h"
@@ -380,6 +382,48 @@ TEST_P(ApproverRuleTest, TheCommodityRuleTakesTheFirstRowWhoseQuantityIsReachedF
     EXPECT_EQ(approvers("BorgCommodityApprover"), (Chain{"eu@Europe:40000"}));
     EXPECT_EQ(lines("BorgCommodityApprover", Variant("5")), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(lines("BorgCommodityApprover", Variant(40000)), (std::vector<std::int32_t>{2}));
+}
+
+// Replaces a registered procedure for one test, and puts the original back.
+class ScopedProcedure {
+public:
+    ScopedProcedure(const std::string& name, ado::ProcedureInfo::Body body)
+        : original_(ado::ProcedureCatalog::instance().find(name)) {
+        ado::ProcedureCatalog::instance().add(ado::ProcedureInfo(name, std::move(body), original_->parameters,
+                                                                 original_->description, ado::ProcedureAccess::Reads));
+    }
+    ~ScopedProcedure() { ado::ProcedureCatalog::instance().add(*original_); }
+    ScopedProcedure(const ScopedProcedure&) = delete;
+    ScopedProcedure& operator=(const ScopedProcedure&) = delete;
+
+private:
+    std::shared_ptr<const ado::ProcedureInfo> original_;
+};
+
+// Only consecutive rows of one commodity are a run: a commodity that comes back after another is asked
+// about and tested again, and each run's quantity is asked once.
+TEST_P(ApproverRuleTest, ACommodityThatComesBackIsANewRun) {
+    for (const auto& [seq, commodity, approver] : {std::tuple{1, 5, "a1"}, {2, 5, "a2"}, {3, 7, "a3"}, {4, 5, "a2"}})
+        sql("INSERT INTO BorgCommodityApprover (BorgID, CommodityID, SeqNum, OrderQty, ApproverID, ApproverBorgID) "
+            "VALUES (?, ?, ?, 1, ?, ?)",
+            {Variant(branch_), Variant(commodity), Variant(seq), Variant(user(approver)), Variant(branch_)});
+    line(1, 3, 1, "USD", 5);
+    line(2, 3, 1, "USD", 7);
+    ScopedProcedure inSeqOrder("BorgCommodityApprover_Lst_Apr", [](ado::ProcedureCall& call) {
+        call.returnRows(
+            "SELECT a.CommodityID AS OrigCommodityID, a.OrderQty, a.ApproverID, a.ApproverBorgID, r.BorgID AS "
+            "ReqBorgID FROM Req r JOIN BorgCommodityApprover a ON a.BorgID = r.BorgID WHERE r.ReqID = ? "
+            "ORDER BY a.SeqNum",
+            {call.arg(0)});
+    });
+    const auto quantity = ado::ProcedureCatalog::instance().find("ReqItem_Sel_CommodityOrderQty");
+    int asked = 0;
+    ScopedProcedure counted("ReqItem_Sel_CommodityOrderQty", [&](ado::ProcedureCall& call) {
+        ++asked;
+        quantity->body(call);
+    });
+    EXPECT_EQ(approvers("BorgCommodityApprover"), (Chain{"a1@Branch:5", "a3@Branch:7", "a2@Branch:5"}));
+    EXPECT_EQ(asked, 3);
 }
 
 TEST_P(ApproverRuleTest, TheCostCentreAndSupplierRulesTakeTheFirstQualifyingRowOfEachKey) {
