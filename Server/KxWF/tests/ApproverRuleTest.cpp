@@ -426,6 +426,23 @@ TEST_P(ApproverRuleTest, ACommodityThatComesBackIsANewRun) {
     EXPECT_EQ(asked, 3);
 }
 
+// A rule row whose requisition organization is unknown (Null) is never taken for the requisition's own:
+// its candidate must hold the approve privilege like anyone else's.
+TEST_P(ApproverRuleTest, ACandidateBesideANullOrganizationIsAskedAbout) {
+    sql("INSERT INTO BorgSpecialApprover (BorgID, SeqNum, ApproverID, ApproverBorgID) VALUES (?, 1, ?, ?)",
+        {Variant(branch_), Variant(user("a1")), Variant(branch_)});
+    line(1, 1, 1, "USD", 0, 0, true);
+    ScopedProcedure nullOrganization("BorgSpecialApprover_Lst_Apr", [](ado::ProcedureCall& call) {
+        call.returnRows(
+            "SELECT a.ApproverID, a.ApproverBorgID, CAST(NULL AS INTEGER) AS ReqBorgID FROM Req r "
+            "JOIN BorgSpecialApprover a ON a.BorgID = r.BorgID WHERE r.ReqID = ?",
+            {call.arg(0)});
+    });
+    EXPECT_EQ(approvers("BorgSpecialApprover"), Chain{});
+    bac("a1", branch_, 2);
+    EXPECT_EQ(approvers("BorgSpecialApprover"), Chain{"a1@Branch"});
+}
+
 TEST_P(ApproverRuleTest, TheCostCentreAndSupplierRulesTakeTheFirstQualifyingRowOfEachKey) {
     line(1, 1, 1, "USD", 0, 71);
     line(2, 1, 1, "USD", 0, 72);
