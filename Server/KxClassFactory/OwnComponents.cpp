@@ -60,7 +60,10 @@ const std::map<std::string, std::vector<std::string>>& table() {
           "NTLog", "RSUtil", "UserGUID", "Utils"}},
         {"KxWF",
          {"Approval", "ApprovalItem", "ApprovalItems", "ApprovalReview", "Approvals", "BorgApprovalTemplate",
-          "BorgApprovalTemplates", "BorgDelegation", "Diagram", "EmailNotifier", "Workflow"}},
+          "BorgApprovalTemplates", "BorgDelegation", "Diagram", "EmailNotifier", "Workflow",
+          "BorgSpecialApprover:ITriggerInterface", "BorgCommodityApprover:ITriggerInterface",
+          "BorgCostCenterApprover:ITriggerInterface", "BorgReqTotalApprover:ITriggerInterface",
+          "BorgSupplierApprover:ITriggerInterface", "BorgUserApprover:ITriggerInterface"}},
     };
     return classes;
 }

@@ -6,10 +6,10 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/win/Registry.h"
-#include "Testing/TempHome.h"
 #include "Server/KxClassFactory/CFactory.h"
 #include "Server/KxClassFactory/OwnComponents.h"
 #include "Server/KxClassFactory/tests/FakeInterfaces.h"
+#include "Testing/TempHome.h"
 
 namespace kx::factorytest {
 using classfactory::OwnComponents;
@@ -182,12 +182,12 @@ TEST_F(CFactoryTest, ScriptsAndClassIdReachTheFactory) {
     }
 }
 
-TEST(OwnComponents, ListsNinetyThreeClassesOfElevenComponents) {
+TEST(OwnComponents, ListsNinetyNineClassesOfElevenComponents) {
     const auto names = OwnComponents::names();
     EXPECT_EQ(names.size(), 11u);
     std::size_t count = 0;
     for (const auto& name : names) count += OwnComponents::classes(name).size();
-    EXPECT_EQ(count, 93u);
+    EXPECT_EQ(count, 99u);
 
     const struct {
         const char* component;
@@ -196,6 +196,7 @@ TEST(OwnComponents, ListsNinetyThreeClassesOfElevenComponents) {
     } cases[] = {
         {"KxCom", "Dispatch", "Dispatch"},
         {"kxcom", "userprivilege", "IUserPrivilege"},
+        {"KxWF", "BorgUserApprover", "ITriggerInterface"},
         {"KxRcv", "POReceipt", "IReceipt"},
         {"KxReport", "AR_PrivByBorg", "IARPrivByBorg"},
         {"KxReport", "Report", "IReport"},
