@@ -160,7 +160,8 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
     return column + " like " + value + " " + escapeClause;
 }
 
-// The left side carries its operator ("cfsb.RNum ="); SQLite and PostgreSQL compare with "in".
+// The left side carries its operator ("cfsb.RNum ="); the sub-query is a minimum, one row, which SQLite
+// and PostgreSQL compare with directly.
 std::string CatSqlDialect::AnySubquery(const std::string& subquery, const std::string& alias, const std::string& left,
                                        const std::string& column, std::string& fromPart, std::string& extra) const {
     extra.clear();
@@ -174,7 +175,7 @@ std::string CatSqlDialect::AnySubquery(const std::string& subquery, const std::s
     }
     if (IsEmbeddedKind() && left.ends_with("=")) {
         fromPart.clear();
-        return "and " + left.substr(0, left.size() - 1) + "in (" + subquery + ") ";
+        return "and " + left + " (" + subquery + ") ";
     }
     fromPart = "unknown ";
     return "unknown ";
@@ -209,6 +210,8 @@ std::string CatSqlDialect::IndexHint(const std::string& alias, const std::string
 }
 
 std::string CatSqlDialect::EqualsAny() const { return IsEmbeddedKind() ? "in " : "= any "; }
+
+std::string CatSqlDialect::EqualsOneRow() const { return IsEmbeddedKind() ? "= " : "= any "; }
 
 std::string CatSqlDialect::AnyOfOneRow() const { return IsEmbeddedKind() ? "" : "any "; }
 

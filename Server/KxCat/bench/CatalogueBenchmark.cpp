@@ -59,6 +59,8 @@ std::string leafLNum(const std::string& i) {
 void generate(ado::SqlSession& s, long parts) {
     const auto started = std::chrono::steady_clock::now();
     s.setTimeout(0);  // bulk statements run as long as they take
+    // The load's pages stay in memory until it commits, rather than being read back from the file.
+    if (s.engine() == "SQLite") s.execute("PRAGMA cache_size = -1000000");
     s.begin(ado::adXactReadCommitted);
     const std::string width = std::to_string(2 * kLeaves + 2);
     s.execute(numbers("t", kTops) + "INSERT INTO Commodity (ParentID, LNum, RNum, Description) SELECT 0, " +
@@ -85,7 +87,8 @@ void generate(ado::SqlSession& s, long parts) {
               "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
               "SupplierPartNum) SELECT " +
               id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
-              ", 10000, c.CommodityID, c.LNum, 'EA', 'P' || n.i FROM n, Commodity c WHERE c.LNum = " + leafLNum("n.i"));
+              ", 10000, (SELECT CommodityID FROM Commodity WHERE LNum = " + leafLNum("n.i") + "), " + leafLNum("n.i") +
+              ", 'EA', 'P' || n.i FROM n");
     s.execute(
         "INSERT INTO Cat_PartNum (PartID, BuyerCatID, PartNumType, PartNum) SELECT PartID, 0, 1, "
         "SupplierPartNum FROM Cat_PartInfo WHERE PartID > 1000000");
