@@ -5,6 +5,9 @@
 -- (lower case), the parts with a general short description in it, and under the key '' every part. When
 -- a language's count equals every part's, no part lacks a description there, so no part sorts ahead of
 -- the described ones with an empty description. Triggers keep the counts with every change.
+--
+-- Part numbers are searched by prefix without regard to case; each engine gets the index its LIKE
+-- condition can walk.
 
 CREATE INDEX ixCat_PartDesc_ShortDesc ON Cat_PartDesc (ShortDesc, PartID);
 
@@ -19,6 +22,8 @@ SELECT lower(LangCode), count(DISTINCT PartID) FROM Cat_PartDesc
 WHERE BuyerCatID = 0 AND ShortDesc IS NOT NULL GROUP BY lower(LangCode);
 
 -- @sqlite
+CREATE INDEX ixCat_PartNum_PartNumNoCase ON Cat_PartNum (PartNum COLLATE NOCASE);
+
 CREATE TRIGGER Cat_PartInfo_CoverageInsert AFTER INSERT ON Cat_PartInfo
 BEGIN
     UPDATE Cat_PartDescCoverage SET Parts = Parts + 1 WHERE LangKey = '';
@@ -61,6 +66,8 @@ BEGIN
 END;
 
 -- @postgresql
+CREATE INDEX ixCat_PartNum_PartNumLower ON Cat_PartNum (lower(PartNum COLLATE "C"));
+
 CREATE FUNCTION Cat_PartInfo_Coverage() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
     UPDATE Cat_PartDescCoverage SET Parts = Parts + CASE TG_OP WHEN 'INSERT' THEN 1 ELSE -1 END WHERE LangKey = '';

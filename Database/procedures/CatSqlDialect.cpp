@@ -152,6 +152,9 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
     for (const std::string& word : Tokenize(pattern, "", prefix ? "%" : "")) words += (words.empty() ? "" : " ") + word;
     pattern = words;
     if (literal) value = "'" + pattern + "'";
+    // SQLite's own LIKE already compares ASCII letters without regard to case, the shared rule, and
+    // written on the bare column it can walk an index kept in that order.
+    if (dbmsType_ == kCatSQLite) return column + " LIKE " + value + " ESCAPE '\\' ";
     if (IsEmbeddedKind()) {
         const std::string condition = ado::LikePattern::condition(engineName(dbmsType_), column);
         return replaced(condition, "?", value) + " ";

@@ -310,8 +310,10 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, std::st
         makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string lang = quotedParam("LangCode", langCode);
-    return "(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk, Cat_PartInfo pi, "
-           "Cat_BorgAccount ba, Mfr m, Supplier s, Commodity c where (pdk.LangCode = " +
+    // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
+    return "(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk cross join "
+           "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
+           "Commodity c where (pdk.LangCode = " +
            lang + " or pdk.LangCode = " + defaultLanguageLiteral() +
            ") and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
            "s.SupplierID = ba.SupplierID and " +

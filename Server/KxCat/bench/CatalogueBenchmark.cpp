@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -174,6 +175,13 @@ void registerEngine(Catalogue& c, long parts) {
         if (!part->Success())
             std::fprintf(stderr, "%s%s failed: %s\n", prefix.c_str(), search.name.c_str(),
                          part->Error()->Description().c_str());
+        // KX_BENCH_SQL=<folder> keeps each search's statement there, to be explained on the engine.
+        if (const char* folder = std::getenv("KX_BENCH_SQL"))
+            if (FILE* out =
+                    std::fopen((std::string(folder) + "/" + c.engine + "-" + search.name + ".sql").c_str(), "w")) {
+                std::fputs(part->LastQueryString().c_str(), out);
+                std::fclose(out);
+            }
         auto best = bestParts(s, search.best);
         std::sort(mine.begin(), mine.end());
         std::sort(best.begin(), best.end());

@@ -463,7 +463,7 @@ TEST_P(PartSearchTest, DebugTextCarriesTheStatementAndItsValues) {
     search_ = make<IPartSearch>("KxCat03.PartSearch");
     search_->ListParts(session_, "", false, 1, "it's", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0, 3, 0);
     const std::string plain = search_->LastQueryString();
-    EXPECT_NE(plain.find("LIKE LOWER("), std::string::npos);
+    EXPECT_NE(plain.find(" LIKE "), std::string::npos);
     EXPECT_NE(plain.find("@PartNum"), std::string::npos) << "the statement as written, markers in it";
     search_ = make<IPartSearch>("KxCat03.PartSearch");
     search_->setDebugMode(true);
