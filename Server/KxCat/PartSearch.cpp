@@ -364,7 +364,10 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        if (ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+        // PostgreSQL turns the walk's price test into a join over every price, which costs more than it
+        // saves; it prices the parts.
+        if (ci.DbmsType() == db::kCatSQLite && onlyPriceCriteria &&
+            db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
             pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0))
             price += "and price.PartID in " +
                      w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
