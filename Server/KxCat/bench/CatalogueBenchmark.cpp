@@ -129,14 +129,22 @@ std::vector<Search> searches(ado::SqlSession& s) {
                                "", "", "USD", "en", "", 3, 3, 1, 3, 0);
         };
     };
-    const std::string fts = s.engine() == "SQLite"
-                                ? "pd.PartDescID IN (SELECT rowid FROM Cat_PartDescFts WHERE Cat_PartDescFts MATCH "
-                                  "'{ShortDesc} : (\"%\")')"
-                                : "pd.FtsShort @@ to_tsquery('simple', '''%''')";
+    // A keyword search lists the best-ranked descriptions only (2500, ties by key), then pages them.
+    const std::string fts =
+        s.engine() == "SQLite"
+            ? "pd.PartDescID IN (SELECT rowid FROM Cat_PartDescFts WHERE Cat_PartDescFts MATCH '{ShortDesc} : "
+              "(\"%\")' ORDER BY bm25(Cat_PartDescFts), rowid LIMIT 2500)"
+            : "pd.PartDescID IN (SELECT d.PartDescID FROM Cat_PartDesc d, to_tsquery('simple', '''%''') q WHERE "
+              "d.FtsShort @@ q ORDER BY ts_rank(d.FtsShort, q) DESC, d.PartDescID LIMIT 2500)";
+    // Part numbers by prefix through the index each engine's LIKE walks.
+    const std::string partNumber =
+        "pi.PartID IN (SELECT PartID FROM Cat_PartNum WHERE PartNumType = 1 AND " +
+        std::string(s.engine() == "SQLite" ? "PartNum LIKE 'P12345%'" : "lower(PartNum COLLATE \"C\") LIKE 'p12345%'") +
+        ")";
     const auto keyword = [&](const std::string& word) { return vb::Replace(fts, "%", word); };
     return {
         {"supplier", list("", 0, "", 10042, 0, false), from + "WHERE pi.SupplierID = 10042" + page},
-        {"part number", list("", 1, "P12345", 0, 0, false), from + "WHERE pi.SupplierPartNum LIKE 'P12345%'" + page},
+        {"part number", list("", 1, "P12345", 0, 0, false), from + "WHERE " + partNumber + page},
         {"leaf commodity", list("", 0, "", 0, std::stoi(leaf), false),
          from + "WHERE pi.LNum = " + std::to_string(kBase + 1) + page},
         {"top commodity", list("", 0, "", 0, std::stoi(top), true),
