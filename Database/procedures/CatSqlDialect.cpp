@@ -152,6 +152,9 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
     for (const std::string& word : Tokenize(pattern, "", prefix ? "%" : "")) words += (words.empty() ? "" : " ") + word;
     pattern = words;
     if (literal) value = "'" + pattern + "'";
+    // SQLite's own LIKE already compares ASCII letters without regard to case, the shared rule, and
+    // written on the bare column it can walk an index kept in that order.
+    if (dbmsType_ == kCatSQLite) return column + " LIKE " + value + " ESCAPE '\\' ";
     if (IsEmbeddedKind()) {
         const std::string condition = ado::LikePattern::condition(engineName(dbmsType_), column);
         return replaced(condition, "?", value) + " ";
@@ -160,7 +163,8 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
     return column + " like " + value + " " + escapeClause;
 }
 
-// The left side carries its operator ("cfsb.RNum ="); SQLite and PostgreSQL compare with "in".
+// The left side carries its operator ("cfsb.RNum ="); the sub-query is a minimum, one row, which SQLite
+// and PostgreSQL compare with directly.
 std::string CatSqlDialect::AnySubquery(const std::string& subquery, const std::string& alias, const std::string& left,
                                        const std::string& column, std::string& fromPart, std::string& extra) const {
     extra.clear();
@@ -174,7 +178,7 @@ std::string CatSqlDialect::AnySubquery(const std::string& subquery, const std::s
     }
     if (IsEmbeddedKind() && left.ends_with("=")) {
         fromPart.clear();
-        return "and " + left.substr(0, left.size() - 1) + "in (" + subquery + ") ";
+        return "and " + left + " (" + subquery + ") ";
     }
     fromPart = "unknown ";
     return "unknown ";
@@ -209,6 +213,8 @@ std::string CatSqlDialect::IndexHint(const std::string& alias, const std::string
 }
 
 std::string CatSqlDialect::EqualsAny() const { return IsEmbeddedKind() ? "in " : "= any "; }
+
+std::string CatSqlDialect::EqualsOneRow() const { return IsEmbeddedKind() ? "= " : "= any "; }
 
 std::string CatSqlDialect::AnyOfOneRow() const { return IsEmbeddedKind() ? "" : "any "; }
 

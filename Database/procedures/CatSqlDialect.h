@@ -66,6 +66,10 @@ public:
 
     // "= any " where the kind has it, else "in ": a value against a sub-query's one column.
     std::string EqualsAny() const;
+    // "= any " where the kind has it, else "= ": a value against a sub-query that yields exactly one row
+    // (an aggregate without grouping, or a select without a from). SQLite and PostgreSQL compare with
+    // the one value directly rather than building a list for every row they test.
+    std::string EqualsOneRow() const;
     // "any " before a sub-query of one row that a value is compared with; empty where the kind
     // compares with the sub-query itself.
     std::string AnyOfOneRow() const;

@@ -161,7 +161,7 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
         account + conditions + filter;
     std::string select = "1 ", grouping;
     if (!existence) {
-        where += "and price.CurrencyCode " + d_.EqualsAny() + "(select " + d_.QueryHint(1, 1, "") + choice +
+        where += "and price.CurrencyCode " + d_.EqualsOneRow() + "(select " + d_.QueryHint(1, 1, "") + choice +
                  "as CurrencyCode from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = "
                  "sp.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = "
                  "price.PartID ) ";
@@ -203,10 +203,10 @@ std::string CatStatementWriter::makeDescColumn(const std::string& column, const 
     const std::string l1 = quotedParam("LangCode", langCode);
     const std::string l2 = quotedParam("LangCode", langCode);
     return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID " +
-           d_.EqualsAny() + "(select " + nf +
+           d_.EqualsOneRow() + "(select " + nf +
            "((select pdLeft.BuyerCatID from Cat_PartDesc pdLeft where pdLeft.PartID = pi.PartID and "
            "pdLeft.BuyerCatID = ba.BuyerCatID and pdLeft.LangCode = pd.LangCode and pdLeft." +
-           tested + " is not null ), 0 ) as BuyerCatID " + d_.FromDual() + ") and pd.LangCode " + d_.EqualsAny() +
+           tested + " is not null ), 0 ) as BuyerCatID " + d_.FromDual() + ") and pd.LangCode " + d_.EqualsOneRow() +
            "(select " + nf +
            "((select min(pdLeft.LangCode) from Cat_PartDesc pdLeft where pdLeft.PartID = pi.PartID and "
            "(pdLeft.BuyerCatID = 0 or pdLeft.BuyerCatID = ba.BuyerCatID) and pdLeft.LangCode = " +
@@ -232,6 +232,13 @@ std::string CatStatementWriter::oemErpFilter(std::int32_t organization) {
            numberParam("BorgID", organization) + " AND Chartfield = 'KxHvItem'))) OR " + group + " <> 'HLVY'" + end;
 }
 
+std::string CatStatementWriter::outerConditions(std::int32_t organization) {
+    return "pi.SupplierID = ba.SupplierID and ba.BorgID = " + numberParam("BorgID", organization) +
+           " and pi.IsObsolete = 0" + oemErpFilter(organization);
+}
+
+bool CatStatementWriter::sortsByDescription(std::int32_t value) { return value < 0 || value == 1 || value > 7; }
+
 std::string CatStatementWriter::sortOrder(std::int32_t value) const {
     const auto by = [&](const std::string& keys) { return "order by " + keys + " "; };
     switch (value) {
@@ -243,7 +250,8 @@ std::string CatStatementWriter::sortOrder(std::int32_t value) const {
         case 6: return by(d_.SortKey("UnitPrice", false));
         // Equal ranks by part, so a page boundary never moves between two runs.
         case 7: return by(d_.SortKey("Rank", true) + (d_.IsEmbeddedKind() ? ", PartID" : ""));
-        default: return by(d_.SortKey("ShortDesc", false));
+        // On SQLite and PostgreSQL equal descriptions by part, so a page is the same in every run.
+        default: return by(d_.SortKey("ShortDesc", false) + (d_.IsEmbeddedKind() ? ", PartID" : ""));
     }
 }
 
@@ -267,11 +275,10 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
                                        {"Supplier", "s"},
                                        {"Commodity", "c"}})
         from = d_.FromClause(table, alias, from, outerHints, 1);
-    std::string where =
-        "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = ba.SupplierID "
-        "and price.PartID = pi.PartID and pi.SupplierID = ba.SupplierID and ba.BorgID = " +
-        numberParam("BorgID", organization) + " and pi.IsObsolete = 0";
-    where += oemErpFilter(organization);
+    const std::string where =
+        "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
+        "ba.SupplierID and price.PartID = pi.PartID and " +
+        outerConditions(organization);
 
     const std::string nf = d_.NullFunction();
     const std::string display = quotedParam("DisplayCurrency", displayCurrency);
@@ -288,6 +295,41 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
         description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, pi.PartBaseID ";
     return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
            where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
+}
+
+// A description row walked in page order is a part's when it is the one the list shows for the part
+// (the same text); the part must also be listed (its joins and filters) and priced (its price table
+// has a row). A part shown under two accounts or by two equal rows counts once.
+std::string CatStatementWriter::makePageParts(std::int32_t organization, std::string fromList, std::string hints,
+                                              std::string conditions, std::string rank, const std::string& currency1,
+                                              const std::string& currency2, const std::string& langCode,
+                                              const std::string& commodityRange) {
+    conditions += " and price.PartID = pdk.PartID ";
+    const std::string org = std::to_string(organization);
+    const std::string priced =
+        makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string lang = quotedParam("LangCode", langCode);
+    // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
+    return "(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk cross join "
+           "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
+           "Commodity c where (pdk.LangCode = " +
+           lang + " or pdk.LangCode = " + defaultLanguageLiteral() +
+           ") and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
+           "s.SupplierID = ba.SupplierID and " +
+           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
+           "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) + ") page) ";
+}
+
+std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, const std::string& priceConditions,
+                                               std::int32_t enough) {
+    const std::string lang = quotedParam("LangCode", langCode);
+    return "select case when exists (select 1 from Cat_PartDescCoverage every, Cat_PartDescCoverage lang where "
+           "every.LangKey = '' and (lang.LangKey = lower(" +
+           lang + ") or lang.LangKey = lower(" + defaultLanguageLiteral() +
+           ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where "
+           "price.isCurrent = 1 " +
+           priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) + " then 1 else 0 end ";
 }
 
 void CatStatementWriter::addPartInfo(std::string& fromList, std::string& hints, bool& added) const {

@@ -52,6 +52,21 @@ public:
     std::string orderableTest(const std::string& priceTable);
     // The order by of a CatSortOrder value (0 none; unknown values sort by description).
     std::string sortOrder(std::int32_t value) const;
+    // Whether a CatSortOrder value sorts by description.
+    static bool sortsByDescription(std::int32_t value);
+
+    // The first page by description without pricing every matching part (SQLite and PostgreSQL): the
+    // parts of the page, found by walking the descriptions in page order and stopping after the page,
+    // as "(select PartID ...) "; the search restricts its price table to them. The walk sees every part
+    // only when no part lacks a description in the language or the default language: pageFirstProbe
+    // tells (1 or 0), together with whether at least `enough` prices meet the price conditions given
+    // (a search that meets few is quicker priced part by part). Its values: LangCode, SupplierID, LNum,
+    // RNum.
+    std::string makePageParts(std::int32_t organization, std::string fromList, std::string hints,
+                              std::string conditions, std::string rank, const std::string& currency1,
+                              const std::string& currency2, const std::string& langCode,
+                              const std::string& commodityRange);
+    std::string pageFirstProbe(const std::string& langCode, const std::string& priceConditions, std::int32_t enough);
 
     std::int32_t executionMode() const { return mode_; }
 
@@ -62,6 +77,7 @@ private:
     std::string currencyChoice(const std::string& currency1, const std::string& currency2);
     std::string oemErpFilter(std::int32_t organization);
     std::string defaultLanguageLiteral() const;
+    std::string outerConditions(std::int32_t organization);
 
     const CatSqlDialect& d_;
     std::int32_t mode_;

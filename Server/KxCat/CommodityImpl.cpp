@@ -147,6 +147,12 @@ const DispatchTable& CommodityImpl::dispatchTable() const {
             .method("makeCommImpls", &CommodityImpl::makeCommImpls, {Variant::missing()})
             .method("deleteImplRows", &CommodityImpl::deleteImplRows, {Variant::missing()})
             .method("makeImplRow", &CommodityImpl::makeImplRow, {Variant::missing()})
+            .prop("commodityID", &CommodityImpl::commodityID, &CommodityImpl::setCommodityID)
+            .prop("includes", &CommodityImpl::includes, &CommodityImpl::setIncludes)
+            .prop("lower", &CommodityImpl::lower, &CommodityImpl::setLower)
+            .prop("upper", &CommodityImpl::upper, &CommodityImpl::setUpper)
+            .objectProp("prev", &CommodityImpl::prev, &CommodityImpl::setPrev)
+            .prop("recursive", &CommodityImpl::recursive, &CommodityImpl::setRecursive)
             .build();
     return table;
 }

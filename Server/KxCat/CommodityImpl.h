@@ -30,6 +30,21 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // The object as one node of a rebuild's stack, as scripts see it: its specification row, its open
+    // range and the node below it. "includes" is the include value.
+    std::int32_t commodityID() const { return node_.commodityID; }
+    void setCommodityID(std::int32_t value) { node_.commodityID = value; }
+    bool recursive() const { return node_.recursive; }
+    void setRecursive(bool value) { node_.recursive = value; }
+    std::int32_t includes() const { return node_.include; }
+    void setIncludes(std::int32_t value) { node_.include = value; }
+    std::int32_t lower() const { return node_.lower; }
+    void setLower(std::int32_t value) { node_.lower = value; }
+    std::int32_t upper() const { return node_.upper; }
+    void setUpper(std::int32_t value) { node_.upper = value; }
+    std::shared_ptr<ICommodityImpl> prev() const { return prev_; }
+    void setPrev(const std::shared_ptr<ICommodityImpl>& value) { prev_ = value; }
+
 private:
     // One specification row, and on the stack one open range with its value.
     struct Node {
@@ -49,6 +64,8 @@ private:
     bool makeImpl();
     bool writeRange(const Node& node) { return makeImplRow(node.lower, node.upper, node.include); }
 
+    Node node_;
+    std::shared_ptr<ICommodityImpl> prev_;
     std::shared_ptr<IMDataAccess> executor_;
     std::int32_t borgID_ = 0;
     std::int32_t supplierID_ = 0;

@@ -188,6 +188,24 @@ std::int32_t PartSearch::getMfrID(const std::string& nameCondition, const std::s
                               {{"ManufacturerName", Variant(manufacturerName)}}}));
 }
 
+// A search whose only criteria are a supplier and a commodity sub-tree, or none, meets parts by the
+// thousand; below this many prices it is quicker to price them all than to walk the descriptions.
+constexpr std::int32_t kPageFirstPrices = 5000;
+
+bool PartSearch::pageFirstPays(db::CatStatementWriter& w, const std::string& lang, std::int32_t supplierID,
+                               std::int32_t lNum, std::int32_t rNum, bool subtree) {
+    std::string conditions;
+    if (supplierID > 0) conditions += "and price.SupplierID = " + w.numberParam("SupplierID", supplierID) + " ";
+    if (subtree)
+        conditions += "and price.LNum >= " + w.numberParam("LNum", lNum) +
+                      " and price.LNum <= " + w.numberParam("RNum", rNum) + " ";
+    const auto rows = runLookup({w.pageFirstProbe(lang, conditions, kPageFirstPrices),
+                                 "@LangCode nvarchar(3), @SupplierID int, @LNum int, @RNum int",
+                                 {Variant(lang), Variant(supplierID), Variant(lNum), Variant(rNum)},
+                                 {}});
+    return rows && !rows->Eof() && vb::CLng(rows->Collect(Variant(0))) == 1;
+}
+
 std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested) {
     const std::int32_t own = utility::required(session).BorgID();
     if (requested == 0 || requested == own) return own;
@@ -229,6 +247,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         std::int32_t lNum = 0, rNum = 0, mfrID = 0, supplierID = p_iSupplierID;
         bool partTable = false, supplierFirst = false, partIdIndex = false, partBaseIndex = false;
         bool supplierFlag = false, mfrFlag = false, commodityFlag = false, partInfoAdded = false;
+        bool supplierByName = false;
 
         if (!keyword.empty()) {
             // On SQLite and PostgreSQL the translated keyword is bound as "@SearchStmt".
@@ -280,6 +299,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                     partTable = true;
                 }
                 price += "and " + name;
+                supplierByName = true;
                 from = ci.FromClause("Supplier", "s", from, hints, 3);
                 join += "and s.SupplierID = price.SupplierID ";
                 part += "and s.SupplierID = pi.SupplierID ";
@@ -341,6 +361,16 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                                  : commodityFlag ? "ixCat_Price_LNum"
                                                  : nullptr;
         if (priceIndex) hints = ci.IndexHint("price", priceIndex, hints);
+
+        const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
+                                       mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
+        // PostgreSQL turns the walk's price test into a join over every price, which costs more than it
+        // saves; it prices the parts.
+        if (ci.DbmsType() == db::kCatSQLite && onlyPriceCriteria &&
+            db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0))
+            price += "and price.PartID in " +
+                     w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
 
         Statement statement;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,

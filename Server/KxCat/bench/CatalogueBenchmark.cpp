@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -59,6 +60,8 @@ std::string leafLNum(const std::string& i) {
 void generate(ado::SqlSession& s, long parts) {
     const auto started = std::chrono::steady_clock::now();
     s.setTimeout(0);  // bulk statements run as long as they take
+    // The load's pages stay in memory until it commits, rather than being read back from the file.
+    if (s.engine() == "SQLite") s.execute("PRAGMA cache_size = -1000000");
     s.begin(ado::adXactReadCommitted);
     const std::string width = std::to_string(2 * kLeaves + 2);
     s.execute(numbers("t", kTops) + "INSERT INTO Commodity (ParentID, LNum, RNum, Description) SELECT 0, " +
@@ -85,7 +88,8 @@ void generate(ado::SqlSession& s, long parts) {
               "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
               "SupplierPartNum) SELECT " +
               id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
-              ", 10000, c.CommodityID, c.LNum, 'EA', 'P' || n.i FROM n, Commodity c WHERE c.LNum = " + leafLNum("n.i"));
+              ", 10000, (SELECT CommodityID FROM Commodity WHERE LNum = " + leafLNum("n.i") + "), " + leafLNum("n.i") +
+              ", 'EA', 'P' || n.i FROM n");
     s.execute(
         "INSERT INTO Cat_PartNum (PartID, BuyerCatID, PartNumType, PartNum) SELECT PartID, 0, 1, "
         "SupplierPartNum FROM Cat_PartInfo WHERE PartID > 1000000");
@@ -125,14 +129,22 @@ std::vector<Search> searches(ado::SqlSession& s) {
                                "", "", "USD", "en", "", 3, 3, 1, 3, 0);
         };
     };
-    const std::string fts = s.engine() == "SQLite"
-                                ? "pd.PartDescID IN (SELECT rowid FROM Cat_PartDescFts WHERE Cat_PartDescFts MATCH "
-                                  "'{ShortDesc} : (\"%\")')"
-                                : "pd.FtsShort @@ to_tsquery('simple', '''%''')";
+    // A keyword search lists the best-ranked descriptions only (2500, ties by key), then pages them.
+    const std::string fts =
+        s.engine() == "SQLite"
+            ? "pd.PartDescID IN (SELECT rowid FROM Cat_PartDescFts WHERE Cat_PartDescFts MATCH '{ShortDesc} : "
+              "(\"%\")' ORDER BY bm25(Cat_PartDescFts), rowid LIMIT 2500)"
+            : "pd.PartDescID IN (SELECT d.PartDescID FROM Cat_PartDesc d, to_tsquery('simple', '''%''') q WHERE "
+              "d.FtsShort @@ q ORDER BY ts_rank(d.FtsShort, q) DESC, d.PartDescID LIMIT 2500)";
+    // Part numbers by prefix through the index each engine's LIKE walks.
+    const std::string partNumber =
+        "pi.PartID IN (SELECT PartID FROM Cat_PartNum WHERE PartNumType = 1 AND " +
+        std::string(s.engine() == "SQLite" ? "PartNum LIKE 'P12345%'" : "lower(PartNum COLLATE \"C\") LIKE 'p12345%'") +
+        ")";
     const auto keyword = [&](const std::string& word) { return vb::Replace(fts, "%", word); };
     return {
         {"supplier", list("", 0, "", 10042, 0, false), from + "WHERE pi.SupplierID = 10042" + page},
-        {"part number", list("", 1, "P12345", 0, 0, false), from + "WHERE pi.SupplierPartNum LIKE 'P12345%'" + page},
+        {"part number", list("", 1, "P12345", 0, 0, false), from + "WHERE " + partNumber + page},
         {"leaf commodity", list("", 0, "", 0, std::stoi(leaf), false),
          from + "WHERE pi.LNum = " + std::to_string(kBase + 1) + page},
         {"top commodity", list("", 0, "", 0, std::stoi(top), true),
@@ -171,6 +183,13 @@ void registerEngine(Catalogue& c, long parts) {
         if (!part->Success())
             std::fprintf(stderr, "%s%s failed: %s\n", prefix.c_str(), search.name.c_str(),
                          part->Error()->Description().c_str());
+        // KX_BENCH_SQL=<folder> keeps each search's statement there, to be explained on the engine.
+        if (const char* folder = std::getenv("KX_BENCH_SQL"))
+            if (FILE* out =
+                    std::fopen((std::string(folder) + "/" + c.engine + "-" + search.name + ".sql").c_str(), "w")) {
+                std::fputs(part->LastQueryString().c_str(), out);
+                std::fclose(out);
+            }
         auto best = bestParts(s, search.best);
         std::sort(mine.begin(), mine.end());
         std::sort(best.begin(), best.end());

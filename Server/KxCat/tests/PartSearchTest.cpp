@@ -463,7 +463,7 @@ TEST_P(PartSearchTest, DebugTextCarriesTheStatementAndItsValues) {
     search_ = make<IPartSearch>("KxCat03.PartSearch");
     search_->ListParts(session_, "", false, 1, "it's", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0, 3, 0);
     const std::string plain = search_->LastQueryString();
-    EXPECT_NE(plain.find("LIKE LOWER("), std::string::npos);
+    EXPECT_NE(plain.find(" LIKE "), std::string::npos);
     EXPECT_NE(plain.find("@PartNum"), std::string::npos) << "the statement as written, markers in it";
     search_ = make<IPartSearch>("KxCat03.PartSearch");
     search_->setDebugMode(true);
@@ -567,6 +567,85 @@ TEST_P(PartSearchTest, AKindInAnotherLetterCaseIsOracle) {
     ScopedDbmsType kind("SQLSERVER");
     search_ = make<IPartSearch>("KxCat03.PartSearch");
     EXPECT_NE(search_->GenerateIsPartOrderable(session_).find("pi.PartID = :ZPartIDZ"), std::string::npos);
+}
+
+// A first page by description on a catalogue of thousands: walked in description order (no criteria)
+// it holds the same rows, in the same order, as the page of the one supplier it comes from, priced
+// part by part. Removed, obsolete and filtered parts stay out, a part seen under two accounts shows
+// twice; a part without a description in the language sorts first, so the walk is not taken then.
+TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
+    sql("UPDATE AppIni SET Value = '20' WHERE Name = 'SearchMaxRecords'");
+    sql("INSERT INTO Supplier (SupplierID, Code, Name) VALUES (20001, 'WALKA', 'Walk A'), (20002, 'WALKB', 'Walk B')");
+    sql("INSERT INTO Cat_BorgAccount (BorgID, SupplierID, SupplierAccountID, BuyerCatID) VALUES (?, 20001, 20001, 0), "
+        "(?, 20001, 20003, 0), (?, 20002, 20002, 0)",
+        {Variant(borg_), Variant(borg_), Variant(borg_)});
+    sql("INSERT INTO Cat_SupplierPrice (PriceCatalogID, SupplierAccountID) VALUES (20001, 20001), (20001, 20003), "
+        "(20002, 20002)");
+    // Parts 1..3000 of A described "AAA n", 3001..6000 of B "ZZZ n", all in a commodity the filter shows.
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6000) INSERT INTO Cat_PartInfo "
+        "(PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, SupplierPartNum) SELECT 900000 + "
+        "i, 900000 + i, CASE WHEN i <= 3000 THEN 20001 ELSE 20002 END, m.MfrID, c.CommodityID, 5, 'EA', 'W' || i "
+        "FROM n, Mfr m, Commodity c WHERE m.Code = 'NORD' AND c.LNum = 5");
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT PartID, "
+        "SupplierID, SupplierID, PartID % 7, 'USD', LNum FROM Cat_PartInfo WHERE PartID > 900000");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) SELECT PartID, 0, 'en', CASE WHEN "
+        "SupplierID = 20001 THEN 'AAA ' ELSE 'ZZZ ' END || substr(CAST(PartID - 890000 AS VARCHAR(10)), 2) FROM "
+        "Cat_PartInfo WHERE PartID > 900000");
+    sql("UPDATE Cat_PartDesc SET ShortDesc = 'AAA 0001 twin' WHERE PartID = 900002");
+    sql("INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved) VALUES (900003, 0, 1)");
+    sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID = 900005");
+    sql("UPDATE Cat_Price SET isSearchable = 0 WHERE PartID = 900006");
+    sql("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT BorgID, 20001, 5, 5, -2 "
+        "FROM Cat_CommFilterImpl WHERE BorgID = ? AND SupplierID = 0 AND LNum <= 5 AND RNum >= 5",
+        {Variant(borg_)});
+    sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID < 900000");
+    const auto page = [&](const Criteria& c) {
+        auto rows = list(c);
+        std::vector<std::string> shown;
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            const Variant text = rows->Collect(Variant("ShortDesc"));
+            shown.push_back(vb::CStr(rows->Collect(Variant("PartID"))) + " " + (text.isNull() ? "-" : vb::CStr(text)) +
+                            " " + vb::CStr(rows->Collect(Variant("ActualUnitPrice"))));
+        }
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        return std::make_pair(shown, search_->LastQueryString().find("pdk") != std::string::npos);
+    };
+    const auto startsWith = [](const std::string& row, const std::string& start) { return row.rfind(start, 0) == 0; };
+    const bool walks = engine() == Engine::SQLite;  // PostgreSQL prices every part
+    Criteria all, supplierA;
+    all.sortOrder = supplierA.sortOrder = 1;
+    supplierA.supplierID = 20001;
+    auto [walked, wasWalked] = page(all);
+    EXPECT_EQ(wasWalked, walks);
+    ASSERT_EQ(walked.size(), 20u);
+    EXPECT_TRUE(startsWith(walked.front(), "903001 ZZZ 3001")) << "the supplier's own exclusion hides all of A";
+    sql("DELETE FROM Cat_CommFilterImpl WHERE SupplierID = 20001");
+    std::tie(walked, wasWalked) = page(all);
+    const auto [priced, wasPriced] = page(supplierA);
+    EXPECT_EQ(wasWalked, walks);
+    EXPECT_FALSE(wasPriced);
+    EXPECT_EQ(walked, priced);
+    ASSERT_EQ(walked.size(), 20u);
+    EXPECT_TRUE(startsWith(walked[0], "900001 AAA 0001 "));
+    EXPECT_EQ(walked[1], walked[0]) << "two accounts at the supplier: two rows";
+    EXPECT_TRUE(startsWith(walked[2], "900002 AAA 0001 twin "));
+    EXPECT_TRUE(startsWith(walked[4], "900004 AAA 0004 ")) << "a removed part is not listed";
+    EXPECT_TRUE(startsWith(walked[6], "900007 AAA 0007 ")) << "nor an obsolete or an unsearchable one";
+    // A part described only in French has no English description: it comes first, and is not missed.
+    sql("INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure) SELECT "
+        "906001, 906001, 20001, MfrID, CommodityID, LNum, 'EA' FROM Cat_PartInfo WHERE PartID = 900001");
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) VALUES (906001, "
+        "20001, 20001, 3, 'USD', 5)");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (906001, 0, 'fr', 'Vis')");
+    std::tie(walked, wasWalked) = page(all);
+    EXPECT_FALSE(wasWalked);
+    ASSERT_FALSE(walked.empty());
+    EXPECT_EQ(walked.front(), "906001 - 3");
+    EXPECT_EQ(walked, page(supplierA).first);
+    sql("UPDATE Cat_PartDesc SET LangCode = 'EN' WHERE PartID = 906001");
+    std::tie(walked, wasWalked) = page(all);
+    EXPECT_EQ(wasWalked, walks) << "described in the default language: every part has a description again";
+    EXPECT_EQ(walked, page(supplierA).first);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(PartSearchTest);

@@ -93,7 +93,7 @@ TEST(CatSqlDialect, LikeClauses) {
              Case{kSql, "@PartNum", "[a]%", false, "[[]a][%]", "p.PartNum like @PartNum "},
              Case{kSql, "it's", "it's", false, "it''s", "p.PartNum like 'it''s' "},
              Case{kLite, "@PartNum", "a\\b%c_d*", true, "a\\\\b\\%c\\_d%%",
-                  "LOWER(p.PartNum) LIKE LOWER(@PartNum) ESCAPE '\\' "},
+                  "p.PartNum LIKE @PartNum ESCAPE '\\' "},
              Case{kPg, "@PartNum", "x", true, "x%",
                   "LOWER(p.PartNum COLLATE \"C\") LIKE LOWER(CAST(@PartNum AS TEXT) COLLATE \"C\") ESCAPE '\\' "},
          }) {
@@ -112,7 +112,7 @@ TEST(CatSqlDialect, SubqueriesOverOneRowAndSortKeys) {
     EXPECT_EQ(extra, "");
     EXPECT_EQ(ora.AnySubquery("S", "cMin1", "cfsb.RNum =", "minRNum", from, extra), "and cfsb.RNum = any (S) ");
     EXPECT_EQ(from, "");
-    EXPECT_EQ(lite.AnySubquery("S", "cMin1", "cfsb.RNum =", "minRNum", from, extra), "and cfsb.RNum in (S) ");
+    EXPECT_EQ(lite.AnySubquery("S", "cMin1", "cfsb.RNum =", "minRNum", from, extra), "and cfsb.RNum = (S) ");
     EXPECT_EQ(sql.AllZero("b.X", "from T b where b.K = 1"), "0 = all (select b.X from T b where b.K = 1) ");
     EXPECT_EQ(pg.AllZero("b.X", "from T b where b.K = 1"),
               "not exists (select b.X from T b where b.K = 1 and b.X <> 0) ");
@@ -215,8 +215,8 @@ TEST(CatStatementWriter, SearchStatementEndsByKind) {
                   "order by ShortDesc option (loop join , force order, maxdop 1 ) "},
              Case{kOra, "select /*+ ORDERED USE_NL(pi) USE_NL(ba) USE_NL(m) USE_NL(s) USE_NL(c) */ pi.PartID",
                   "<> 'HLVY')order by ShortDesc "},
-             Case{kLite, "select pi.PartID as PartID, ", "<> 'HLVY') order by ShortDesc limit 500 "},
-             Case{kPg, "select pi.PartID as PartID, ", "order by ShortDesc NULLS FIRST limit 500 "},
+             Case{kLite, "select pi.PartID as PartID, ", "<> 'HLVY') order by ShortDesc, PartID limit 500 "},
+             Case{kPg, "select pi.PartID as PartID, ", "order by ShortDesc NULLS FIRST, PartID limit 500 "},
          }) {
         Writer w(c.kind, c.kind == kOra ? 3 : 2);
         const std::string text = w->makeSearchStatement(12, "", "", "", "", 9, "", "", "USD", "en", "");
