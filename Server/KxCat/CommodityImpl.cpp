@@ -131,7 +131,7 @@ bool CommodityImpl::makeCommImpls(const std::shared_ptr<IKxSession>& p_Session, 
         executor_->BeginTrans();
         if (!executor_->SqlExecSp("Cat_CFI_lockFilter", ParamArray{})) utility::raiseFailureOf(*executor_);
         if (!deleteImplRows() || !flattenAll()) return false;
-        executor_->CommitTrans();
+        utility::commitOrRaise(*executor_);
         return true;
     });
     setSuccess(rebuilt);

@@ -205,7 +205,7 @@ bool POAccess::eachLine(std::string_view member, const std::shared_ptr<IKxSessio
             data->BeginTrans();
             const std::int32_t count = items->Count();
             for (std::int32_t i = 1; i <= count; ++i) line(*data, utility::required(items->Item(Variant(i))));
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         false,

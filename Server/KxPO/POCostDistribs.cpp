@@ -187,7 +187,7 @@ bool POCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
             beginReplace(*data, p_Session, vb::CLng(first.Property("POID")), vb::CLng(first.Property("LineNum")));
             for (const auto& member : members)
                 if (!data->SqlExecSp("POCostDistrib_Ins", insertValues(*member))) utility::raiseFailureOf(*data);
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         false,
@@ -220,7 +220,7 @@ bool POCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Sessio
                 if (!data->SqlExecSp("POCostDistrib_Ins", costCenterValues(p_POID, p_LineNum, center, pct)))
                     utility::raiseFailureOf(*data);
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         false,

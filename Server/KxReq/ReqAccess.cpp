@@ -615,7 +615,7 @@ bool ReqAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const 
                 if (!data->SqlExecSpOut("ReqItem_Upd", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             p_TaxOverride = taxOverride;
             return true;
         },
@@ -695,7 +695,7 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
                 if (!data->SqlExecSpOut("ReqItem_Upd_OrderQty", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             p_TaxOverride = taxOverride;
             return true;
         },

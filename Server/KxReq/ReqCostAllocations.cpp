@@ -90,7 +90,7 @@ bool ReqCostAllocations::Save(const std::shared_ptr<IKxSession>& p_Session, std:
                 for (const auto& f : allocationFields()) values.items.push_back(allocation->Property(f.name));
                 if (!data->SqlExecSp("ReqCostAlloc_Upd", values)) utility::raiseFailureOf(*data);
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         false,

@@ -171,7 +171,7 @@ bool ReqCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const V
                 for (const auto& f : distribFields()) values.items.push_back(member->Property(f.name));
                 if (!data->SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(*data);
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         [&] {
@@ -226,7 +226,7 @@ bool ReqCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Sessi
                 while (values.items.size() < distribFields().size()) values.items.push_back(Variant(" "));
                 if (!data->SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(*data);
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         [&] {

@@ -93,4 +93,9 @@ void raiseFailureOf(const IKxFrame& other) {
     raiseError(error->Number(), error->Location(), error->Description());
 }
 
+void commitOrRaise(IMDataAccess& data) {
+    data.CommitTrans();
+    if (!data.Success()) raiseFailureOf(data);
+}
+
 }  // namespace kx::utility

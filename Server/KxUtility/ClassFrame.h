@@ -58,6 +58,11 @@ ComError currentError();
 // source, so that the location recorded next reads the operation's own, a blank and the other's.
 [[noreturn]] void raiseFailureOf(const IKxFrame& other);
 
+// Commits the caller's transaction on a kept-connection executor; a commit the database refuses is
+// passed on as raiseFailureOf does, so the operation fails (and its failure path rolls back) instead
+// of reporting work that was thrown away.
+void commitOrRaise(IMDataAccess& data);
+
 // The object a reference holds; error 91 (object variable not set) when it holds none, as a call
 // on Nothing raises.
 template <class T>

@@ -33,9 +33,16 @@ void MDataAccess::BeginTrans() {
     }
 }
 
+// A commit the database refuses (a deferred check, a lost serialisation) is recorded and leaves
+// Success False, and a commit that holds leaves it True, so a caller can tell work thrown away from
+// work done. Without a connection or a transaction there is nothing to commit, and nothing changes.
 void MDataAccess::CommitTrans() {
     failedBegin_.reset();
-    if (connection_) ignoringErrors([&] { connection_->CommitTrans(); });
+    if (!connection_ || !connection_->inTransaction()) return;
+    run("CommitTrans", [&] {
+        connection_->CommitTrans();
+        return true;
+    });
 }
 
 void MDataAccess::RollbackTrans() {

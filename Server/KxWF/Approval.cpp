@@ -318,7 +318,7 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
                 }
                 p_Rs->MoveFirst();
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             setSuccess(true);
             return true;
         },

@@ -160,7 +160,7 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
             }
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             committed = true;
             const bool enabled = Util::NullToBoolean(field("Enabled"));
             if (enabled || loadedEnabled_) {

@@ -430,7 +430,7 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
                     check(data->SqlExecSp("ApprovalReview_Del", {{Variant(reqId), Variant(reviewer)}}), *data);
                 }
             }
-            data->CommitTrans();
+            utility::commitOrRaise(*data);
             return true;
         },
         false,

@@ -30,6 +30,32 @@ TEST_P(MDataAccessTest, CallsJoinTheCallersTransaction) {
     EXPECT_EQ(logged(), 1);
 }
 
+// A commit the database refuses is not reported as done: Success turns False with the database's
+// error, and the caller's rollback leaves nothing behind. A deferred foreign key fails only at the
+// commit, on both engines.
+TEST_P(MDataAccessTest, ARefusedCommitIsRecorded) {
+    auto data = openMDataAccess();
+    ASSERT_TRUE(data->SqlExecString("CREATE TABLE KxTestParent (id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(
+        data->SqlExecString("CREATE TABLE KxTestChild (parentId INTEGER REFERENCES KxTestParent (id) "
+                            "DEFERRABLE INITIALLY DEFERRED)"));
+    data->BeginTrans();
+    EXPECT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("orphan")}}));
+    EXPECT_TRUE(data->SqlExecString("INSERT INTO KxTestChild (parentId) VALUES (7)"));
+    EXPECT_TRUE(data->Success());
+    data->CommitTrans();
+    EXPECT_FALSE(data->Success());
+    EXPECT_TRUE(data->Error()->Location().starts_with("MDataAccess::CommitTrans")) << data->Error()->Location();
+    data->RollbackTrans();
+    EXPECT_EQ(logged(), 0) << "nothing of the refused transaction stays";
+
+    data->BeginTrans();
+    EXPECT_TRUE(data->SqlExecString("INSERT INTO KxTestParent (id) VALUES (7)"));
+    EXPECT_TRUE(data->SqlExecString("INSERT INTO KxTestChild (parentId) VALUES (7)"));
+    data->CommitTrans();
+    EXPECT_TRUE(data->Success()) << data->Error()->Description();
+}
+
 // A BeginTrans that fails is not swallowed: the calls after it fail with its error instead of
 // running outside the transaction their caller began, until the caller ends the transaction.
 TEST_P(MDataAccessTest, FailedBeginTransFailsTheNextCalls) {
