@@ -100,6 +100,9 @@ const std::vector<const char*> kUpdateColumns = {
     "UserDefined2",
 };
 
+// "ReqItem_Ins_AddItem"'s line values: the update's without the line's key, which the insert makes.
+const std::vector<const char*> kInsertColumns(kUpdateColumns.begin() + 2, kUpdateColumns.end());
+
 // "ReqItem_Upd_SpecialRequest"'s line values, @P0 to @P18: the tax amount before the rate.
 const std::vector<const char*> kSpecialRequestUpdateColumns = {
     "ReqID",       "LineNum",         "AdHocFlag",          "PartID",    "PartDesc",     "BuyerPartNum",
@@ -360,50 +363,7 @@ bool ReqAccess::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std:
         const auto data = executor(session);
         ParamArray values{{Variant(session.BorgID()), Variant(session.UserID()), item.Property("ReqID"),
                            Variant(p_ReqName), item.Property("LineNum")}};
-        const ParamArray line = lineValues(item, {"ReqStatusID",
-                                                  "ReqStatusDate",
-                                                  "AdHocFlag",
-                                                  "PartID",
-                                                  "PartDesc",
-                                                  "BuyerPartNum",
-                                                  "SupplierID",
-                                                  "SupplierPartNum",
-                                                  "SupplierPartNumExt",
-                                                  "MfrID",
-                                                  "MfrName",
-                                                  "UOMID",
-                                                  "CommodityID",
-                                                  "CommodityAlias",
-                                                  "OrderQty",
-                                                  "UnitPrice",
-                                                  "Taxable",
-                                                  "SalesTaxPct",
-                                                  "SalesTaxAmt",
-                                                  "ActualPrice",
-                                                  "CurrencyCode",
-                                                  "PaymentMethodID",
-                                                  "DeliverByDate",
-                                                  "BillToID",
-                                                  "BillToContactName",
-                                                  "BillToContactLocation",
-                                                  "BillToTelephone",
-                                                  "BillToFax",
-                                                  "BillToEmail",
-                                                  "ShipToID",
-                                                  "ShipToContactName",
-                                                  "ShipToContactLocation",
-                                                  "ShipToTelephone",
-                                                  "ShipToFax",
-                                                  "ShipToEmail",
-                                                  "ShipMethodID",
-                                                  "ShipFOB",
-                                                  "ShipInstructions",
-                                                  "SpecialInstructions",
-                                                  "AssetMgtID",
-                                                  "AssetProfileID",
-                                                  "CapFlag",
-                                                  "UserDefined1",
-                                                  "UserDefined2"});
+        const ParamArray line = lineValues(item, kInsertColumns);
         values.items.insert(values.items.end(), line.items.begin(), line.items.end());
         for (const Variant& v : {Variant(p_CostCenterID), Variant(p_TaxOverride), Variant(0), Variant(0)})
             values.items.push_back(v);

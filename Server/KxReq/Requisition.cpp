@@ -10,6 +10,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
+#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCat03.h"
@@ -115,24 +116,9 @@ void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, s
             held = held || covers;
         }
     } else {
-        held = holdsPrivilege(session, codes);
+        held = holdsAnyPrivilege(session, codes);
     }
     if (!held) refuse(session, message, text, source);
-}
-
-bool Requisition::holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes) {
-    auto& s = utility::required(session);
-    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-    security->setConnectionString(s.ConnectionString());
-    security->setBorgID(s.BorgID());
-    security->setSysUserID(s.UserID());
-    bool held = false;
-    for (const char* code : codes) {
-        bool answer = false;
-        security->HasPrivilege(code, answer);
-        held = held || answer;
-    }
-    return held;
 }
 
 void Requisition::requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
@@ -1019,7 +1005,7 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         requireOnRequisition(p_Session, p_ReqID, {"rey"}, 11251, "User does not have Requisition Copy privilege.",
                              location("Copy"));
         // Special-request lines are copied only for a user who may make them; lacking "res" refuses nothing.
-        const bool specialRequests = holdsPrivilege(p_Session, {"res"});
+        const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
         ReqAccess data;
         std::int32_t newId = 0, items = 0, copied = 0;
         if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied)) raiseDataFailure(data);

@@ -171,8 +171,6 @@ private:
     void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
                           const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
                           const std::string& source);
-    // Whether the user holds one of the codes (the security component's plain question).
-    bool holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes);
     // The same for the requisition p_ReqID.
     void requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                               std::initializer_list<const char*> codes, std::int16_t message, const std::string& text,
