@@ -57,6 +57,41 @@ std::string leafLNum(const std::string& i) {
            std::to_string(kLeaves) + "))";
 }
 
+// The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep
+// (the full-text index, the description coverage) is then made once for all rows, as the migrations
+// make it, and the indexes are built over the loaded rows. Returns the statements that put them back.
+std::vector<std::string> setAside(ado::SqlSession& s) {
+    const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc')";
+    std::vector<std::string> restore;
+    const bool sqlite = s.engine() == "SQLite";
+    const auto result =
+        s.query(sqlite ? "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT "
+                         "NULL AND lower(tbl_name) IN " +
+                             tables + " ORDER BY type"
+                       : "SELECT 'index', indexname, indexdef FROM pg_indexes WHERE tablename IN " + tables +
+                             " AND indexname NOT IN (SELECT conname FROM pg_constraint)");
+    for (const auto& row : result.rowSet->rows) {
+        s.execute("DROP " + vb::CStr(Variant(row[0])) + " " + vb::CStr(Variant(row[1])));
+        restore.push_back(vb::CStr(Variant(row[2])));
+    }
+    if (!sqlite)
+        for (const char* table : {"Cat_PartInfo", "Cat_PartDesc"}) {
+            s.execute(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
+            restore.push_back(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
+        }
+    return restore;
+}
+
+void putBack(ado::SqlSession& s, const std::vector<std::string>& restore) {
+    for (const std::string& statement : restore) s.execute(statement);
+    if (s.engine() == "SQLite") s.execute("INSERT INTO Cat_PartDescFts (Cat_PartDescFts) VALUES ('rebuild')");
+    s.execute("DELETE FROM Cat_PartDescCoverage");
+    s.execute("INSERT INTO Cat_PartDescCoverage (LangKey, Parts) SELECT '', count(*) FROM Cat_PartInfo");
+    s.execute(
+        "INSERT INTO Cat_PartDescCoverage (LangKey, Parts) SELECT lower(LangCode), count(DISTINCT PartID) FROM "
+        "Cat_PartDesc WHERE BuyerCatID = 0 AND ShortDesc IS NOT NULL GROUP BY lower(LangCode)");
+}
+
 void generate(ado::SqlSession& s, long parts) {
     const auto started = std::chrono::steady_clock::now();
     s.setTimeout(0);  // bulk statements run as long as they take
@@ -83,6 +118,7 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT BorgID, 0, " +
               std::to_string(kBase) + ", " + std::to_string(kBase + kTops * (2 * kLeaves + 2)) +
               ", 1 FROM Borg WHERE BorgName = 'Demonstration Organization'");
+    const std::vector<std::string> restore = setAside(s);
     const std::string id = "(1000000 + n.i)";
     s.execute(numbers("n", parts) +
               "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
@@ -96,12 +132,16 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute(
         "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
         "PartID, SupplierID, SupplierID, 1 + PartID % 997, 'USD', LNum FROM Cat_PartInfo WHERE PartID > 1000000");
-    // Every other part is "standard"; one in 100,000 is "zircon".
-    s.execute(
-        "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
-        "'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' END || CASE WHEN "
-        "PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919), 'Long text' FROM "
-        "Cat_PartInfo WHERE PartID > 1000000");
+    // Every other part is "standard"; one in 100,000 is "zircon". PostgreSQL's full-text columns are
+    // written as its trigger writes them.
+    const bool sqlite = s.engine() == "SQLite";
+    s.execute(std::string("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc") +
+              (sqlite ? "" : ", FtsShort, FtsAll") + ") SELECT PartID, 0, 'en', d, 'Long text'" +
+              (sqlite ? "" : ", to_tsvector('simple', d), to_tsvector('simple', d || ' ' || 'Long text')") +
+              " FROM (SELECT PartID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' "
+              "END || CASE WHEN PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919) AS d "
+              "FROM Cat_PartInfo WHERE PartID > 1000000) described");
+    putBack(s, restore);
     s.commit();
     s.execute("ANALYZE");
     std::fprintf(stderr, "%s: %ld parts generated in %.1f s\n", s.engine().c_str(), parts,
