@@ -74,11 +74,12 @@ std::vector<std::string> setAside(ado::SqlSession& s) {
         s.execute("DROP " + vb::CStr(Variant(row[0])) + " " + vb::CStr(Variant(row[1])));
         restore.push_back(vb::CStr(Variant(row[2])));
     }
-    if (!sqlite)
-        for (const char* table : {"Cat_PartInfo", "Cat_PartDesc"}) {
-            s.execute(std::string("ALTER TABLE ") + table + " DISABLE TRIGGER USER");
-            restore.push_back(std::string("ALTER TABLE ") + table + " ENABLE TRIGGER USER");
-        }
+    // PostgreSQL fires no trigger in the replication role, the foreign keys' checks included: the rows
+    // are made consistent by the load itself.
+    if (!sqlite) {
+        s.execute("SET LOCAL session_replication_role = replica");
+        restore.push_back("SET LOCAL session_replication_role = origin");
+    }
     return restore;
 }
 
@@ -98,6 +99,8 @@ void generate(ado::SqlSession& s, long parts) {
     // The load's pages stay in memory until it commits, rather than being read back from the file.
     if (s.engine() == "SQLite") s.execute("PRAGMA cache_size = -1000000");
     s.begin(ado::adXactReadCommitted);
+    // PostgreSQL builds the indexes after the load in memory rather than in passes over temporary files.
+    if (s.engine() != "SQLite") s.execute("SET LOCAL maintenance_work_mem = '1GB'");
     const std::string width = std::to_string(2 * kLeaves + 2);
     s.execute(numbers("t", kTops) + "INSERT INTO Commodity (ParentID, LNum, RNum, Description) SELECT 0, " +
               std::to_string(kBase) + " + (i - 1) * " + width + ", " + std::to_string(kBase) + " + i * " + width +
@@ -120,12 +123,12 @@ void generate(ado::SqlSession& s, long parts) {
               ", 1 FROM Borg WHERE BorgName = 'Demonstration Organization'");
     const std::vector<std::string> restore = setAside(s);
     const std::string id = "(1000000 + n.i)";
-    s.execute(numbers("n", parts) +
-              "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
-              "SupplierPartNum) SELECT " +
-              id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
-              ", 10000, (SELECT CommodityID FROM Commodity WHERE LNum = " + leafLNum("n.i") + "), " + leafLNum("n.i") +
-              ", 'EA', 'P' || n.i FROM n");
+    s.execute(
+        numbers("n", parts) +
+        "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
+        "SupplierPartNum) SELECT " +
+        id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
+        ", 10000, c.CommodityID, c.LNum, 'EA', 'P' || n.i FROM n JOIN Commodity c ON c.LNum = " + leafLNum("n.i"));
     s.execute(
         "INSERT INTO Cat_PartNum (PartID, BuyerCatID, PartNumType, PartNum) SELECT PartID, 0, 1, "
         "SupplierPartNum FROM Cat_PartInfo WHERE PartID > 1000000");
