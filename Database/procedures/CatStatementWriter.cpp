@@ -305,13 +305,32 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, std::st
                                               const std::string& currency2, const std::string& langCode,
                                               const std::string& commodityRange) {
     conditions += " and price.PartID = pdk.PartID ";
+    const std::string anyPrice =
+        "(select 1 from Cat_Price price where price.isCurrent = 1 and "
+        "price.isSearchable = 1 " +
+        conditions + "offset 0) ";
     const std::string org = std::to_string(organization);
     const std::string priced =
         makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string lang = quotedParam("LangCode", langCode);
+    if (d_.DbmsType() == kCatPostgreSQL)
+        // PostgreSQL plans a join of the walk's tables over every part; walking the description index
+        // alone, with each row's tests as sub-queries per row ("offset 0" keeps them so), it stops after
+        // the page. A row whose part has no price meeting the search's conditions is passed over by one
+        // index look-up before the costly tests; the page's parts come back as one array, read once.
+        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
+               "Cat_PartDesc pdk where (pdk.LangCode = " +
+               lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") and exists " + anyPrice +
+               "and exists (select 1 from Cat_PartInfo pi, Cat_BorgAccount ba, Mfr m, Supplier s, Commodity c "
+               "where pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
+               "s.SupplierID = ba.SupplierID and " +
+               outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
+               "offset 0) order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) +
+               ") page)) ";
     // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
-    return "(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk cross join "
+    return "and price.PartID in (select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk "
+           "cross join "
            "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
            "Commodity c where (pdk.LangCode = " +
            lang + " or pdk.LangCode = " + defaultLanguageLiteral() +

@@ -57,7 +57,7 @@ public:
 
     // The first page by description without pricing every matching part (SQLite and PostgreSQL): the
     // parts of the page, found by walking the descriptions in page order and stopping after the page,
-    // as "(select PartID ...) "; the search restricts its price table to them. The walk sees every part
+    // as a condition on price.PartID the search adds to its price table. The walk sees every part
     // only when no part lacks a description in the language or the default language: pageFirstProbe
     // tells (1 or 0), together with whether at least `enough` prices meet the price conditions given
     // (a search that meets few is quicker priced part by part). Its values: LangCode, SupplierID, LNum,

@@ -364,13 +364,9 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        // PostgreSQL turns the walk's price test into a join over every price, which costs more than it
-        // saves; it prices the parts.
-        if (ci.DbmsType() == db::kCatSQLite && onlyPriceCriteria &&
-            db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+        if (ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
             pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0))
-            price += "and price.PartID in " +
-                     w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
+            price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
 
         Statement statement;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,

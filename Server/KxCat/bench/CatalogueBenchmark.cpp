@@ -57,12 +57,50 @@ std::string leafLNum(const std::string& i) {
            std::to_string(kLeaves) + "))";
 }
 
+// The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep
+// (the full-text index, the description coverage) is then made once for all rows, as the migrations
+// make it, and the indexes are built over the loaded rows. Returns the statements that put them back.
+std::vector<std::string> setAside(ado::SqlSession& s) {
+    const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc')";
+    std::vector<std::string> restore;
+    const bool sqlite = s.engine() == "SQLite";
+    const auto result =
+        s.query(sqlite ? "SELECT type, name, sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND sql IS NOT "
+                         "NULL AND lower(tbl_name) IN " +
+                             tables + " ORDER BY type"
+                       : "SELECT 'index', indexname, indexdef FROM pg_indexes WHERE tablename IN " + tables +
+                             " AND indexname NOT IN (SELECT conname FROM pg_constraint)");
+    for (const auto& row : result.rowSet->rows) {
+        s.execute("DROP " + vb::CStr(Variant(row[0])) + " " + vb::CStr(Variant(row[1])));
+        restore.push_back(vb::CStr(Variant(row[2])));
+    }
+    // PostgreSQL fires no trigger in the replication role, the foreign keys' checks included: the rows
+    // are made consistent by the load itself.
+    if (!sqlite) {
+        s.execute("SET LOCAL session_replication_role = replica");
+        restore.push_back("SET LOCAL session_replication_role = origin");
+    }
+    return restore;
+}
+
+void putBack(ado::SqlSession& s, const std::vector<std::string>& restore) {
+    for (const std::string& statement : restore) s.execute(statement);
+    if (s.engine() == "SQLite") s.execute("INSERT INTO Cat_PartDescFts (Cat_PartDescFts) VALUES ('rebuild')");
+    s.execute("DELETE FROM Cat_PartDescCoverage");
+    s.execute("INSERT INTO Cat_PartDescCoverage (LangKey, Parts) SELECT '', count(*) FROM Cat_PartInfo");
+    s.execute(
+        "INSERT INTO Cat_PartDescCoverage (LangKey, Parts) SELECT lower(LangCode), count(DISTINCT PartID) FROM "
+        "Cat_PartDesc WHERE BuyerCatID = 0 AND ShortDesc IS NOT NULL GROUP BY lower(LangCode)");
+}
+
 void generate(ado::SqlSession& s, long parts) {
     const auto started = std::chrono::steady_clock::now();
     s.setTimeout(0);  // bulk statements run as long as they take
     // The load's pages stay in memory until it commits, rather than being read back from the file.
     if (s.engine() == "SQLite") s.execute("PRAGMA cache_size = -1000000");
     s.begin(ado::adXactReadCommitted);
+    // PostgreSQL builds the indexes after the load in memory rather than in passes over temporary files.
+    if (s.engine() != "SQLite") s.execute("SET LOCAL maintenance_work_mem = '1GB'");
     const std::string width = std::to_string(2 * kLeaves + 2);
     s.execute(numbers("t", kTops) + "INSERT INTO Commodity (ParentID, LNum, RNum, Description) SELECT 0, " +
               std::to_string(kBase) + " + (i - 1) * " + width + ", " + std::to_string(kBase) + " + i * " + width +
@@ -83,25 +121,30 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT BorgID, 0, " +
               std::to_string(kBase) + ", " + std::to_string(kBase + kTops * (2 * kLeaves + 2)) +
               ", 1 FROM Borg WHERE BorgName = 'Demonstration Organization'");
+    const std::vector<std::string> restore = setAside(s);
     const std::string id = "(1000000 + n.i)";
-    s.execute(numbers("n", parts) +
-              "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
-              "SupplierPartNum) SELECT " +
-              id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
-              ", 10000, (SELECT CommodityID FROM Commodity WHERE LNum = " + leafLNum("n.i") + "), " + leafLNum("n.i") +
-              ", 'EA', 'P' || n.i FROM n");
+    s.execute(
+        numbers("n", parts) +
+        "INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
+        "SupplierPartNum) SELECT " +
+        id + ", " + id + ", 10001 + n.i % " + std::to_string(kSuppliers) +
+        ", 10000, c.CommodityID, c.LNum, 'EA', 'P' || n.i FROM n JOIN Commodity c ON c.LNum = " + leafLNum("n.i"));
     s.execute(
         "INSERT INTO Cat_PartNum (PartID, BuyerCatID, PartNumType, PartNum) SELECT PartID, 0, 1, "
         "SupplierPartNum FROM Cat_PartInfo WHERE PartID > 1000000");
     s.execute(
         "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
         "PartID, SupplierID, SupplierID, 1 + PartID % 997, 'USD', LNum FROM Cat_PartInfo WHERE PartID > 1000000");
-    // Every other part is "standard"; one in 100,000 is "zircon".
-    s.execute(
-        "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
-        "'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' END || CASE WHEN "
-        "PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919), 'Long text' FROM "
-        "Cat_PartInfo WHERE PartID > 1000000");
+    // Every other part is "standard"; one in 100,000 is "zircon". PostgreSQL's full-text columns are
+    // written as its trigger writes them.
+    const bool sqlite = s.engine() == "SQLite";
+    s.execute(std::string("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc") +
+              (sqlite ? "" : ", FtsShort, FtsAll") + ") SELECT PartID, 0, 'en', d, 'Long text'" +
+              (sqlite ? "" : ", to_tsvector('simple', d), to_tsvector('simple', d || ' ' || 'Long text')") +
+              " FROM (SELECT PartID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' "
+              "END || CASE WHEN PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919) AS d "
+              "FROM Cat_PartInfo WHERE PartID > 1000000) described");
+    putBack(s, restore);
     s.commit();
     s.execute("ANALYZE");
     std::fprintf(stderr, "%s: %ld parts generated in %.1f s\n", s.engine().c_str(), parts,

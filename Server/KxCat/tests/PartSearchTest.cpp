@@ -611,18 +611,17 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
         return std::make_pair(shown, search_->LastQueryString().find("pdk") != std::string::npos);
     };
     const auto startsWith = [](const std::string& row, const std::string& start) { return row.rfind(start, 0) == 0; };
-    const bool walks = engine() == Engine::SQLite;  // PostgreSQL prices every part
     Criteria all, supplierA;
     all.sortOrder = supplierA.sortOrder = 1;
     supplierA.supplierID = 20001;
     auto [walked, wasWalked] = page(all);
-    EXPECT_EQ(wasWalked, walks);
+    EXPECT_TRUE(wasWalked);
     ASSERT_EQ(walked.size(), 20u);
     EXPECT_TRUE(startsWith(walked.front(), "903001 ZZZ 3001")) << "the supplier's own exclusion hides all of A";
     sql("DELETE FROM Cat_CommFilterImpl WHERE SupplierID = 20001");
     std::tie(walked, wasWalked) = page(all);
     const auto [priced, wasPriced] = page(supplierA);
-    EXPECT_EQ(wasWalked, walks);
+    EXPECT_TRUE(wasWalked);
     EXPECT_FALSE(wasPriced);
     EXPECT_EQ(walked, priced);
     ASSERT_EQ(walked.size(), 20u);
@@ -644,7 +643,7 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     EXPECT_EQ(walked, page(supplierA).first);
     sql("UPDATE Cat_PartDesc SET LangCode = 'EN' WHERE PartID = 906001");
     std::tie(walked, wasWalked) = page(all);
-    EXPECT_EQ(wasWalked, walks) << "described in the default language: every part has a description again";
+    EXPECT_TRUE(wasWalked) << "described in the default language: every part has a description again";
     EXPECT_EQ(walked, page(supplierA).first);
 }
 
