@@ -3,7 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/Util.h"
-#include "Server/KxWF/WorkFlow.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
 namespace kx::wf {

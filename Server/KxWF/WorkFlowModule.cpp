@@ -1,4 +1,4 @@
-#include "Server/KxWF/WorkFlow.h"
+#include "Server/KxWF/WorkFlowModule.h"
 
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"

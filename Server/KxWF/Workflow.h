@@ -1,0 +1,105 @@
+// The approval engine: builds a requisition's approval chain from the approval templates and their
+// approver rules, stores it and makes its first steps pending, and carries decisions, ad hoc
+// approvers, reviewers and comments through it. A caller makes a fresh object for each call.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxWF03.h"
+
+namespace kx::wf {
+
+class Workflow : public utility::ClassFrame, public IWorkflow {
+public:
+    Workflow();
+
+    std::int32_t ReturnCode() const override { return returnCode_; }
+    bool AddAfter(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                  std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                  const Variant& p_CustomData = Variant::missing()) override;
+    bool AddAfterApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                               std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                               const Variant& p_CustomData = Variant::missing()) override;
+    bool AddBefore(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                   std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                   const Variant& p_CustomData = Variant::missing()) override;
+    bool AddBeforeApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                                const Variant& p_CustomData = Variant::missing()) override;
+    bool AddComments(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                     const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) override;
+    bool AddParallelApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                  std::int32_t plngApproverID, std::int32_t plngApproverBorgID,
+                                  const Variant& p_CustomData = Variant::missing()) override;
+    bool AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngReviewerID,
+                     std::int32_t plngReviewerBorgID, const Variant& p_CustomData = Variant::missing()) override;
+    bool Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                 const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) override;
+    bool BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, bool p_bPreview,
+                              std::int16_t& p_iApprovalsCount,
+                              const Variant& p_CustomData = Variant::missing()) override;
+    bool Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                const Variant& p_CustomData = Variant::missing()) override;
+    bool CustomTriggerAdminCleanup(const std::string& p_Session,
+                                   const Variant& p_CustomData = Variant::missing()) override;
+    std::int32_t GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                  const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<ado::Recordset> GetApproverSearchResultsRs(
+        const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, const std::string& p_sSearchName,
+        const std::string& p_sSearchLogin, const Variant& p_CustomData = Variant::missing()) override;
+    bool IsApprovalStatusExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                               std::int32_t plngApprovalStatusID,
+                               const Variant& p_CustomData = Variant::missing()) override;
+    bool IsApprover(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                    std::int32_t plngApproverID, const Variant& p_CustomData = Variant::missing()) override;
+    bool IsReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngReviewerID,
+                    const Variant& p_CustomData = Variant::missing()) override;
+    bool IsSupervisorExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                           std::int32_t plngSeqNum, const Variant& p_CustomData = Variant::missing()) override;
+    bool Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                const std::string& pstrComments, const Variant& p_CustomData = Variant::missing()) override;
+
+    const DispatchTable& dispatchTable() const override;
+
+private:
+    // The section "Workflow" of the configuration, copied into every new step.
+    struct Settings {
+        std::int16_t submitterNotify = 0;
+        std::int16_t submitterNotifySteps = 0;
+        std::int16_t approverNotify = 0;
+        std::int16_t reNotifyCount = 0;
+        std::int32_t reNotifyTimeOut = 0;
+        std::int32_t escalationTimeOut = 0;
+    };
+
+    // The private procedures the operations share. Each records its own failure (location
+    // "Workflow::<name>") and reports it through its result; the caller raises the engine's error again
+    // with raiseOwnError.
+    bool GetAppIniData(const std::shared_ptr<IKxSession>& session, Settings& settings);
+    bool GetRequisitionerID(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                            std::int32_t& requisitionerId);
+    std::string GetUserName(const std::shared_ptr<IKxSession>& session, std::int32_t userId);
+    std::vector<std::int32_t> GetParentBorgs(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    bool ValidateApproverReviewer(std::int32_t borgId, const std::vector<std::int32_t>& borgs);
+    bool LogToReqLog(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const std::string& comment);
+    std::shared_ptr<ado::Recordset> GetAdHocApprovalsRs(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    bool SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                             const std::shared_ptr<IApprovalItems>& items,
+                             const std::shared_ptr<IApprovals>& approvals);
+    bool SetPending(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    bool NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+    // One workflow mail through the notifier; its failure is raised.
+    void notify(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                std::int32_t sendToWho, std::int16_t message, std::int32_t userId = 0, std::int32_t borgId = 0);
+    // Raises the engine's own recorded error again, after a private procedure failed.
+    [[noreturn]] void raiseOwnError();
+    void setReturnCode(std::int32_t value) { returnCode_ = value; }
+
+    std::int32_t returnCode_ = 0;
+};
+
+}  // namespace kx::wf
