@@ -12,6 +12,15 @@
 
 namespace kx::wf {
 
+// What Approve and Reject differ in, and the five ways of adding an approver by hand (Workflow.cpp).
+struct DecisionKind;
+struct AdHocKind;
+// A message of the engine: its number and English text.
+struct WorkflowMessage {
+    std::int16_t id;
+    const char* text;
+};
+
 class Workflow : public utility::ClassFrame, public IWorkflow {
 public:
     Workflow();
@@ -98,6 +107,33 @@ private:
     // Raises the engine's own recorded error again, after a private procedure failed.
     [[noreturn]] void raiseOwnError();
     void setReturnCode(std::int32_t value) { returnCode_ = value; }
+
+    // Decisions, ad hoc approvers, reviewers and queries.
+    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code,
+                             const WorkflowMessage& message);
+    bool holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t borgId, std::int32_t userId,
+                        const std::string& code);
+    bool holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session);
+    std::shared_ptr<ICDataAccess> executor(const std::shared_ptr<IKxSession>& session);
+    std::int32_t outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values);
+    bool counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                VariantList values);
+    ObjectPtr requisitionObject();
+    [[noreturn]] void failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                          const ObjectPtr& requisition, const WorkflowMessage& prefix);
+    void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
+                     std::int16_t message);
+    bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
+    bool mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
+    [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                         const IApproval& step);
+    std::shared_ptr<ado::Recordset> recordDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                                   std::int32_t reqId, std::int32_t seqNum, const std::string& comments,
+                                                   IApproval& step, std::string& logText);
+    void finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    bool addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                     std::int32_t seqNum, std::int32_t approverId, std::int32_t approverBorgId);
 
     std::int32_t returnCode_ = 0;
 };
