@@ -110,8 +110,6 @@ constexpr std::int32_t kNotPendingCode = 17;
 constexpr std::int32_t kAlreadyInvolvedCode = 18;
 constexpr std::int32_t kNoCommentsCode = 19;
 
-constexpr std::int32_t kNoReviewersCode = 7;  // ApprovalReview's answer "no reviewer"
-
 using Text = WorkflowMessage;
 
 // Who may decide a step: the approver, a delegate acting for the approver, or a user whose approve

@@ -13,11 +13,12 @@ using Texts = std::vector<std::string>;
 
 class ChainChangeTest : public DecisionTest {
 protected:
-    // The chain as "approver:adhoc:status" a step, by step number.
+    // The chain as "approver:ad hoc type:status:previous>next" a step, by step number.
     std::string chain() {
         std::string text;
         auto rs = db().connect()->session().query(
-            "SELECT ApproverID, AdHocTypeID, ApprovalStatusID FROM Approval WHERE ReqID = ? ORDER BY SeqNum",
+            "SELECT ApproverID, AdHocTypeID, ApprovalStatusID, PrevSeqNum, NextSeqNum FROM Approval WHERE ReqID = ? "
+            "ORDER BY SeqNum",
             {Variant(req_)});
         for (const auto& row : rs.rowSet->rows) {
             const std::int32_t who = vb::CLng(row[0]);
@@ -26,7 +27,8 @@ protected:
                      : who == demo_    ? "demo"
                      : who == einkauf_ ? "einkauf"
                                        : "?") +
-                    ":" + std::to_string(vb::CLng(row[1])) + ":" + "ARPWS"[vb::CLng(row[2]) - 1];
+                    ":" + std::to_string(vb::CLng(row[1])) + ":" + "ARPWS"[vb::CLng(row[2]) - 1] + ":" +
+                    std::to_string(vb::CLng(row[3])) + ">" + std::to_string(vb::CLng(row[4]));
         }
         return text;
     }
@@ -59,6 +61,38 @@ TEST_P(ChainChangeTest, AdHocApproversGoBeforeAfterAndBesideTheChain) {
                      {Variant(req_), Variant(einkauf_)}),
               3);
     EXPECT_TRUE(MailRecorder::sent.empty()) << "only AddBefore mails";
+}
+
+// The buyer's step is Pending, the demonstration user's waits for it; the German user is added.
+TEST_P(ChainChangeTest, EachAdHocOperationPlacesTheApproverWhereItSays) {
+    struct Case {
+        const char* name;
+        std::function<bool(IWorkflow&)> add;
+        const char* chain;  // by step number: approver:ad hoc type:status
+    };
+    const auto session = buyer();
+    const Case cases[] = {
+        {"before step 1", [&](IWorkflow& wf) { return wf.AddBefore(session, req_, 1, einkauf_, europe_); },
+         "buyer:0:W:3>2 demo:0:W:1>0 einkauf:4:P:0>1"},
+        {"after step 1", [&](IWorkflow& wf) { return wf.AddAfter(session, req_, 1, einkauf_, europe_); },
+         "buyer:0:P:0>3 demo:0:W:3>0 einkauf:4:W:1>2"},
+        {"before the chain", [&](IWorkflow& wf) { return wf.AddBeforeApprovalChain(session, req_, einkauf_, europe_); },
+         "buyer:0:W:0>2 demo:0:W:1>0 einkauf:1:P:0>0"},
+        {"after the chain", [&](IWorkflow& wf) { return wf.AddAfterApprovalChain(session, req_, einkauf_, europe_); },
+         "buyer:0:P:0>2 demo:0:W:1>0 einkauf:2:W:0>0"},
+        {"beside the chain",
+         [&](IWorkflow& wf) { return wf.AddParallelApprovalChain(session, req_, einkauf_, europe_); },
+         "buyer:0:P:0>2 demo:0:W:1>0 einkauf:3:P:0>0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM Approval");
+        addStep(1, buyer_, east_, 0, 2, 3);
+        addStep(2, demo_, root_, 1, 0, 4);
+        auto wf = engine();
+        ASSERT_TRUE(c.add(*wf)) << failure(*wf);
+        EXPECT_EQ(chain(), c.chain);
+    }
 }
 
 TEST_P(ChainChangeTest, AReviewerCannotBeAddedAsApproverAndAnApproverNotAsReviewer) {
