@@ -49,6 +49,28 @@ TEST_P(DecisionTest, ApprovalsMoveTheChainOnAndTheLastOneSubmitsTheRequisition) 
     EXPECT_EQ(logged().size(), 3u);
 }
 
+// The security component is told the database, the organization and the user, in that order, before
+// each question: the signed-in user's for a decision, the reviewer's for a new reviewer.
+TEST_P(DecisionTest, PrivilegeQuestionsNameTheDatabaseTheOrganizationAndTheUserFirst) {
+    const auto session = buyer();
+    using Asked = std::vector<std::string>;
+    const Asked decision{"ConnectionString", "BorgID " + std::to_string(east_), "SysUserID " + std::to_string(buyer_),
+                         "HasPrivilege bac"};
+    {
+        PrivilegeQuestions questions;
+        auto wf = engine();
+        ASSERT_TRUE(wf->Approve(session, req_, 1, "")) << failure(*wf);
+        const Asked asked = questions.asked();
+        ASSERT_GE(asked.size(), decision.size());
+        EXPECT_EQ(Asked(asked.begin(), asked.begin() + 4), decision);
+    }
+    PrivilegeQuestions questions;
+    auto wf = engine();
+    ASSERT_TRUE(wf->AddReviewer(session, req_, einkauf_, europe_)) << failure(*wf);
+    EXPECT_EQ(questions.asked(), (Asked{"ConnectionString", "BorgID " + std::to_string(europe_),
+                                        "SysUserID " + std::to_string(einkauf_), "HasPrivilege bac"}));
+}
+
 TEST_P(DecisionTest, ASubmissionThatFailsIsLoggedAndReported) {
     sql("UPDATE Approval SET ApprovalStatusID = 1 WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)});
     sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ? AND SeqNum = 2", {Variant(req_)});
