@@ -114,6 +114,19 @@ void userSearch(ado::ProcedureCall& call) {
          Variant(ado::LikePattern::contains(vb::CStr(call.arg(1))))});
 }
 
+// "Borg_Sel_Parents": @P0 organization. The organization itself and every organization above it,
+// nearest first: the hierarchy an approver or reviewer of its requisitions must belong to.
+void borgSelParents(ado::ProcedureCall& call) {
+    call.returnRows(
+        "WITH RECURSIVE up (BorgID, ParentBorgID, Level) AS ("
+        "  SELECT BorgID, ParentBorgID, 0 FROM Borg WHERE BorgID = ?"
+        "  UNION ALL"
+        "  SELECT b.BorgID, b.ParentBorgID, u.Level + 1 FROM Borg b JOIN up u ON b.BorgID = u.ParentBorgID"
+        "  WHERE u.Level < 100) "
+        "SELECT BorgID AS AncestorID, Level FROM up ORDER BY Level",
+        {call.arg(0)}, {{"AncestorID", ado::adInteger}, {"Level", ado::adInteger}});
+}
+
 const ado::ProcedureParameter kBorg{"@P0", ado::adInteger};
 
 }  // namespace
@@ -180,6 +193,7 @@ KX_REGISTER_PROCEDURES({
       {"@P3", ado::adVarWChar, ado::adParamInputOutput, 3}},
      "A user's spending limit in an organization and its currency",
      ado::ProcedureAccess::Reads},
+    {"Borg_Sel_Parents", borgSelParents, {kBorg}, "An organization and those above it", ado::ProcedureAccess::Reads},
 });
 
 }  // namespace kx::db

@@ -301,6 +301,13 @@ const ado::ProcedureParameter kLocked{"@Locked", ado::adBoolean, ado::adParamInp
 ado::ProcedureParameter text(const char* name, std::int32_t size) {
     return {name, ado::adVarWChar, ado::adParamInput, size};
 }
+// "Req_Sel_RequisitionerID": @ReqID; in-out @RequisitionerID: the user the requisition was raised for,
+// 0 when it does not exist.
+void reqSelRequisitionerId(ado::ProcedureCall& call) {
+    const Variant found = call.session().scalar("SELECT RequisitionerID FROM Req WHERE ReqID = ?", {call.arg(0)});
+    call.setOutput(1, Variant(found.isNull() || found.isEmpty() ? 0 : vb::CLng(found)));
+}
+
 ado::ProcedureParameter count(const char* name) { return {name, ado::adInteger, ado::adParamInputOutput}; }
 
 }  // namespace
@@ -393,6 +400,11 @@ KX_REGISTER_PROCEDURES({
      taxProgId,
      {{"@SupplierID", ado::adInteger}, {"@TaxProgID", ado::adVarWChar, ado::adParamInputOutput, 35}},
      "The tax component of a supplier",
+     ado::ProcedureAccess::Reads},
+    {"Req_Sel_RequisitionerID",
+     reqSelRequisitionerId,
+     {kReqID, count("@RequisitionerID")},
+     "The user a requisition was raised for",
      ado::ProcedureAccess::Reads},
 });
 

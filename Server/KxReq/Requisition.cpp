@@ -298,6 +298,14 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
     });
 }
 
+bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("AddReqLog", [&] {
+        ReqAccess data;
+        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
+        return true;
+    });
+}
+
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -320,6 +328,7 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
+            .method("AddReqLog", &Requisition::AddReqLog, {Variant::missing()})
             .build();
     return table;
 }

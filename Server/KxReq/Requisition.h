@@ -57,6 +57,9 @@ public:
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
 
+    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                   const Variant& p_CustomData = Variant::missing()) override;
+
     const DispatchTable& dispatchTable() const override;
 
 private:

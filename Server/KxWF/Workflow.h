@@ -95,9 +95,6 @@ private:
     bool ValidateApproverReviewer(std::int32_t borgId, const std::vector<std::int32_t>& borgs);
     bool LogToReqLog(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const std::string& comment);
     std::shared_ptr<ado::Recordset> GetAdHocApprovalsRs(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-    bool SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                             const std::shared_ptr<IApprovalItems>& items,
-                             const std::shared_ptr<IApprovals>& approvals);
     bool SetPending(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     bool NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
 
@@ -107,6 +104,23 @@ private:
     // Raises the engine's own recorded error again, after a private procedure failed.
     [[noreturn]] void raiseOwnError();
     void setReturnCode(std::int32_t value) { returnCode_ = value; }
+
+    // Building the chain (the approval templates' rules asked in list order, the steps numbered and
+    // linked in memory) and replacing the stored one.
+    struct Chain;
+    struct Rebuild;
+    Chain buildChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Settings& settings);
+    void addTemplateSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          IBorgApprovalTemplate& approvalTemplate, Chain& chain);
+    // Sorts the old chain's ad hoc approvers and the reviewers into those kept and those dropped.
+    Rebuild planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain);
+    // One transaction: the new steps and items replace the old ones, the kept ad hoc approvers are
+    // added again and, outside a preview, the dropped reviewers are removed. A preview leaves a chain
+    // that has been set going as it is.
+    bool SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
+                             const Rebuild& rebuild, bool preview);
+    // Fails with the gathered removal messages, if any.
+    void reportRemovals(const std::shared_ptr<IKxSession>& session, const Rebuild& rebuild, bool preview);
 
     // Decisions, ad hoc approvers, reviewers and queries.
     [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code,

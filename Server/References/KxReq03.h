@@ -90,6 +90,10 @@ public:
     virtual std::shared_ptr<ado::Recordset> GetItemDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                             std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                             const Variant& p_CustomData = Variant::missing()) = 0;
+
+    // Writes the Log entry to the requisition's log, as the session's user in the session's organization.
+    virtual bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IRequisition);
 

@@ -81,7 +81,7 @@ TEST_P(DecisionTest, ASubmissionThatFailsIsLoggedAndReported) {
     // The decision stands and the requisition stays approved, to be submitted again.
     EXPECT_EQ(statuses(), "AA");
     EXPECT_EQ(reqStatus(), 5);
-    EXPECT_EQ(logged(), (Mails{"Approved.", "Error: refused by the requisition service"}));
+    EXPECT_EQ(logged(), (Mails{"Approved.", "Error:refused by the requisition service"}));
 }
 
 // Who may decide the buyer's step in the east: the buyer, a user whose approve scope covers the east,
@@ -205,7 +205,7 @@ TEST_P(DecisionTest, ARequisitionThatCannotBeMarkedRejectedIsLogged) {
     auto wf = engine();
     EXPECT_FALSE(wf->Reject(buyer(), req_, 1, ""));
     EXPECT_EQ(failure(*wf), "11250 at [Workflow::Reject Requisition::UpdateStatus ]");
-    EXPECT_EQ(logged(), (Mails{"Error: refused by the requisition service"}));
+    EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
     EXPECT_TRUE(MailRecorder::sent.empty());
 }
 
@@ -225,7 +225,7 @@ TEST_P(DecisionTest, CancellingSuspendsEveryOpenStep) {
     EXPECT_EQ(refused->ReturnCode(), 0);
     EXPECT_EQ(failure(*refused), "11250 at [Workflow::Cancel Requisition::Cancel ]");
     EXPECT_EQ(statuses(), "PP");
-    EXPECT_EQ(logged(), (Mails{"Error: refused by the requisition service"}));
+    EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
 }
 
 // Two sessions decide at the same moment: the two last (parallel) approvals of a chain submit the

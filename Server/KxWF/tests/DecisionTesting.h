@@ -126,6 +126,9 @@ public:
         return real_->IsValidLock(s, r, c);
     }
     bool Reset(const std::shared_ptr<IKxSession>& s, const Variant& c) override { return real_->Reset(s, c); }
+    bool AddReqLog(const std::shared_ptr<IKxSession>& s, std::int32_t r, const Variant& c) override {
+        return real_->AddReqLog(s, r, c);
+    }
     bool GetItem(const std::shared_ptr<IKxSession>& s, std::int32_t r, std::int32_t l, const Variant& c) override {
         return real_->GetItem(s, r, l, c);
     }

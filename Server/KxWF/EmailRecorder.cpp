@@ -1,0 +1,89 @@
+#include "Server/KxWF/EmailRecorder.h"
+
+#include <mutex>
+
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
+#include "Server/KxWF/WorkflowCollection.h"
+
+namespace kx::wf {
+namespace {
+
+constexpr std::int32_t kToRequisitioner = 1;
+constexpr std::int32_t kToApprover = 2;
+constexpr std::int16_t kPassedOn = 12813;
+
+struct Outbox {
+    std::mutex mutex;
+    std::vector<EmailRecorder::Mail> mails;
+};
+
+Outbox& outbox() {
+    static Outbox box;
+    return box;
+}
+
+}  // namespace
+
+EmailRecorder::EmailRecorder() : ClassFrame({"EmailNotifier", std::string(kWorkflowTitle)}) {}
+
+bool EmailRecorder::wanted(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                           std::int32_t sendToWho, std::int16_t message) {
+    if (sendToWho != kToRequisitioner && sendToWho != kToApprover) return true;
+    const auto step = create<IApproval>("KxWF03.Approval");
+    if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
+    if (sendToWho == kToApprover) return vb::CBool(step->Property("ApproverNotify"));
+    if (!vb::CBool(step->Property("SubmitterNotify"))) return false;
+    return message != kPassedOn || vb::CBool(step->Property("SubmitterNotifySteps"));
+}
+
+bool EmailRecorder::EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                  std::int32_t p_lSeqNum, std::int32_t SendToWho, std::int16_t p_iMessageNum,
+                                  std::int32_t p_lUserID, std::int32_t p_lBorgID, const std::string& p_sComment,
+                                  const Variant&) {
+    return run("EmailNotifier", [&] {
+        utility::required(p_Session);
+        if (!wanted(p_Session, p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum)) return true;
+        auto& box = outbox();
+        const std::lock_guard hold(box.mutex);
+        box.mails.push_back({p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum, p_lUserID, p_lBorgID, p_sComment});
+        return true;
+    });
+}
+
+std::vector<EmailRecorder::Mail> EmailRecorder::sent() {
+    auto& box = outbox();
+    const std::lock_guard hold(box.mutex);
+    return box.mails;
+}
+
+void EmailRecorder::clearSent() {
+    auto& box = outbox();
+    const std::lock_guard hold(box.mutex);
+    box.mails.clear();
+}
+
+std::int32_t EmailRecorder::SentCount() const { return static_cast<std::int32_t>(sent().size()); }
+
+std::string EmailRecorder::SentMail(std::int32_t index) const {
+    const auto mails = sent();
+    if (index < 1 || index > static_cast<std::int32_t>(mails.size())) raiseVbError(vbErrSubscriptOutOfRange);
+    const Mail& m = mails[index - 1];
+    return std::to_string(m.message) + " to " + std::to_string(m.sendToWho) + " for " + std::to_string(m.reqId) + "/" +
+           std::to_string(m.seqNum) + " user " + std::to_string(m.userId) + "/" + std::to_string(m.borgId);
+}
+
+const DispatchTable& EmailRecorder::dispatchTable() const {
+    static const DispatchTable table = Dispatch<EmailRecorder>()
+                                           .extends(frameMembers())
+                                           .method("EmailNotifier", &EmailRecorder::EmailNotifier, {Variant::missing()})
+                                           .get("SentCount", &EmailRecorder::SentCount)
+                                           .method("SentMail", &EmailRecorder::SentMail)
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxWF03.EmailNotifier", EmailRecorder);
+
+}  // namespace kx::wf
