@@ -1,12 +1,15 @@
 #include "Server/KxReq/ReqAccess.h"
 
+#include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/Util.h"
 
 namespace kx::req {
 namespace {
@@ -427,6 +430,123 @@ bool ReqAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session,
                                  "UserDefined3", "UserDefined4", "UserDefined5"})
             values.items.push_back(p_ReqHeader->Property(name));
         exec(utility::required(p_Session), "Req_Upd", values);
+        return true;
+    });
+}
+
+namespace {
+
+constexpr std::int16_t kNoPrices = 11213;
+constexpr std::int16_t kNoConversion = 11214;
+constexpr std::int16_t kTotalTooLarge = 11298;
+
+const std::string kNoPricesText = "Unable to retrieve the Requisition prices to perform the currency conversion.";
+
+std::string textOf(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+
+Currency sum(Currency a, Currency b) { return vb::CCur(vb::Add(Variant(a), Variant(b))); }
+
+// A Currency amount as the converter takes it, and its answer back.
+double asDouble(Currency amount) { return static_cast<double>(amount.scaled) / 10000.0; }
+
+}  // namespace
+
+bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
+                          Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
+                          const std::string& p_DisplayCurrencyCode) {
+    return run("GetTotals", [&] {
+        auto& session = utility::required(p_Session);
+        try {
+            const auto lines = rows(session, "Req_Sel_PriceQty", {{Variant(p_ReqID)}});
+            if (!lines) refuse(p_Session, kNoPrices, kNoPricesText, "");
+            const Variant reqDate = lines->Collect(Variant("ReqDate"));
+            if (reqDate.isNull()) refuse(p_Session, kNoPrices, kNoPricesText, location("GetTotals"));
+            const Date rateDate = utility::Util::NullToDate(reqDate);
+            const std::int32_t count = utility::Util::NullToLong(lines->Collect(Variant("ReqItemCount")));
+            std::string target = vb::Trim(p_DisplayCurrencyCode);
+            if (target.empty()) target = vb::Trim(textOf(lines->Collect(Variant("DisplayCurrencyCode"))));
+            std::shared_ptr<ICurrencyConverter> converter;
+            Currency due{}, tax{};
+            for (; !lines->Eof(); lines->MoveNext()) {
+                const std::string currency = vb::Trim(textOf(lines->Collect(Variant("CurrencyCode"))));
+                const Currency lineTax = utility::Util::NullToCurrency(lines->Collect(Variant("SalesTaxAmt")));
+                const Variant qty = utility::Util::NullToDecimal(lines->Collect(Variant("OrderQty")));
+                const Variant price(utility::Util::NullToCurrency(lines->Collect(Variant("UnitPrice"))));
+                Currency lineTotal = vb::CCur(vb::Add(vb::Multiply(price, qty), Variant(lineTax)));
+                Currency convertedTax = lineTax;
+                if (currency != target) {
+                    if (!converter)
+                        converter = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+                    lineTotal = convert(p_Session, *converter, currency, target, rateDate, lineTotal);
+                    convertedTax = convert(p_Session, *converter, currency, target, rateDate, lineTax);
+                }
+                due = sum(due, lineTotal);
+                tax = sum(tax, convertedTax);
+            }
+            const Currency subTotal = vb::CCur(vb::Subtract(Variant(due), Variant(tax)));
+            p_TotalAmtDue = due;
+            p_TotalSalesTaxAmt = tax;
+            p_SubTotal = subTotal;
+            p_ReqItemCount = count;
+            return true;
+        } catch (const ComError& e) {
+            if (e.number() != vbErrOverflow) throw;
+            refuse(p_Session, kTotalTooLarge, "The Requisition total exceeds the maximum amount allowed.", "");
+        }
+    });
+}
+
+Currency ReqAccess::convert(const std::shared_ptr<IKxSession>& session, ICurrencyConverter& converter,
+                            const std::string& from, const std::string& to, Date rateDate, Currency amount) {
+    auto& s = utility::required(session);
+    double converted = asDouble(amount);
+    const std::int32_t status =
+        converter.ConvertToCurrency(s.ConnectionString(), s.BorgID(), from, to, rateDate, asDouble(amount), converted);
+    if (status == kAmountOutOfRange) raiseVbError(vbErrOverflow);
+    if (status != kConverted) refuse(session, kNoConversion, "Unable to perform currency conversion.", "");
+    return vb::CCur(Variant(converted));
+}
+
+bool ReqAccess::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("IsValidReqToPO", [&] {
+        auto& session = utility::required(p_Session);
+        exec(session, "PO_Ins_ReqToPO_IsValid",
+             {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.BorgID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                        std::int32_t& p_NumberofPOs) {
+    return run("ReqToPO", [&] {
+        auto& session = utility::required(p_Session);
+        const auto data = executor(session);
+        ParamArray values{
+            {Variant(p_ReqID), Variant(session.UserID()), Variant(session.BorgID()), Variant(p_NumberofPOs)}};
+        if (!data->SqlExecSpOut("PO_Ins_ReqToPo", values)) utility::raiseFailureOf(*data);
+        p_NumberofPOs = vb::CLng(values.items[3]);
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                 std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed) {
+    return run("UpdateStatusFrom", [&] {
+        const auto data = executor(utility::required(p_Session));
+        ParamArray values{{Variant(p_ReqID), Variant(p_FromStatusID), Variant(p_ToStatusID), Variant(false)}};
+        if (!data->SqlExecSpOut("Req_Upd_ReqStatus_From", values)) utility::raiseFailureOf(*data);
+        p_Changed = vb::CBool(values.items[3]);
+        return true;
+    });
+}
+
+bool ReqAccess::UpdateStatusApproved(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                     bool& p_Approved) {
+    return run("UpdateStatusApproved", [&] {
+        const auto data = executor(utility::required(p_Session));
+        ParamArray values{{Variant(p_ReqID), Variant(false)}};
+        if (!data->SqlExecSpOut("Req_Upd_ReqStatus_Approved", values)) utility::raiseFailureOf(*data);
+        p_Approved = vb::CBool(values.items[1]);
         return true;
     });
 }

@@ -10,6 +10,10 @@
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxReq03.h"
 
+namespace kx {
+class ICurrencyConverter;
+}
+
 namespace kx::req {
 
 class ReqAccess : public utility::ClassFrame {
@@ -76,6 +80,24 @@ public:
     // No header: 11215.
     bool UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqHeader>& p_ReqHeader);
 
+    // The requisition's totals in the display currency (blank: the requisition's own), every line in
+    // another currency converted at the requisition's date. A line whose amount or tax cannot be
+    // converted fails the whole call (11214): the outputs are written only when every line counted.
+    bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
+                   Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
+                   const std::string& p_DisplayCurrencyCode);
+    // The database's answer whether the requisition may become orders: its refusal is the failure.
+    bool IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    // Makes the requisition's orders; p_NumberofPOs receives how many.
+    bool ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_NumberofPOs);
+    // Moves the status from p_FromStatusID to p_ToStatusID; p_Changed False when the requisition no
+    // longer had the old status (another session moved it), nothing then written.
+    bool UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                          std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed);
+    // Marks the requisition approved when its approval chain is complete; p_Approved False (nothing
+    // written) when it has no step or a step is not approved.
+    bool UpdateStatusApproved(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool& p_Approved);
+
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);
     // Runs a procedure with input values only; the executor's failure is raised on.
@@ -91,6 +113,10 @@ private:
     // (or empty).
     [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
                              const std::string& source);
+    // One amount in another currency; a conversion the converter refuses is 11214, an amount out of
+    // range an overflow.
+    Currency convert(const std::shared_ptr<IKxSession>& session, ICurrencyConverter& converter, const std::string& from,
+                     const std::string& to, Date rateDate, Currency amount);
 };
 
 }  // namespace kx::req

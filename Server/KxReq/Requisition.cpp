@@ -1,14 +1,18 @@
 #include "Server/KxReq/Requisition.h"
 
+#include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
+#include "Server/References/KxWF03.h"
 
 namespace kx::req {
 namespace {
@@ -298,6 +302,585 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
     });
 }
 
+namespace {
+
+constexpr std::int32_t kPartNumTypeSupplier = 1;
+constexpr std::int32_t kPartNumTypeBaseId = 6;
+constexpr std::int32_t kStaticCursor = 3;
+constexpr std::int32_t kClientCursor = 3;
+constexpr std::int32_t kSearchTypeValidation = 3;
+constexpr std::int16_t kInvalidSupplierPart = 11241;
+
+std::string rowText(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
+std::string folded(const Variant& v) { return vb::LCase(vb::Trim(rowText(v))); }
+
+// A catalogue row's part written into a line, in the order the line takes it.
+void copyPart(IReqItem& item, ado::Recordset& row) {
+    const auto col = [&](const char* name) { return row.Collect(Variant(name)); };
+    item.LetProperty("SupplierID", Variant(utility::Util::NullToLong(col("SupplierID"))));
+    item.LetProperty("SupplierName", Variant(rowText(col("SupplierName"))));
+    item.LetProperty("SupplierPartNum", Variant(rowText(col("SupplierPartNum"))));
+    item.LetProperty("SupplierPartNumExt", Variant(rowText(col("SupplierPartNumExt"))));
+    item.LetProperty("BuyerPartNum", Variant(rowText(col("BuyerPartNum"))));
+    item.LetProperty("PartID", Variant(utility::Util::NullToLong(col("PartID"))));
+    item.LetProperty("PartDesc", Variant(rowText(col("ShortDesc"))));
+    item.LetProperty("UnitPrice", Variant(utility::Util::NullToCurrency(col("ActualUnitPrice"))));
+    item.LetProperty("CurrencyCode", Variant(rowText(col("ActualCurrencyCode"))));
+    item.LetProperty("UOMID", Variant(rowText(col("UnitOfMeasure"))));
+    item.LetProperty("CommodityAlias", Variant(rowText(col("CommodityName"))));
+    item.LetProperty("CommodityID", Variant(utility::Util::NullToLong(col("CommodityID"))));
+    item.LetProperty("MfrName", Variant(rowText(col("MfrName"))));
+}
+
+}  // namespace
+
+struct Requisition::AddKind {
+    const char* name;
+    bool offCatalog;  // asks "res" first and marks the line a special request
+    bool testsQuantity;
+    std::int16_t noEditOrCreate, noCreate, badQuantity;
+};
+
+bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
+                          std::int32_t costCenterId, std::int32_t partBaseId) {
+    const std::string source = location(kind.name);
+    if (kind.offCatalog)
+        requirePrivilege(session, {"res"}, std::nullopt, 11245,
+                         "User does not have Requisition Special Request privilege.", source);
+    requirePrivilege(session, {"ree", "rec"}, std::nullopt, kind.noEditOrCreate, kNoEditOrCreatePrivilege, source);
+    auto& item = utility::required(item_);
+    if (vb::CLng(item.Property("ReqID")) == 0)
+        requirePrivilege(session, {"rec"}, std::nullopt, kind.noCreate,
+                         "User does not have Requisition Create privilege.", source);
+    if (kind.testsQuantity) {
+        const Variant qty = item.Property("OrderQty");
+        if (qty.isEmpty() || vb::CDbl(qty) <= 0)
+            refuse(session, kind.badQuantity, "Order quantity must be greater than zero.", "");
+    }
+    const std::string name = kind.name;
+    if (name == "AddItemFastAdd") {
+        if (!IsValidReqItemPart(session, item_)) {
+            if (!Success()) raiseRecorded(source);
+            refuse(session, kInvalidSupplierPart, "Cannot add an invalid supplier part to the Requisition.", source);
+        }
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (name == "AddItemFavorite") {
+        if (!IsValidPartBaseID(session, item_, partBaseId))
+            refuse(session, 11244, "Cannot add an invalid supplier part to the Requisition.", source);
+        item.LetProperty("AdHocFlag", Variant(false));
+    } else if (kind.offCatalog) {
+        item.LetProperty("AdHocFlag", Variant(true));
+    }
+    ReqAccess data;
+    bool taxOverride = false;
+    const bool stored = name == "AddItem" ? data.AddItem(session, item_, reqName, costCenterId, taxOverride)
+                                          : data.AddItemSpecialRequest(session, item_, reqName, taxOverride);
+    if (!stored) {
+        auto& error = utility::required(data.Error());
+        raiseError(error.Number(), name == "AddItem" ? "" : source, error.Description());
+    }
+    // The line is stored; its tax has still to be worked out and written, which this build cannot
+    // do yet: say so rather than report a line without its tax as added.
+    if (taxOverride) refuse(session, 11248, "The line was added but its tax could not be recalculated.", "");
+    return true;
+}
+
+bool Requisition::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                          std::int32_t p_CostCenterID, const Variant&) {
+    static const AddKind kind{"AddItem", false, false, 11237, 11238, 0};
+    return run("AddItem", [&] { return addLine(p_Session, kind, p_ReqName, p_CostCenterID, 0); });
+}
+
+bool Requisition::AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                 const Variant&) {
+    static const AddKind kind{"AddItemFastAdd", false, true, 11239, 11240, 11307};
+    return run("AddItemFastAdd", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                                  const std::string& p_ReqName, const Variant&) {
+    static const AddKind kind{"AddItemFavorite", false, true, 11242, 11243, 11308};
+    return run("AddItemFavorite", [&] { return addLine(p_Session, kind, p_ReqName, 0, p_PartBaseID); });
+}
+
+bool Requisition::AddItemOffCatalog(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                    const Variant&) {
+    static const AddKind kind{"AddItemOffCatalog", true, true, 11246, 11247, 11309};
+    return run("AddItemOffCatalog", [&] { return addLine(p_Session, kind, p_ReqName, 0, 0); });
+}
+
+bool Requisition::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,
+                                        const Variant&) {
+    return run("AddItemSpecialRequest", [&] {
+        if (AddItemFastAdd(p_Session, p_ReqName)) return true;
+        auto& error = utility::required(Error());
+        if ((error.Number() & 0xFFFF) != kInvalidSupplierPart)
+            raiseError(error.Number(), error.Location(), error.Description());
+        if (!AddItemOffCatalog(p_Session, p_ReqName))
+            refuse(p_Session, 11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest"));
+        return true;
+    });
+}
+
+bool Requisition::IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session,
+                                    const std::shared_ptr<IReqItem>& p_ReqItem, std::int32_t p_PartBaseID,
+                                    const Variant&) {
+    return run("IsValidPartBaseID", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        if (p_PartBaseID <= 0) return false;
+        auto& s = utility::required(p_Session);
+        const auto rows =
+            search->ListParts(p_Session, "", false, kPartNumTypeBaseId, std::to_string(p_PartBaseID), "", "", 0, "", 0,
+                              false, s.BorgCurrencyCode(), "", s.BorgCurrencyCode(), s.LanguageCode(), "",
+                              kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        if (isEmpty(rows)) {
+            ClearError();
+            return false;
+        }
+        rows->MoveFirst();
+        copyPart(utility::required(p_ReqItem), *rows);
+        return true;
+    });
+}
+
+bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Session,
+                                     const std::shared_ptr<IReqItem>& p_ReqItem, const Variant&) {
+    return run("IsValidReqItemPart", [&] {
+        const auto search = create<IPartSearch>("KxCat03.PartSearch");
+        auto& item = utility::required(p_ReqItem);
+        const std::string partNum = vb::Trim(rowText(item.Property("SupplierPartNum")));
+        if (partNum.empty()) {
+            item.LetProperty("SupplierPartNumExt", Variant(std::string()));
+            item.LetProperty("PartID", Variant(std::int32_t{0}));
+            item.LetProperty("BuyerPartNum", Variant(std::string()));
+            return false;
+        }
+        const std::string currency = rowText(item.Property("CurrencyCode"));
+        const auto rows = search->ListParts(
+            p_Session, "", false, kPartNumTypeSupplier, rowText(item.Property("SupplierPartNum")),
+            rowText(item.Property("SupplierPartNumExt")), rowText(item.Property("SupplierName")),
+            vb::CLng(item.Property("SupplierID")), "", 0, false, currency, "", currency,
+            utility::required(p_Session).LanguageCode(), "", kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
+        if (!search->Success()) utility::raiseFailureOf(*search);
+        if (!rows) {
+            ClearError();
+            return false;
+        }
+        // The search matches part numbers by their beginning; only the part the user named counts,
+        // so "12" never adds part "123". The extension then picks among that part's rows.
+        const std::string wanted = vb::LCase(partNum);
+        const std::string ext = folded(item.Property("SupplierPartNumExt"));
+        std::optional<std::int32_t> first, chosen;
+        std::int32_t position = 0;
+        for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
+            if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
+            if (!first) first = position;
+            if (folded(rows->Collect(Variant("SupplierPartNumExt"))) == ext) chosen = position;
+        }
+        if (!chosen) chosen = first;
+        if (!chosen) {
+            ClearError();
+            refuse(p_Session, 11266, "Unable to read the information for the supplier part.",
+                   location("IsValidReqItemPart"));
+        }
+        rows->MoveFirst();
+        rows->Move(*chosen);
+        copyPart(item, *rows);
+        return true;
+    });
+}
+
+namespace {
+
+// Status codes as submission treats them.
+constexpr std::int32_t kStatusEditable = -1;
+constexpr std::int32_t kStatusNoState = 0;
+constexpr std::int32_t kStatusErpRefused = 1;
+constexpr std::int32_t kStatusAwaitingApproval = 2;
+constexpr std::int32_t kStatusProblem = 3;
+constexpr std::int32_t kStatusRejected = 4;
+constexpr std::int32_t kStatusApproved = 5;
+constexpr std::int32_t kStatusSubmitted = 7;
+constexpr std::int32_t kGlobalTemplate = -99;
+constexpr std::int32_t kPersonalTemplate = -98;
+
+constexpr std::int16_t kChainNotComplete = 11315;
+constexpr std::int16_t kErpRefused = 11316;
+constexpr std::int16_t kTaxesNotRecalculated = 11317;
+// The ERP bridge's refusal of a status letter, as its callers have always reported it.
+constexpr std::int32_t kErpStatusRefused = 120012;
+
+// A configuration row of "Ordavia", trimmed and in lower case; a row that cannot be read fails with
+// the configuration object's error.
+std::string setting(const std::shared_ptr<IKxSession>& session, IAppIni& config, const std::string& section,
+                    const std::string& name) {
+    if (!config.GetData(session, name, section, "Ordavia")) utility::raiseFailureOf(config);
+    return vb::LCase(vb::Trim(config.Value()));
+}
+
+// The same, where a missing row only leaves the setting off.
+std::string settingOrEmpty(const std::shared_ptr<IKxSession>& session, IAppIni& config, const std::string& section,
+                           const std::string& name) {
+    return config.GetData(session, name, section, "Ordavia") ? vb::LCase(vb::Trim(config.Value())) : std::string();
+}
+
+// A bridge class of the ERP, made straight from the class registry, given the session first.
+template <class I>
+std::shared_ptr<I> bridge(const std::string& progId, const std::shared_ptr<IKxSession>& session) {
+    const auto object = queryInterface<I>(createObject(progId));
+    object->setSession(session);
+    return object;
+}
+
+[[noreturn]] void raiseErpStatusRefused() {
+    raiseError(kErpStatusRefused, "ModRequistion:UpdateERPReqStatus", "Failed to cancel the Req in ERP");
+}
+
+}  // namespace
+
+bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
+                            Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
+                            const std::string& p_DisplayCurrencyCode, const Variant&) {
+    return run("GetTotals", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11264, kNoRequisitionPrivilege, location("GetTotals"));
+        ReqAccess data;
+        if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
+                            p_DisplayCurrencyCode))
+            raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                   Currency& p_TotalAmtDue, Currency& p_SpendingLimit, std::string& p_CurrencyCode,
+                                   const Variant&) {
+    return run("GetSpendingLimit", [&] {
+        const auto borg = create<IBorg>("KxCom03.Borg");
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11263, kNoRequisitionPrivilege, location("GetSpendingLimit"));
+        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
+            auto& error = utility::required(borg->Error());
+            raiseError(error.Number(), "", error.Description());
+        }
+        Currency subTotal{}, tax{};
+        std::int32_t lines = 0;
+        if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))
+            raiseRecorded(utility::required(Error()).Location());
+        return true;
+    });
+}
+
+bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                               std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
+                               std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID, const Variant&) {
+    return run("GetReqStatus", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11262, kNoRequisitionPrivilege, location("GetReqStatus"));
+        ReqAccess data;
+        if (!data.GetReqStatus(p_Session, p_ReqID, p_ReqStatusID, p_NumberOfItems, p_RequisitionerID, p_BorgID))
+            raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                               std::int32_t p_ReqStatusID, const Variant&) {
+    return run("UpdateStatus", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec", "bac"}, 11288,
+                             "User does not have Requisition Edit or Requisition Create or Approve Requisition "
+                             "privilege.",
+                             location("UpdateStatus"));
+        ReqAccess data;
+        // Approved is what lets a requisition become orders without a further check: only a complete
+        // approval chain (at least one step, every step approved) may give it.
+        if (p_ReqStatusID == kStatusApproved) {
+            bool approved = false;
+            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
+            if (!approved)
+                refuse(p_Session, kChainNotComplete,
+                       "The Requisition cannot be marked approved before its approval chain is complete.",
+                       location("UpdateStatus"));
+            return true;
+        }
+        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("IsValidReqToPO", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"req", "bac"}, 11267,
+                             "User does not have Requisition privilege or Requisition approval privilege.",
+                             location("IsValidReqToPO"));
+        ReqAccess data;
+        if (!data.IsValidReqToPO(p_Session, p_ReqID)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                          std::int32_t& p_NumberofPOs, const Variant&) {
+    return run("ReqToPO", [&] {
+        requireOnRequisition(p_Session, p_ReqID, {"poc"}, 11269, "User does not have Purchase Order Create privilege.",
+                             location("ReqToPO"));
+        ReqAccess data;
+        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs)) raiseDataFailure(data);
+        return true;
+    });
+}
+
+void Requisition::recalculateTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t) {
+    // Recomputing every line's tax and writing the lines back belongs to the tax recalculation and
+    // the line writes, which this build does not have yet: refuse rather than submit old taxes.
+    refuse(session, kTaxesNotRecalculated, "The Requisition's taxes could not be recalculated.", location("SubmitReq"));
+}
+
+void Requisition::logEntry(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int16_t source,
+                           const char* sourceText, std::int16_t category, const char* categoryText,
+                           std::int16_t comment, const char* commentText) {
+    auto& entry = utility::required(log_);
+    entry.LetProperty("Source", Variant(messageText(session, source, sourceText)));
+    entry.LetProperty("Category", Variant(messageText(session, category, categoryText)));
+    entry.LetProperty("Comment", Variant(messageText(session, comment, commentText)));
+    ReqAccess data;
+    data.AddReqLog(session, reqId, log_);
+}
+
+void Requisition::raiseErpRefusal(const std::shared_ptr<IKxSession>& session) {
+    auto& error = utility::required(Error());
+    if (error.Number() == 0)
+        refuse(session, kErpRefused, "The ERP system did not accept the Requisition.", location("SubmitReq"));
+    raiseRecorded(error.Location());
+}
+
+bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
+                            std::int32_t& p_NumberofPOs, const Variant&) {
+    return run("SubmitReq", [&] {
+        const std::string source = location("SubmitReq");
+        const auto config = create<IAppIni>("KxUtility03.AppIni");
+        const bool erp = setting(p_Session, *config, "StartUp", "ERP Req Integration") == "true";
+        const bool publicSector = erp && setting(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+
+        ReqAccess data;
+        std::int32_t status = 0, lines = 0;
+        Owner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.requisitionerId, owner.borgId))
+            utility::raiseFailureOf(data);
+        // The right to submit is the requisitioner's, in the requisition's organization, whoever calls.
+        auto& s = utility::required(p_Session);
+        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+        security->setConnectionString(s.ConnectionString());
+        security->setBorgID(owner.borgId);
+        security->setSysUserID(owner.requisitionerId);
+        bool maySubmit = false;
+        security->HasPrivilege("ret", maySubmit);
+        if (!maySubmit) refuse(p_Session, 11270, "User does not have Requisition Submit privilege.", source);
+        if (lines == 0) refuse(p_Session, 11271, "No items found in the requisition.", source);
+
+        switch (status) {
+            case kGlobalTemplate:
+            case kPersonalTemplate: refuse(p_Session, 11274, "Cannot process a Global or Personal Template.", source);
+            case kStatusNoState:
+                refuse(p_Session, 11276, "Cannot process a Requisition as it is in a unknown state.", source);
+            case kStatusAwaitingApproval:
+                refuse(p_Session, 11272,
+                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
+                       "is undefined.",
+                       source);
+            case kStatusSubmitted: refuse(p_Session, 11273, "Requisition has already been submitted.", source);
+            case kStatusEditable:
+            case kStatusErpRefused:
+            case kStatusProblem:
+            case kStatusRejected:
+            case kStatusApproved: break;
+            default: refuse(p_Session, 11277, "Current status of requisition is undefined.", source);
+        }
+
+        if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration"))))
+            recalculateTaxes(p_Session, p_ReqID);
+
+        // An ERP step that answers False ends the submission; each starts with a clean Error so a
+        // refusal without an error of its own is told apart.
+        const auto erpStep = [&](auto&& step) {
+            ClearError();
+            if (!step()) raiseErpRefusal(p_Session);
+        };
+        const auto toOrders = [&](bool checkLimit, std::int32_t& orders) {
+            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status))
+                raiseRecorded(utility::required(Error()).Location());
+        };
+        const bool checkLimit = !p_WorkFlowFlag;
+        std::int32_t orders = 0;
+
+        if (status == kStatusApproved) {
+            if (erp && publicSector) {
+                const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+                if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
+            } else if (erp) {
+                erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+            }
+            toOrders(checkLimit, orders);
+            p_NumberofPOs = orders;
+            return true;
+        }
+
+        if (status == kStatusProblem)
+            logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
+        std::int16_t approvals = 0;
+        if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
+            raiseRecorded(utility::required(Error()).Location());
+        const bool handOver = !p_WorkFlowFlag || approvals == 0;
+        if (erp && publicSector) {
+            // The ERP takes the requisition from here; orders come only after its approval.
+            const bool waiting = approvals != 0;
+            erpStep([&] {
+                return status == kStatusErpRefused ? ERPSubmitReq(p_Session, p_ReqID, waiting)
+                                                   : ERPReSubmitReq(p_Session, p_ReqID, waiting);
+            });
+        } else if (!handOver) {
+            // Waiting for approval: no orders yet.
+        } else if (!erp) {
+            toOrders(checkLimit, orders);
+        } else {
+            erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+            toOrders(checkLimit, orders);
+            erpStep([&] { return ERPUpdatePONum(p_Session, p_ReqID); });
+        }
+        p_NumberofPOs = orders;
+        return true;
+    });
+}
+
+bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      std::int16_t& approvalsCount, std::int32_t statusRead) {
+    return run("SubmitReqToWorkFlow", [&] {
+        if (!IsValidReqToPO(session, reqId)) raiseRecorded(utility::required(Error()).Location());
+        const auto workflow = create<IWorkflow>("KxWF03.Workflow");
+        if (!workflow->BuildApprovalProcess(session, reqId, false, approvalsCount)) utility::raiseFailureOf(*workflow);
+        if (approvalsCount > 0) {
+            ReqAccess data;
+            bool changed = false;
+            if (!data.UpdateStatusFrom(session, reqId, statusRead, kStatusAwaitingApproval, changed))
+                raiseDataFailure(data);
+            if (!changed)
+                refuse(session, 11272,
+                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, "
+                       "or is undefined.",
+                       location("SubmitReqToWorkFlow"));
+        }
+        return true;
+    });
+}
+
+bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool checkLimit,
+                                std::int32_t& numberOfPOs, std::int32_t statusRead) {
+    return run("SubmitReqToPO", [&] {
+        if (checkLimit) {
+            Currency total{}, limit{};
+            std::string currency;
+            if (!GetSpendingLimit(session, reqId, total, limit, currency))
+                raiseRecorded(utility::required(Error()).Location());
+            if (total.scaled > limit.scaled) {
+                logEntry(session, reqId, 11304, "Submit", 11305, "Problem", 11306,
+                         "Requisition exceeds the User's spending limit.");
+                ReqAccess data;
+                bool changed = false;
+                data.UpdateStatusFrom(session, reqId, statusRead, kStatusProblem, changed);
+                refuse(session, 11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO"));
+            }
+        }
+        ReqAccess data;
+        if (!data.ReqToPO(session, reqId, numberOfPOs)) utility::raiseFailureOf(data);
+        return true;
+    });
+}
+
+bool Requisition::ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                               bool p_WorkFlowFlag) {
+    const auto writeStatus = [&](std::int32_t status) {
+        ReqAccess data;
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
+    };
+    // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
+    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(kStatusProblem); }); };
+    return run<Outcome::Untouched>(
+        "ERPSubmitReq",
+        [&] {
+            const auto config = create<IAppIni>("KxUtility03.AppIni");
+            const bool publicSector = settingOrEmpty(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+            const auto requisition = bridge<IHvRequisition>("HvKxJReq.Requisition", p_Session);
+            if (!requisition->Load(std::to_string(p_RequisitionID))) {
+                problem();
+                return false;
+            }
+            std::int16_t reqTransfers = 1, poTransfers = 0;
+            std::shared_ptr<IHvPurchaseOrder> orders;
+            if (!publicSector) {
+                orders = bridge<IHvPurchaseOrder>("HvKxJReq.PurchaseOrder", p_Session);
+                reqTransfers = orders->ReqTransferCount(p_RequisitionID);
+                poTransfers = orders->POTransferCount(p_RequisitionID);
+            }
+            bool result = false;
+            if (reqTransfers > 0 || publicSector) {
+                requisition->setPublicSector(Variant(publicSector));
+                requisition->setWorkFlowFlag(Variant(p_WorkFlowFlag));
+                Variant id(p_RequisitionID);
+                result = requisition->Send(id);
+                if (result) result = requisition->Confirm(id);
+            }
+            if (poTransfers > 0 && !publicSector) result = orders->Transfer(p_RequisitionID);
+            if (!result) {
+                writeStatus(kStatusErpRefused);
+                return false;
+            }
+            if (publicSector) writeStatus(kStatusProblem);
+            return true;
+        },
+        false, problem);
+}
+
+bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                                 bool p_WorkFlowFlag) {
+    const auto problem = [&] {
+        ReqAccess data;
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, kStatusProblem)) raiseDataFailure(data);
+    };
+    return run<Outcome::Untouched>(
+        "ERPReSubmitReq",
+        [&] {
+            const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+            std::int32_t id = p_RequisitionID;
+            const bool result = modify->Exists(p_RequisitionID)
+                                    ? modify->Modify(id)
+                                    : ERPSubmitReq(p_Session, p_RequisitionID, p_WorkFlowFlag);
+            if (!result) problem();
+            return result;
+        },
+        false, problem);
+}
+
+bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+    return run<Outcome::Untouched>("ERPUpdatePONum", [&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(utility::required(p_Session).ConnectionString());
+        if (!data->SqlExecSp("KxHv_PO_Upd_PONum", {{Variant(p_RequisitionID)}})) utility::raiseFailureOf(*data);
+        return true;
+    });
+}
+
+bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+    return run<Outcome::Untouched>("ERPCancelReq", [&] {
+        const auto config = create<IAppIni>("KxUtility03.AppIni");
+        const bool halvory = setting(p_Session, *config, "StartUp", "ERP Type") == "halvory";
+        const bool integration = halvory && setting(p_Session, *config, "Startup", "ERP Req Integration") == "true";
+        const bool publicSector = setting(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
+        if (integration && publicSector) {
+            const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
+            if (!modify->UpdateERPReqStatus(p_RequisitionID, "X")) raiseErpStatusRefused();
+        }
+        return true;
+    });
+}
+
 bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("AddReqLog", [&] {
         ReqAccess data;
@@ -315,6 +898,11 @@ const DispatchTable& Requisition::dispatchTable() const {
             .get("Items", &Requisition::Items)
             .get("Log", &Requisition::Log)
             .method("AddHeader", &Requisition::AddHeader, {Variant::missing()})
+            .method("AddItem", &Requisition::AddItem, {Variant::missing()})
+            .method("AddItemFastAdd", &Requisition::AddItemFastAdd, {Variant::missing()})
+            .method("AddItemFavorite", &Requisition::AddItemFavorite, {Variant::missing()})
+            .method("AddItemOffCatalog", &Requisition::AddItemOffCatalog, {Variant::missing()})
+            .method("AddItemSpecialRequest", &Requisition::AddItemSpecialRequest, {Variant::missing()})
             .method("ClearError", &Requisition::ClearError)
             .method("GetDetails", &Requisition::GetDetails, {Variant::missing()})
             .method("GetHeader", &Requisition::GetHeader, {Variant::missing()})
@@ -324,11 +912,24 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("GetItems", &Requisition::GetItems, {Variant::missing()})
             .method("GetItemsRs", &Requisition::GetItemsRs, {Variant::missing()})
             .method("IsValidLock", &Requisition::IsValidLock, {Variant::missing()})
+            .method("IsValidPartBaseID", &Requisition::IsValidPartBaseID, {Variant::missing()})
+            .method("IsValidReqItemPart", &Requisition::IsValidReqItemPart, {Variant::missing()})
             .method("ReqLock", &Requisition::ReqLock, {Variant::missing()})
             .method("Reset", &Requisition::Reset, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
             .method("AddReqLog", &Requisition::AddReqLog, {Variant::missing()})
+            .method("GetTotals", &Requisition::GetTotals, {Variant::missing()})
+            .method("GetSpendingLimit", &Requisition::GetSpendingLimit, {Variant::missing()})
+            .method("GetReqStatus", &Requisition::GetReqStatus, {Variant::missing()})
+            .method("UpdateStatus", &Requisition::UpdateStatus, {Variant::missing()})
+            .method("IsValidReqToPO", &Requisition::IsValidReqToPO, {Variant::missing()})
+            .method("ReqToPO", &Requisition::ReqToPO, {Variant::missing()})
+            .method("SubmitReq", &Requisition::SubmitReq, {Variant::missing()})
+            .method("ERPSubmitReq", &Requisition::ERPSubmitReq)
+            .method("ERPReSubmitReq", &Requisition::ERPReSubmitReq)
+            .method("ERPUpdatePONum", &Requisition::ERPUpdatePONum)
+            .method("ERPCancelReq", &Requisition::ERPCancelReq)
             .build();
     return table;
 }

@@ -687,14 +687,13 @@ bool Workflow::counts(std::string_view member, const std::shared_ptr<IKxSession>
     return run(member, [&] { return outputOf(session, procedure, std::move(values)) > 0; });
 }
 
-ObjectPtr Workflow::requisitionObject() { return factory().KxCreateObject("KxReq03.Requisition"); }
+std::shared_ptr<IRequisition> Workflow::requisitionObject() { return create<IRequisition>("KxReq03.Requisition"); }
 
-// A requisition call that failed: the log entry "Error: " + its description, then its error passed on.
+// A requisition call that failed: the log entry "Error:" + its description, then its error passed on.
 void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                   const ObjectPtr& requisition, const WorkflowMessage& prefix) {
-    const auto& failed = *queryInterface<IKxFrame>(requisition);
-    LogToReqLog(session, reqId, messageText(session, prefix.id, prefix.text) + failed.Error()->Description());
-    utility::raiseFailureOf(failed);
+                                   const IKxFrame& requisition, const WorkflowMessage& prefix) {
+    LogToReqLog(session, reqId, messageText(session, prefix.id, prefix.text) + requisition.Error()->Description());
+    utility::raiseFailureOf(requisition);
 }
 
 // One mail of the given message to the approver of each step of the list (ReqID, SeqNum), in list order.
@@ -809,11 +808,10 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
 // finishing at once) and submitted, which makes its orders, and the requisitioner told.
 void Workflow::finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
     if (outputOf(session, "Req_Upd_Approved", {Variant(reqId)}) == 0) return;
-    const ObjectPtr requisition = requisitionObject();
-    Variant orders(std::int32_t{0});
-    if (!vb::CBool(callMember(requisition, "SubmitReq",
-                              {sessionArg(session), Variant(reqId), Variant(true), Variant::byRef(orders)}))) {
-        failWithLoggedError(session, reqId, requisition, kApproval.errorPrefix);
+    const auto requisition = requisitionObject();
+    std::int32_t orders = 0;
+    if (!requisition->SubmitReq(session, reqId, true, orders)) {
+        failWithLoggedError(session, reqId, *requisition, kApproval.errorPrefix);
     }
     LogToReqLog(session, reqId, messageText(session, 12139, "The Requisition has finished all the approval steps."));
     notify(session, reqId, seqNum, kToRequisitioner, 12811);
@@ -853,10 +851,9 @@ bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
         const auto suspended =
             recordDecision(p_Session, kRejection, plngReqID, plngSeqNum, pstrComments, *step, logText);
         // The step first: a rejection the step refused never marks the requisition.
-        const ObjectPtr requisition = requisitionObject();
-        if (!vb::CBool(callMember(requisition, "UpdateStatus",
-                                  {sessionArg(p_Session), Variant(plngReqID), Variant(kReqRejected)}))) {
-            failWithLoggedError(p_Session, plngReqID, requisition, kRejection.errorPrefix);
+        const auto requisition = requisitionObject();
+        if (!requisition->UpdateStatus(p_Session, plngReqID, kReqRejected)) {
+            failWithLoggedError(p_Session, plngReqID, *requisition, kRejection.errorPrefix);
         }
         LogToReqLog(p_Session, plngReqID, logText);
         notifySteps(p_Session, suspended, 12814);
@@ -868,9 +865,10 @@ bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
 bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, const Variant&) {
     return run("Cancel", [&] {
         returnCode_ = 0;
-        const ObjectPtr requisition = requisitionObject();
+        // Cancel is reached by name: the requisition's interface does not declare it yet.
+        const auto requisition = requisitionObject();
         if (!vb::CBool(callMember(requisition, "Cancel", {sessionArg(p_Session), Variant(plngReqID)}))) {
-            failWithLoggedError(p_Session, plngReqID, requisition, {12150, "Error: "});
+            failWithLoggedError(p_Session, plngReqID, *requisition, {12150, "Error: "});
         }
         LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
         const auto data = executor(p_Session);
@@ -942,14 +940,12 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
         if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
             raiseError(review->Error()->Number(), "", review->Error()->Description());
         }
-        const ObjectPtr requisition = requisitionObject();
-        Variant status(std::int32_t{0}), lines(std::int32_t{0}), user(std::int32_t{0}), borg(std::int32_t{0});
-        if (!vb::CBool(callMember(requisition, "GetReqStatus",
-                                  {sessionArg(p_Session), Variant(plngReqID), Variant::byRef(status),
-                                   Variant::byRef(lines), Variant::byRef(user), Variant::byRef(borg)}))) {
-            utility::raiseFailureOf(*queryInterface<IKxFrame>(requisition));
+        const auto requisition = requisitionObject();
+        std::int32_t status = 0, lines = 0, user = 0, borg = 0;
+        if (!requisition->GetReqStatus(p_Session, plngReqID, status, lines, user, borg)) {
+            utility::raiseFailureOf(*requisition);
         }
-        if (Util::NullToLong(status) == kReqAwaitingApproval) {
+        if (status == kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);
         }
         return true;

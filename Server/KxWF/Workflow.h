@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 
 namespace kx::wf {
@@ -132,9 +133,9 @@ private:
     std::int32_t outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values);
     bool counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                 VariantList values);
-    ObjectPtr requisitionObject();
+    std::shared_ptr<IRequisition> requisitionObject();
     [[noreturn]] void failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                          const ObjectPtr& requisition, const WorkflowMessage& prefix);
+                                          const IKxFrame& requisition, const WorkflowMessage& prefix);
     void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                      std::int16_t message);
     bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);

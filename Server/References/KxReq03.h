@@ -94,6 +94,36 @@ public:
     // Writes the Log entry to the requisition's log, as the session's user in the session's organization.
     virtual bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                            const Variant& p_CustomData = Variant::missing()) = 0;
+    // The totals in the display currency (blank: the requisition's own); all lines converted or none.
+    virtual bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
+                           Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
+                           const std::string& p_DisplayCurrencyCode,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
+    // The session user's spending limit, and the requisition's total in the limit's currency.
+    virtual bool GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                  Currency& p_TotalAmtDue, Currency& p_SpendingLimit, std::string& p_CurrencyCode,
+                                  const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                              std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
+                              std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID,
+                              const Variant& p_CustomData = Variant::missing()) = 0;
+    // Any status code; "approved" (5) only when the requisition's approval chain is complete.
+    virtual bool UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                              std::int32_t p_ReqStatusID, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                         std::int32_t& p_NumberofPOs, const Variant& p_CustomData = Variant::missing()) = 0;
+    // Submits by the status: into approval (p_WorkFlowFlag), into orders, or to the ERP bridge.
+    virtual bool SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
+                           std::int32_t& p_NumberofPOs, const Variant& p_CustomData = Variant::missing()) = 0;
+    // The ERP bridge: hand-over, hand-over again, the orders' ERP numbers, cancellation.
+    virtual bool ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                              bool p_WorkFlowFlag) = 0;
+    virtual bool ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                                bool p_WorkFlowFlag) = 0;
+    virtual bool ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) = 0;
+    virtual bool ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) = 0;
 };
 KX_REGISTER_INTERFACE(IRequisition);
 

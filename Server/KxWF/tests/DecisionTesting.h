@@ -57,17 +57,20 @@ public:
 
     StandInRequisition() : real_(queryInterface<IRequisition>(real())) {}
 
-    bool SubmitReq(const std::shared_ptr<IKxSession>&, std::int32_t req, bool workflow, std::int32_t& orders) {
+    bool SubmitReq(const std::shared_ptr<IKxSession>&, std::int32_t req, bool workflow, std::int32_t& orders,
+                   const Variant& = Variant::missing()) override {
         orders = 1;
         return answer("SubmitReq", std::to_string(req) + (workflow ? " workflow" : ""));
     }
-    bool UpdateStatus(const std::shared_ptr<IKxSession>& session, std::int32_t req, std::int32_t status) {
+    bool UpdateStatus(const std::shared_ptr<IKxSession>& session, std::int32_t req, std::int32_t status,
+                      const Variant& = Variant::missing()) override {
         if (!answer("UpdateStatus", std::to_string(req) + " " + std::to_string(status))) return false;
         return execute(session, "Req_Upd_ReqStatus", {Variant(req), Variant(status)});
     }
     bool Cancel(const std::shared_ptr<IKxSession>&, std::int32_t req) { return answer("Cancel", std::to_string(req)); }
     bool GetReqStatus(const std::shared_ptr<IKxSession>& session, std::int32_t req, std::int32_t& status,
-                      std::int32_t& lines, std::int32_t& user, std::int32_t& borg) {
+                      std::int32_t& lines, std::int32_t& user, std::int32_t& borg,
+                      const Variant& = Variant::missing()) override {
         if (!answer("GetReqStatus", std::to_string(req))) return false;
         auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(session->ConnectionString());
@@ -81,12 +84,13 @@ public:
     }
 
     const DispatchTable& dispatchTable() const override {
-        static const DispatchTable table = Dispatch<StandInRequisition>()
-                                               .method("SubmitReq", &StandInRequisition::SubmitReq)
-                                               .method("UpdateStatus", &StandInRequisition::UpdateStatus)
-                                               .method("Cancel", &StandInRequisition::Cancel)
-                                               .method("GetReqStatus", &StandInRequisition::GetReqStatus)
-                                               .build();
+        static const DispatchTable table =
+            Dispatch<StandInRequisition>()
+                .method("SubmitReq", &StandInRequisition::SubmitReq, {Variant::missing()})
+                .method("UpdateStatus", &StandInRequisition::UpdateStatus, {Variant::missing()})
+                .method("Cancel", &StandInRequisition::Cancel)
+                .method("GetReqStatus", &StandInRequisition::GetReqStatus, {Variant::missing()})
+                .build();
         return table;
     }
     Variant invoke(std::string_view member, InvokeKind kind, VariantList& args) override {
@@ -128,6 +132,32 @@ public:
     bool Reset(const std::shared_ptr<IKxSession>& s, const Variant& c) override { return real_->Reset(s, c); }
     bool AddReqLog(const std::shared_ptr<IKxSession>& s, std::int32_t r, const Variant& c) override {
         return real_->AddReqLog(s, r, c);
+    }
+    bool GetTotals(const std::shared_ptr<IKxSession>& s, std::int32_t r, Currency& due, Currency& sub, Currency& tax,
+                   std::int32_t& n, const std::string& cur, const Variant& c) override {
+        return real_->GetTotals(s, r, due, sub, tax, n, cur, c);
+    }
+    bool GetSpendingLimit(const std::shared_ptr<IKxSession>& s, std::int32_t r, Currency& due, Currency& limit,
+                          std::string& cur, const Variant& c) override {
+        return real_->GetSpendingLimit(s, r, due, limit, cur, c);
+    }
+    bool IsValidReqToPO(const std::shared_ptr<IKxSession>& s, std::int32_t r, const Variant& c) override {
+        return real_->IsValidReqToPO(s, r, c);
+    }
+    bool ReqToPO(const std::shared_ptr<IKxSession>& s, std::int32_t r, std::int32_t& n, const Variant& c) override {
+        return real_->ReqToPO(s, r, n, c);
+    }
+    bool ERPSubmitReq(const std::shared_ptr<IKxSession>& s, std::int32_t r, bool w) override {
+        return real_->ERPSubmitReq(s, r, w);
+    }
+    bool ERPReSubmitReq(const std::shared_ptr<IKxSession>& s, std::int32_t r, bool w) override {
+        return real_->ERPReSubmitReq(s, r, w);
+    }
+    bool ERPUpdatePONum(const std::shared_ptr<IKxSession>& s, std::int32_t r) override {
+        return real_->ERPUpdatePONum(s, r);
+    }
+    bool ERPCancelReq(const std::shared_ptr<IKxSession>& s, std::int32_t r) override {
+        return real_->ERPCancelReq(s, r);
     }
     bool GetItem(const std::shared_ptr<IKxSession>& s, std::int32_t r, std::int32_t l, const Variant& c) override {
         return real_->GetItem(s, r, l, c);

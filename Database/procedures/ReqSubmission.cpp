@@ -1,0 +1,103 @@
+// Requisitions on their way to orders: the prices and quantities the totals are summed from, the
+// status writes of submission, and the ERP's order numbers.
+#include <string>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+namespace {
+
+constexpr std::int32_t kApproved = 5;
+constexpr std::int32_t kStepApproved = 1;
+
+// "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
+// date of its conversions), its line count and its organization's currency on every row.
+void reqSelPriceQty(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT r.CreateDate AS ReqDate, (SELECT COUNT(*) FROM ReqItem c WHERE c.ReqID = r.ReqID) AS ReqItemCount, "
+        "b.CurrencyCode AS DisplayCurrencyCode, i.LineNum, i.CurrencyCode, i.SalesTaxAmt, i.UnitPrice, i.OrderQty "
+        "FROM Req r JOIN Borg b ON b.BorgID = r.BorgID JOIN ReqItem i ON i.ReqID = r.ReqID "
+        "WHERE r.ReqID = ? ORDER BY i.LineNum",
+        {call.arg(0)}, {{"ReqItemCount", ado::adInteger}});
+}
+
+// Writes the status to the requisition and its lines, dated now.
+void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& status) {
+    const Variant now(call.now());
+    call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
+    call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
+}
+
+// "Req_Upd_ReqStatus_From": @ReqID, @FromStatusID, @ToStatusID, @Changed in-out. Moves the requisition
+// to the new status only while it still has the old one (one conditional update), so a submission
+// never writes over what another session made of the requisition since it read the status.
+void reqUpdStatusFrom(ado::ProcedureCall& call) {
+    const Variant now(call.now());
+    const std::int64_t changed =
+        call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ?",
+                     {call.arg(2), now, call.arg(0), call.arg(1)});
+    if (changed == 1)
+        call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                     {call.arg(2), now, call.arg(0)});
+    call.setOutput(3, Variant(changed == 1));
+}
+
+// "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only when its
+// approval chain is complete: it has a step, and every step is approved. Under the requisition's key
+// lock, which every procedure that changes a chain takes, so the chain cannot change in between.
+void reqUpdStatusApproved(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const ado::ResultSet steps = call.session().query(
+        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN ApprovalStatusID = ? THEN 0 ELSE 1 END), 0) FROM Approval WHERE ReqID "
+        "= ?",
+        {Variant(kStepApproved), call.arg(0)});
+    const auto& row = steps.rowSet->rows[0];
+    const bool complete = vb::CLng(row[0]) > 0 && vb::CLng(row[1]) == 0;
+    if (complete) {
+        const Variant exists = call.session().scalar("SELECT 1 FROM Req WHERE ReqID = ?", {call.arg(0)});
+        if (exists.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
+        writeStatus(call, call.arg(0), Variant(kApproved));
+    }
+    call.setOutput(1, Variant(complete));
+}
+
+// "KxHv_PO_Upd_PONum": @ReqID. Gives the orders just made from the requisition the ERP's numbers. The
+// ERP of this installation numbers orders as the system does, so the numbers stand; a requisition
+// without orders is refused, so a call after a failed conversion never reads as done.
+void kxHvPoUpdPoNum(ado::ProcedureCall& call) {
+    const Variant ordered = call.session().scalar("SELECT 1 FROM PO WHERE ReqID = ?", {call.arg(0)});
+    if (ordered.isNull()) call.raise("The requisition " + vb::CStr(call.arg(0)) + " has no purchase orders");
+}
+
+const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"Req_Sel_PriceQty",
+     reqSelPriceQty,
+     {kReqID},
+     "The prices and quantities of a requisition's lines",
+     ado::ProcedureAccess::Reads},
+    {"Req_Upd_ReqStatus_From",
+     reqUpdStatusFrom,
+     {kReqID,
+      {"@FromStatus", ado::adInteger},
+      {"@ToStatus", ado::adInteger},
+      {"@Changed", ado::adBoolean, ado::adParamInputOutput}},
+     "Sets a requisition's status while it still has the one read"},
+    {"Req_Upd_ReqStatus_Approved",
+     reqUpdStatusApproved,
+     {kReqID, {"@Approved", ado::adBoolean, ado::adParamInputOutput}},
+     "Marks a requisition approved when its approval chain is complete"},
+    {"KxHv_PO_Upd_PONum",
+     kxHvPoUpdPoNum,
+     {kReqID},
+     "Gives a requisition's orders the ERP's numbers",
+     ado::ProcedureAccess::Reads},
+});
+
+}  // namespace kx::db

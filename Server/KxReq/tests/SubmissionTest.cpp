@@ -1,0 +1,264 @@
+// Submission by status: the refused codes, the line and privilege checks, the way into orders with
+// and without the approval engine, the spending limit, the ERP settings, approval only after a
+// complete chain, and two sessions submitting one requisition at once.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxReq/ReqAccess.h"
+#include "Server/KxReq/tests/SubmissionTesting.h"
+
+namespace kx::test {
+namespace {
+
+class SubmitTest : public SubmissionTest {
+protected:
+    // A requisition of two suppliers' lines worth 9.00 and 30.00 dollars.
+    std::int32_t twoSuppliers(std::int32_t statusId = -1) {
+        const std::int32_t req = dated();
+        line(req, 1, "2", "4.5", "USD", "0", paper_);
+        line(req, 2, "3", "10", "USD", "0", schmidt_);
+        sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(statusId), Variant(req)});
+        return req;
+    }
+    std::string lastLog(std::int32_t req) {
+        const auto rows = db().connect()->session().query(
+            "SELECT Source, Category, Comment FROM ReqLog WHERE ReqID = ? ORDER BY ReqLogID DESC", {Variant(req)});
+        if (rows.rowSet->rows.empty()) return "";
+        const auto& row = rows.rowSet->rows[0];
+        return vb::CStr(row[0]) + "/" + vb::CStr(row[1]) + "/" + vb::CStr(row[2]);
+    }
+};
+
+TEST_P(SubmitTest, RefusedStatusesLinesAndPrivilege) {
+    const auto r = requisition();
+    std::int32_t pos = 77;
+    for (const auto& [code, message] : std::vector<std::pair<std::int32_t, int>>{
+             {-99, 11274}, {-98, 11274}, {0, 11276}, {2, 11272}, {7, 11273}, {6, 11277}, {-2, 11277}, {8, 11277}}) {
+        const std::int32_t req = twoSuppliers(code);
+        EXPECT_FALSE(r->SubmitReq(s_, req, false, pos)) << code;
+        EXPECT_EQ(failure(*r), std::to_string(message) + " at [Requisition::SubmitReq Requisition::SubmitReq]") << code;
+        EXPECT_EQ(status(req), code);
+        EXPECT_EQ(orders(req), 0);
+    }
+    EXPECT_EQ(pos, 77) << "the count is written on success only";
+
+    EXPECT_FALSE(r->SubmitReq(s_, dated("Empty"), false, pos));
+    EXPECT_EQ(failure(*r), "11271 at [Requisition::SubmitReq Requisition::SubmitReq]");
+
+    // The right to submit is the requisitioner's: the clerk holds no "ret", whoever submits.
+    const std::int32_t clerks = newReq(clerk_, root_);
+    EXPECT_FALSE(r->SubmitReq(s_, clerks, false, pos));
+    EXPECT_EQ(failure(*r), "11270 at [Requisition::SubmitReq Requisition::SubmitReq]");
+}
+
+TEST_P(SubmitTest, WithoutTheWorkflowFlagTheSpendingLimitDecides) {
+    const auto r = requisition();
+    std::int32_t made = -1;
+    limit(demo_, "39");  // equal to the total: passes
+    const std::int32_t req = twoSuppliers();
+    ASSERT_TRUE(r->SubmitReq(s_, req, false, made)) << failure(*r);
+    EXPECT_EQ(made, 2) << "one order per supplier";
+    EXPECT_EQ(orders(req), 2);
+
+    limit(demo_, "38.9999");
+    const std::int32_t over = twoSuppliers();
+    made = -1;
+    EXPECT_FALSE(r->SubmitReq(s_, over, false, made));
+    EXPECT_EQ(failure(*r), "11278 at [Requisition::SubmitReq Requisition::SubmitReqToPO Requisition::SubmitReqToPO]");
+    EXPECT_EQ(made, -1);
+    EXPECT_EQ(status(over), 3);
+    EXPECT_EQ(orders(over), 0);
+    EXPECT_EQ(lastLog(over), "Submit/Problem/Requisition exceeds the User's spending limit.");
+    EXPECT_EQ(vb::CStr(r->Log()->Property("Comment")), "Requisition exceeds the User's spending limit.");
+
+    // Submitted again within the limit: the re-submission is logged, then the orders are made.
+    limit(demo_, "100");
+    ASSERT_TRUE(r->SubmitReq(s_, over, false, made)) << failure(*r);
+    EXPECT_EQ(orders(over), 2);
+    const auto first = db().connect()->session().query("SELECT Comment FROM ReqLog WHERE ReqID = ? ORDER BY ReqLogID",
+                                                       {Variant(over)});
+    ASSERT_EQ(first.rowSet->rows.size(), 2u);
+    EXPECT_EQ(vb::CStr(first.rowSet->rows[1][0]), "Requisition re-submitted.");
+}
+
+TEST_P(SubmitTest, WithTheWorkflowFlagTheApprovalEngineDecides) {
+    const auto engine = std::make_shared<FakeWorkflow>();
+    const ScopedClass workflow = ScopedClass::instance("KxWF03.Workflow", engine);
+    const auto r = requisition();
+    limit(demo_, "0");  // never asked on this path
+
+    // No approval templates: no approvals, and the orders are made at once.
+    std::int32_t made = -1;
+    const std::int32_t req = twoSuppliers();
+    ASSERT_TRUE(r->SubmitReq(s_, req, true, made)) << failure(*r);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(engine->builds, 1);
+
+    // Approvals pending: waiting for approval, no orders.
+    engine->approvals = 2;
+    const std::int32_t waiting = twoSuppliers(4);
+    made = -1;
+    ASSERT_TRUE(r->SubmitReq(s_, waiting, true, made)) << failure(*r);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(status(waiting), 2);
+    EXPECT_EQ(orders(waiting), 0);
+
+    // The engine's failure is passed on, and nothing is written.
+    engine->fails = true;
+    const std::int32_t failing = twoSuppliers();
+    EXPECT_FALSE(r->SubmitReq(s_, failing, true, made));
+    EXPECT_EQ(failure(*r),
+              "12001 at [Requisition::SubmitReq Requisition::SubmitReqToWorkFlow "
+              "Workflow::BuildApprovalProcess ]");
+    EXPECT_EQ(status(failing), -1);
+
+    // A requisition the database will not order is refused before the engine is asked.
+    sql("UPDATE ReqItem SET SupplierID = NULL WHERE ReqID = ?", {Variant(failing)});
+    engine->fails = false;
+    const int before = engine->builds;
+    EXPECT_FALSE(r->SubmitReq(s_, failing, true, made));
+    EXPECT_EQ(engine->builds, before);
+}
+
+TEST_P(SubmitTest, ApprovedOnlyAfterACompleteChainAndThenOrderedWithoutAnotherChain) {
+    const auto engine = std::make_shared<FakeWorkflow>();
+    const ScopedClass workflow = ScopedClass::instance("KxWF03.Workflow", engine);
+    const auto r = requisition();
+    const std::int32_t req = twoSuppliers(2);
+
+    // Any code but approved is written as given.
+    for (std::int32_t code : {6, 99, 2}) {
+        ASSERT_TRUE(r->UpdateStatus(s_, req, code)) << failure(*r);
+        EXPECT_EQ(status(req), code);
+    }
+    const auto step = [&](int seq, int approvalStatus) {
+        sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
+            "ApprovalStatusID) VALUES (?, ?, 1, ?, ?, ?, ?)",
+            {Variant(req), Variant(seq), Variant(demo_), Variant(demo_), Variant(root_), Variant(approvalStatus)});
+    };
+    const auto refused = [&](const char* why) {
+        EXPECT_FALSE(r->UpdateStatus(s_, req, 5)) << why;
+        EXPECT_EQ(failure(*r), "11315 at [Requisition::UpdateStatus Requisition::UpdateStatus]") << why;
+        EXPECT_EQ(status(req), 2) << why;
+    };
+    refused("no chain at all");
+    step(1, 1);
+    step(2, 3);
+    refused("a step still pending");
+    sql("UPDATE Approval SET ApprovalStatusID = 1 WHERE ReqID = ?", {Variant(req)});
+    ASSERT_TRUE(r->UpdateStatus(s_, req, 5)) << failure(*r);
+    EXPECT_EQ(status(req), 5);
+
+    // The engine submits the approved requisition: orders, no second chain, no limit.
+    limit(demo_, "0");
+    std::int32_t made = -1;
+    ASSERT_TRUE(r->SubmitReq(s_, req, true, made)) << failure(*r);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(engine->builds, 0);
+
+    // The clerk may not write another's status, nor make orders.
+    EXPECT_FALSE(r->UpdateStatus(sessionOf(clerk_, ""), req, 4));
+    EXPECT_EQ(failure(*r), "11288 at [Requisition::UpdateStatus Requisition::UpdateStatus]");
+    EXPECT_FALSE(r->ReqToPO(sessionOf(clerk_, ""), req, made));
+    EXPECT_EQ(failure(*r), "11269 at [Requisition::ReqToPO Requisition::ReqToPO]");
+}
+
+TEST_P(SubmitTest, ErpSettings) {
+    const auto r = requisition();
+    std::int32_t made = -1;
+    setting("StartUp", "ERP Req Integration", "True ");
+
+    // Integration without public sector: handed over, ordered, then the ERP's order numbers.
+    const std::int32_t req = twoSuppliers();
+    ASSERT_TRUE(r->SubmitReq(s_, req, false, made)) << failure(*r);
+    EXPECT_EQ(made, 2);
+    const std::string id = std::to_string(req);
+    EXPECT_EQ(handed(),
+              (std::vector<std::string>{"Requisition.Session", "Requisition.Load " + id, "PurchaseOrder.Session",
+                                        "PurchaseOrder.ReqTransferCount " + id, "PurchaseOrder.POTransferCount " + id,
+                                        "Requisition.PublicSector False", "Requisition.WorkFlowFlag False",
+                                        "Requisition.Send " + id, "Requisition.Confirm " + id}));
+
+    // The ERP refuses: status 1, the submission fails with its own message, no orders.
+    bridgeRecord()->SetAnswer("Confirm", Variant(false));
+    const std::int32_t refused = twoSuppliers();
+    EXPECT_FALSE(r->SubmitReq(s_, refused, false, made));
+    EXPECT_EQ(failure(*r), "11316 at [Requisition::SubmitReq Requisition::SubmitReq]");
+    EXPECT_EQ(status(refused), 1);
+    EXPECT_EQ(orders(refused), 0);
+
+    // Public sector: the ERP takes the requisition; no orders on this path, status 3.
+    bridgeRecord()->Clear();
+    setting("StartUp", "ERP Public Sector", "Y");
+    const std::int32_t publicReq = twoSuppliers();
+    ASSERT_TRUE(r->SubmitReq(s_, publicReq, false, made)) << failure(*r);
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(orders(publicReq), 0);
+    EXPECT_EQ(status(publicReq), 3);
+    EXPECT_EQ(handed().at(1), "ModRequisition.Exists " + std::to_string(publicReq));
+
+    // Approved in public sector: the letter "A" first; refused, no orders.
+    sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(publicReq)});
+    bridgeRecord()->SetAnswer("UpdateERPReqStatus", Variant(false));
+    EXPECT_FALSE(r->SubmitReq(s_, publicReq, true, made));
+    EXPECT_EQ(r->Error()->Number(), 120012);
+    EXPECT_EQ(r->Error()->Location(), "Requisition::SubmitReq ModRequistion:UpdateERPReqStatus");
+    EXPECT_EQ(orders(publicReq), 0);
+    bridgeRecord()->SetAnswer("UpdateERPReqStatus", Variant(true));
+    ASSERT_TRUE(r->SubmitReq(s_, publicReq, true, made)) << failure(*r);
+    EXPECT_EQ(made, 2);
+
+    // A configuration row that is missing fails before anything is written.
+    sql("DELETE FROM AppIni WHERE Name = 'ERP Public Sector'");
+    const std::int32_t unread = twoSuppliers();
+    EXPECT_FALSE(r->SubmitReq(s_, unread, false, made));
+    EXPECT_EQ(failure(*r), "11801 at [Requisition::SubmitReq AppIni::GetData ]");
+    EXPECT_EQ(status(unread), -1);
+}
+
+TEST_P(SubmitTest, TwoSessionsSubmittingAtOnceMakeTheOrdersOnce) {
+    const auto engine = std::make_shared<FakeWorkflow>();
+    const ScopedClass workflow = ScopedClass::instance("KxWF03.Workflow", engine);
+    for (const bool flag : {false, true}) {
+        const std::int32_t req = twoSuppliers();
+        std::atomic<int> succeeded{0};
+        const std::shared_ptr<IRequisition> objects[] = {requisition(), requisition()};
+        const std::shared_ptr<IKxSession> sessionsOf[] = {sessionOf(demo_, ""), sessionOf(demo_, "")};
+        std::vector<std::thread> sessions;
+        for (int i = 0; i < 2; ++i)
+            sessions.emplace_back([&, i] {
+                std::int32_t made = 0;
+                if (objects[i]->SubmitReq(sessionsOf[i], req, flag, made)) ++succeeded;
+            });
+        for (auto& t : sessions) t.join();
+        EXPECT_EQ(succeeded, 1) << flag;
+        EXPECT_EQ(orders(req), 2) << flag;
+        EXPECT_EQ(
+            number("SELECT COUNT(*) FROM POItem i JOIN PO p ON p.POID = i.POID WHERE p.ReqID = ?", {Variant(req)}), 2)
+            << flag;
+    }
+}
+
+TEST_P(SubmitTest, SubmissionWritesItsStatusOnlyOverTheOneItRead) {
+    // Another session ordered the requisition after this one read -1: the over-limit status 3 is
+    // not written over the ordered one.
+    const std::int32_t req = twoSuppliers(6);
+    req::ReqAccess data;
+    bool changed = true;
+    ASSERT_TRUE(data.UpdateStatusFrom(s_, req, -1, 3, changed)) << failure(data);
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(status(req), 6);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID = 3", {Variant(req)}), 0);
+    ASSERT_TRUE(data.UpdateStatusFrom(s_, req, 6, 3, changed));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID = 3", {Variant(req)}), 2);
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(SubmitTest);
+
+}  // namespace
+}  // namespace kx::test
