@@ -213,7 +213,9 @@ TEST_P(ChainChangeTest, TheApproverSearchOffersWhoMayApprove) {
         rows.push_back(vb::CStr(found->Collect(Variant("LoginID"))) + "@" +
                        std::to_string(vb::CLng(found->Collect(Variant("SysUserBorgID")))));
     }
-    EXPECT_EQ(rows, (Texts{"buyer@" + std::to_string(east_), "head@" + std::to_string(east_)}));
+    // The demonstration manager and director approve for the whole organization from its top.
+    EXPECT_EQ(rows, (Texts{"buyer@" + std::to_string(east_), "director@" + std::to_string(root_),
+                           "manager@" + std::to_string(root_), "head@" + std::to_string(east_)}));
 
     auto none = wf->GetApproverSearchResultsRs(demo(), req_, "nobody", "");
     ASSERT_TRUE(none);
