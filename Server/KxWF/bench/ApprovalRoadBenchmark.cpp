@@ -8,18 +8,21 @@
 //   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
 //
-// On PostgreSQL the road also runs from eight sessions at once, each on requisitions of its own.
+// Before timing, each tenant prints the median time of each step, and on PostgreSQL how many roads a
+// second eight sessions at once make, each on requisitions of its own.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Database/Migrator.h"
@@ -197,6 +200,31 @@ void check(Tenant& t) {
         count("SELECT ReqStatusID FROM Req WHERE ReqID = ?"), count("SELECT COUNT(*) FROM PO WHERE ReqID = ?"));
 }
 
+// Roads per second from eight sessions at once, each taking its own requisitions down the road.
+void concurrently(const Tenant& t) {
+    constexpr int kSessions = 8, kRoads = 12;
+    std::vector<Sessions> sessions;
+    for (int i = 0; i < kSessions; ++i) sessions.push_back(signIn(t));
+    std::atomic<int> failed{0};
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (const Sessions& own : sessions) {
+        threads.emplace_back([&own, &failed] {
+            try {
+                for (int i = 0; i < kRoads; ++i) road(own);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "a concurrent road failed: %s\n", e.what());
+                ++failed;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "%s/%ld: %d sessions at once: %d roads in %.2f s, %.1f roads a second (%d failed)\n",
+                 t.engine.c_str(), t.history, kSessions, kSessions * kRoads, seconds, kSessions * kRoads / seconds,
+                 failed.load());
+}
+
 void registerTenant(Tenant& t) {
     {
         auto connection = t.db->connect();
@@ -209,6 +237,7 @@ void registerTenant(Tenant& t) {
         generate(s, t);
     }
     check(t);
+    if (t.engine == "PostgreSQL") concurrently(t);
     const Tenant* tenant = &t;
     const auto run = [tenant](benchmark::State& state) {
         try {
@@ -224,13 +253,6 @@ void registerTenant(Tenant& t) {
         ->Unit(benchmark::kMillisecond)
         ->Repetitions(5)
         ->ReportAggregatesOnly(true);
-    if (t.engine == "PostgreSQL")
-        benchmark::RegisterBenchmark(name.c_str(), run)
-            ->Unit(benchmark::kMillisecond)
-            ->Threads(8)
-            ->UseRealTime()
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
 }
 
 }  // namespace
