@@ -232,6 +232,14 @@ bool Requisition::Reset(const std::shared_ptr<IKxSession>& p_Session, const Vari
     });
 }
 
+bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
+    return run("AddReqLog", [&] {
+        ReqAccess data;
+        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
+        return true;
+    });
+}
+
 bool Requisition::SetReqItem(IReqItem& item, ado::Recordset& row) {
     try {
         copyColumns(item, row, lineColumns());
@@ -881,14 +889,6 @@ bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std
     });
 }
 
-bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
-    return run("AddReqLog", [&] {
-        ReqAccess data;
-        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
-        return true;
-    });
-}
-
 const DispatchTable& Requisition::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Requisition>()
@@ -916,9 +916,9 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("IsValidReqItemPart", &Requisition::IsValidReqItemPart, {Variant::missing()})
             .method("ReqLock", &Requisition::ReqLock, {Variant::missing()})
             .method("Reset", &Requisition::Reset, {Variant::missing()})
+            .method("AddReqLog", &Requisition::AddReqLog, {Variant::missing()})
             .method("UpdateHeader", &Requisition::UpdateHeader, {Variant::missing()})
             .method("UpdateReqName", &Requisition::UpdateReqName, {Variant::missing()})
-            .method("AddReqLog", &Requisition::AddReqLog, {Variant::missing()})
             .method("GetTotals", &Requisition::GetTotals, {Variant::missing()})
             .method("GetSpendingLimit", &Requisition::GetSpendingLimit, {Variant::missing()})
             .method("GetReqStatus", &Requisition::GetReqStatus, {Variant::missing()})

@@ -45,6 +45,8 @@ public:
     bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                      const Variant& p_CustomData = Variant::missing()) override;
     bool Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant& p_CustomData = Variant::missing()) override;
+    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                   const Variant& p_CustomData = Variant::missing()) override;
 
     bool GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNumber,
                  const Variant& p_CustomData = Variant::missing()) override;
@@ -57,8 +59,6 @@ public:
                                                     std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                     const Variant& p_CustomData = Variant::missing()) override;
 
-    bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                   const Variant& p_CustomData = Variant::missing()) override;
     // Adding one line (Item, filled by the caller) to the requisition Item.ReqID names, or to a new
     // one when that is 0; on success Item holds the stored line's ReqID and LineNum.
     bool AddItem(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_ReqName,

@@ -78,6 +78,9 @@ public:
     // Frees every requisition lock the session holds.
     virtual bool Reset(const std::shared_ptr<IKxSession>& p_Session,
                        const Variant& p_CustomData = Variant::missing()) = 0;
+    // Writes the Log entry to the requisition's log, as the session's user in the session's organization.
+    virtual bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
 
     // p_LineNumber 0: the first line (GetItem) or every line (the others).
     virtual bool GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNumber,
@@ -91,9 +94,6 @@ public:
                                                             std::int32_t p_SupplierID, std::int32_t p_ReqID,
                                                             const Variant& p_CustomData = Variant::missing()) = 0;
 
-    // Writes the Log entry to the requisition's log, as the session's user in the session's organization.
-    virtual bool AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                           const Variant& p_CustomData = Variant::missing()) = 0;
     // The totals in the display currency (blank: the requisition's own); all lines converted or none.
     virtual bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,
                            Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,

@@ -246,6 +246,7 @@ TEST_P(WorkflowBuildTest, ChainsAreBuiltFromTheTemplatesRules) {
         {"two letters in blanks", {{1, false, {}, true, "  ab  "}}, "", "", vbObjectError + 12116},
         {"three letters without a dot", {{1, false, {}, true, "abc"}}, "", "", vbObjectError + 12116},
         {"a dotted name that names no class", {{1, false, {}, true, "a.b"}}, "", "", -1},
+        {"a class that is no rule", {{1, false, {}, true, "KxWF03.Approvals"}}, "", "", vbErrTypeMismatch},
         {"type 0 fails the step's validation", {{0, false, {row("u11")}}}, "", "", vbObjectError + 12014},
     };
     const std::string old = "1:u12(0,0)t1W";
@@ -293,6 +294,8 @@ TEST_P(WorkflowBuildTest, RefusesAMissingRequisitionOrSession) {
     auto workflow = make<IWorkflow>("KxWF03.Workflow");
     EXPECT_FALSE(workflow->Success());
     EXPECT_EQ(workflow->ReturnCode(), 0);
+    EXPECT_EQ(workflow->Error()->Number(), 0);
+    EXPECT_EQ(workflow->DLLName(), "Velmora Workflow 03");
     std::int16_t count = 5;
     EXPECT_FALSE(workflow->BuildApprovalProcess(session_, 0, false, count));
     EXPECT_EQ(workflow->Error()->Number(), vbObjectError + 12073);
@@ -340,6 +343,13 @@ TEST_P(WorkflowBuildTest, ABuildSetsTheFirstStepsGoingAndMailsTheirApproversAndT
         mails.push_back(std::to_string(m.message) + "/" + std::to_string(m.sendToWho) + "/" + std::to_string(m.seqNum) +
                         "/" + nameOf(m.userId));
     EXPECT_EQ(mails, (std::vector<std::string>{"12815/2/1/0", "12817/3/0/u15"}));
+
+    // With the approvers' switch off the notifier sends them nothing and still answers True.
+    sql("UPDATE AppIni SET Value = '0' WHERE AppName = 'Ordavia' AND Section = 'Workflow' AND Name = 'ApproverNotify'");
+    wf::EmailRecorder::clearSent();
+    ASSERT_TRUE(build().built);
+    ASSERT_EQ(wf::EmailRecorder::sent().size(), 1u);
+    EXPECT_EQ(wf::EmailRecorder::sent()[0].message, 12817);
 }
 
 TEST_P(WorkflowBuildTest, NoStepsNoMailNotEvenToReviewersAndAFailingMailFailsTheBuild) {
@@ -457,6 +467,23 @@ TEST_P(WorkflowBuildTest, TwoSessionsBuildingAtOnceLeaveOneChain) {
     for (const auto& o : outcomes) EXPECT_TRUE(o.built) << o.workflow->Error()->Description();
     EXPECT_EQ(chain(), "1:u11(0,2)t1P 2:u12(1,0)t1W 3:u13(0,0)t2W 4:u14(0,0)t0a2W");
     EXPECT_EQ(items(), "1/1 2/2");
+}
+
+TEST_P(WorkflowBuildTest, TheHierarchyIsTheOrganizationAndThoseAboveItNearestFirst) {
+    const std::int32_t plant = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East Plant'");
+    const std::int32_t east = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+    auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    std::vector<std::int32_t> found;
+    const auto rows = data->SqlExecSpRs("Borg_Sel_Parents", {{Variant(plant)}});
+    ASSERT_TRUE(data->Success()) << data->Error()->Description();
+    for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext())
+        found.push_back(vb::CLng(rs->Collect(Variant(std::string("AncestorID")))));
+    EXPECT_EQ(found, (std::vector<std::int32_t>{plant, east, root_}));
+
+    ParamArray args{{Variant(req_), Variant(0)}};
+    ASSERT_TRUE(data->SqlExecSpOut("Req_Sel_RequisitionerID", args));
+    EXPECT_EQ(vb::CLng(args.items.back()), users_["buyer"]);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(WorkflowBuildTest);
