@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -516,61 +518,573 @@ KX_REGISTER_CLASS("KxWF03.Workflow", Workflow);
 
 // ---- Ad hoc approvers, decisions, reviewers, comments, queries and rule clean-up ----
 
-bool Workflow::AddAfter(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                        const Variant&) {
-    return false;
+namespace {
+
+constexpr std::int32_t kStepApproved = 1;
+constexpr std::int32_t kStepRejected = 2;
+constexpr std::int32_t kStepPending = 3;
+constexpr std::int32_t kStepSuspended = 5;
+constexpr std::int32_t kReqAwaitingApproval = 2;
+constexpr std::int32_t kReqRejected = 4;
+
+constexpr std::int32_t kToRequisitioner = 1;
+
+// The business reasons a refusal leaves in ReturnCode.
+constexpr std::int32_t kNoStepCode = 10;
+constexpr std::int32_t kApprovedCode = 11;
+constexpr std::int32_t kRejectedCode = 12;
+constexpr std::int32_t kSuspendedCode = 13;
+constexpr std::int32_t kNoApprovePrivilegeCode = 14;
+constexpr std::int32_t kNoReviewPrivilegeCode = 15;
+constexpr std::int32_t kNotTheDeciderCode = 16;
+constexpr std::int32_t kNotPendingCode = 17;
+constexpr std::int32_t kAlreadyInvolvedCode = 18;
+constexpr std::int32_t kNoCommentsCode = 19;
+
+using Text = WorkflowMessage;
+
+// Who may decide a step: the approver, a delegate acting for the approver, or a user whose approve
+// scope covers the approver's organization, and only while it is Pending. The setting restores the
+// older rule (any holder of the approve privilege decides any open step) where installations rely on it.
+constexpr char kAnyApproverDecides[] = "AnyApproverDecides";
+constexpr Text kNotTheDecider{12156,
+                              "User is not the approver of this approval step and does not act for the approver."};
+constexpr Text kNotPending{12157, "This approval step is not pending yet."};
+
+}  // namespace
+
+// What Approve and Reject differ in.
+struct DecisionKind {
+    const char* member;
+    std::int32_t status;      // what the step becomes
+    std::int32_t nextStatus;  // what the steps it moves take: Pending after approval, Suspended after rejection
+    Text noPrivilege, noStep, approved, rejected, suspended;
+    // Step comments: by the approver with comments; by another user without and with comments.
+    Text ownComments, byOther, byOtherWithComments;
+    // Requisition log: by the approver without and with comments; for the approver without and with.
+    Text logOwn, logOwnWithComments, logForOther, logForOtherWithComments;
+    Text errorPrefix;
+};
+
+namespace {
+
+constexpr DecisionKind kApproval{
+    "Approve",
+    kStepApproved,
+    kStepPending,
+    {12077, "User does not have Approve Requisition privilege."},
+    {12078, "This Requisition has been approved/rejected/cancelled by other user."},
+    {12079, "This approval step has been approved by other user."},
+    {12080, "This approval step has been rejected by other user."},
+    {12081, "This approval step is suspended by system because it has been rejected or cancelled by other user."},
+    {12134, "Comments: @1"},
+    {12132, "Approved By: @1."},
+    {12133, "Approved by @1 with comments: @2"},
+    {12137, "Approved."},
+    {12138, "Approved with comments: @1"},
+    {12135, "Approved For: @1."},
+    {12136, "Approved for @1 with comments: @2"},
+    {12140, "Error: "}};
+
+constexpr DecisionKind kRejection{
+    "Reject",
+    kStepRejected,
+    kStepSuspended,
+    {12082, "User does not have Reject Requisition privilege."},
+    {12083, "This Requisition has been approved/rejected/cancelled by other user."},
+    {12084, "This approval step has been approved by other user."},
+    {12085, "This approval step has been rejected by other user."},
+    {12086, "This approval step is suspended by system because it has been rejected or cancelled by other user."},
+    {12143, "Comments: @1"},
+    {12141, "Rejected by @1."},
+    {12142, "Rejected by @1 with comments: @2"},
+    {12146, "Rejected."},
+    {12147, "Rejected with comments: @1"},
+    {12144, "Rejected For: @1."},
+    {12145, "Rejected for @1 with comments: @2"},
+    {12148, "Error: "}};
+
+}  // namespace
+
+// The five ways of adding an approver by hand.
+struct AdHocKind {
+    const char* member;
+    const char* procedure;
+    bool nextToStep;     // placed before or after a named step (and asks the approve privilege)
+    bool mailsApprover;  // the new step's approver is mailed at once
+    Text noPrivilege;
+    Text alreadyInvolved;
+};
+
+namespace {
+
+constexpr const char* kAlreadyInvolvedText = "User already exist as Approver or Reviewer.";
+constexpr AdHocKind kAddBefore{"AddBefore",
+                               "Approval_AddBefore",
+                               true,
+                               true,
+                               {12090, "User does not have Approve Requisition privilege."},
+                               {12091, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddAfter{"AddAfter",
+                              "Approval_AddAfter",
+                              true,
+                              false,
+                              {12092, "User does not have Approve Requisition privilege."},
+                              {12093, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddBeforeChain{"AddBeforeApprovalChain",     "Approval_AddBeforeApproval", false, false, {},
+                                    {12095, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddAfterChain{"AddAfterApprovalChain",      "Approval_AddAfterApproval", false, false, {},
+                                   {12097, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddParallel{"AddParallelApprovalChain",   "Approval_AddParallelApproval", false, false, {},
+                                 {12099, kAlreadyInvolvedText}};
+
+Variant sessionArg(const std::shared_ptr<IKxSession>& session) { return Variant(ObjectPtr(session)); }
+
+// A text column as the engine reads it: Null as empty, blanks around it removed.
+std::string text(const Variant& value) { return value.isNull() ? std::string() : vb::Trim(vb::CStr(value)); }
+
+}  // namespace
+
+void Workflow::refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code, const WorkflowMessage& message) {
+    returnCode_ = code;
+    raiseMessage(session, message.id, message.text);
 }
-bool Workflow::AddAfterApprovalChain(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t,
-                                     const Variant&) {
-    return false;
+
+bool Workflow::holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t borgId, std::int32_t userId,
+                              const std::string& code) {
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    security->setConnectionString(utility::required(session).ConnectionString());
+    security->setBorgID(borgId);
+    security->setSysUserID(userId);
+    bool held = false;
+    security->HasPrivilege(code, held);
+    return held;
 }
-bool Workflow::AddBefore(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                         const Variant&) {
-    return false;
+
+bool Workflow::holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session) {
+    auto& s = utility::required(session);
+    return holdsPrivilege(session, s.BorgID(), s.UserID(), "bac");
 }
-bool Workflow::AddBeforeApprovalChain(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t,
-                                      const Variant&) {
-    return false;
+
+std::shared_ptr<ICDataAccess> Workflow::executor(const std::shared_ptr<IKxSession>& session) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    return data;
 }
-bool Workflow::AddComments(const std::shared_ptr<IKxSession>&, std::int32_t, const std::string&, const Variant&) {
-    return false;
+
+// Runs a procedure whose last parameter is an output that starts at 0, and gives the output.
+std::int32_t Workflow::outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                                VariantList values) {
+    const auto data = executor(session);
+    values.push_back(Variant(std::int32_t{0}));
+    ParamArray args{std::move(values)};
+    if (!data->SqlExecSpOut(procedure, args)) utility::raiseFailureOf(*data);
+    return Util::NullToLong(args.items.back());
 }
-bool Workflow::AddParallelApprovalChain(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t,
+
+bool Workflow::counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                      VariantList values) {
+    return run(member, [&] { return outputOf(session, procedure, std::move(values)) > 0; });
+}
+
+std::shared_ptr<IRequisition> Workflow::requisitionObject() { return create<IRequisition>("KxReq03.Requisition"); }
+
+// A requisition call that failed: the log entry "Error:" + its description, then its error passed on.
+void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                   const IKxFrame& requisition, const WorkflowMessage& prefix) {
+    LogToReqLog(session, reqId, messageText(session, prefix.id, prefix.text) + requisition.Error()->Description());
+    utility::raiseFailureOf(requisition);
+}
+
+// One mail of the given message to the approver of each step of the list (ReqID, SeqNum), in list order.
+void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
+                           std::int16_t message) {
+    if (!hasRows(steps)) return;
+    for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
+        notify(session, Util::NullToLong(steps->Collect(Variant("ReqID"))),
+               Util::NullToLong(steps->Collect(Variant("SeqNum"))), kToApprover, message);
+    }
+}
+
+bool Workflow::anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
+    const auto setting = create<IAppIni>("KxUtility03.AppIni");
+    const bool found = setting->GetData(session, kAnyApproverDecides, "Workflow", "Ordavia");
+    if (!setting->Success()) utility::raiseFailureOf(*setting);
+    return found && Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
+}
+
+// The approver, a delegate in force, or a user whose approve scope covers the approver's organization.
+bool Workflow::mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step) {
+    auto& s = utility::required(session);
+    const std::int32_t approver = Util::NullToLong(step.Property("ApproverID"));
+    const std::int32_t approverBorg = Util::NullToLong(step.Property("ApproverBorgID"));
+    if (outputOf(session, "BorgDelegation_Sel_ActsFor",
+                 {Variant(approverBorg), Variant(approver), Variant(s.UserID())}) > 0) {
+        return true;
+    }
+    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+    const bool covers = privilege->WriteAccess(session, "bac", approver, approverBorg);
+    if (!privilege->Success()) utility::raiseFailureOf(*privilege);
+    return covers;
+}
+
+void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                 std::int32_t status) {
+    switch (status) {
+        case kStepApproved: refuse(session, kApprovedCode, kind.approved);
+        case kStepRejected: refuse(session, kRejectedCode, kind.rejected);
+        case kStepSuspended: refuse(session, kSuspendedCode, kind.suspended);
+        default: break;
+    }
+}
+
+// The step's record refused the decision because another one came first: the same refusal as if
+// it had been seen when the step was read.
+void Workflow::refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                  const IApproval& step) {
+    const std::int32_t number = step.Error()->Number();
+    if (number == vbObjectError + kApproval.approved.id) refuse(session, kApprovedCode, kind.approved);
+    if (number == vbObjectError + kApproval.rejected.id) refuse(session, kRejectedCode, kind.rejected);
+    if (number == vbObjectError + kApproval.suspended.id) refuse(session, kSuspendedCode, kind.suspended);
+    if (number == vbObjectError + kApproval.noStep.id) refuse(session, kNoStepCode, kind.noStep);
+    utility::raiseFailureOf(step);
+}
+
+// Steps shared by Approve and Reject: the checks, then the decision stored with the step and the
+// chain moved on in one transaction. Returns the steps whose status the decision changed; the log
+// text is written to logText.
+std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<IKxSession>& p_Session,
+                                                         const DecisionKind& kind, std::int32_t reqId,
+                                                         std::int32_t seqNum, const std::string& comments,
+                                                         IApproval& step, std::string& logText) {
+    auto& session = utility::required(p_Session);
+    if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
+    if (!step.GetData(p_Session, reqId, seqNum)) {
+        if (step.NoRows()) refuse(p_Session, kNoStepCode, kind.noStep);
+        utility::raiseFailureOf(step);
+    }
+    const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
+    refuseUndecidable(p_Session, kind, status);
+    if (!anyApproverDecides(p_Session)) {
+        if (status != kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
+        if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
+    }
+
+    const std::string approverName = text(step.Property("ApproverName"));
+    const bool byApprover = Util::NullToLong(step.Property("ApproverID")) == session.UserID();
+    const std::string trimmed = vb::Trim(comments);
+    const Variant actor(session.UserName()), approver(approverName), said(trimmed);
+    std::string stepComment;
+    if (byApprover) {
+        if (!trimmed.empty())
+            stepComment = messageText(p_Session, kind.ownComments.id, kind.ownComments.text, {{said}});
+        logText = trimmed.empty()
+                      ? messageText(p_Session, kind.logOwn.id, kind.logOwn.text)
+                      : messageText(p_Session, kind.logOwnWithComments.id, kind.logOwnWithComments.text, {{said}});
+    } else {
+        stepComment = trimmed.empty() ? messageText(p_Session, kind.byOther.id, kind.byOther.text, {{actor}})
+                                      : messageText(p_Session, kind.byOtherWithComments.id,
+                                                    kind.byOtherWithComments.text, {{actor, said}});
+        logText = trimmed.empty() ? messageText(p_Session, kind.logForOther.id, kind.logForOther.text, {{approver}})
+                                  : messageText(p_Session, kind.logForOtherWithComments.id,
+                                                kind.logForOtherWithComments.text, {{approver, said}});
+    }
+
+    const auto utils = create<IUtils>("KxUtility03.Utils");
+    const Date now = utils->UniversalTime(p_Session);
+    if (!utils->Success()) utility::raiseFailureOf(*utils);
+    step.LetProperty("ApproveEndDate", Variant(now));
+    step.LetProperty("Comments", Variant(stepComment));
+    step.LetProperty("ApprovalStatusID", Variant(kind.status));
+
+    std::shared_ptr<ado::Recordset> changed;
+    if (!step.UpdateAndSetNextStatus(p_Session, reqId, seqNum, kind.nextStatus, changed)) {
+        refuseLateDecision(p_Session, kind, step);
+    }
+    return changed;
+}
+
+// The last approval of a chain: the requisition marked approved (for exactly one of two approvals
+// finishing at once) and submitted, which makes its orders, and the requisitioner told.
+void Workflow::finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    if (outputOf(session, "Req_Upd_Approved", {Variant(reqId)}) == 0) return;
+    const auto requisition = requisitionObject();
+    std::int32_t orders = 0;
+    if (!requisition->SubmitReq(session, reqId, true, orders)) {
+        failWithLoggedError(session, reqId, *requisition, kApproval.errorPrefix);
+    }
+    LogToReqLog(session, reqId, messageText(session, 12139, "The Requisition has finished all the approval steps."));
+    notify(session, reqId, seqNum, kToRequisitioner, 12811);
+}
+
+bool Workflow::Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                       const std::string& pstrComments, const Variant&) {
+    return run("Approve", [&] {
+        returnCode_ = 0;
+        const auto step = create<IApproval>("KxWF03.Approval");
+        std::string logText;
+        const auto pending = recordDecision(p_Session, kApproval, plngReqID, plngSeqNum, pstrComments, *step, logText);
+        LogToReqLog(p_Session, plngReqID, logText);
+        notifySteps(p_Session, pending, 12815);
+        bool finished = false;
+        if (Util::NullToLong(step->Property("NextSeqNum")) == 0) {
+            const bool stillPending = IsApprovalStatusExist(p_Session, plngReqID, kStepPending);
+            // A question that could not be answered does not end the chain.
+            if (!Success()) raiseOwnError();
+            finished = !stillPending;
+        }
+        if (!finished) {
+            notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12813);
+        } else {
+            finishChain(p_Session, plngReqID, plngSeqNum);
+        }
+        return true;
+    });
+}
+
+bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                      const std::string& pstrComments, const Variant&) {
+    return run("Reject", [&] {
+        returnCode_ = 0;
+        const auto step = create<IApproval>("KxWF03.Approval");
+        std::string logText;
+        const auto suspended =
+            recordDecision(p_Session, kRejection, plngReqID, plngSeqNum, pstrComments, *step, logText);
+        // The step first: a rejection the step refused never marks the requisition.
+        const auto requisition = requisitionObject();
+        if (!requisition->UpdateStatus(p_Session, plngReqID, kReqRejected)) {
+            failWithLoggedError(p_Session, plngReqID, *requisition, kRejection.errorPrefix);
+        }
+        LogToReqLog(p_Session, plngReqID, logText);
+        notifySteps(p_Session, suspended, 12814);
+        notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12812);
+        return true;
+    });
+}
+
+bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, const Variant&) {
+    return run("Cancel", [&] {
+        returnCode_ = 0;
+        // Cancel is reached by name: the requisition's interface does not declare it yet.
+        const auto requisition = requisitionObject();
+        if (!vb::CBool(callMember(requisition, "Cancel", {sessionArg(p_Session), Variant(plngReqID)}))) {
+            failWithLoggedError(p_Session, plngReqID, *requisition, {12150, "Error: "});
+        }
+        LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
+        const auto data = executor(p_Session);
+        const auto suspended =
+            data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(kStepSuspended)}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        notifySteps(p_Session, suspended, 12818);
+        return true;
+    });
+}
+
+bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSession>& p_Session, std::int32_t reqId,
+                           std::int32_t seqNum, std::int32_t approverId, std::int32_t approverBorgId) {
+    return run(kind.member, [&] {
+        returnCode_ = 0;
+        auto& session = utility::required(p_Session);
+        if (kind.nextToStep && !holdsApprovePrivilege(p_Session)) {
+            refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
+        }
+        const bool approves = IsApprover(p_Session, reqId, 0, approverId);
+        const bool reviews = IsReviewer(p_Session, reqId, approverId);
+        if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, kind.alreadyInvolved);
+        VariantList values{Variant(reqId)};
+        if (kind.nextToStep) values.push_back(Variant(seqNum));
+        values.insert(values.end(), {Variant(approverBorgId), Variant(session.UserID()), Variant(approverId)});
+        const std::int32_t newStep = outputOf(p_Session, kind.procedure, std::move(values));
+        if (kind.mailsApprover) notify(p_Session, reqId, newStep, kToApprover, 12815);
+        return true;
+    });
+}
+
+bool Workflow::AddBefore(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                         std::int32_t plngApproverID, std::int32_t plngApproverBorgID, const Variant&) {
+    return addApprover(kAddBefore, p_Session, plngReqID, plngSeqNum, plngApproverID, plngApproverBorgID);
+}
+
+bool Workflow::AddAfter(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                        std::int32_t plngApproverID, std::int32_t plngApproverBorgID, const Variant&) {
+    return addApprover(kAddAfter, p_Session, plngReqID, plngSeqNum, plngApproverID, plngApproverBorgID);
+}
+
+bool Workflow::AddBeforeApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                      std::int32_t plngApproverID, std::int32_t plngApproverBorgID, const Variant&) {
+    return addApprover(kAddBeforeChain, p_Session, plngReqID, 0, plngApproverID, plngApproverBorgID);
+}
+
+bool Workflow::AddAfterApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                     std::int32_t plngApproverID, std::int32_t plngApproverBorgID, const Variant&) {
+    return addApprover(kAddAfterChain, p_Session, plngReqID, 0, plngApproverID, plngApproverBorgID);
+}
+
+bool Workflow::AddParallelApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                        std::int32_t plngApproverID, std::int32_t plngApproverBorgID, const Variant&) {
+    return addApprover(kAddParallel, p_Session, plngReqID, 0, plngApproverID, plngApproverBorgID);
+}
+
+bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                           std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID, const Variant&) {
+    return run("AddReviewer", [&] {
+        const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
+        returnCode_ = 0;
+        if (!holdsPrivilege(p_Session, plngReviewerBorgID, plngReviewerID, "bac")) {
+            refuse(p_Session, kNoReviewPrivilegeCode,
+                   {12088, "User does not have Approve Requisition privilege to Review Approval."});
+        }
+        const bool approves = IsApprover(p_Session, plngReqID, 0, plngReviewerID);
+        const bool reviews = IsReviewer(p_Session, plngReqID, plngReviewerID);
+        if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
+        if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
+            raiseError(review->Error()->Number(), "", review->Error()->Description());
+        }
+        const auto requisition = requisitionObject();
+        std::int32_t status = 0, lines = 0, user = 0, borg = 0;
+        if (!requisition->GetReqStatus(p_Session, plngReqID, status, lines, user, borg)) {
+            utility::raiseFailureOf(*requisition);
+        }
+        if (status == kReqAwaitingApproval) {
+            notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);
+        }
+        return true;
+    });
+}
+
+bool Workflow::AddComments(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                           const std::string& pstrComments, const Variant&) {
+    return run("AddComments", [&] {
+        const auto data = executor(p_Session);
+        if (!holdsApprovePrivilege(p_Session)) {
+            refuse(p_Session, kNoReviewPrivilegeCode,
+                   {12100, "User does not have Approve Requisition privilege to Review Approval."});
+        }
+        const std::string trimmed = vb::Trim(pstrComments);
+        if (trimmed.empty()) refuse(p_Session, kNoCommentsCode, {12101, "Please enter your comments."});
+        const std::string text = messageText(p_Session, 12151, "Comments: @1", {{Variant(trimmed)}});
+        LogToReqLog(p_Session, plngReqID, text);
+        if (!data->SqlExecSp("ApprovalReview_Upd_Comments",
+                             {{Variant(plngReqID), Variant(utility::required(p_Session).UserID()), Variant(text)}})) {
+            utility::raiseFailureOf(*data);
+        }
+        return true;
+    });
+}
+
+bool Workflow::IsApprover(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
+                          std::int32_t plngApproverID, const Variant&) {
+    return counts("IsApprover", p_Session, "Approval_Approver_Exist",
+                  {Variant(plngReqID), Variant(plngSeqNum), Variant(plngApproverID)});
+}
+
+bool Workflow::IsReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                          std::int32_t plngReviewerID, const Variant&) {
+    return counts("IsReviewer", p_Session, "ApprovalReview_Reviewer_Exist",
+                  {Variant(plngReqID), Variant(plngReviewerID)});
+}
+
+bool Workflow::IsSupervisorExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                 std::int32_t plngSeqNum, const Variant&) {
+    return counts("IsSupervisorExist", p_Session, "Approval_Supervisor_Exist",
+                  {Variant(plngReqID), Variant(plngSeqNum)});
+}
+
+bool Workflow::IsApprovalStatusExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                     std::int32_t plngApprovalStatusID, const Variant&) {
+    return counts("IsApprovalStatusExist", p_Session, "Approval_Status_Exist",
+                  {Variant(plngReqID), Variant(plngApprovalStatusID)});
+}
+
+std::int32_t Workflow::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
                                         const Variant&) {
-    return false;
+    return run("GetApprovalCount", [&] {
+        const auto steps = create<IApprovals>("KxWF03.Approvals");
+        const std::int32_t count = steps->GetApprovalCount(p_Session, p_lReqID);
+        if (!steps->Success()) utility::raiseFailureOf(*steps);
+        return count;
+    });
 }
-bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t,
-                           const Variant&) {
-    return false;
-}
-bool Workflow::Approve(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, const std::string&,
-                       const Variant&) {
-    return false;
-}
-bool Workflow::Cancel(const std::shared_ptr<IKxSession>&, std::int32_t, const Variant&) { return false; }
-bool Workflow::CustomTriggerAdminCleanup(const std::string&, const Variant&) { return false; }
-std::int32_t Workflow::GetApprovalCount(const std::shared_ptr<IKxSession>&, std::int32_t, const Variant&) { return 0; }
-std::shared_ptr<ado::Recordset> Workflow::GetApproverSearchResultsRs(const std::shared_ptr<IKxSession>&, std::int32_t,
-                                                                     const std::string&, const std::string&,
+
+// The users who may be added as approvers: never the requisitioner; each holding the approve
+// privilege, in the requisition's organization or with a scope over child organizations; each once.
+std::shared_ptr<ado::Recordset> Workflow::GetApproverSearchResultsRs(const std::shared_ptr<IKxSession>& p_objSession,
+                                                                     std::int32_t p_lReqID,
+                                                                     const std::string& p_sSearchName,
+                                                                     const std::string& p_sSearchLogin,
                                                                      const Variant&) {
-    return nullptr;
+    return run<Outcome::FailureOnly>("GetApproverSearchResultsRs", [&] {
+        setSuccess(false);
+        auto& session = utility::required(p_objSession);
+        auto result = std::make_shared<ado::Recordset>();
+        result->setCursorLocation(ado::adUseClient);
+        // Sized as the user table's login and name columns, so no user found is refused.
+        result->Fields()->Append("SysUserID", ado::adInteger);
+        result->Fields()->Append("SysUserBorgID", ado::adInteger);
+        result->Fields()->Append("LoginID", ado::adVarWChar, 50);
+        result->Fields()->Append("SysUserName", ado::adVarWChar, 100);
+        result->Open();
+
+        const auto data = executor(p_objSession);
+        const auto candidates = data->SqlExecSpRs(
+            "BorgUser_Lst_AvailAprSearch",
+            {{Variant(p_lReqID), Variant(vb::Trim(p_sSearchName)), Variant(vb::Trim(p_sSearchLogin))}});
+        setSuccess(data->Success());
+        if (!data->Success()) utility::raiseFailureOf(*data);
+
+        const auto requisition = create<IRequisition>("KxReq03.Requisition");
+        if (!requisition->GetHeader(p_objSession, p_lReqID, true)) utility::raiseFailureOf(*requisition);
+        const std::int32_t reqBorg = Util::NullToLong(requisition->Header()->Property("BorgID"));
+        const std::int32_t requisitioner = Util::NullToLong(requisition->Header()->Property("RequisitionerID"));
+
+        if (candidates) {
+            const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+            std::set<std::int32_t> listed;
+            for (; !candidates->Eof(); candidates->MoveNext()) {
+                const std::int32_t user = Util::NullToLong(candidates->Collect(Variant("SysUserID")));
+                const std::int32_t borg = Util::NullToLong(candidates->Collect(Variant("BorgID")));
+                if (user == requisitioner || listed.count(user)) continue;
+                security->setConnectionString(session.ConnectionString());
+                security->setBorgID(borg);
+                security->setSysUserID(user);
+                bool held = false;
+                security->HasPrivilege("bac", held);
+                if (!held) continue;
+                if (borg != reqBorg) {
+                    std::int32_t scope = 0;
+                    security->GetPrivilegeScope("bac", scope);
+                    if (vb::CInt(Variant(scope)) <= 1) continue;
+                }
+                listed.insert(user);
+                result->AddNew();
+                result->setCollect(Variant("SysUserID"), Variant(user));
+                result->setCollect(Variant("SysUserBorgID"), Variant(borg));
+                result->setCollect(Variant("LoginID"), candidates->Collect(Variant("LoginID")));
+                result->setCollect(Variant("SysUserName"), candidates->Collect(Variant("Name")));
+                result->Update();
+            }
+        }
+        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        setSuccess(true);
+        return result;
+    });
 }
-bool Workflow::IsApprovalStatusExist(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, const Variant&) {
-    return false;
-}
-bool Workflow::IsApprover(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t,
-                          const Variant&) {
-    return false;
-}
-bool Workflow::IsReviewer(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, const Variant&) {
-    return false;
-}
-bool Workflow::IsSupervisorExist(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, const Variant&) {
-    return false;
-}
-bool Workflow::Reject(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, const std::string&,
-                      const Variant&) {
-    return false;
+
+// Asks every custom approver rule of a database to clean up after itself; the first that fails ends
+// the pass. Rules are created by ProgID directly: a replacement registered with the factory is not used.
+bool Workflow::CustomTriggerAdminCleanup(const std::string& p_Session, const Variant&) {
+    return run<Outcome::FailureOnly>("CustomTriggerAdminCleanup", [&] {
+        const auto templates = create<IBorgApprovalTemplates>("KxWF03.BorgApprovalTemplates");
+        const auto rules = templates->GetListCustomRs(p_Session);
+        if (!templates->Success()) utility::raiseFailureOf(*templates);
+        for (auto* rs = rules.get(); rs && !rs->Eof(); rs->MoveNext()) {
+            const std::string progId = text(rs->Collect(Variant("ProgID")));
+            if (progId.size() < 3 || progId.find('.') == std::string::npos) continue;
+            const auto rule = queryInterface<ITriggerInterface>(createObject(progId));
+            if (!rule->CleanUpApprovers(p_Session)) utility::raiseFailureOf(*rule);
+        }
+        return true;
+    });
 }
 
 }  // namespace kx::wf

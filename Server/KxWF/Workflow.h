@@ -8,9 +8,19 @@
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 
 namespace kx::wf {
+
+// What Approve and Reject differ in, and the five ways of adding an approver by hand (Workflow.cpp).
+struct DecisionKind;
+struct AdHocKind;
+// A message of the engine: its number and English text.
+struct WorkflowMessage {
+    std::int16_t id;
+    const char* text;
+};
 
 class Workflow : public utility::ClassFrame, public IWorkflow {
 public:
@@ -112,6 +122,33 @@ private:
                              const Rebuild& rebuild, bool preview);
     // Fails with the gathered removal messages, if any.
     void reportRemovals(const std::shared_ptr<IKxSession>& session, const Rebuild& rebuild, bool preview);
+
+    // Decisions, ad hoc approvers, reviewers and queries.
+    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code,
+                             const WorkflowMessage& message);
+    bool holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t borgId, std::int32_t userId,
+                        const std::string& code);
+    bool holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session);
+    std::shared_ptr<ICDataAccess> executor(const std::shared_ptr<IKxSession>& session);
+    std::int32_t outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values);
+    bool counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                VariantList values);
+    std::shared_ptr<IRequisition> requisitionObject();
+    [[noreturn]] void failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                          const IKxFrame& requisition, const WorkflowMessage& prefix);
+    void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
+                     std::int16_t message);
+    bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
+    bool mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
+    [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                         const IApproval& step);
+    std::shared_ptr<ado::Recordset> recordDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
+                                                   std::int32_t reqId, std::int32_t seqNum, const std::string& comments,
+                                                   IApproval& step, std::string& logText);
+    void finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    bool addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                     std::int32_t seqNum, std::int32_t approverId, std::int32_t approverBorgId);
 
     std::int32_t returnCode_ = 0;
 };

@@ -173,7 +173,8 @@ TEST_P(BorgTest, KeptListsOfTheHeldOrganization) {
 TEST_P(BorgTest, UsersPointsAndTheUserSearch) {
     const auto org = borg();
     org->setBorgID(root_);
-    EXPECT_EQ(vb::CStr(org->GetBorgUser(session())->Collect(Variant("LoginID"))), "demo");
+    // The organization's users by name: the demonstration director, manager and user.
+    EXPECT_EQ(vb::CStr(org->GetBorgUser(session())->Collect(Variant("LoginID"))), "director");
     EXPECT_EQ(vb::CStr(org->GetBorgBillTo(session())->Collect(Variant("City"))), "New York");
     EXPECT_EQ(vb::CStr(org->GetBorgShipTo(session())->Collect(Variant("City"))), "New York");
     // The suppliers are the session's organization's, whatever the object holds.
@@ -197,9 +198,10 @@ TEST_P(BorgTest, UsersPointsAndTheUserSearch) {
         Variant borg;
         std::vector<std::string> logins;
     };
-    for (const Case& c : {Case{"", "", Variant(0), {"buyer", "pct"}}, Case{"%", "", Variant(0), {"pct"}},
-                          Case{"BUYER", "", Variant(0), {"buyer"}}, Case{"", "", Variant(root_), {"demo"}},
-                          Case{"nobody", "", Variant(0), {}}}) {
+    for (const Case& c :
+         {Case{"", "", Variant(0), {"buyer", "pct"}}, Case{"%", "", Variant(0), {"pct"}},
+          Case{"BUYER", "", Variant(0), {"buyer"}}, Case{"", "", Variant(root_), {"director", "manager", "demo"}},
+          Case{"nobody", "", Variant(0), {}}}) {
         std::vector<std::string> found;
         const auto rows = org->GetBorgUserSearchRs(mine, c.name, c.login, c.borg);
         EXPECT_TRUE(org->Success());

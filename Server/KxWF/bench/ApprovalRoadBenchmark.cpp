@@ -1,0 +1,291 @@
+// The whole road of one requisition, as its users take it: ten lines added from the catalogue by
+// the demonstration user (the first makes the requisition), submission with the approval engine
+// (which builds the two-step spending-limit chain: the manager, then the director), the manager's
+// and the director's approvals, and the orders the last approval makes. The tenant already holds a
+// history of ordered requisitions, each with three lines, two approved steps, two log entries and an
+// order of three lines, so that a step whose cost grows with history shows as a ratio between sizes.
+//
+//   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
+//   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
+//
+// Before timing, each tenant prints the median time of each step, and on PostgreSQL how many roads a
+// second eight sessions at once make, each on requisitions of its own.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Database/Migrator.h"
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Server/References/KxReq03.h"
+#include "Server/References/KxWF03.h"
+#include "Testing/ProductTesting.h"
+
+namespace {
+
+using namespace kx;
+using namespace kx::test;
+
+constexpr int kLines = 10;
+
+// The numbers 1..n as a row source both engines know.
+std::string numbers(long n) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
+}
+
+struct Tenant {
+    std::unique_ptr<TestDatabase> db;
+    std::string engine;
+    long history = 0;
+    std::int32_t root = 0, demo = 0, manager = 0, director = 0;
+};
+
+// Ordered requisitions of the demonstration user with their lines, chains, log and orders, written in
+// one transaction.
+void generate(ado::SqlSession& s, Tenant& t) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::string when = "'2026-01-05 10:00:00'";
+    const std::string first = std::to_string(vb::CLng(s.scalar("SELECT COALESCE(MAX(ReqID), 0) FROM Req")) + 1);
+    const std::string root = std::to_string(t.root), demo = std::to_string(t.demo);
+    s.setTimeout(0);  // bulk statements run as long as they take
+    s.begin(ado::adXactReadCommitted);
+    s.execute(numbers(t.history) +
+              "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, SubmitterID, CreateDate, "
+              "SubmitDate) SELECT " +
+              root + ", 'H' || i, 'History ' || i, 6, " + demo + ", " + demo + ", " + when + ", " + when + " FROM n");
+    const std::string reqs = "(SELECT ReqID FROM Req WHERE ReqID >= " + first + ") r";
+    s.execute(
+        "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, PartID, PartDesc, SupplierID, SupplierPartNum, OrderQty, "
+        "UnitPrice, CurrencyCode) SELECT r.ReqID, l.LineNum, 6, pi.PartID, 'History line', pi.SupplierID, "
+        "pi.SupplierPartNum, 2, 5.5, 'USD' FROM " +
+        reqs +
+        ", (SELECT 1 AS LineNum UNION ALL SELECT 2 UNION ALL SELECT 3) l, Cat_PartInfo pi WHERE pi.PartBaseID = 1003");
+    s.execute(
+        "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
+        "ApprovalStatusID, PrevSeqNum, NextSeqNum) SELECT r.ReqID, a.SeqNum, 1, " +
+        demo + ", CASE a.SeqNum WHEN 1 THEN " + std::to_string(t.manager) + " ELSE " + std::to_string(t.director) +
+        " END, " + root + ", 1, a.SeqNum - 1, CASE a.SeqNum WHEN 1 THEN 2 ELSE 0 END FROM " + reqs +
+        ", (SELECT 1 AS SeqNum UNION ALL SELECT 2) a");
+    s.execute("INSERT INTO ReqLog (ReqID, BorgID, SysUserID, Source, Category, Comment, DateLogged) SELECT r.ReqID, " +
+              root + ", " + demo + ", 'Workflow', 'Approval', 'Approved.', " + when + " FROM " + reqs +
+              ", (SELECT 1 AS k UNION ALL SELECT 2) k");
+    s.execute(
+        "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, PurchaserID, SubmitterID, CreateDate, SupplierID, "
+        "SubTotal, TotalAmtDue, CurrencyCode) SELECT " +
+        root + ", r.ReqID, 'HPO' || r.ReqID, 'History', 1, " + demo + ", " + demo + ", " + when +
+        ", pi.SupplierID, 33, 33, 'USD' FROM " + reqs + ", Cat_PartInfo pi WHERE pi.PartBaseID = 1003");
+    s.execute(
+        "INSERT INTO POItem (POID, LineNum, POStatusID, PartID, PartDesc, SupplierID, OrderQty, UnitPrice, "
+        "CurrencyCode, ReqID, ReqLineNum) SELECT p.POID, i.LineNum, 1, i.PartID, i.PartDesc, i.SupplierID, "
+        "i.OrderQty, i.UnitPrice, i.CurrencyCode, i.ReqID, i.LineNum FROM PO p JOIN ReqItem i ON i.ReqID = p.ReqID "
+        "WHERE p.ReqID >= " +
+        first);
+    s.commit();
+    s.execute("ANALYZE");
+    // The roads should not pay for writing the history out: SQLite's log is folded into the database
+    // and the file system's dirty pages written before timing.
+    if (t.engine == "SQLite") s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    ::sync();
+    std::fprintf(stderr, "%s: %ld requisitions of history generated in %.1f s\n", t.engine.c_str(), t.history,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+struct Sessions {
+    std::shared_ptr<IKxSession> demo, manager, director;
+};
+
+std::shared_ptr<IKxSession> signIn(const Tenant& t, std::int32_t user) {
+    auto s = make<IKxSession>("KxUtility03.KxSession");
+    s->setConnectionString(t.db->connectionString());
+    if (!s->EstablishNewSession(user, 1) || !s->GetCurrentSession(s->SessionGUID(), 1, t.root))
+        throw std::runtime_error("no session: " + s->Error()->Description());
+    return s;
+}
+
+Sessions signIn(const Tenant& t) { return {signIn(t, t.demo), signIn(t, t.manager), signIn(t, t.director)}; }
+
+struct Part {
+    const char* number;
+    const char* extension;
+    int quantity;
+};
+// Three lines of desks take the requisition above the demonstration user's spending limit and the
+// manager's approval limit, so the chain has two steps.
+constexpr Part kParts[] = {{"DESK-160", "OAK", 200}, {"CHAIR-10", "", 10}, {"A4-500", "", 20}, {"NOTE_A5", "", 30}};
+
+[[noreturn]] void fail(const char* step, const IKxFrame& object) {
+    throw std::runtime_error(std::string(step) + ": " + object.Error()->Description());
+}
+
+// The time each step of a road took: the ten lines, the submission, the two approvals.
+struct StepTimes {
+    std::vector<double> ms[4];
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+    void lap(int step) {
+        const auto now = std::chrono::steady_clock::now();
+        ms[step].push_back(std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    }
+};
+
+// One road; the requisition's id. times, when given, gets each step's time.
+std::int32_t road(const Sessions& s, StepTimes* times = nullptr) {
+    const auto lap = [&](int step) {
+        if (times) times->lap(step);
+    };
+    if (times) times->last = std::chrono::steady_clock::now();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto item = req->Item();
+    std::int32_t reqId = 0;
+    for (int line = 0; line < kLines; ++line) {
+        const Part& part = kParts[line % 4];
+        item->LetProperty("ReqID", Variant(reqId));
+        item->LetProperty("SupplierID", Variant(0));  // the part number alone names the part
+        item->LetProperty("SupplierName", Variant(std::string()));
+        item->LetProperty("SupplierPartNum", Variant(std::string(part.number)));
+        item->LetProperty("SupplierPartNumExt", Variant(std::string(part.extension)));
+        item->LetProperty("OrderQty", Variant(part.quantity));
+        item->LetProperty("CurrencyCode", Variant(std::string("USD")));
+        if (!req->AddItemFastAdd(s.demo, reqId == 0 ? "Road" : "")) fail(part.number, *req);
+        reqId = vb::CLng(item->Property("ReqID"));
+    }
+    lap(0);
+    std::int32_t orders = 0;
+    if (!req->SubmitReq(s.demo, reqId, true, orders)) fail("SubmitReq", *req);
+    lap(1);
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    if (!wf->Approve(s.manager, reqId, 1, "")) fail("Approve 1", *wf);
+    lap(2);
+    if (!wf->Approve(s.director, reqId, 2, "")) fail("Approve 2", *wf);
+    lap(3);
+    return reqId;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Roads before timing: the first checked (ten lines, two steps, ordered, two orders), and the median
+// time of each step over a few more.
+void check(Tenant& t) {
+    const Sessions sessions = signIn(t);
+    const std::int32_t reqId = road(sessions);
+    StepTimes times;
+    for (int i = 0; i < 15; ++i) road(sessions, &times);
+    std::fprintf(stderr,
+                 "%s/%ld: step medians: ten lines %.1f ms, submission and chain %.1f ms, approvals %.1f ms and %.1f ms "
+                 "(the last makes the orders)\n",
+                 t.engine.c_str(), t.history, median(times.ms[0]), median(times.ms[1]), median(times.ms[2]),
+                 median(times.ms[3]));
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    const auto count = [&](const char* query) { return vb::CLng(s.scalar(query, {Variant(reqId)})); };
+    std::fprintf(
+        stderr, "%s/%ld: a road made %d lines, %d steps, status %d, %d orders\n", t.engine.c_str(), t.history,
+        count("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?"), count("SELECT COUNT(*) FROM Approval WHERE ReqID = ?"),
+        count("SELECT ReqStatusID FROM Req WHERE ReqID = ?"), count("SELECT COUNT(*) FROM PO WHERE ReqID = ?"));
+}
+
+// Roads per second from eight sessions at once, each taking its own requisitions down the road.
+void concurrently(const Tenant& t) {
+    constexpr int kSessions = 8, kRoads = 12;
+    std::vector<Sessions> sessions;
+    for (int i = 0; i < kSessions; ++i) sessions.push_back(signIn(t));
+    std::atomic<int> failed{0};
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<std::thread> threads;
+    for (const Sessions& own : sessions) {
+        threads.emplace_back([&own, &failed] {
+            try {
+                for (int i = 0; i < kRoads; ++i) road(own);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "a concurrent road failed: %s\n", e.what());
+                ++failed;
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(stderr, "%s/%ld: %d sessions at once: %d roads in %.2f s, %.1f roads a second (%d failed)\n",
+                 t.engine.c_str(), t.history, kSessions, kSessions * kRoads, seconds, kSessions * kRoads / seconds,
+                 failed.load());
+}
+
+void registerTenant(Tenant& t) {
+    {
+        auto connection = t.db->connect();
+        auto& s = connection->session();
+        const auto id = [&](const std::string& q) { return vb::CLng(s.scalar(q)); };
+        t.root = id("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+        t.demo = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+        t.manager = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
+        t.director = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'director'");
+        generate(s, t);
+    }
+    check(t);
+    if (t.engine == "PostgreSQL") concurrently(t);
+    const Tenant* tenant = &t;
+    const auto run = [tenant](benchmark::State& state) {
+        try {
+            const Sessions sessions = signIn(*tenant);
+            for (auto _ : state) benchmark::DoNotOptimize(road(sessions));
+            state.SetItemsProcessed(state.iterations());
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+        }
+    };
+    const std::string name = t.engine + "/" + std::to_string(t.history) + "/road";
+    benchmark::RegisterBenchmark(name.c_str(), run)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> sizes{10000, 100000};
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--history=", 10) == 0) {
+            sizes.clear();
+            std::stringstream list(argv[i] + 10);
+            for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stol(n));
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    ScopedHome home;
+    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
+    std::vector<std::unique_ptr<Tenant>> tenants;
+    for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
+        if (!TestDatabase::available(engine)) continue;
+        for (const long size : sizes) {
+            auto t = std::make_unique<Tenant>();
+            t->db = std::make_unique<TestDatabase>(engine, &product);
+            t->engine = name;
+            t->history = size;
+            tenants.push_back(std::move(t));
+        }
+    }
+    for (auto& t : tenants) registerTenant(*t);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,128 @@
+// The whole road of a requisition through approval with the real classes and the demonstration
+// approvers: lines from the catalogue, submission into approval, the spending-limit chain of two
+// steps (the manager, then the director), both approvals, and the orders the last one makes, once
+// even when the last step is approved from two sessions at the same moment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "Platform/com/Vb.h"
+#include "Server/References/KxReq03.h"
+#include "Server/References/KxWF03.h"
+#include "Testing/ProductTesting.h"
+
+namespace kx::test {
+namespace {
+
+class ApprovalRoadTest : public ProductTest {
+protected:
+    void SetUp() override {
+        ProductTest::SetUp();
+        if (IsSkipped()) return;
+        root_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+        demo_ = user("demo");
+        manager_ = user("manager");
+        director_ = user("director");
+    }
+
+    std::int32_t user(const char* login) {
+        return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))});
+    }
+    std::shared_ptr<IKxSession> as(std::int32_t who) {
+        auto s = session();
+        EXPECT_TRUE(s->EstablishNewSession(who, 1)) << s->Error()->Description();
+        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, root_)) << s->Error()->Description();
+        return s;
+    }
+
+    // A requisition of the demonstration user from the catalogue: desks above the user's spending
+    // limit and a favourite.
+    std::int32_t requisitionFromTheCatalogue() {
+        const auto requester = as(demo_);
+        const auto req = make<IRequisition>("KxReq03.Requisition");
+        const auto item = req->Item();
+        item->LetProperty("ReqID", Variant(0));
+        item->LetProperty("SupplierPartNum", Variant(std::string("DESK-160")));
+        item->LetProperty("SupplierPartNumExt", Variant(std::string("OAK")));
+        item->LetProperty("OrderQty", Variant(450));
+        item->LetProperty("CurrencyCode", Variant(std::string("USD")));
+        EXPECT_TRUE(req->AddItemFastAdd(requester, "Road")) << req->Error()->Description();
+        const std::int32_t reqId = vb::CLng(item->Property("ReqID"));
+        item->LetProperty("OrderQty", Variant(20));
+        EXPECT_TRUE(req->AddItemFavorite(requester, 1003, "")) << req->Error()->Description();
+        return reqId;
+    }
+
+    std::int32_t orders(std::int32_t reqId) {
+        return number("SELECT COUNT(*) FROM PO WHERE ReqID = ?", {Variant(reqId)});
+    }
+    std::int32_t reqStatus(std::int32_t reqId) {
+        return number("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {Variant(reqId)});
+    }
+    std::int32_t approverOf(std::int32_t reqId, std::int32_t seq) {
+        return number("SELECT ApproverID FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
+    }
+
+    std::int32_t root_ = 0, demo_ = 0, manager_ = 0, director_ = 0;
+};
+
+TEST_P(ApprovalRoadTest, ACatalogueRequisitionIsApprovedTwiceAndOrderedOnce) {
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(reqStatus(reqId), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {Variant(reqId)}), 2);
+    EXPECT_EQ(approverOf(reqId, 1), manager_);
+    EXPECT_EQ(approverOf(reqId, 2), director_);
+
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, "")) << "the director's step waits for the manager's";
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 2);
+    EXPECT_EQ(orders(reqId), 0);
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 6);
+    EXPECT_EQ(orders(reqId), 2) << "one order for each of the two suppliers";
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem i JOIN PO p ON p.POID = i.POID WHERE p.ReqID = ?", {Variant(reqId)}),
+              2);
+
+    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+    EXPECT_EQ(orders(reqId), 2);
+}
+
+TEST_P(ApprovalRoadTest, TheLastStepApprovedFromTwoSessionsAtOnceOrdersOnce) {
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::int32_t reqId = requisitionFromTheCatalogue();
+        const auto req = make<IRequisition>("KxReq03.Requisition");
+        std::int32_t made = 0;
+        ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+        const auto wf = make<IWorkflow>("KxWF03.Workflow");
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+
+        const auto first = as(director_), second = as(director_);
+        std::atomic<int> ready{0};
+        bool approved[2] = {false, false};
+        auto approve = [&](int which, const std::shared_ptr<IKxSession>& s) {
+            const auto engine = make<IWorkflow>("KxWF03.Workflow");
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            approved[which] = engine->Approve(s, reqId, 2, "");
+        };
+        std::thread a(approve, 0, first);
+        std::thread b(approve, 1, second);
+        a.join();
+        b.join();
+        EXPECT_TRUE(approved[0] || approved[1]);
+        EXPECT_EQ(reqStatus(reqId), 6);
+        EXPECT_EQ(orders(reqId), 2);
+    }
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(ApprovalRoadTest);
+
+}  // namespace
+}  // namespace kx::test

@@ -1,0 +1,283 @@
+// Decisions on approval steps: approve, reject and cancel with their texts and mails, who may decide a
+// step, every refusal with its ReturnCode (and that it writes nothing), and the end of a chain, which
+// submits the requisition once even when two last approvals come at the same moment.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "Server/KxWF/tests/DecisionTesting.h"
+
+namespace kx::test {
+namespace {
+
+using Mails = std::vector<std::string>;
+
+std::string mail(std::int32_t message, std::int32_t toWhom, std::int32_t stepOrUser) {
+    return std::to_string(message) + " " + std::to_string(toWhom) + " " + std::to_string(stepOrUser);
+}
+
+TEST_P(DecisionTest, ApprovalsMoveTheChainOnAndTheLastOneSubmitsTheRequisition) {
+    auto first = engine();
+    ASSERT_TRUE(first->Approve(buyer(), req_, 1, "")) << failure(*first);
+    EXPECT_EQ(first->ReturnCode(), 0);
+    EXPECT_EQ(statuses(), "AP");
+    EXPECT_EQ(stepText(1), "");
+    EXPECT_EQ(reqStatus(), 2);
+    EXPECT_EQ(MailRecorder::sent, (Mails{mail(12815, 2, 2), mail(12813, 1, 1)}));
+    EXPECT_TRUE(StandInRequisition::calls.empty());
+
+    MailRecorder::sent.clear();
+    auto last = engine();
+    ASSERT_TRUE(last->Approve(demo(), req_, 2, "  fine by me  ")) << failure(*last);
+    EXPECT_EQ(statuses(), "AA");
+    EXPECT_EQ(stepText(2), "Comments: fine by me");
+    EXPECT_EQ(reqStatus(), 5);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID <> 5", {Variant(req_)}), 0);
+    EXPECT_EQ(StandInRequisition::calls, (Mails{"SubmitReq " + std::to_string(req_) + " workflow"}));
+    EXPECT_EQ(logged(), (Mails{"Approved.", "Approved with comments: fine by me",
+                               "The Requisition has finished all the approval steps."}));
+    EXPECT_EQ(MailRecorder::sent, (Mails{mail(12811, 1, 2)}));
+
+    // A second approval of the finished step is refused and writes nothing.
+    auto again = engine();
+    EXPECT_FALSE(again->Approve(demo(), req_, 2, ""));
+    EXPECT_EQ(again->ReturnCode(), 11);
+    EXPECT_EQ(failure(*again), "12079 at [Workflow::Approve ]");
+    EXPECT_EQ(StandInRequisition::calls.size(), 1u);
+    EXPECT_EQ(logged().size(), 3u);
+}
+
+// The security component is told the database, the organization and the user, in that order, before
+// each question: the signed-in user's for a decision, the reviewer's for a new reviewer.
+TEST_P(DecisionTest, PrivilegeQuestionsNameTheDatabaseTheOrganizationAndTheUserFirst) {
+    const auto session = buyer();
+    using Asked = std::vector<std::string>;
+    const Asked decision{"ConnectionString", "BorgID " + std::to_string(east_), "SysUserID " + std::to_string(buyer_),
+                         "HasPrivilege bac"};
+    {
+        PrivilegeQuestions questions;
+        auto wf = engine();
+        ASSERT_TRUE(wf->Approve(session, req_, 1, "")) << failure(*wf);
+        const Asked asked = questions.asked();
+        ASSERT_GE(asked.size(), decision.size());
+        EXPECT_EQ(Asked(asked.begin(), asked.begin() + 4), decision);
+    }
+    PrivilegeQuestions questions;
+    auto wf = engine();
+    ASSERT_TRUE(wf->AddReviewer(session, req_, einkauf_, europe_)) << failure(*wf);
+    EXPECT_EQ(questions.asked(), (Asked{"ConnectionString", "BorgID " + std::to_string(europe_),
+                                        "SysUserID " + std::to_string(einkauf_), "HasPrivilege bac"}));
+}
+
+TEST_P(DecisionTest, ASubmissionThatFailsIsLoggedAndReported) {
+    sql("UPDATE Approval SET ApprovalStatusID = 1 WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)});
+    sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ? AND SeqNum = 2", {Variant(req_)});
+    StandInRequisition::failing = "SubmitReq";
+    auto wf = engine();
+    EXPECT_FALSE(wf->Approve(demo(), req_, 2, ""));
+    EXPECT_EQ(failure(*wf), "11250 at [Workflow::Approve Requisition::SubmitReq ]");
+    // The decision stands and the requisition stays approved, to be submitted again.
+    EXPECT_EQ(statuses(), "AA");
+    EXPECT_EQ(reqStatus(), 5);
+    EXPECT_EQ(logged(), (Mails{"Approved.", "Error:refused by the requisition service"}));
+}
+
+// Who may decide the buyer's step in the east: the buyer, a user whose approve scope covers the east,
+// a delegate in force; not a holder of the approve privilege elsewhere, unless the installation's
+// setting lets any of them decide.
+TEST_P(DecisionTest, OnlyTheApproverADelegateOrACoveringScopeDecides) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<IKxSession>()> who;
+        std::function<void()> prepare;
+        bool decided;
+        const char* stepComment;
+        const char* logEntry;
+    };
+    const auto delegation = [&](double from, double to) {
+        return [=, this] {
+            sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
+                "Enabled) VALUES (?, ?, ?, ?, ?, TRUE)",
+                {Variant(east_), Variant(buyer_), Variant(einkauf_), Variant(Date{from}), Variant(Date{to})});
+        };
+    };
+    const Case cases[] = {
+        {"the approver", [&] { return buyer(); }, [] {}, true, "", "Approved."},
+        {"a scope over the east", [&] { return demo(); }, [] {}, true, "Approved By: Demonstration User.",
+         "Approved For: Demonstration Buyer."},
+        // The log entry is written with the decider's own rights on the requisition: a decider of
+        // another organization cannot edit the east's requisitions, so the decision stands unlogged.
+        {"a delegate in force", [&] { return einkauf(); }, delegation(kToday - 1, kToday + 1), true,
+         "Approved By: Demonstration Einkauf.", nullptr},
+        {"a delegation that has ended", [&] { return einkauf(); }, delegation(kToday - 9, kToday - 1), false, "", ""},
+        {"an approver of another organization", [&] { return einkauf(); }, [] {}, false, "", ""},
+        {"anyone with the setting", [&] { return einkauf(); }, [&] { anyApproverDecides(); }, true,
+         "Approved By: Demonstration Einkauf.", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM BorgDelegation");
+        sql("DELETE FROM ReqLog");
+        sql("UPDATE AppIni SET Value = '0' WHERE Section = 'Workflow' AND Name = 'AnyApproverDecides'");
+        sql("UPDATE Approval SET ApprovalStatusID = 3, Comments = '' WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)});
+        sql("UPDATE Approval SET ApprovalStatusID = 4 WHERE ReqID = ? AND SeqNum = 2", {Variant(req_)});
+        c.prepare();
+        auto wf = engine();
+        EXPECT_EQ(wf->Approve(c.who(), req_, 1, ""), c.decided) << failure(*wf);
+        if (c.decided) {
+            EXPECT_EQ(statuses(), "AP");
+            EXPECT_EQ(stepText(1), c.stepComment);
+            EXPECT_EQ(logged(), c.logEntry ? Mails{c.logEntry} : Mails{});
+            EXPECT_EQ(number("SELECT ActedByID FROM Approval WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)}),
+                      c.who()->UserID());
+        } else {
+            EXPECT_EQ(wf->ReturnCode(), 16);
+            EXPECT_EQ(failure(*wf), "12156 at [Workflow::Approve ]");
+            EXPECT_EQ(statuses(), "PW");
+            EXPECT_TRUE(logged().empty());
+        }
+    }
+}
+
+// Every refusal of Approve and Reject: its ReturnCode and message, and nothing written.
+TEST_P(DecisionTest, RefusalsSayWhyAndWriteNothing) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        std::function<std::shared_ptr<IKxSession>()> who;
+        std::int32_t seq;
+        std::int32_t code;
+        std::int32_t approveMessage, rejectMessage;
+        const char* after;
+    };
+    const auto stepIs = [&](std::int32_t status) {
+        return [=, this] {
+            sql("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = 1",
+                {Variant(status), Variant(req_)});
+        };
+    };
+    const Case cases[] = {
+        {"no approve privilege", [&] { Privileges(db().connectionString()).revoke(buyer_, east_, "bac"); },
+         [&] { return buyer(); }, 1, 14, 12077, 12082, "PW"},
+        {"no such step", [] {}, [&] { return buyer(); }, 9, 10, 12078, 12083, "PW"},
+        {"already approved", stepIs(1), [&] { return buyer(); }, 1, 11, 12079, 12084, "AW"},
+        {"already rejected", stepIs(2), [&] { return buyer(); }, 1, 12, 12080, 12085, "RW"},
+        {"suspended", stepIs(5), [&] { return buyer(); }, 1, 13, 12081, 12086, "SW"},
+        {"not the approver", [] {}, [&] { return einkauf(); }, 1, 16, 12156, 12156, "PW"},
+        {"not pending yet", [] {}, [&] { return demo(); }, 2, 17, 12157, 12157, "PW"},
+    };
+    for (const Case& c : cases) {
+        for (const bool approving : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (approving ? " (approve)" : " (reject)"));
+            Privileges(db().connectionString()).grant(buyer_, east_, "bac", 2);
+            stepIs(3)();
+            c.prepare();
+            auto wf = engine();
+            const bool done =
+                approving ? wf->Approve(c.who(), req_, c.seq, "no") : wf->Reject(c.who(), req_, c.seq, "no");
+            EXPECT_FALSE(done);
+            EXPECT_FALSE(wf->Success());
+            EXPECT_EQ(wf->ReturnCode(), c.code);
+            EXPECT_EQ(failure(*wf), std::to_string(approving ? c.approveMessage : c.rejectMessage) +
+                                        " at [Workflow::" + (approving ? "Approve" : "Reject") + " ]");
+            EXPECT_EQ(statuses(), c.after);
+            EXPECT_EQ(reqStatus(), 2);
+            EXPECT_TRUE(logged().empty());
+            EXPECT_TRUE(MailRecorder::sent.empty());
+            EXPECT_TRUE(StandInRequisition::calls.empty());
+        }
+    }
+}
+
+TEST_P(DecisionTest, ARejectionSuspendsTheOpenStepsThenMarksTheRequisition) {
+    auto wf = engine();
+    ASSERT_TRUE(wf->Reject(demo(), req_, 1, " too dear ")) << failure(*wf);
+    EXPECT_EQ(statuses(), "RS");
+    EXPECT_EQ(stepText(1), "Rejected by Demonstration User with comments: too dear");
+    EXPECT_EQ(reqStatus(), 4);
+    EXPECT_EQ(StandInRequisition::calls, (Mails{"UpdateStatus " + std::to_string(req_) + " 4"}));
+    EXPECT_EQ(logged(), (Mails{"Rejected for Demonstration Buyer with comments: too dear"}));
+    EXPECT_EQ(MailRecorder::sent, (Mails{mail(12814, 2, 2), mail(12812, 1, 1)}));
+}
+
+TEST_P(DecisionTest, ARequisitionThatCannotBeMarkedRejectedIsLogged) {
+    StandInRequisition::failing = "UpdateStatus";
+    auto wf = engine();
+    EXPECT_FALSE(wf->Reject(buyer(), req_, 1, ""));
+    EXPECT_EQ(failure(*wf), "11250 at [Workflow::Reject Requisition::UpdateStatus ]");
+    EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
+    EXPECT_TRUE(MailRecorder::sent.empty());
+}
+
+TEST_P(DecisionTest, CancellingSuspendsEveryOpenStep) {
+    auto wf = engine();
+    ASSERT_TRUE(wf->Cancel(demo(), req_)) << failure(*wf);
+    EXPECT_EQ(statuses(), "SS");
+    EXPECT_EQ(logged(), (Mails{"The requisition was cancelled."}));
+    EXPECT_EQ(MailRecorder::sent, (Mails{mail(12818, 2, 1), mail(12818, 2, 2)}));
+
+    // Refused by the requisition service: logged, and the steps are left alone.
+    sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ?", {Variant(req_)});
+    sql("DELETE FROM ReqLog");
+    StandInRequisition::failing = "Cancel";
+    auto refused = engine();
+    EXPECT_FALSE(refused->Cancel(demo(), req_));
+    EXPECT_EQ(refused->ReturnCode(), 0);
+    EXPECT_EQ(failure(*refused), "11250 at [Workflow::Cancel Requisition::Cancel ]");
+    EXPECT_EQ(statuses(), "PP");
+    EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
+}
+
+// Two sessions decide at the same moment: the two last (parallel) approvals of a chain submit the
+// requisition once; an approval and a rejection of one step give one decision and one refusal, and a
+// refused rejection never marks the requisition rejected.
+TEST_P(DecisionTest, DecisionsAtTheSameMomentActOnce) {
+    constexpr int kRounds = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        sql("DELETE FROM Approval");
+        sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(req_)});
+        StandInRequisition::calls.clear();
+        const bool parallel = round % 2 == 0;
+        addStep(1, buyer_, east_, 0, 0, 3);
+        addStep(2, demo_, root_, 0, 0, 3);
+        const auto buyerSession = buyer();
+        const auto demoSession = demo();
+        std::atomic<int> ready{0};
+        bool first = false, second = false;
+        std::thread a([&] {
+            auto wf = engine();
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            first = wf->Approve(buyerSession, req_, 1, "");
+        });
+        std::thread b([&] {
+            auto wf = engine();
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            second = parallel ? wf->Approve(demoSession, req_, 2, "") : wf->Reject(demoSession, req_, 1, "");
+        });
+        a.join();
+        b.join();
+        if (parallel) {
+            SCOPED_TRACE("two last approvals, round " + std::to_string(round));
+            EXPECT_TRUE(first && second);
+            EXPECT_EQ(statuses(), "AA");
+            EXPECT_EQ(reqStatus(), 5);
+            EXPECT_EQ(StandInRequisition::calls, (Mails{"SubmitReq " + std::to_string(req_) + " workflow"}));
+        } else {
+            SCOPED_TRACE("approval against rejection, round " + std::to_string(round));
+            EXPECT_NE(first, second);
+            EXPECT_EQ(statuses(), first ? "AP" : "RS");
+            EXPECT_EQ(reqStatus(), first ? 2 : 4);
+            EXPECT_EQ(StandInRequisition::calls.size(), first ? 0u : 1u);
+        }
+    }
+}
+
+}  // namespace
+
+KX_INSTANTIATE_ENGINE_TESTS(DecisionTest);
+
+}  // namespace kx::test
