@@ -1,12 +1,10 @@
 // A user's favourites: favourite catalogue parts and requisition templates.
 #include <string>
 
-#include "Database/procedures/CopiedLineColumns.h"
+#include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
-#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
-#include "Platform/win/Guid.h"
 
 namespace kx::db {
 namespace {
@@ -35,25 +33,7 @@ void templateIns(ado::ProcedureCall& call) {
     const std::int32_t status = vb::CLng(call.arg(5));
     if (status != kPersonalTemplate && status != kGlobalTemplate)
         call.raise("Not a template status: " + std::to_string(status));
-    const ado::ResultSet from = call.session().query(
-        "SELECT Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5 FROM Req "
-        "WHERE ReqID = ?",
-        {call.arg(0)});
-    if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-    const auto& row = from.rowSet->rows[0];
-    const Date now = call.now();
-    const Variant id = call.session().scalar(
-        "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
-        "Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5, ReqGUID) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
-        {call.arg(2), call.arg(1), Variant(status), Variant(now), call.arg(3), call.arg(3), Variant(now), row[0],
-         row[1], row[2], row[3], row[4], row[5], Variant(win::Guid::create())});
-    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
-    const std::string columns = kCopiedLineColumns;
-    call.execute("INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + columns + ") SELECT ?, " +
-                     "LineNum, ?, ?, " + columns +
-                     " FROM ReqItem WHERE ReqID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
-                 {id, Variant(status), Variant(now), call.arg(0), Variant(vb::CBool(call.arg(4)))});
+    copyRequisition(call, status);
 }
 
 // "FavoriteTemplates_Lst": @UserID, @ReqStatusID, @BorgID. The user's personal templates, or the

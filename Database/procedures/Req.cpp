@@ -7,8 +7,8 @@
 // user, who may take it over from a new session (the old one then finds its lock gone).
 #include <string>
 
-#include "Database/procedures/CopiedLineColumns.h"
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
@@ -23,6 +23,9 @@ namespace kx::db {
 namespace {
 
 // A caller's session GUID as UserSession keeps it.
+// The status of a requisition still being written (new, or a copy).
+constexpr std::int32_t kNewRequisition = -1;
+
 constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
 
 // True while the row's lock belongs to a session that still exists.
@@ -196,31 +199,12 @@ void reqDel(ado::ProcedureCall& call) {
 // requisition of the user with the lines of the one copied; special-request lines (AdHocFlag) only
 // for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
 void reqCpy(ado::ProcedureCall& call) {
-    const ado::ResultSet from = call.session().query(
-        "SELECT Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5 FROM Req "
-        "WHERE ReqID = ?",
-        {call.arg(0)});
-    if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-    const auto& row = from.rowSet->rows[0];
-    const Date now = call.now();
-    const Variant id = call.session().scalar(
-        "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
-        "Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5, ReqGUID) "
-        "VALUES (?, ?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
-        {call.arg(2), call.arg(1), Variant(now), call.arg(3), call.arg(3), Variant(now), row[0], row[1], row[2], row[3],
-         row[4], row[5], Variant(win::Guid::create())});
-    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
-    const std::string lineColumns = kCopiedLineColumns;
-    const std::int64_t copied =
-        call.execute("INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + lineColumns +
-                         ") SELECT ?, LineNum, -1, ?, " + lineColumns +
-                         " FROM ReqItem WHERE ReqID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
-                     {id, Variant(now), call.arg(0), Variant(vb::CBool(call.arg(4)))});
+    const RequisitionCopy copy = copyRequisition(call, kNewRequisition);
     const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
     call.returnRows(
         "SELECT CAST(? AS INTEGER) AS NewReqId, CAST(? AS INTEGER) AS NumberofItems, "
         "CAST(? AS INTEGER) AS NumberofItemsCopied",
-        {id, Variant(vb::CLng(lines)), Variant(static_cast<std::int32_t>(copied))});
+        {copy.id, Variant(vb::CLng(lines)), Variant(static_cast<std::int32_t>(copy.lines))});
 }
 
 // "ReqLog_Ins": @ReqID, @BorgID, @SysUserID, @Source, @Category, @Comment.
