@@ -152,9 +152,10 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
     for (const std::string& word : Tokenize(pattern, "", prefix ? "%" : "")) words += (words.empty() ? "" : " ") + word;
     pattern = words;
     if (literal) value = "'" + pattern + "'";
-    // SQLite's own LIKE already compares ASCII letters without regard to case, the shared rule, and
-    // written on the bare column it can walk an index kept in that order.
-    if (dbmsType_ == kCatSQLite) return column + " LIKE " + value + " ESCAPE '\\' ";
+    // SQLite's own LIKE already compares ASCII letters without regard to case, the shared rule. A
+    // bound pattern is read through a unary plus: on the bare marker the engine compiles the statement
+    // anew for every pattern it is given, to see whether its head can walk an index.
+    if (dbmsType_ == kCatSQLite) return column + " LIKE " + (literal ? value : "+" + value) + " ESCAPE '\\' ";
     if (IsEmbeddedKind()) {
         const std::string condition = ado::LikePattern::condition(engineName(dbmsType_), column);
         return replaced(condition, "?", value) + " ";

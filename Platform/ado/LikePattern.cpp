@@ -19,4 +19,18 @@ std::string LikePattern::condition(std::string_view engine, std::string_view col
     return "LOWER(" + col + ") LIKE LOWER(?) ESCAPE '\\'";
 }
 
+LikePattern::Range LikePattern::caseFoldedRange(std::string_view pattern) {
+    Range range;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        char c = pattern[i];
+        if (c == '%' || c == '_') break;
+        if (c == '\\' && i + 1 < pattern.size()) c = pattern[++i];
+        range.low += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    range.high = range.low;
+    while (!range.high.empty() && static_cast<unsigned char>(range.high.back()) == 0xff) range.high.pop_back();
+    if (!range.high.empty()) range.high.back() = static_cast<char>(static_cast<unsigned char>(range.high.back()) + 1);
+    return range;
+}
+
 }  // namespace kx::ado

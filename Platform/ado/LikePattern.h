@@ -16,6 +16,15 @@ public:
     static std::string startsWith(std::string_view text) { return escape(text) + "%"; }
     // "<column> LIKE ?" for the engine ("SQLite" or "PostgreSQL") with the shared case rule and escape.
     static std::string condition(std::string_view engine, std::string_view column);
+
+    // The range [low, high) that every text an escaped pattern matches lies in when ASCII letters compare
+    // without regard to case (SQLite's NOCASE), both bounds in lower case: the pattern's literal head
+    // and that head with its last character raised by one. low is empty when the pattern starts with a
+    // wildcard; high when no text above the head can be written.
+    struct Range {
+        std::string low, high;
+    };
+    static Range caseFoldedRange(std::string_view pattern);
 };
 
 }  // namespace kx::ado

@@ -1,5 +1,9 @@
 #include "Platform/ado/NamedSql.h"
 
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/com/VbString.h"
@@ -9,26 +13,52 @@ namespace {
 
 std::string bare(const std::string& name) { return name.starts_with("@") ? name.substr(1) : name; }
 
+// What reading a text yields; the same for every call of the same text.
+struct Shape {
+    int statements = 0;
+    int positional = 0;
+    std::string sql;  // with "?" markers
+    std::vector<std::string> names;
+};
+
+// The procedures and the catalogue search run a few texts again and again, some of them long, and
+// reading one costs more than running it: each text is read once. The cache is emptied when full.
+std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
+    constexpr std::size_t kTextsKept = 512;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Shape>> shapes;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = shapes.find(std::string(sql)); found != shapes.end()) return found->second;
+    }
+    auto shape = std::make_shared<Shape>();
+    shape->statements = SqlText::statementCount(sql);
+    SqlText::numberedMarkers(sql, shape->positional);
+    shape->sql = SqlText::namedMarkers(sql, shape->names);
+    std::lock_guard lock(mutex);
+    if (shapes.size() >= kTextsKept) shapes.clear();
+    shapes.emplace(std::string(sql), shape);
+    return shape;
+}
+
 }  // namespace
 
 NamedSql::Bound NamedSql::bind(std::string_view sql, const Values& values, const std::string& source) {
-    const int statements = SqlText::statementCount(sql);
+    const auto shape = shapeOf(sql);
+    const int statements = shape->statements;
     if (statements != 1)
         raiseProviderError(kProviderCommandError, source,
                            statements == 0 ? "The command text holds no statement."
                                            : "The command text holds more than one statement.");
-    int positional = 0;
-    SqlText::numberedMarkers(sql, positional);
-    if (positional > 0)
+    if (shape->positional > 0)
         raiseProviderError(kProviderCommandError, source, "A statement with named markers cannot also use \"?\".");
     for (std::size_t i = 0; i < values.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (vb::EqualsText(bare(values[i].first), bare(values[j].first)))
                 raiseProviderError(kProviderCommandError, source,
                                    "The name @" + bare(values[i].first) + " is declared more than once.");
-    std::vector<std::string> names;
-    Bound bound{SqlText::namedMarkers(sql, names), {}};
-    for (const std::string& name : names) {
+    Bound bound{shape->sql, {}};
+    for (const std::string& name : shape->names) {
         const Variant* value = nullptr;
         for (const auto& [declared, v] : values)
             if (vb::EqualsText(bare(declared), name)) value = &v;

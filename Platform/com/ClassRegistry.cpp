@@ -14,20 +14,14 @@ namespace {
 
 std::string key(std::string_view progId) { return vb::UCase(progId); }
 
-std::string programFolder() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::string() : exe.parent_path().string();
-}
-
-// ProgIDs match without regard to case, so the component's library file does too.
-std::filesystem::path findLibrary(const std::string& folder, const std::string& component) {
-    const std::string wanted = "lib" + component + ".so";
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (vb::EqualsText(entry.path().filename().string(), wanted)) return entry.path();
-    }
-    return {};
+// A process runs one program file all its life.
+const std::string& programFolder() {
+    static const std::string folder = [] {
+        std::error_code ec;
+        const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string() : exe.parent_path().string();
+    }();
+    return folder;
 }
 
 // "KxOvLang_de_DE03" is served by the library of its base component "KxOvLang03".
@@ -102,13 +96,12 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
     for (const std::string& name : {component, baseComponent(component)}) {
         if (name.empty()) continue;
         for (const auto& folder : libraryPath()) {
-            const auto file = findLibrary(folder, name);
+            const std::string file = libraryIn(folder, name);
             if (file.empty()) continue;
             {
                 std::lock_guard lock(mutex_);
-                if (std::find(triedLibraries_.begin(), triedLibraries_.end(), file.string()) != triedLibraries_.end())
-                    continue;
-                triedLibraries_.push_back(file.string());
+                if (std::find(triedLibraries_.begin(), triedLibraries_.end(), file) != triedLibraries_.end()) continue;
+                triedLibraries_.push_back(file);
             }
             // Loading runs the library's registrations; the handle stays open for the process's life.
             if (dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) loaded = true;
@@ -117,6 +110,23 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
         if (loaded) break;
     }
     return loaded;
+}
+
+// ProgIDs match without regard to case, so the component's library file does too.
+std::string ClassRegistry::libraryIn(const std::string& folder, const std::string& component) {
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(folder, ec);
+    if (ec) return "";
+    Listing& listing = listings_[folder];
+    if (listing.names.empty() || listing.written != written) {
+        listing = {written, {}};
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            listing.names.push_back(entry.path().filename().string());
+    }
+    const std::string wanted = "lib" + component + ".so";
+    for (const std::string& name : listing.names)
+        if (vb::EqualsText(name, wanted)) return (std::filesystem::path(folder) / name).string();
+    return "";
 }
 
 ClassRegistry::Constructor ClassRegistry::constructorOf(std::string_view progId) {

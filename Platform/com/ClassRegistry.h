@@ -3,6 +3,7 @@
 // named after the ProgID's component part ("KxUtility03.KxError" -> libKxUtility03.so) from the
 // library path and tries again, so extension libraries dropped into that path work without relinking.
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -44,6 +45,16 @@ private:
     ClassRegistry() = default;
     Constructor find(std::string_view progId);
     bool loadLibraryFor(std::string_view progId);
+    // The library file of a component in a folder, or empty; with loading_ held.
+    std::string libraryIn(const std::string& folder, const std::string& component);
+
+    // A folder's file names as last read, read again when the folder changes: a class that no library
+    // provides (a per-locale language server of a locale without one, say) is looked for on every
+    // creation, and reading the folders each time would cost more than the creation.
+    struct Listing {
+        std::filesystem::file_time_type written;
+        std::vector<std::string> names;
+    };
 
     std::mutex mutex_;
     // Held while a library loads: recursive, since a library's registrations may load another.
@@ -51,6 +62,7 @@ private:
     std::map<std::string, Constructor> classes_;  // key: upper-cased ProgID
     std::vector<Resolver> resolvers_;
     std::vector<std::string> triedLibraries_;
+    std::map<std::string, Listing> listings_;  // with loading_ held
 };
 
 // CreateObject.

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/LikePattern.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
@@ -27,6 +28,17 @@ constexpr const char* kListPartsDeclarations =
     "@UOM nchar(3), @SearchVal1 nchar(3), @SearchVal2 nchar(3), @LNum int, @RNum int, @MfrID int ";
 
 std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
+
+// On SQLite a part number pattern is matched with the pattern bound, so one compiled statement serves
+// every search; the engine walks the case-blind part number index between the bounds of the pattern's
+// literal head instead of reading the pattern while compiling.
+std::string sqliteRange(const std::string& column, const ado::LikePattern::Range& range) {
+    if (range.low.empty()) return "";
+    const std::string folded = column + " COLLATE NOCASE ";
+    std::string text = "and " + folded + ">= @PartNumLow ";
+    if (!range.high.empty()) text += "and " + folded + "< @PartNumHigh ";
+    return text;
+}
 
 bool isWholeNumber(const std::string& text) {
     std::size_t i = text.starts_with("-") ? 1 : 0;
@@ -248,6 +260,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         bool partTable = false, supplierFirst = false, partIdIndex = false, partBaseIndex = false;
         bool supplierFlag = false, mfrFlag = false, commodityFlag = false, partInfoAdded = false;
         bool supplierByName = false;
+        ado::LikePattern::Range numberRange;
 
         if (!keyword.empty()) {
             // On SQLite and PostgreSQL the translated keyword is bound as "@SearchStmt".
@@ -268,6 +281,10 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         } else if (kind != catPartNumNone) {
             std::string value = w.textParam("PartNum", partNum);
             std::string number = "and " + ci.LikeClause("pn.PartNum", value, partNum, true);
+            if (ci.DbmsType() == db::kCatSQLite) {
+                numberRange = ado::LikePattern::caseFoldedRange(partNum);
+                number += sqliteRange("pn.PartNum", numberRange);
+            }
             if (!ext.empty()) {
                 value = w.textParam("PartNumExt", ext);
                 number += "and " + ci.LikeClause("pn.PartNumExt", value, ext, true);
@@ -379,6 +396,10 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                             Variant(lang),       Variant(uom),     Variant("AA"),
                             Variant("AB"),       Variant(lNum),    Variant(rNum),
                             Variant(mfrID)};
+        if (!numberRange.low.empty()) {
+            statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
+            statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
+        }
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},

@@ -87,10 +87,11 @@ std::unique_ptr<SqlStatement> SqliteSession::prepare(std::string_view sql) {
 }
 
 SqliteSession::Prepared SqliteSession::take(std::string_view sql) {
-    for (auto it = prepared_.rbegin(); it != prepared_.rend(); ++it) {
-        if (it->sql != sql) continue;
+    if (const auto kept = preparedByText_.find(sql); kept != preparedByText_.end()) {
+        const auto it = kept->second;
+        preparedByText_.erase(kept);
         Prepared found = std::move(*it);
-        prepared_.erase(std::next(it).base());
+        prepared_.erase(it);
         return found;
     }
     sqlite3_stmt* raw = nullptr;
@@ -103,16 +104,17 @@ SqliteSession::Prepared SqliteSession::take(std::string_view sql) {
 void SqliteSession::keep(Prepared prepared) {
     sqlite3_reset(prepared.statement);
     sqlite3_clear_bindings(prepared.statement);
-    for (const Prepared& kept : prepared_) {
-        if (kept.sql != prepared.sql) continue;
+    if (preparedByText_.contains(prepared.sql)) {
         sqlite3_finalize(prepared.statement);
         return;
     }
     if (prepared_.size() >= kPreparedKept) {
+        preparedByText_.erase(prepared_.front().sql);
         sqlite3_finalize(prepared_.front().statement);
-        prepared_.erase(prepared_.begin());
+        prepared_.pop_front();
     }
     prepared_.push_back(std::move(prepared));
+    preparedByText_.emplace(prepared_.back().sql, std::prev(prepared_.end()));
 }
 
 void SqliteSession::control(std::string_view sql) { prepare(sql)->step(); }

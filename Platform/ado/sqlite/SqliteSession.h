@@ -7,7 +7,10 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <list>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/ado/ConnectionString.h"
@@ -55,7 +58,9 @@ private:
         std::vector<std::uint16_t> kinds;
         int reprepared = 0;
     };
-    static constexpr std::size_t kPreparedKept = 32;
+    // A road through the product (lines, submission, approvals, orders) runs about a hundred different
+    // statements on the same pooled session.
+    static constexpr std::size_t kPreparedKept = 256;
 
     static int checkDeadline(void* self);
     // A kept statement of this text (moved out of the cache), or one prepared now.
@@ -67,7 +72,8 @@ private:
     void control(std::string_view sql);
 
     sqlite3* db_ = nullptr;
-    std::vector<Prepared> prepared_;  // most recently kept last
+    std::list<Prepared> prepared_;                                                        // most recently kept last
+    std::unordered_map<std::string_view, std::list<Prepared>::iterator> preparedByText_;  // views of Prepared::sql
     std::int32_t timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
 };

@@ -243,6 +243,29 @@ TEST_P(ProcedureKitTest, ReadersDoNotQueueBehindAWritersTransaction) {
 
 KX_INSTANTIATE_ENGINE_TESTS(ProcedureKitTest);
 
+// The bounds must hold every text the pattern matches under SQLite's case rule (ASCII letters only).
+TEST(LikePatternTest, CaseFoldedRangeHoldsEveryMatch) {
+    struct Case {
+        std::string pattern, low, high;
+    } cases[] = {
+        {"DESK-1%", "desk-1", "desk-2"},
+        {"aZ%", "az", "a{"},
+        {"x\\%y%", "x%y", "x%z"},
+        {"a\\\\b%", "a\\b", "a\\c"},
+        {"%desk", "", ""},
+        {"_esk%", "", ""},
+        {"ab_d", "ab", "ac"},
+        {"\xc3\xa9%", "\xc3\xa9", "\xc3\xaa"},
+        {"a\xff%", "a\xff", "b"},
+        {"\xff%", "\xff", ""},
+    };
+    for (const Case& c : cases) {
+        const auto range = LikePattern::caseFoldedRange(c.pattern);
+        EXPECT_EQ(range.low, c.low) << c.pattern;
+        EXPECT_EQ(range.high, c.high) << c.pattern;
+    }
+}
+
 TEST(OrderByTest, OnlyListedOrdersAreChosen) {
     const OrderBy orders({{"Date", "CreateDate, ReqID"}, {"Name", "Name"}});
     EXPECT_EQ(orders.clause(""), " ORDER BY CreateDate, ReqID");

@@ -92,8 +92,7 @@ TEST(CatSqlDialect, LikeClauses) {
              Case{kSql, "@PartNum", "red  pen", true, "red% pen%", "p.PartNum like @PartNum "},
              Case{kSql, "@PartNum", "[a]%", false, "[[]a][%]", "p.PartNum like @PartNum "},
              Case{kSql, "it's", "it's", false, "it''s", "p.PartNum like 'it''s' "},
-             Case{kLite, "@PartNum", "a\\b%c_d*", true, "a\\\\b\\%c\\_d%%",
-                  "p.PartNum LIKE @PartNum ESCAPE '\\' "},
+             Case{kLite, "@PartNum", "a\\b%c_d*", true, "a\\\\b\\%c\\_d%%", "p.PartNum LIKE +@PartNum ESCAPE '\\' "},
              Case{kPg, "@PartNum", "x", true, "x%",
                   "LOWER(p.PartNum COLLATE \"C\") LIKE LOWER(CAST(@PartNum AS TEXT) COLLATE \"C\") ESCAPE '\\' "},
          }) {
