@@ -271,9 +271,7 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
         values.push_back(p.null ? nullptr : p.text.c_str());
         types.push_back(p.type);
     }
-    if (PQtransactionStatus(conn_) == PQTRANS_IDLE) {
-        if (pg_result* result = runRepeated(sql, types, values)) return result;
-    }
+    if (pg_result* result = runRepeated(sql, types, values)) return result;
     if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(), nullptr,
                            nullptr, 0))
         raiseSendError();
@@ -284,9 +282,11 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
 }
 
 // A text that comes a second time is prepared on the server, which then neither parses nor plans it
-// again; a text seen once runs unnamed, as before. Only outside a transaction: a prepared statement
-// the server no longer holds (a caller's DEALLOCATE) or whose result would change shape (a changed
-// table) fails alone there, so it is forgotten and the statement runs unnamed, with nothing else lost.
+// again; a text seen once runs unnamed, as before. A prepared statement the server no longer holds (a
+// caller's DEALLOCATE: every name is then forgotten) or whose result would change shape (a table made
+// anew with other columns) is forgotten and prepared afresh at its next use. Outside a transaction the
+// failure lost nothing and the statement runs unnamed at once; inside one the server has aborted the
+// transaction, so the error stands and the caller's work rolls back, once per session and text.
 pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>& types,
                                   const std::vector<const char*>& values) {
     std::string key = sql;
@@ -312,12 +312,17 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
     auto results = awaitResults();
     for (const auto& result : results) {
         const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        if (!state || PQtransactionStatus(conn_) != PQTRANS_IDLE) continue;
-        if (std::string_view(state) != "0A000" && std::string_view(state) != "26000") continue;
-        const std::string name = std::string_view(state) == "0A000" ? it->second.name : "";
+        if (!state || (std::string_view(state) != "0A000" && std::string_view(state) != "26000")) continue;
+        const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        // An aborted transaction takes no DEALLOCATE: the server keeps that statement until the session ends.
+        const std::string name = std::string_view(state) == "0A000" && idle ? it->second.name : "";
+        if (std::string_view(state) == "26000") {
+            for (auto& [text, kept] : repeated_) kept.name.clear();
+        }
         repeated_.erase(it);
         if (!name.empty()) exec("DEALLOCATE " + name);
-        return nullptr;
+        if (idle) return nullptr;
+        break;
     }
     raiseFirstError(results);
     if (results.empty()) raiseSendError();

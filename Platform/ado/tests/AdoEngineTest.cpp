@@ -406,6 +406,61 @@ TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
 }
 
+// Statements run inside transactions are reused too. On PostgreSQL a reused statement whose table was
+// made anew with other columns, or that the server was told to forget, fails its transaction once (the
+// server has aborted it: the work rolls back, nothing half-written), and is made afresh at the next use.
+TEST_P(AdoEngine, RepeatedStatementsInsideTransactionsFailOnceWhenTheServerForgetsThem) {
+    SqlSession& session = conn->session();
+    constexpr const char* all = "SELECT * FROM Shape WHERE ShapeID = ?";
+    const auto inTransaction = [&](auto body) {
+        session.begin(adXactReadCommitted);
+        try {
+            body();
+            session.commit();
+        } catch (...) {
+            session.rollback();
+            throw;
+        }
+    };
+    const auto columns = [&] {
+        std::size_t count = 0;
+        inTransaction([&] { count = session.query(all, {Variant(1)}).rowSet->fields.size(); });
+        return count;
+    };
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Name) VALUES (1, 'disc')");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(columns(), 2u);
+    session.executeScript("DROP TABLE Shape");
+    session.executeScript("CREATE TABLE Shape (ShapeID INTEGER PRIMARY KEY, Sides SMALLINT, Name VARCHAR(20))");
+    session.execute("INSERT INTO Shape (ShapeID, Sides, Name) VALUES (1, 4, 'square')");
+    const bool server = engine() == test::Engine::PostgreSQL;
+    if (server) {
+        EXPECT_EQ(raisedError([&] {
+                      inTransaction([&] {
+                          session.execute("INSERT INTO Shape (ShapeID, Sides, Name) VALUES (2, 3, 'triangle')");
+                          session.query(all, {Variant(1)});
+                      });
+                  }),
+                  kProviderCommandError);
+        EXPECT_EQ(vb::CLng(session.scalar("SELECT COUNT(*) FROM Shape")), 1) << "the transaction rolled back";
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(columns(), 3u);
+
+    constexpr const char* echo = "SELECT CAST(? AS INTEGER) AS V";
+    const auto echoed = [&](int value) {
+        std::int32_t back = 0;
+        inTransaction([&] { back = vb::CLng(session.scalar(echo, {Variant(value)})); });
+        return back;
+    };
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(echoed(i), i);
+    if (server) {
+        session.executeScript("DEALLOCATE ALL");
+        EXPECT_EQ(raisedError([&] { echoed(7); }), kProviderCommandError);
+        EXPECT_EQ(columns(), 3u) << "every statement the server forgot is made afresh, not only the one that failed";
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(echoed(i), i);
+}
+
 TEST_P(AdoEngine, EngineErrorsBecomeProviderErrors) {
     Variant affected;
     struct Case {
