@@ -14,13 +14,12 @@ bool holdsAnyPrivilege(const std::shared_ptr<IKxSession>& session, std::initiali
     security->setConnectionString(s.ConnectionString());
     security->setBorgID(s.BorgID());
     security->setSysUserID(s.UserID());
-    bool held = false;
     for (const char* code : codes) {
-        bool answer = false;
-        security->HasPrivilege(code, answer);
-        held = held || answer;
+        bool held = false;
+        security->HasPrivilege(code, held);
+        if (held) return true;
     }
-    return held;
+    return false;
 }
 
 bool coversRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
@@ -30,13 +29,12 @@ bool coversRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t 
     if (!data.GetReqStatus(session, reqId, status, lines, requisitioner, borg)) utility::raiseFailureOf(data);
     if (borg == 0) return holdsAnyPrivilege(session, codes);
     const auto check = createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
-    bool held = false;
     for (const char* code : codes) {
         const bool covers = check->WriteAccess(session, code, requisitioner, borg);
         if (!check->Success()) utility::raiseFailureOf(*check);
-        held = held || covers;
+        if (covers) return true;
     }
-    return held;
+    return false;
 }
 
 }  // namespace kx::req

@@ -111,9 +111,9 @@ void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, s
     if (owner) {
         const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
         for (const char* code : codes) {
-            const bool covers = check->WriteAccess(session, code, owner->requisitionerId, owner->borgId);
+            held = check->WriteAccess(session, code, owner->requisitionerId, owner->borgId);
             if (!check->Success()) utility::raiseFailureOf(*check);
-            held = held || covers;
+            if (held) break;
         }
     } else {
         held = holdsAnyPrivilege(session, codes);
