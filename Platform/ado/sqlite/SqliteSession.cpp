@@ -33,9 +33,20 @@ void createPrivately(const std::string& path) {
     if (fd >= 0) ::close(fd);
 }
 
+// Each page cache starts with one bulk allocation of twenty pages, also the cache of every temporary
+// b-tree a statement makes (a sort, a materialised sub-query). Freed, that block lets the C library
+// return the top of its heap to the system, so the next statement's block faults its pages in again:
+// half a millisecond for a query that reads four rows. Pages are allocated one by one instead. The
+// engine takes the setting only before it first starts; a process that started it earlier keeps its own.
+void allocatePagesOneByOne() {
+    static const int once = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+    (void)once;
+}
+
 }  // namespace
 
 SqliteSession::SqliteSession(const ConnectionString& connection, bool create) {
+    allocatePagesOneByOne();
     const std::string path = connection.get({"Data Source", "DataSource", "Database", "Filename"});
     if (path.empty()) raiseProviderError(kProviderConnectFailed, "SQLite", "No database file is named (Data Source).");
     if (create && path != ":memory:") createPrivately(path);
