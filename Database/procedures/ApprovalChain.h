@@ -41,6 +41,13 @@ enum AdHocKind : std::int32_t {
 // The link value that marks an edge of a parallel section.
 inline constexpr std::int32_t kParallelEdge = -999;
 
+// The condition that a requisition's chain is complete: it has a step and every step is Approved. Both
+// markers take the requisition.
+inline constexpr const char* kChainComplete =
+    "EXISTS (SELECT 1 FROM Approval WHERE ReqID = ?) "
+    "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 1)";
+static_assert(kApproved == 1, "kChainComplete names the Approved status by its number");
+
 struct ChainStep {
     std::int32_t seq = 0;
     std::int32_t prev = 0;

@@ -2,6 +2,7 @@
 // the approvers who finish the chain at the same moment.
 #include <string>
 
+#include "Database/procedures/ApprovalChain.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
@@ -21,9 +22,8 @@ void reqUpdApproved(ado::ProcedureCall& call) {
     call.lockKey("Requisition", reqId);
     const Variant now(call.now());
     const auto marked = call.execute(
-        "UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ? "
-        "AND EXISTS (SELECT 1 FROM Approval WHERE ReqID = ?) "
-        "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 1)",
+        std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ? AND ") +
+            kChainComplete,
         {Variant(kApprovedReq), now, Variant(reqId), Variant(kAwaitingApproval), Variant(reqId), Variant(reqId)});
     if (marked > 0) {
         call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",

@@ -2,6 +2,7 @@
 // status writes of submission, and the ERP's order numbers.
 #include <string>
 
+#include "Database/procedures/ApprovalChain.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -10,8 +11,7 @@
 namespace kx::db {
 namespace {
 
-constexpr std::int32_t kApproved = 5;
-constexpr std::int32_t kStepApproved = 1;
+constexpr std::int32_t kApprovedReq = 5;
 
 // "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
 // date of its conversions), its line count and its organization's currency on every row.
@@ -50,16 +50,12 @@ void reqUpdStatusFrom(ado::ProcedureCall& call) {
 // lock, which every procedure that changes a chain takes, so the chain cannot change in between.
 void reqUpdStatusApproved(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
-    const ado::ResultSet steps = call.session().query(
-        "SELECT COUNT(*), COALESCE(SUM(CASE WHEN ApprovalStatusID = ? THEN 0 ELSE 1 END), 0) FROM Approval WHERE ReqID "
-        "= ?",
-        {Variant(kStepApproved), call.arg(0)});
-    const auto& row = steps.rowSet->rows[0];
-    const bool complete = vb::CLng(row[0]) > 0 && vb::CLng(row[1]) == 0;
+    const bool complete =
+        !call.session().scalar(std::string("SELECT 1 WHERE ") + kChainComplete, {call.arg(0), call.arg(0)}).isNull();
     if (complete) {
         const Variant exists = call.session().scalar("SELECT 1 FROM Req WHERE ReqID = ?", {call.arg(0)});
         if (exists.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-        writeStatus(call, call.arg(0), Variant(kApproved));
+        writeStatus(call, call.arg(0), Variant(kApprovedReq));
     }
     call.setOutput(1, Variant(complete));
 }
