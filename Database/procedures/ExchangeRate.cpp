@@ -31,14 +31,19 @@ const ado::ProcedureParameter kBorg{"@P0", ado::adInteger, ado::adParamInput};
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"ExchangeRate_Sel_BorgCurrency", borgCurrency, {kBorg}, "The currency of an organization"},
+    {"ExchangeRate_Sel_BorgCurrency",
+     borgCurrency,
+     {kBorg},
+     "The currency of an organization",
+     ado::ProcedureAccess::Reads},
     {"ExchangeRate_Sel_InForce",
      rateInForce,
      {kBorg,
       {"@P1", ado::adVarWChar, ado::adParamInput, 3},
       {"@P2", ado::adVarWChar, ado::adParamInput, 3},
       {"@P3", ado::adDBTimeStamp, ado::adParamInput}},
-     "The exchange rate in force for an organization, a pair of currencies and a date"},
+     "The exchange rate in force for an organization, a pair of currencies and a date",
+     ado::ProcedureAccess::Reads},
 });
 
 }  // namespace kx::db

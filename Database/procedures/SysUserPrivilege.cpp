@@ -37,7 +37,11 @@ const ado::ProcedureParameter kCode{"@P2", ado::adVarWChar, ado::adParamInput, 3
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"SysUserPrivilege_Sel", privilegeSel, {kUser, kBorg, kCode}, "The scope of a privilege a user holds"},
+    {"SysUserPrivilege_Sel",
+     privilegeSel,
+     {kUser, kBorg, kCode},
+     "The scope of a privilege a user holds",
+     ado::ProcedureAccess::Reads},
     {"SysUserPrivilege_Upd",
      privilegeUpd,
      {kUser, kBorg, kCode, {"@P3", ado::adSmallInt}},
