@@ -9,7 +9,7 @@ SqlTransaction::SqlTransaction(SqlSession& session, std::int32_t isolationLevel)
         session_.begin(isolationLevel);
     } else {
         savepoint_ = "kx_scope_" + std::to_string(session_.transactionDepth());
-        session_.executeScript("SAVEPOINT " + savepoint_);
+        session_.control("SAVEPOINT " + savepoint_);
     }
     ++session_.transactionDepth();
 }
@@ -21,7 +21,7 @@ SqlTransaction::~SqlTransaction() {
         if (savepoint_.empty()) {
             if (session_.inTransaction()) session_.rollback();
         } else {
-            session_.executeScript("ROLLBACK TO SAVEPOINT " + savepoint_ + "; RELEASE SAVEPOINT " + savepoint_);
+            session_.control("ROLLBACK TO SAVEPOINT " + savepoint_ + "; RELEASE SAVEPOINT " + savepoint_);
         }
     } catch (...) {
         // The scope is being left because of an earlier failure; that one is what the caller sees.
@@ -31,7 +31,7 @@ SqlTransaction::~SqlTransaction() {
 void SqlTransaction::commit() {
     if (!open_) return;
     if (savepoint_.empty()) session_.commit();
-    else session_.executeScript("RELEASE SAVEPOINT " + savepoint_);
+    else session_.control("RELEASE SAVEPOINT " + savepoint_);
     open_ = false;
     --session_.transactionDepth();
 }

@@ -272,10 +272,10 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
         types.push_back(p.type);
     }
     if (pg_result* result = runRepeated(sql, types, values)) return result;
-    if (!PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(), nullptr,
-                           nullptr, 0))
-        raiseSendError();
-    auto results = awaitResults();
+    auto results = roundTrip([&] {
+        return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
+                                 nullptr, nullptr, 0);
+    });
     raiseFirstError(results);
     if (results.empty()) raiseSendError();
     return results.back().release();
@@ -302,14 +302,12 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
     const int count = static_cast<int>(types.size());
     if (it->second.name.empty()) {
         const std::string name = "kx_repeated_" + std::to_string(uses_);
-        if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, types.data())) raiseSendError();
-        auto prepared = awaitResults();
+        auto prepared = roundTrip([&] { return PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, types.data()); });
         raiseFirstError(prepared);
         it->second.name = name;
     }
-    if (!PQsendQueryPrepared(conn_, it->second.name.c_str(), count, values.data(), nullptr, nullptr, 0))
-        raiseSendError();
-    auto results = awaitResults();
+    auto results = roundTrip(
+        [&] { return PQsendQueryPrepared(conn_, it->second.name.c_str(), count, values.data(), nullptr, nullptr, 0); });
     for (const auto& result : results) {
         const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
         if (!state || (std::string_view(state) != "0A000" && std::string_view(state) != "26000")) continue;
@@ -420,6 +418,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
         return {statement.fetchAll()};
     }
     if (!conn_) raiseClosed();
+    sendWaiting();
     if (!PQsendQuery(conn_, std::string(sql).c_str())) raiseSendError();
     // Every result is collected before any is read: describing one may ask the catalogue, which the
     // connection cannot do while the batch is still arriving.
@@ -464,27 +463,126 @@ void PgSession::executeScript(std::string_view sql) {
     exec(sql);
 }
 
+// The waiting control goes first, in the same text.
 void PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
-    if (!PQsendQuery(conn_, std::string(sql).c_str())) raiseSendError();
+    std::string text;
+    for (const std::string& control : waiting_) text += control + "; ";
+    waiting_.clear();
+    text += sql;
+    if (!PQsendQuery(conn_, text.c_str())) raiseSendError();
     auto results = awaitResults();
     raiseFirstError(results);
 }
 
-void PgSession::begin(std::int32_t isolationLevel) { exec(isolationClause(isolationLevel)); }
+void PgSession::sendWaiting() {
+    if (waiting_.empty()) return;
+    std::string text;
+    for (const std::string& control : waiting_) text += (text.empty() ? "" : "; ") + control;
+    waiting_.clear();
+    if (!PQsendQuery(conn_, text.c_str())) raiseSendError();
+    auto results = awaitResults();
+    raiseFirstError(results);
+}
+
+std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& send) {
+    if (!conn_) raiseClosed();
+    if (waiting_.empty()) {
+        if (!send()) raiseSendError();
+        return awaitResults();
+    }
+    const std::vector<std::string> controls = std::move(waiting_);
+    waiting_.clear();
+    if (!PQenterPipelineMode(conn_)) raiseSendError();
+    try {
+        for (const std::string& control : controls)
+            if (!PQsendQueryParams(conn_, control.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
+        if (!send() || !PQpipelineSync(conn_)) raiseSendError();
+        auto results = awaitPipeline();
+        if (!PQexitPipelineMode(conn_)) raiseSendError();
+        return results;
+    } catch (...) {
+        if (conn_) PQexitPipelineMode(conn_);
+        throw;
+    }
+}
+
+// Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
+std::vector<PgSession::Result> PgSession::awaitPipeline() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds_) + kClientGrace;
+    for (int left; (left = PQflush(conn_)) != 0;) {
+        if (left < 0) raiseSendError();
+        waitFor(POLLOUT, deadline);
+    }
+    std::vector<Result> results;
+    for (;;) {
+        while (PQisBusy(conn_)) {
+            waitFor(POLLIN, deadline);
+            if (!PQconsumeInput(conn_)) raiseSendError();
+        }
+        PGresult* next = PQgetResult(conn_);
+        if (!next) continue;
+        if (PQresultStatus(next) == PGRES_PIPELINE_SYNC) {
+            PQclear(next);
+            return results;
+        }
+        results.emplace_back(next, &PQclear);
+    }
+}
+
+void PgSession::begin(std::int32_t isolationLevel) { waiting_.emplace_back(isolationClause(isolationLevel)); }
+
+// A savepoint released or rolled back to before anything ran since it was set was never needed. Each
+// statement of the text waits on its own: a pipeline takes one statement per query.
+void PgSession::control(std::string_view sql) {
+    const std::string text(sql);
+    if (!waiting_.empty() && waiting_.back().starts_with("SAVEPOINT ")) {
+        const std::string name = waiting_.back().substr(10);
+        if (text == "RELEASE SAVEPOINT " + name ||
+            text == "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name) {
+            waiting_.pop_back();
+            return;
+        }
+    }
+    for (std::size_t from = 0; from <= text.size();) {
+        const std::size_t end = std::min(text.find("; ", from), text.size());
+        waiting_.push_back(text.substr(from, end - from));
+        from = end + 2;
+    }
+}
 
 void PgSession::commit() {
+    // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
+    if (waiting_.size() == 1 && waiting_.front().starts_with("BEGIN")) {
+        waiting_.clear();
+        return;
+    }
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-        exec("ROLLBACK");
-        raiseProviderError(kProviderCommandError, "PostgreSQL",
-                           "The transaction was rolled back because a statement in it failed.");
+        try {
+            sendWaiting();
+        } catch (...) {
+            // What the transaction's failed statement left is reported below.
+        }
+        if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+            exec("ROLLBACK");
+            raiseProviderError(kProviderCommandError, "PostgreSQL",
+                               "The transaction was rolled back because a statement in it failed.");
+        }
     }
     exec("COMMIT");
 }
 
-void PgSession::rollback() { exec("ROLLBACK"); }
+// The waiting control is of the transaction being rolled back; with its BEGIN still waiting, the server
+// never saw the transaction.
+void PgSession::rollback() {
+    const bool begun = waiting_.empty() || !waiting_.front().starts_with("BEGIN");
+    waiting_.clear();
+    if (begun) exec("ROLLBACK");
+}
 
-bool PgSession::inTransaction() const { return conn_ && PQtransactionStatus(conn_) != PQTRANS_IDLE; }
+bool PgSession::inTransaction() const {
+    return conn_ && (!waiting_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE);
+}
 
 void PgSession::setTimeout(std::int32_t seconds) {
     waitSeconds_ = std::max(seconds, 0);

@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ public:
     std::vector<ResultSet> executeBatch(std::string_view sql, const VariantList& params) override;
     void executeScript(std::string_view sql) override;
     void begin(std::int32_t isolationLevel) override;
+    void control(std::string_view sql) override;
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
@@ -66,6 +68,13 @@ private:
 
     // Sends what is buffered and collects every result of the call, within the command time-out.
     std::vector<Result> awaitResults();
+    // Sends the transaction control that waits and then what send sends, in one round trip (a
+    // pipeline), and collects every result; without waiting control, send alone.
+    std::vector<Result> roundTrip(const std::function<int()>& send);
+    // The results of a pipeline up to its end.
+    std::vector<Result> awaitPipeline();
+    // Sends the waiting control alone.
+    void sendWaiting();
     void waitFor(short events, std::chrono::steady_clock::time_point deadline);
     [[noreturn]] void abandon();
     void raiseFirstError(std::vector<Result>& results);
@@ -94,6 +103,9 @@ private:
     void forgetOldestRepeated();
 
     pg_conn* conn_ = nullptr;
+    // Transaction control not sent yet (BEGIN, savepoints), in order: a transaction's BEGIN goes with its
+    // first statement, and a savepoint released before any statement ran is never sent at all.
+    std::vector<std::string> waiting_;
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names

@@ -12,6 +12,7 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/SqlTransaction.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
@@ -213,6 +214,55 @@ TEST_P(AdoEngine, TransactionsCommitRollBackAndEndWithTheConnection) {
         other->Execute("DELETE FROM Item", affected);
     }  // released without commit
     EXPECT_EQ(count(), 2) << "a connection that ends inside a transaction rolls it back";
+}
+
+// On PostgreSQL a transaction's BEGIN and its savepoints travel with the next statement; what they ask
+// for still holds from that statement on, and a transaction or scope that ran nothing leaves nothing.
+TEST_P(AdoEngine, TransactionControlHoldsFromTheNextStatement) {
+    SqlSession& session = conn->session();
+    session.begin(adXactSerializable);
+    EXPECT_TRUE(session.inTransaction());
+    if (engine() == test::Engine::PostgreSQL) {
+        EXPECT_EQ(vb::CStr(session.scalar("SHOW transaction_isolation")), "serializable");
+    }
+    session.commit();
+    EXPECT_FALSE(session.inTransaction());
+
+    for (const bool commit : {true, false}) {
+        session.begin(adXactReadCommitted);
+        {
+            SqlTransaction empty(session);
+            empty.commit();
+        }
+        { SqlTransaction abandoned(session); }
+        commit ? session.commit() : session.rollback();
+        EXPECT_FALSE(session.inTransaction()) << commit;
+    }
+
+    {
+        SqlTransaction outer(session);
+        session.execute("UPDATE Item SET Qty = 7 WHERE ItemID = 1");
+        {
+            SqlTransaction inner(session);
+            session.execute("UPDATE Item SET Qty = 7 WHERE ItemID = 2");
+        }  // left without commit: its work is undone, the outer scope's kept
+        {
+            SqlTransaction failing(session);
+            EXPECT_EQ(raisedError([&] { session.execute("INSERT INTO Item (ItemID, Name) VALUES (1, 'Again')"); }),
+                      kProviderIntegrityViolation);
+        }
+        session.execute("UPDATE Item SET Qty = 7 WHERE ItemID = 3");
+        outer.commit();
+    }
+    EXPECT_EQ(count("Qty = 7"), 2);
+
+    session.begin(adXactReadCommitted);
+    EXPECT_EQ(raisedError([&] { session.execute("INSERT INTO Item (ItemID, Name) VALUES (1, 'Again')"); }),
+              kProviderIntegrityViolation);
+    EXPECT_TRUE(session.inTransaction()) << "a failed first statement still opened the transaction";
+    session.rollback();
+    EXPECT_FALSE(session.inTransaction());
+    EXPECT_EQ(count(), 3);
 }
 
 TEST_P(AdoEngine, AFailedStatementLeavesTheTransactionUsable) {
