@@ -86,8 +86,9 @@ void ProcedureCall::lockKey(std::string_view scope, std::int32_t key) {
     // A stable number for the scope's name (FNV-1a), so every process locks the same pair.
     std::uint32_t hash = 2166136261u;
     for (const char c : scope) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    session_.query("SELECT pg_advisory_xact_lock(CAST(? AS INTEGER), CAST(? AS INTEGER))",
-                   {Variant(static_cast<std::int32_t>(hash)), Variant(key)});
+    // Taken with the procedure's next statement, which the server runs only once it holds the lock.
+    session_.control("SELECT pg_advisory_xact_lock(" + std::to_string(static_cast<std::int32_t>(hash)) + ", " +
+                     std::to_string(key) + ")");
 }
 
 std::string ProcedureCall::like(std::string_view column) const {

@@ -29,8 +29,9 @@ public:
     virtual void executeScript(std::string_view sql) = 0;
 
     virtual void begin(std::int32_t isolationLevel) = 0;
-    // A statement of transaction control (a savepoint set, released or rolled back to) whose answer can
-    // wait: a server engine sends it with the next statement, in one round trip.
+    // A statement of transaction control (a savepoint set, released or rolled back to, a lock taken for
+    // the transaction) whose answer can wait: a server engine sends it with the next statement, in one
+    // round trip, and runs that statement only after it.
     virtual void control(std::string_view sql) { executeScript(sql); }
     virtual void commit() = 0;
     virtual void rollback() = 0;
