@@ -299,8 +299,7 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
         "ba.SupplierID as SupplierID, pi.SupplierPartNum as SupplierPartNum, pi.SupplierPartNumExt as "
         "SupplierPartNumExt, " +
         nf + "(" + buyerPartNum + ", pi.BuyerPartNum) as BuyerPartNum, " + mfrName +
-        "as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice +
-        "as DisplayUnitPrice, " + display +
+        "as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice + "as DisplayUnitPrice, " + display +
         " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as ActualCurrencyCode, " +
         description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, pi.PartBaseID ";
     return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
