@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <utility>
-#include <vector>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
@@ -268,38 +267,30 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
 
-    // PostgreSQL searches every join order of the tables it is given, which costs it milliseconds a
-    // search before the first row; the manufacturer and supplier rows (one each, by their keys and the
-    // part's and account's references) and the commodity's name are read as sub-queries of the row.
-    const bool lookups = d_.DbmsType() == kCatPostgreSQL;
     std::string outerHints, from;
-    std::vector<std::pair<std::string, std::string>> tables = {
-        {priceTable, "price"}, {"Cat_PartInfo", "pi"}, {"Cat_BorgAccount", "ba"}};
-    if (!lookups) tables.insert(tables.end(), {{"Mfr", "m"}, {"Supplier", "s"}, {"Commodity", "c"}});
-    for (const auto& [table, alias] : tables) from = d_.FromClause(table, alias, from, outerHints, 1);
+    for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                       {"Cat_PartInfo", "pi"},
+                                       {"Cat_BorgAccount", "ba"},
+                                       {"Mfr", "m"},
+                                       {"Supplier", "s"},
+                                       {"Commodity", "c"}})
+        from = d_.FromClause(table, alias, from, outerHints, 1);
     const std::string where =
-        (lookups ? "where exists (select 1 from Commodity c where c.CommodityID = pi.CommodityID offset 0) and "
-                 : "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
-                   "ba.SupplierID and ") +
-        std::string("price.PartID = pi.PartID and ") + outerConditions(organization);
+        "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
+        "ba.SupplierID and price.PartID = pi.PartID and " +
+        outerConditions(organization);
 
     const std::string nf = d_.NullFunction();
     const std::string display = quotedParam("DisplayCurrency", displayCurrency);
     const std::string lang = quotedParam("LangCode", langCode);
-    const std::string commodityName =
-        lookups ? "(select " + nf + "(c.Alias, c.Description) from Commodity c where c.CommodityID = pi.CommodityID) "
-                : nf + "(c.Alias, c.Description) ";
-    const std::string supplierName =
-        lookups ? "(select s.Name from Supplier s where s.SupplierID = ba.SupplierID) " : "s.Name ";
-    const std::string mfrName = lookups ? "(select m.Name from Mfr m where m.MfrID = pi.MfrID) " : "m.Name ";
     const std::string select =
-        "pi.PartID as PartID, pi.UnitOfMeasure as UnitOfMeasure, pi.CommodityID as CommodityID, " + commodityName +
-        "as CommodityName, pi.MaterialGroup as MaterialGroup, " + supplierName +
-        "as SupplierName, "
+        "pi.PartID as PartID, pi.UnitOfMeasure as UnitOfMeasure, pi.CommodityID as CommodityID, " + nf +
+        "(c.Alias, c.Description) as CommodityName, pi.MaterialGroup as MaterialGroup, s.Name as SupplierName, "
         "ba.SupplierID as SupplierID, pi.SupplierPartNum as SupplierPartNum, pi.SupplierPartNumExt as "
         "SupplierPartNumExt, " +
-        nf + "(" + buyerPartNum + ", pi.BuyerPartNum) as BuyerPartNum, " + mfrName +
-        "as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice + "as DisplayUnitPrice, " + display +
+        nf + "(" + buyerPartNum +
+        ", pi.BuyerPartNum) as BuyerPartNum, m.Name as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice +
+        "as DisplayUnitPrice, " + display +
         " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as ActualCurrencyCode, " +
         description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, pi.PartBaseID ";
     return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
@@ -328,13 +319,12 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, std::st
         // alone, with each row's tests as sub-queries per row ("offset 0" keeps them so), it stops after
         // the page. A row whose part has no price meeting the search's conditions is passed over by one
         // index look-up before the costly tests; the page's parts come back as one array, read once.
-        // The part's manufacturer and the account's supplier exist by their references: only the
-        // commodity, which has none, is tested.
         return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
                "Cat_PartDesc pdk where (pdk.LangCode = " +
                lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") and exists " + anyPrice +
-               "and exists (select 1 from Cat_PartInfo pi, Cat_BorgAccount ba where pi.PartID = pdk.PartID and "
-               "exists (select 1 from Commodity c where c.CommodityID = pi.CommodityID offset 0) and " +
+               "and exists (select 1 from Cat_PartInfo pi, Cat_BorgAccount ba, Mfr m, Supplier s, Commodity c "
+               "where pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
+               "s.SupplierID = ba.SupplierID and " +
                outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
                "offset 0) order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) +
                ") page)) ";
