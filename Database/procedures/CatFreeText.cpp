@@ -297,7 +297,7 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                     n;
             } else {
                 const std::string vector = searchLongDesc ? "pd.FtsAll" : "pd.FtsShort";
-                best = "select pd.PartDescID as PartDescID, ts_rank(" + vector +
+                best = "select pd.PartDescID as PartDescID, pd.PartID as PartID, ts_rank(" + vector +
                        ", q.Query) as Score from Cat_PartDesc pd, to_tsquery('simple', @SearchStmt) as q(Query) "
                        "where " +
                        vector + " @@ q.Query order by Score desc, pd.PartDescID limit " + n;
@@ -306,6 +306,10 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                 return "select pd.PartID as PartID, pd.BuyerCatID as BuyerCatID, m.Score as Rank, pd.ShortDesc as "
                        "ItemDetail, pd.LongDesc as LongDesc from (" +
                        best + ") m, Cat_PartDesc pd where pd.PartDescID = m.PartDescID order by PartID, m.PartDescID ";
+            // PostgreSQL's best descriptions carry their parts: no second read of the descriptions, which it
+            // would make by scanning them all.
+            if (dialect.DbmsType() == kCatPostgreSQL)
+                return "(select m.PartID as PartID, max(m.Score) as Rank from (" + best + ") m group by m.PartID) fts ";
             return "(select pd.PartID as PartID, max(m.Score) as Rank from (" + best +
                    ") m, Cat_PartDesc pd where pd.PartDescID = m.PartDescID group by pd.PartID) fts ";
         }
