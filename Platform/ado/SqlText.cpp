@@ -172,20 +172,33 @@ bool SqlText::keepsSettings(std::string_view sql) {
     };
     bool keeps = true;
     bool first = true;
+    bool afterSet = false;  // the statement's first word was SET: only SET LOCAL ends with the transaction
     scan(
         sql, [](std::string_view) {},
         [&](std::string_view word, bool quoted) {
             std::string upper;
             for (const char c : word) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            if (first && (quoted || !among(upper, kRowStatements))) keeps = false;
+            if (afterSet) {
+                if (quoted || upper != "LOCAL") keeps = false;
+                afterSet = false;
+            } else if (first && !quoted && upper == "SET") {
+                afterSet = true;
+            } else if (first && (quoted || !among(upper, kRowStatements))) {
+                keeps = false;
+            }
             if (!quoted && among(upper, kSessionWords)) keeps = false;
             first = false;
         },
         [&](char c) {
-            if (c == ';') first = true;
-            else if (first && !std::isspace(static_cast<unsigned char>(c)) && c != '(') keeps = false;
+            if (c == ';') {
+                if (afterSet) keeps = false;
+                afterSet = false;
+                first = true;
+            } else if (first && !std::isspace(static_cast<unsigned char>(c)) && c != '(') {
+                keeps = false;
+            }
         });
-    return keeps;
+    return keeps && !afterSet;
 }
 
 }  // namespace kx::ado

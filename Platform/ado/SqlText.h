@@ -21,7 +21,8 @@ public:
     static int statementCount(std::string_view sql);
     // Whether running the text leaves a session's settings as they were: every statement reads or
     // changes rows (SELECT, INSERT, UPDATE, DELETE, WITH, VALUES) and calls nothing that sets a
-    // setting, takes a session lock or makes a temporary table. Errs on the side of false.
+    // setting, takes a session lock or makes a temporary table, or is a SET LOCAL (which ends with
+    // its transaction). Errs on the side of false.
     static bool keepsSettings(std::string_view sql);
 };
 

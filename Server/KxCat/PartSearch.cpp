@@ -29,11 +29,27 @@ constexpr const char* kListPartsDeclarations =
 
 std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
 
-// On SQLite a part number pattern is matched with the pattern bound, so one compiled statement serves
-// every search; the engine walks the case-blind part number index between the bounds of the pattern's
-// literal head instead of reading the pattern while compiling.
-std::string sqliteRange(const std::string& column, const ado::LikePattern::Range& range) {
-    if (range.low.empty()) return "";
+// A part number pattern is matched with the pattern bound, so one compiled statement serves every
+// search: the engine walks the case-blind part number index between the bounds of the pattern's literal
+// head instead of reading the pattern while planning. PostgreSQL takes text that is valid UTF-8 only,
+// so there the bounds are used when both are ASCII.
+bool rangeFor(std::int32_t kind, const ado::LikePattern::Range& range) {
+    if (range.low.empty()) return false;
+    if (kind == db::kCatSQLite) return true;
+    const auto ascii = [](const std::string& text) {
+        for (const char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    };
+    return kind == db::kCatPostgreSQL && !range.high.empty() && ascii(range.low) && ascii(range.high);
+}
+
+std::string rangeCondition(std::int32_t kind, const std::string& column, const ado::LikePattern::Range& range) {
+    if (kind == db::kCatPostgreSQL) {
+        const std::string folded = "lower(" + column + " COLLATE \"C\") ";
+        const auto bound = [](const char* name) { return "(CAST(@" + std::string(name) + " AS TEXT) COLLATE \"C\") "; };
+        return "and " + folded + ">= " + bound("PartNumLow") + "and " + folded + "< " + bound("PartNumHigh");
+    }
     const std::string folded = column + " COLLATE NOCASE ";
     std::string text = "and " + folded + ">= @PartNumLow ";
     if (!range.high.empty()) text += "and " + folded + "< @PartNumHigh ";
@@ -147,6 +163,9 @@ std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, cons
         if (!startDataAccess(session, cursorType, cursorLocation, false)) return nullptr;
         auto w = writer();
         Statement statement = build(w);
+        // Set for this search's transaction only.
+        if (statement.genericPlan && !executor_->SqlExecString("SET LOCAL plan_cache_mode = force_generic_plan"))
+            utility::raiseFailureOf(*executor_);
         lastQueryString_ = statement.text;
         catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
         return makeRecordSet(statement);
@@ -281,9 +300,11 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         } else if (kind != catPartNumNone) {
             std::string value = w.textParam("PartNum", partNum);
             std::string number = "and " + ci.LikeClause("pn.PartNum", value, partNum, true);
-            if (ci.DbmsType() == db::kCatSQLite) {
-                numberRange = ado::LikePattern::caseFoldedRange(partNum);
-                number += sqliteRange("pn.PartNum", numberRange);
+            numberRange = ado::LikePattern::caseFoldedRange(partNum);
+            if (rangeFor(ci.DbmsType(), numberRange)) {
+                number += rangeCondition(ci.DbmsType(), "pn.PartNum", numberRange);
+            } else {
+                numberRange = {};
             }
             if (!ext.empty()) {
                 value = w.textParam("PartNumExt", ext);
@@ -399,6 +420,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         if (!numberRange.low.empty()) {
             statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
             statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
+            // Planned for each search the statement costs milliseconds; its one plan walks the range.
+            statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
         }
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},

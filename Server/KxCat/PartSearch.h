@@ -84,6 +84,8 @@ private:
         std::string declarations;
         VariantList values;
         std::map<std::string, Variant> oracle;
+        // PostgreSQL: plan the statement once for all values (its plan walks an index whatever they are).
+        bool genericPlan = false;
     };
     using Builder = std::function<Statement(db::CatStatementWriter&)>;
 
