@@ -235,22 +235,28 @@ void PgSession::abandon() {
         "The server did not answer within " + std::to_string(waitSeconds_) + " seconds; the connection was closed.");
 }
 
-std::vector<PgSession::Result> PgSession::awaitResults() {
+std::chrono::steady_clock::time_point PgSession::sendBuffered() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds_) + kClientGrace;
     for (int left; (left = PQflush(conn_)) != 0;) {
         if (left < 0) raiseSendError();
         waitFor(POLLOUT, deadline);
     }
-    std::vector<Result> results;
-    for (;;) {
-        while (PQisBusy(conn_)) {
-            waitFor(POLLIN, deadline);
-            if (!PQconsumeInput(conn_)) raiseSendError();
-        }
-        PGresult* next = PQgetResult(conn_);
-        if (!next) return results;
-        results.emplace_back(next, &PQclear);
+    return deadline;
+}
+
+pg_result* PgSession::nextResult(std::chrono::steady_clock::time_point deadline) {
+    while (PQisBusy(conn_)) {
+        waitFor(POLLIN, deadline);
+        if (!PQconsumeInput(conn_)) raiseSendError();
     }
+    return PQgetResult(conn_);
+}
+
+std::vector<PgSession::Result> PgSession::awaitResults() {
+    const auto deadline = sendBuffered();
+    std::vector<Result> results;
+    while (PGresult* next = nextResult(deadline)) results.emplace_back(next, &PQclear);
+    return results;
 }
 
 // The first failed result of a call, if any: raised once every result has arrived, so the connection
@@ -509,18 +515,10 @@ std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& 
 
 // Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
 std::vector<PgSession::Result> PgSession::awaitPipeline() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds_) + kClientGrace;
-    for (int left; (left = PQflush(conn_)) != 0;) {
-        if (left < 0) raiseSendError();
-        waitFor(POLLOUT, deadline);
-    }
+    const auto deadline = sendBuffered();
     std::vector<Result> results;
     for (;;) {
-        while (PQisBusy(conn_)) {
-            waitFor(POLLIN, deadline);
-            if (!PQconsumeInput(conn_)) raiseSendError();
-        }
-        PGresult* next = PQgetResult(conn_);
+        PGresult* next = nextResult(deadline);
         if (!next) continue;
         if (PQresultStatus(next) == PGRES_PIPELINE_SYNC) {
             PQclear(next);

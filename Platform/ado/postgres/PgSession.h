@@ -66,6 +66,10 @@ public:
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
 
+    // Sends what is buffered; the deadline of the call's answer (the command time-out).
+    std::chrono::steady_clock::time_point sendBuffered();
+    // The next result of the call, waiting for it until the deadline; null after a query's last result.
+    pg_result* nextResult(std::chrono::steady_clock::time_point deadline);
     // Sends what is buffered and collects every result of the call, within the command time-out.
     std::vector<Result> awaitResults();
     // Sends the transaction control that waits and then what send sends, in one round trip (a
