@@ -424,15 +424,18 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
         return {statement.fetchAll()};
     }
     if (!conn_) raiseClosed();
-    sendWaiting();
-    if (!PQsendQuery(conn_, std::string(sql).c_str())) raiseSendError();
+    // The waiting control goes in front, one result each, which the batch's results do not include.
+    const std::size_t controls = waiting_.size();
+    if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     // Every result is collected before any is read: describing one may ask the catalogue, which the
     // connection cannot do while the batch is still arriving.
     auto raw = awaitResults();
     const auto spellings = SqlText::identifiers(sql);
     std::vector<ResultSet> results;
-    for (auto& result : raw) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        auto& result = raw[i];
         const auto status = PQresultStatus(result.get());
+        if (i < controls && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) continue;
         if (status == PGRES_TUPLES_OK) {
             results.push_back(toResultSet(result.get(), describe(result.get(), spellings), 0));
         } else if (status == PGRES_COMMAND_OK) {
@@ -448,18 +451,14 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
 std::vector<ResultSet> PgSession::executeBatch(std::string_view sql, const VariantList& params) {
     if (!inTransaction()) return runBatch(sql, params);
     // The server abandons a whole transaction after a failed statement; a savepoint keeps the failure to
-    // the statement, as SQLite does.
-    exec("SAVEPOINT kx_statement");
+    // the statement, as SQLite does. Set, released and rolled back to with the next statements.
+    control("SAVEPOINT kx_statement");
     try {
         auto results = runBatch(sql, params);
-        exec("RELEASE SAVEPOINT kx_statement");
+        control("RELEASE SAVEPOINT kx_statement");
         return results;
     } catch (...) {
-        try {
-            exec("ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement");
-        } catch (...) {
-            // The statement's own error is the one to report.
-        }
+        control("ROLLBACK TO SAVEPOINT kx_statement; RELEASE SAVEPOINT kx_statement");
         throw;
     }
 }
@@ -469,26 +468,23 @@ void PgSession::executeScript(std::string_view sql) {
     exec(sql);
 }
 
-// The waiting control goes first, in the same text.
-void PgSession::exec(std::string_view sql) {
-    if (!conn_) raiseClosed();
+std::string PgSession::takeWaiting() {
     std::string text;
     for (const std::string& control : waiting_) text += control + "; ";
     waiting_.clear();
-    text += sql;
-    if (!PQsendQuery(conn_, text.c_str())) raiseSendError();
+    return text;
+}
+
+// The waiting control goes first, in the same text.
+void PgSession::exec(std::string_view sql) {
+    if (!conn_) raiseClosed();
+    if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     auto results = awaitResults();
     raiseFirstError(results);
 }
 
 void PgSession::sendWaiting() {
-    if (waiting_.empty()) return;
-    std::string text;
-    for (const std::string& control : waiting_) text += (text.empty() ? "" : "; ") + control;
-    waiting_.clear();
-    if (!PQsendQuery(conn_, text.c_str())) raiseSendError();
-    auto results = awaitResults();
-    raiseFirstError(results);
+    if (!waiting_.empty()) exec("");
 }
 
 std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& send) {

@@ -79,6 +79,8 @@ private:
     std::vector<Result> awaitPipeline();
     // Sends the waiting control alone.
     void sendWaiting();
+    // The waiting control as the head of a text ("BEGIN; SAVEPOINT x; "), no longer waiting.
+    std::string takeWaiting();
     void waitFor(short events, std::chrono::steady_clock::time_point deadline);
     [[noreturn]] void abandon();
     void raiseFirstError(std::vector<Result>& results);
