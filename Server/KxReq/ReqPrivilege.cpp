@@ -28,9 +28,14 @@ bool coversRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t 
     std::int32_t status = 0, lines = 0, requisitioner = 0, borg = 0;
     if (!data.GetReqStatus(session, reqId, status, lines, requisitioner, borg)) utility::raiseFailureOf(data);
     if (borg == 0) return holdsAnyPrivilege(session, codes);
+    return coversOwner(session, codes, requisitioner, borg);
+}
+
+bool coversOwner(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
+                 std::int32_t requisitionerId, std::int32_t borgId) {
     const auto check = createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
     for (const char* code : codes) {
-        const bool covers = check->WriteAccess(session, code, requisitioner, borg);
+        const bool covers = check->WriteAccess(session, code, requisitionerId, borgId);
         if (!check->Success()) utility::raiseFailureOf(*check);
         if (covers) return true;
     }

@@ -107,17 +107,8 @@ void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, s
                                    const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
                                    const std::string& source) {
     utility::required(session);
-    bool held = false;
-    if (owner) {
-        const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
-        for (const char* code : codes) {
-            held = check->WriteAccess(session, code, owner->requisitionerId, owner->borgId);
-            if (!check->Success()) utility::raiseFailureOf(*check);
-            if (held) break;
-        }
-    } else {
-        held = holdsAnyPrivilege(session, codes);
-    }
+    const bool held =
+        owner ? coversOwner(session, codes, owner->requisitionerId, owner->borgId) : holdsAnyPrivilege(session, codes);
     if (!held) refuse(session, message, text, source);
 }
 
