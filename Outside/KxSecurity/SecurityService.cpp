@@ -23,17 +23,22 @@ std::string SecurityService::GetEBOConnectionString(std::int32_t EBOID) { return
 void SecurityService::setConnectionString(const std::string& value) {
     QuestionLog::note("ConnectionString");
     // Callers set the same string again before each candidate; the open connection serves them all.
-    if (value != connectionString_) connection_.reset();
+    if (value != connectionString_) {
+        connection_.reset();
+        answers_.clear();
+    }
     connectionString_ = value;
 }
 
 void SecurityService::setSysUserID(std::int32_t value) {
     QuestionLog::note("SysUserID " + std::to_string(value));
+    if (value != sysUserId_) answers_.clear();
     sysUserId_ = value;
 }
 
 void SecurityService::setBorgID(std::int32_t value) {
     QuestionLog::note("BorgID " + std::to_string(value));
+    if (value != borgId_) answers_.clear();
     borgId_ = value;
 }
 
@@ -48,6 +53,11 @@ void SecurityService::GetPrivilegeScope(const std::string& code, std::int32_t& s
 }
 
 std::optional<std::int32_t> SecurityService::scopeOf(const std::string& code) {
+    if (const auto it = answers_.find(code); it != answers_.end()) return it->second;
+    return answers_[code] = readScope(code);
+}
+
+std::optional<std::int32_t> SecurityService::readScope(const std::string& code) {
     // Without a database there is no answer; "not held" would hide the fault from the caller.
     if (connectionString_.empty())
         raiseError(vbErrInvalidCall, kSource,

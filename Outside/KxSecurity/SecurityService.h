@@ -3,6 +3,7 @@
 // privilege in the organization set on it, with which scope (from the tenant database's privilege
 // table, read through "SysUserPrivilege_Sel").
 #pragma once
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -29,11 +30,15 @@ public:
 private:
     // The scope of the privilege, or nothing when it is not held.
     std::optional<std::int32_t> scopeOf(const std::string& code);
+    std::optional<std::int32_t> readScope(const std::string& code);
 
     std::string connectionString_;
     std::shared_ptr<ado::Connection> connection_;  // opened at the first question, kept for the next
     std::int32_t sysUserId_ = 0;
     std::int32_t borgId_ = 0;
+    // The answers given for the user and organization set: callers ask whether a code is held and then
+    // its scope, and one object answers a code the same way each time.
+    std::map<std::string, std::optional<std::int32_t>> answers_;
 };
 
 }  // namespace kx::security

@@ -25,7 +25,7 @@ std::optional<Date>& fixedMoment() {
 Date Clock::now(SqlSession& session) {
     if (const auto moment = fixed()) return *moment;
     // Both engines' sessions run in UTC; SQLite answers with ISO text, PostgreSQL with a timestamp.
-    const Variant now = session.scalar("SELECT CURRENT_TIMESTAMP");
+    const Variant now = session.currentTime();
     if (now.valueType() != vtString) return vb::CDate(now);
     if (const auto parsed = IsoDate::parse(vb::CStr(now))) return *parsed;
     raiseVbError(vbErrTypeMismatch);

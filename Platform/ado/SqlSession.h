@@ -49,6 +49,9 @@ public:
     // Starts what a procedure that only reads runs in when no transaction is open: true when that is
     // a transaction (to be ended by commit or rollback), false when the reads run without one.
     virtual bool beginRead() { return false; }
+    // The server's current time, as its CURRENT_TIMESTAMP answers it. An engine whose time stands still
+    // for a whole transaction may answer from what the transaction read already.
+    virtual Variant currentTime() { return scalar("SELECT CURRENT_TIMESTAMP"); }
 
     // Helpers over prepare/step for procedure code.
     std::int64_t execute(std::string_view sql, const VariantList& params = {});

@@ -2,9 +2,11 @@
 
 #include <mutex>
 
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
+#include "Server/KxUtility/Util.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
 namespace kx::wf {
@@ -28,14 +30,19 @@ Outbox& outbox() {
 
 EmailRecorder::EmailRecorder() : ClassFrame({"EmailNotifier", std::string(kWorkflowTitle)}) {}
 
+// Only the step's own row is read (its flags), not its lines as the step object would.
 bool EmailRecorder::wanted(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                            std::int32_t sendToWho, std::int16_t message) {
     if (sendToWho != kToRequisitioner && sendToWho != kToApprover) return true;
-    const auto step = create<IApproval>("KxWF03.Approval");
-    if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
-    if (sendToWho == kToApprover) return vb::CBool(step->Property("ApproverNotify"));
-    if (!vb::CBool(step->Property("SubmitterNotify"))) return false;
-    return message != kPassedOn || vb::CBool(step->Property("SubmitterNotifySteps"));
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    const auto step = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows()) raiseMessage(session, 12005, "No records found in Approval for this Requisition.");
+    const auto flag = [&](const char* name) { return utility::Util::NullToLong(step->Collect(Variant(name))) != 0; };
+    if (sendToWho == kToApprover) return flag("ApproverNotify");
+    if (!flag("SubmitterNotify")) return false;
+    return message != kPassedOn || flag("SubmitterNotifySteps");
 }
 
 bool EmailRecorder::EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,

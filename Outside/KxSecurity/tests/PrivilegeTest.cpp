@@ -69,6 +69,31 @@ TEST_P(Privilege, HeldCodesAnswerWithTheirScope) {
     }
 }
 
+TEST_P(Privilege, OneObjectAnswersACodeAlikeUntilItsUserOrOrganizationChanges) {
+    privileges().grant(ann_, borg_, "bac", 3);
+    const auto s = service(ann_, borg_);
+    bool held = false;
+    s->HasPrivilege("bac", held);
+    privileges().revoke(ann_, borg_, "bac");
+    std::int32_t scope = -9;
+    s->GetPrivilegeScope("bac", scope);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(scope, 3) << "the scope of the privilege it said was held";
+
+    s->setBorgID(borg_);
+    s->GetPrivilegeScope("bac", scope);
+    EXPECT_EQ(scope, 3) << "the same organization set again";
+    s->setBorgID(borg_ + 100);
+    s->setBorgID(borg_);
+    s->GetPrivilegeScope("bac", scope);
+    EXPECT_EQ(scope, -1) << "asked again once the organization changed";
+    privileges().grant(ann_, borg_, "bac", 1);
+    s->setSysUserID(0);
+    s->setSysUserID(ann_);
+    s->GetPrivilegeScope("bac", scope);
+    EXPECT_EQ(scope, 1) << "asked again once the user changed";
+}
+
 TEST_P(Privilege, TheDemonstrationUserHoldsTheSeededPrivilegesByName) {
     const auto user = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
     const auto borg = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");

@@ -19,6 +19,8 @@
 namespace kx::ado {
 namespace {
 
+constexpr const char* kClockQuery = "SELECT CURRENT_TIMESTAMP";
+
 struct ResultGuard {
     PGresult* result;
     ~ResultGuard() { PQclear(result); }
@@ -424,6 +426,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
         return {statement.fetchAll()};
     }
     if (!conn_) raiseClosed();
+    transactionTime_.reset();  // the text may end the transaction or begin another
     // The waiting control goes in front, one result each, which the batch's results do not include.
     const std::size_t controls = waiting_.size();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
@@ -464,6 +467,7 @@ std::vector<ResultSet> PgSession::executeBatch(std::string_view sql, const Varia
 }
 
 void PgSession::executeScript(std::string_view sql) {
+    transactionTime_.reset();
     learn(sql);
     exec(sql);
 }
@@ -495,13 +499,20 @@ std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& 
     }
     const std::vector<std::string> controls = std::move(waiting_);
     waiting_.clear();
+    const bool begins = controls.front().starts_with("BEGIN");
+    const auto sendText = [this](const char* text) {
+        if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
+    };
     if (!PQenterPipelineMode(conn_)) raiseSendError();
     try {
-        for (const std::string& control : controls)
-            if (!PQsendQueryParams(conn_, control.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            sendText(controls[i].c_str());
+            if (i == 0 && begins) sendText(kClockQuery);
+        }
         if (!send() || !PQpipelineSync(conn_)) raiseSendError();
         auto results = awaitPipeline();
         if (!PQexitPipelineMode(conn_)) raiseSendError();
+        if (begins) keepTransactionTime(results, 1);
         return results;
     } catch (...) {
         if (conn_) PQexitPipelineMode(conn_);
@@ -524,7 +535,25 @@ std::vector<PgSession::Result> PgSession::awaitPipeline() {
     }
 }
 
-void PgSession::begin(std::int32_t isolationLevel) { waiting_.emplace_back(isolationClause(isolationLevel)); }
+void PgSession::keepTransactionTime(std::vector<Result>& results, std::size_t at) {
+    if (results.size() <= at) return;
+    pg_result* clock = results[at].get();
+    if (PQresultStatus(clock) == PGRES_TUPLES_OK && PQntuples(clock) == 1)
+        transactionTime_ = cell(clock, 0, 0, PQftype(clock, 0), describe(clock, {}).front());
+    results.erase(results.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+Variant PgSession::currentTime() {
+    if (transactionTime_ && conn_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS) return *transactionTime_;
+    Variant now = scalar(kClockQuery);
+    if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS) transactionTime_ = now;
+    return now;
+}
+
+void PgSession::begin(std::int32_t isolationLevel) {
+    transactionTime_.reset();
+    waiting_.emplace_back(isolationClause(isolationLevel));
+}
 
 // A savepoint released or rolled back to before anything ran since it was set was never needed. Each
 // statement of the text waits on its own: a pipeline takes one statement per query.
@@ -546,6 +575,7 @@ void PgSession::control(std::string_view sql) {
 }
 
 void PgSession::commit() {
+    transactionTime_.reset();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
     if (waiting_.size() == 1 && waiting_.front().starts_with("BEGIN")) {
         waiting_.clear();
@@ -569,6 +599,7 @@ void PgSession::commit() {
 // The waiting control is of the transaction being rolled back; with its BEGIN still waiting, the server
 // never saw the transaction.
 void PgSession::rollback() {
+    transactionTime_.reset();
     const bool begun = waiting_.empty() || !waiting_.front().starts_with("BEGIN");
     waiting_.clear();
     if (begun) exec("ROLLBACK");

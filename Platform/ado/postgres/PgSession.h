@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     void setTimeout(std::int32_t seconds) override;
     bool usable() const override;
     bool knownUsable() const override;
+    // CURRENT_TIMESTAMP is the transaction's start, so it is read with the transaction's BEGIN and
+    // answered from there for the rest of the transaction.
+    Variant currentTime() override;
 
     // Learns the spelling of the mixed-case names of schema text, which result columns then take:
     // the server folds unquoted names to lower case.
@@ -77,6 +81,8 @@ private:
     std::vector<Result> roundTrip(const std::function<int()>& send);
     // The results of a pipeline up to its end.
     std::vector<Result> awaitPipeline();
+    // Keeps the time a pipeline's clock query read (its result taken out of results).
+    void keepTransactionTime(std::vector<Result>& results, std::size_t at);
     // Sends the waiting control alone.
     void sendWaiting();
     // The waiting control as the head of a text ("BEGIN; SAVEPOINT x; "), no longer waiting.
@@ -112,6 +118,8 @@ private:
     // Transaction control not sent yet (BEGIN, savepoints), in order: a transaction's BEGIN goes with its
     // first statement, and a savepoint released before any statement ran is never sent at all.
     std::vector<std::string> waiting_;
+    // The open transaction's CURRENT_TIMESTAMP once read; forgotten when a transaction begins or ends.
+    std::optional<Variant> transactionTime_;
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names

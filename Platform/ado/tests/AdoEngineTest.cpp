@@ -265,6 +265,31 @@ TEST_P(AdoEngine, TransactionControlHoldsFromTheNextStatement) {
     EXPECT_EQ(count(), 3);
 }
 
+// The time PostgreSQL reads with a transaction's BEGIN stands for the whole transaction, as the server's
+// CURRENT_TIMESTAMP does; outside a transaction and on SQLite every answer is read anew.
+TEST_P(AdoEngine, CurrentTimeIsTheServersClockOfTheMoment) {
+    SqlSession& session = conn->session();
+    const auto server = [&] { return vb::CDate(session.scalar("SELECT CURRENT_TIMESTAMP")).value; };
+    const auto current = [&] { return vb::CDate(session.currentTime()).value; };
+    EXPECT_GT(current(), 46000.0);
+    if (engine() != test::Engine::PostgreSQL) return;
+
+    double before = current();
+    for (const bool timeFirst : {true, false}) {
+        session.begin(adXactReadCommitted);
+        if (!timeFirst) session.execute("UPDATE Item SET Qty = Qty WHERE ItemID = 1");
+        const double started = current();
+        session.execute("SELECT pg_sleep(0.02)");
+        EXPECT_EQ(current(), started) << timeFirst;
+        EXPECT_EQ(server(), started) << timeFirst;
+        EXPECT_GT(started, before) << timeFirst;
+        timeFirst ? session.commit() : session.rollback();
+        before = started;
+    }
+    session.execute("SELECT pg_sleep(0.02)");
+    EXPECT_GT(current(), before) << "outside a transaction the clock moves on";
+}
+
 TEST_P(AdoEngine, AFailedStatementLeavesTheTransactionUsable) {
     Variant affected;
     conn->BeginTrans();
