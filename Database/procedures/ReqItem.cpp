@@ -99,10 +99,12 @@ void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, st
                 const Variant& taxOverride) {
     const Variant reqId = requisitionFor(call);
     call.lockKey("Requisition", vb::CLng(reqId));
-    const ado::ResultSet header = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
+    const ado::ResultSet header = call.session().query(
+        "SELECT r.ReqStatusID, (SELECT COALESCE(MAX(i.LineNum), 0) FROM ReqItem i WHERE i.ReqID = r.ReqID) "
+        "FROM Req r WHERE r.ReqID = ?",
+        {reqId});
     if (!header.isRowSet() || header.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(reqId));
-    const Variant lineNum(
-        vb::CLng(call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) FROM ReqItem WHERE ReqID = ?", {reqId})) + 1);
+    const Variant lineNum(vb::CLng(header.rowSet->rows[0][1]) + 1);
     std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
     std::string markers = "?, ?, ?, ?";
     VariantList values{reqId, lineNum, header.rowSet->rows[0][0], Variant(call.now())};
