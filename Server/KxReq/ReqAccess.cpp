@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -697,6 +698,15 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
             std::string target = vb::Trim(p_DisplayCurrencyCode);
             if (target.empty()) target = vb::Trim(textOf(lines->Collect(Variant("DisplayCurrencyCode"))));
             std::shared_ptr<ICurrencyConverter> converter;
+            // Lines often repeat a currency and an amount; each conversion is asked of the converter once.
+            std::map<std::pair<std::string, std::int64_t>, Currency> conversions;
+            const auto converted = [&](const std::string& currency, Currency amount) {
+                const auto key = std::pair(currency, amount.scaled);
+                if (const auto it = conversions.find(key); it != conversions.end()) return it->second;
+                if (!converter)
+                    converter = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+                return conversions[key] = convert(p_Session, *converter, currency, target, rateDate, amount);
+            };
             Currency due{}, tax{};
             for (; !lines->Eof(); lines->MoveNext()) {
                 const std::string currency = vb::Trim(textOf(lines->Collect(Variant("CurrencyCode"))));
@@ -706,10 +716,9 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
                 Currency lineTotal = vb::CCur(vb::Add(vb::Multiply(price, qty), Variant(lineTax)));
                 Currency convertedTax = lineTax;
                 if (currency != target) {
-                    if (!converter)
-                        converter = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
-                    lineTotal = convert(p_Session, *converter, currency, target, rateDate, lineTotal);
-                    convertedTax = convert(p_Session, *converter, currency, target, rateDate, lineTax);
+                    lineTotal = converted(currency, lineTotal);
+                    // The line's total converted, so the rate exists: no tax converts to no tax.
+                    convertedTax = lineTax.scaled == 0 ? Currency{} : converted(currency, lineTax);
                 }
                 due = sum(due, lineTotal);
                 tax = sum(tax, convertedTax);
