@@ -47,7 +47,7 @@ const std::vector<FieldSpec>& specs() {
 
 const BorgField* borgField(std::string_view name) {
     for (const auto& f : kBorgFields)
-        if (vb::CompareText(f.spec.name, name) == 0) return &f;
+        if (vb::EqualsText(f.spec.name, name)) return &f;
     return nullptr;
 }
 
@@ -81,7 +81,7 @@ Variant Borg::Property(const std::string& name) {
 }
 
 void Borg::LetProperty(const std::string& name, const Variant& value) {
-    if (vb::CompareText(name, "BorgID") != 0) return RecordFrame::LetProperty(name, value);
+    if (!vb::EqualsText(name, "BorgID")) return RecordFrame::LetProperty(name, value);
     setBorgID(vb::CLng(value));
 }
 

@@ -31,7 +31,7 @@ PaymentMethod::PaymentMethod() : RecordFrame({"PaymentMethod", std::string(kComT
 void PaymentMethod::LetProperty(const std::string& name, const Variant& value) {
     const bool dirty = IsDirty();
     RecordFrame::LetProperty(name, value);
-    if (vb::CompareText(name, "BuyerCode") == 0) setDirty(dirty);
+    if (vb::EqualsText(name, "BuyerCode")) setDirty(dirty);
 }
 
 bool PaymentMethod::Clear(const Variant&) {

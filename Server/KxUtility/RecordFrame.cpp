@@ -114,7 +114,7 @@ RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields
 
 std::size_t RecordFrame::indexOf(std::string_view name) const {
     const auto found = std::find_if(fields_.begin(), fields_.end(),
-                                    [&](const FieldSpec& f) { return vb::CompareText(f.name, name) == 0; });
+                                    [&](const FieldSpec& f) { return vb::EqualsText(f.name, name); });
     if (found == fields_.end()) raiseVbError(vbErrMemberNotSupported);
     return static_cast<std::size_t>(found - fields_.begin());
 }
