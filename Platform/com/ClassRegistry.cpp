@@ -118,15 +118,15 @@ std::string ClassRegistry::libraryIn(const std::string& folder, const std::strin
     const auto written = std::filesystem::last_write_time(folder, ec);
     if (ec) return "";
     Listing& listing = listings_[folder];
-    if (listing.names.empty() || listing.written != written) {
+    if (listing.byFoldedName.empty() || listing.written != written) {
         listing = {written, {}};
-        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-            listing.names.push_back(entry.path().filename().string());
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+            const std::string name = entry.path().filename().string();
+            listing.byFoldedName.try_emplace(vb::FoldText(name), name);
+        }
     }
-    const std::string wanted = "lib" + component + ".so";
-    for (const std::string& name : listing.names)
-        if (vb::EqualsText(name, wanted)) return (std::filesystem::path(folder) / name).string();
-    return "";
+    const auto found = listing.byFoldedName.find(vb::FoldText("lib" + component + ".so"));
+    return found == listing.byFoldedName.end() ? "" : (std::filesystem::path(folder) / found->second).string();
 }
 
 ClassRegistry::Constructor ClassRegistry::constructorOf(std::string_view progId) {

@@ -53,7 +53,7 @@ private:
     // creation, and reading the folders each time would cost more than the creation.
     struct Listing {
         std::filesystem::file_time_type written;
-        std::vector<std::string> names;
+        std::map<std::string, std::string> byFoldedName;  // the first file of each name without regard to case
     };
 
     std::mutex mutex_;
