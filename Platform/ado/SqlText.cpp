@@ -3,6 +3,8 @@
 #include <cctype>
 #include <functional>
 
+#include "Platform/com/AsciiText.h"
+
 namespace kx::ado {
 namespace {
 
@@ -199,6 +201,21 @@ bool SqlText::keepsSettings(std::string_view sql) {
             }
         });
     return keeps && !afterSet;
+}
+
+bool SqlText::isLocalSetting(std::string_view sql) {
+    if (sql.find(';') != std::string_view::npos) return false;
+    int words = 0;
+    bool local = false;
+    scan(
+        sql, [](std::string_view) {},
+        [&](std::string_view word, bool quoted) {
+            ++words;
+            if (words == 1) local = !quoted && ascii::equalsIgnoringCase(word, "SET");
+            if (words == 2) local = local && !quoted && ascii::equalsIgnoringCase(word, "LOCAL");
+        },
+        [](char) {});
+    return local && words >= 3;
 }
 
 }  // namespace kx::ado

@@ -24,6 +24,8 @@ public:
     // setting, takes a session lock or makes a temporary table, or is a SET LOCAL (which ends with
     // its transaction). Errs on the side of false.
     static bool keepsSettings(std::string_view sql);
+    // Whether the text is one SET LOCAL statement and nothing else (no ";" at all).
+    static bool isLocalSetting(std::string_view sql);
 };
 
 }  // namespace kx::ado

@@ -453,6 +453,12 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
 
 std::vector<ResultSet> PgSession::executeBatch(std::string_view sql, const VariantList& params) {
     if (!inTransaction()) return runBatch(sql, params);
+    // A setting for the rest of the transaction goes with the next statement, as transaction control
+    // does; one the server refuses fails that statement and with it the transaction.
+    if (params.empty() && SqlText::isLocalSetting(sql)) {
+        control(sql);
+        return {ResultSet{nullptr, 0}};
+    }
     // The server abandons a whole transaction after a failed statement; a savepoint keeps the failure to
     // the statement, as SQLite does. Set, released and rolled back to with the next statements.
     control("SAVEPOINT kx_statement");

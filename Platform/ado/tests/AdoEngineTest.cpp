@@ -290,6 +290,31 @@ TEST_P(AdoEngine, CurrentTimeIsTheServersClockOfTheMoment) {
     EXPECT_GT(current(), before) << "outside a transaction the clock moves on";
 }
 
+// PostgreSQL sends a SET LOCAL with the transaction's next statement.
+TEST_P(AdoEngine, ALocalSettingHoldsForTheRestOfItsTransaction) {
+    if (engine() != test::Engine::PostgreSQL) return;
+    Variant affected;
+    const auto timeout = [&] { return vb::CStr(conn->session().scalar("SHOW statement_timeout")); };
+    const std::string before = timeout();
+    conn->BeginTrans();
+    conn->Execute("SET LOCAL statement_timeout = 4321", affected);
+    EXPECT_EQ(timeout(), "4321ms");
+    conn->CommitTrans();
+    EXPECT_EQ(timeout(), before);
+
+    conn->BeginTrans();
+    conn->Execute("UPDATE Item SET Qty = 9 WHERE ItemID = 1", affected);
+    EXPECT_NE(raisedError([&] {
+                  conn->Execute("SET LOCAL statement_timeout = 'soon'", affected);
+                  conn->Execute("UPDATE Item SET Qty = 9 WHERE ItemID = 2", affected);
+              }),
+              0)
+        << "a refused setting is raised by the next statement at the latest";
+    conn->RollbackTrans();
+    EXPECT_EQ(count("Qty = 9"), 0);
+    EXPECT_EQ(timeout(), before);
+}
+
 TEST_P(AdoEngine, AFailedStatementLeavesTheTransactionUsable) {
     Variant affected;
     conn->BeginTrans();

@@ -77,5 +77,14 @@ TEST(SqlText, StatementsAndWhetherTheyKeepSettings) {
     }
 }
 
+TEST(SqlText, ALocalSettingIsOneSetLocalStatementAlone) {
+    for (const char* sql : {"SET LOCAL plan_cache_mode = force_generic_plan", " set local statement_timeout = 5",
+                            "SET /* why */ LOCAL search_path TO x"})
+        EXPECT_TRUE(SqlText::isLocalSetting(sql)) << sql;
+    for (const char* sql : {"SET search_path TO x", "SET LOCAL", "SET \"LOCAL\" TO x", "SET LOCAL x = 1;",
+                            "SET LOCAL x = 1; SELECT 1", "SET LOCAL x = 'a;b'", "SELECT 1", "-- SET LOCAL x = 1"})
+        EXPECT_FALSE(SqlText::isLocalSetting(sql)) << sql;
+}
+
 }  // namespace
 }  // namespace kx::ado
