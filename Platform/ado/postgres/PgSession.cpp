@@ -54,13 +54,13 @@ bool hasLower(const std::string& word) {
 // Spellings of names seen in schema scripts run by this process: the server folds unquoted names
 // to lower case, and these give result columns back the case the schema was written in. Only mixed-case
 // words count, so upper-case keywords never rename a column.
-struct Spellings {
+struct LearnedSpellings {
     std::mutex mutex;
     std::unordered_map<std::string, std::string> byLower;
 };
 
-Spellings& learnedSpellings() {
-    static Spellings spellings;
+LearnedSpellings& learnedSpellings() {
+    static LearnedSpellings spellings;
     return spellings;
 }
 
@@ -71,21 +71,18 @@ void learn(std::string_view sql) {
         if (hasUpper(word) && hasLower(word)) learned.byLower.try_emplace(vb::LCase(word), word);
 }
 
-// Whether the server's folding of an unquoted word gives name.
-bool foldsTo(const std::string& word, const std::string& name) {
-    if (word.size() != name.size()) return false;
-    if (!ascii::isAscii(word)) return vb::LCase(word) == name;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
-        if (c != name[i]) return false;
-    }
-    return true;
+// The server's folding of an unquoted word.
+std::string serverFolded(const std::string& word) {
+    if (!ascii::isAscii(word)) return vb::LCase(word);
+    std::string folded = word;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
 }
 
-std::string spelled(const std::string& name, const std::vector<std::string>& spellings) {
+std::string spelled(const std::string& name, const PgSession::Spellings& spellings) {
     if (hasUpper(name)) return name;  // a quoted name keeps its own spelling
-    for (const auto& word : spellings)
-        if (foldsTo(word, name)) return word;
+    if (const auto it = spellings.find(name); it != spellings.end()) return it->second;
     auto& learned = learnedSpellings();
     std::lock_guard lock(learned.mutex);
     const auto it = learned.byLower.find(name);
@@ -371,7 +368,13 @@ std::string PgSession::declaredTypeName(unsigned int table, int column) {
     return static_cast<std::size_t>(column) < stored.size() ? stored[static_cast<std::size_t>(column)] : "";
 }
 
-std::vector<FieldInfo> PgSession::describe(pg_result* result, const std::vector<std::string>& spellings) {
+PgSession::Spellings PgSession::spellingsOf(std::string_view sql) {
+    Spellings spellings;
+    for (const auto& word : SqlText::identifiers(sql)) spellings.try_emplace(serverFolded(word), word);
+    return spellings;
+}
+
+std::vector<FieldInfo> PgSession::describe(pg_result* result, const Spellings& spellings) {
     std::vector<FieldInfo> fields;
     const int n = PQnfields(result);
     for (int i = 0; i < n; ++i) {
@@ -408,7 +411,7 @@ std::shared_ptr<const PgSession::ServerText> PgSession::serverText(std::string_v
     if (const auto it = serverTexts_.find(sql); it != serverTexts_.end()) return it->second;
     auto text = std::make_shared<ServerText>();
     text->sql = SqlText::numberedMarkers(sql, text->markers);
-    text->spellings = SqlText::identifiers(sql);
+    text->spellings = spellingsOf(sql);
     if (serverTexts_.size() >= kServerTextsKept) serverTexts_.clear();
     serverTexts_.emplace(std::string(sql), text);
     return text;
@@ -433,7 +436,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
     // Every result is collected before any is read: describing one may ask the catalogue, which the
     // connection cannot do while the batch is still arriving.
     auto raw = awaitResults();
-    const auto spellings = SqlText::identifiers(sql);
+    const auto spellings = spellingsOf(sql);
     std::vector<ResultSet> results;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         auto& result = raw[i];

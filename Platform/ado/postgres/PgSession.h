@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/ado/ConnectionString.h"
@@ -47,11 +49,14 @@ public:
     // the server folds unquoted names to lower case.
     static void learnSpellings(std::string_view sql);
 
+    // The names a text spells, by the server's folding of each (the first spelling of each).
+    using Spellings = std::unordered_map<std::string, std::string>;
+    static Spellings spellingsOf(std::string_view sql);
     // A statement's text as the server takes it: "?" markers numbered $1, $2 ..., and the names it spells.
     struct ServerText {
         std::string sql;
         int markers = 0;
-        std::vector<std::string> spellings;
+        Spellings spellings;
     };
     // The server's form of a text, kept by the session for the texts it runs again and again.
     std::shared_ptr<const ServerText> serverText(std::string_view sql);
@@ -59,7 +64,7 @@ public:
     // Runs one statement ($n markers) and hands back its result; raises the server's error.
     pg_result* run(const std::string& sql, const std::vector<PgParam>& params);
     // The fields of a result, typed by the columns' declared types and spelled as the text spells them.
-    std::vector<FieldInfo> describe(pg_result* result, const std::vector<std::string>& spellings);
+    std::vector<FieldInfo> describe(pg_result* result, const Spellings& spellings);
     // The rows of a result from firstRow on, with the given fields.
     static ResultSet toResultSet(pg_result* result, std::vector<FieldInfo> fields, int firstRow);
     // type: the column's PQftype, asked once per column by callers reading many rows.
