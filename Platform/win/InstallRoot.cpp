@@ -104,7 +104,19 @@ void InstallRoot::restrictAccess() {
 fs::path InstallRoot::windowsDirectory() { return path() / "windows"; }
 // Only where it is: a missing file reads as an empty registry, so reading needs no folder, and the
 // registry's writers set the root up themselves.
-fs::path InstallRoot::registryFile() { return configuredRoot() / "registry.reg"; }
+fs::path InstallRoot::registryFile() {
+    // Asked on every object creation (the factory reads the registry each time): for an absolute KX_HOME
+    // the path is made again only when KX_HOME changes.
+    const char* root = std::getenv("KX_HOME");
+    if (!root || root[0] != '/') return configuredRoot() / "registry.reg";
+    thread_local std::string lastRoot;
+    thread_local fs::path lastFile;
+    if (lastFile.empty() || lastRoot != root) {
+        lastRoot = root;
+        lastFile = fs::path(root) / "registry.reg";
+    }
+    return lastFile;
+}
 fs::path InstallRoot::logDirectory() { return path() / "logs"; }
 fs::path InstallRoot::dataDirectory() { return path() / "data"; }
 // Only where it is: a command that finds no database there must not leave an empty root behind.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "Platform/com/AsciiText.h"
 #include "Platform/com/ComError.h"
@@ -324,10 +325,15 @@ void RegistryDocument::Key::reindex() {
 // --- paths ---
 
 std::string RegistryDocument::normalizePath(std::string_view keyPath) {
+    // The same few keys are read on every object creation.
+    thread_local std::unordered_map<std::string, std::string> known;
+    if (const auto it = known.find(std::string(keyPath)); it != known.end()) return it->second;
     auto path = tryNormalize(keyPath);
     if (!path)
         raiseError(vbErrInvalidCall, "Registry",
                    "Invalid procedure call or argument: \"" + std::string(keyPath) + "\" is not under a root key");
+    if (known.size() >= 256) known.clear();
+    known.emplace(keyPath, *path);
     return *path;
 }
 
