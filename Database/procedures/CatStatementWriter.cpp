@@ -64,11 +64,11 @@ std::string CatStatementWriter::includeSubquery(const std::string& minimum, cons
            condition + commodityRange + ") ";
 }
 
-// The preferred currency of a part: currency 1 when it has a price in it, else currency 2, else the
-// first of its currencies; "AA" and "AB" sort before every currency code and are mapped back.
-std::string CatStatementWriter::currencyChoice(const std::string& currency1, const std::string& currency2) {
-    if (currency1.empty()) return "min(price1.CurrencyCode) ";
-    std::string mapping = d_.CaseStart("price1.CurrencyCode");
+// A currency code mapped for choosing: currency 1 to "AA", currency 2 to "AB", which sort before every
+// currency code; any other code stays itself.
+std::string CatStatementWriter::currencyMapping(const std::string& code, const std::string& currency1,
+                                                const std::string& currency2) {
+    std::string mapping = d_.CaseStart(code);
     {
         const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
         const std::string code1 = quotedParam("SearchVal1", "AA");
@@ -79,8 +79,13 @@ std::string CatStatementWriter::currencyChoice(const std::string& currency1, con
         const std::string code2 = quotedParam("SearchVal2", "AB");
         mapping = d_.CaseWhen(mapping, cur2, code2);
     }
-    mapping = d_.CaseEnd(mapping, "price1.CurrencyCode");
-    std::string choice = d_.CaseStart("min(" + mapping + ")");
+    return d_.CaseEnd(mapping, code);
+}
+
+// A mapped code back as the currency it stands for.
+std::string CatStatementWriter::currencyUnmapping(const std::string& mapped, const std::string& currency1,
+                                                  const std::string& currency2) {
+    std::string choice = d_.CaseStart(mapped);
     {
         const std::string code1 = quotedParam("SearchVal1", "AA");
         const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
@@ -91,7 +96,36 @@ std::string CatStatementWriter::currencyChoice(const std::string& currency1, con
         const std::string cur2 = upperQuotedParam("SearchCurrency2", currency2);
         choice = d_.CaseWhen(choice, code2, cur2);
     }
-    return d_.CaseEnd(choice, "min(" + mapping + ")");
+    return d_.CaseEnd(choice, mapped);
+}
+
+// The preferred currency of a part: currency 1 when it has a price in it, else currency 2, else the
+// first of its currencies.
+std::string CatStatementWriter::currencyChoice(const std::string& currency1, const std::string& currency2) {
+    if (currency1.empty()) return "min(price1.CurrencyCode) ";
+    const std::string mapping = currencyMapping("price1.CurrencyCode", currency1, currency2);
+    return currencyUnmapping("min(" + mapping + ")", currency1, currency2);
+}
+
+// The price is in the part's preferred currency among the prices of its account. PostgreSQL asks
+// instead whether the account has a price of the part in a currency that maps lower: the price itself
+// is one of the account's, so none maps lower exactly when its own mapped code is the minimum, and it
+// is then the choice when its code maps back to itself; a missing code is never chosen. An aggregate
+// per price, which the planner takes to keep few rows, joins the rest of the search row by row over
+// whole tables.
+std::string CatStatementWriter::currencyCondition(const std::string& currency1, const std::string& currency2) {
+    const std::string accountPrices =
+        "from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = sp.PriceCatalogID and "
+        "sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = price.PartID ";
+    if (d_.DbmsType() != kCatPostgreSQL)
+        return "and price.CurrencyCode " + d_.EqualsOneRow() + "(select " + d_.QueryHint(1, 1, "") +
+               currencyChoice(currency1, currency2) + "as CurrencyCode " + accountPrices + ") ";
+    if (currency1.empty())
+        return "and price.CurrencyCode is not null and not exists (select 1 " + accountPrices +
+               "and price1.CurrencyCode < price.CurrencyCode) ";
+    const std::string own = currencyMapping("price.CurrencyCode", currency1, currency2);
+    return "and price.CurrencyCode = " + currencyUnmapping(own, currency1, currency2) + "and not exists (select 1 " +
+           accountPrices + "and " + currencyMapping("price1.CurrencyCode", currency1, currency2) + "< " + own + ") ";
 }
 
 std::string CatStatementWriter::makePriceTable(const std::string& organization, std::string& fromList,
@@ -121,7 +155,8 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
                  supplier + ", 0) " + d_.FromDual() + ") ";
     }
 
-    const std::string choice = existence ? "" : currencyChoice(currency1, currency2);
+    // Written here, so that Oracle's markers are numbered in the order the product numbers them.
+    const std::string currency = existence ? "" : currencyCondition(currency1, currency2);
 
     std::string account;
     const auto accountCondition = [&] {
@@ -161,10 +196,7 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
         account + conditions + filter;
     std::string select = "1 ", grouping;
     if (!existence) {
-        where += "and price.CurrencyCode " + d_.EqualsOneRow() + "(select " + d_.QueryHint(1, 1, "") + choice +
-                 "as CurrencyCode from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = "
-                 "sp.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = "
-                 "price.PartID ) ";
+        where += currency;
         select = "min(price.UnitPrice) as UnitPrice, max(" + rank +
                  ") as Rank, price.partID, min(price.CurrencyCode) as CurrencyCode ";
         grouping = "group by price.PartID ";

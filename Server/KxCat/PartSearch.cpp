@@ -166,6 +166,8 @@ std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, cons
         // Set for this search's transaction only.
         if (statement.genericPlan && !executor_->SqlExecString("SET LOCAL plan_cache_mode = force_generic_plan"))
             utility::raiseFailureOf(*executor_);
+        if (statement.withoutJit && !executor_->SqlExecString("SET LOCAL jit = off"))
+            utility::raiseFailureOf(*executor_);
         lastQueryString_ = statement.text;
         catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
         return makeRecordSet(statement);
@@ -410,6 +412,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
                                                lang, range);
         statement.declarations = kListPartsDeclarations;
+        statement.withoutJit = ci.DbmsType() == db::kCatPostgreSQL;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
                             Variant(supplierID), Variant(mfrName), Variant(p_lCommodityID),

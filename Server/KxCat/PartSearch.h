@@ -86,6 +86,9 @@ private:
         std::map<std::string, Variant> oracle;
         // PostgreSQL: plan the statement once for all values (its plan walks an index whatever they are).
         bool genericPlan = false;
+        // PostgreSQL: run without compiling expressions. A page search's plan may cost more than the
+        // server's threshold for it, and compiling then takes longer than the search.
+        bool withoutJit = false;
     };
     using Builder = std::function<Statement(db::CatStatementWriter&)>;
 
