@@ -128,6 +128,28 @@ std::string CatStatementWriter::currencyCondition(const std::string& currency1, 
            accountPrices + "and " + currencyMapping("price1.CurrencyCode", currency1, currency2) + "< " + own + ") ";
 }
 
+// That the commodity filter shows the price: the organization-wide include and the supplier's add up
+// to more than 0.
+std::string CatStatementWriter::commodityFilterCondition(const std::string& organization,
+                                                         const std::string& commodityRange) {
+    const std::string minimumHead = "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = ";
+    std::string minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+    const std::string supplier = includeSubquery(minimum + "and cf1.SupplierID = ba.SupplierID ", "cMin1", "cfsb",
+                                                 organization, "cfsb.SupplierID = ba.SupplierID", commodityRange);
+    minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+    const std::string organizationWide = includeSubquery(minimum + "and cf1.SupplierID = 0 ", "cMin2", "cfb",
+                                                         organization, "cfb.SupplierID = 0", commodityRange);
+    const std::string nf = d_.NullFunction();
+    return "and 0 < " + d_.AnyOfOneRow() + "(select " + nf + "(" + organizationWide + ", 0) + " + nf + "(" + supplier +
+           ", 0) " + d_.FromDual() + ") ";
+}
+
+// That the organization's buyer catalogue does not remove the part.
+std::string CatStatementWriter::notRemoved() const {
+    return d_.AllZero("bpi.IsRemoved",
+                      "from Cat_BuyerPartInfo bpi where bpi.PartId = price.PartId and bpi.BuyerCatId = ba.BuyerCatId");
+}
+
 std::string CatStatementWriter::makePriceTable(const std::string& organization, std::string& fromList,
                                                std::string& hints, std::string& conditions, std::string& rank,
                                                const std::string& currency1, const std::string& currency2,
@@ -140,20 +162,7 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
     if (!fromList.empty()) fromList += " ";
     conditions = vb::Trim(conditions) + " ";
 
-    std::string filter;
-    if (commodityFilter) {
-        const std::string minimumHead =
-            "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = ";
-        std::string minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
-        const std::string supplier = includeSubquery(minimum + "and cf1.SupplierID = ba.SupplierID ", "cMin1", "cfsb",
-                                                     organization, "cfsb.SupplierID = ba.SupplierID", commodityRange);
-        minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
-        const std::string organizationWide = includeSubquery(minimum + "and cf1.SupplierID = 0 ", "cMin2", "cfb",
-                                                             organization, "cfb.SupplierID = 0", commodityRange);
-        const std::string nf = d_.NullFunction();
-        filter = "and 0 < " + d_.AnyOfOneRow() + "(select " + nf + "(" + organizationWide + ", 0) + " + nf + "(" +
-                 supplier + ", 0) " + d_.FromDual() + ") ";
-    }
+    const std::string filter = commodityFilter ? commodityFilterCondition(organization, commodityRange) : "";
 
     // Written here, so that Oracle's markers are numbered in the order the product numbers them.
     const std::string currency = existence ? "" : currencyCondition(currency1, currency2);
@@ -190,10 +199,7 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
 
     std::string where =
         "where ba.SupplierID = price.SupplierID and price.isCurrent = 1 and price.isSearchable = 1 and " +
-        d_.AllZero("bpi.IsRemoved",
-                   "from Cat_BuyerPartInfo bpi where bpi.PartId = price.PartId and "
-                   "bpi.BuyerCatId = ba.BuyerCatId") +
-        account + conditions + filter;
+        notRemoved() + account + conditions + filter;
     std::string select = "1 ", grouping;
     if (!existence) {
         where += currency;
@@ -337,39 +343,63 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, std::st
                                               const std::string& currency2, const std::string& langCode,
                                               const std::string& commodityRange) {
     conditions += " and price.PartID = pdk.PartID ";
-    const std::string anyPrice =
-        "(select 1 from Cat_Price price where price.isCurrent = 1 and "
-        "price.isSearchable = 1 " +
-        conditions + "offset 0) ";
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string lang = quotedParam("LangCode", langCode);
+    const std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
+    const std::string page = "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords);
+    if (d_.DbmsType() == kCatPostgreSQL)
+        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
+               "Cat_PartDesc pdk where " +
+               described + "and " +
+               walkTests(organization, conditions, currency1, currency2, description, commodityRange) + page +
+               ") page)) ";
     const std::string org = std::to_string(organization);
     const std::string priced =
         makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
-    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
-    const std::string lang = quotedParam("LangCode", langCode);
-    if (d_.DbmsType() == kCatPostgreSQL)
-        // PostgreSQL plans a join of the walk's tables over every part; walking the description index
-        // alone, with each row's tests as sub-queries per row ("offset 0" keeps them so), it stops after
-        // the page. A row whose part has no price meeting the search's conditions is passed over by one
-        // index look-up before the costly tests; the page's parts come back as one array, read once.
-        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
-               "Cat_PartDesc pdk where (pdk.LangCode = " +
-               lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") and exists " + anyPrice +
-               "and exists (select 1 from Cat_PartInfo pi, Cat_BorgAccount ba, Mfr m, Supplier s, Commodity c "
-               "where pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
-               "s.SupplierID = ba.SupplierID and " +
-               outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
-               "offset 0) order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) +
-               ") page)) ";
     // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
     return "and price.PartID in (select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk "
            "cross join "
            "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
-           "Commodity c where (pdk.LangCode = " +
-           lang + " or pdk.LangCode = " + defaultLanguageLiteral() +
-           ") and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
+           "Commodity c where " +
+           described +
+           "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
            "s.SupplierID = ba.SupplierID and " +
-           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
-           "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) + ") page) ";
+           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced + page +
+           ") page) ";
+}
+
+// PostgreSQL plans a join of the walk's tables over every part, and joins a sub-query's small tables
+// by hashes it builds again for every row. Walking the description index alone, with each test a
+// sub-query per row ("offset 0" keeps it so) that reaches one table by an index look-up and asks the
+// next as a sub-query of its own, it stops after the page. The tests are the list's joins and its
+// price table, nested: the part with its commodity and manufacturer, and an account of its supplier
+// at the organization under which the row is the description shown; a price meeting the search's
+// conditions (they name the price only) in a price catalogue of an account of its supplier at the
+// organization, not removed, shown by the commodity filter, in the chosen currency. A row whose part
+// has no price meeting the conditions is passed over by one index look-up before the costly tests.
+std::string CatStatementWriter::walkTests(std::int32_t organization, const std::string& conditions,
+                                          const std::string& currency1, const std::string& currency2,
+                                          const std::string& description, const std::string& commodityRange) {
+    const std::string borg = numberParam("BorgID", organization);
+    const std::string price =
+        "(select 1 from Cat_Price price where price.isCurrent = 1 and price.isSearchable = 1 " + conditions;
+    const std::string listed =
+        "exists (select 1 from Cat_PartInfo pi where pi.PartID = pdk.PartID and pi.IsObsolete = 0" +
+        oemErpFilter(organization) +
+        " and exists (select 1 from Commodity c where c.CommodityID = pi.CommodityID offset 0) and exists (select 1 "
+        "from Mfr m where m.MfrID = pi.MfrID offset 0) and exists (select 1 from Cat_BorgAccount ba where ba.BorgID "
+        "= " +
+        borg +
+        " and ba.SupplierID = pi.SupplierID and exists (select 1 from Supplier s where s.SupplierID = ba.SupplierID "
+        "offset 0) and pdk.ShortDesc = " +
+        description + "offset 0) offset 0) ";
+    const std::string priced =
+        "exists " + price + "and exists (select 1 from Cat_BorgAccount ba where ba.BorgID = " + borg +
+        " and ba.SupplierID = price.SupplierID and exists (select 1 from Cat_SupplierPrice sp where sp.PriceCatalogID "
+        "= price.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID offset 0) and " +
+        notRemoved() + commodityFilterCondition(std::to_string(organization), commodityRange) +
+        currencyCondition(currency1, currency2) + "offset 0) offset 0) ";
+    return "exists " + price + "offset 0) and " + listed + "and " + priced;
 }
 
 std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, const std::string& priceConditions,

@@ -74,6 +74,11 @@ private:
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
+    std::string walkTests(std::int32_t organization, const std::string& conditions, const std::string& currency1,
+                          const std::string& currency2, const std::string& description,
+                          const std::string& commodityRange);
+    std::string commodityFilterCondition(const std::string& organization, const std::string& commodityRange);
+    std::string notRemoved() const;
     std::string currencyMapping(const std::string& code, const std::string& currency1, const std::string& currency2);
     std::string currencyUnmapping(const std::string& mapped, const std::string& currency1,
                                   const std::string& currency2);

@@ -423,9 +423,12 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         if (!numberRange.low.empty()) {
             statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
             statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
-            // Planned for each search the statement costs milliseconds; its one plan walks the range.
-            statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
         }
+        // Planned for each search the statement costs milliseconds, often more than it runs. One plan
+        // serves every value: a part number's walks its range, and a search that meets parts by the
+        // thousand walks the descriptions (its text differs). A keyword's plan depends on how many
+        // descriptions the word finds, so it is planned for each search.
+        statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},
