@@ -168,6 +168,8 @@ std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, cons
             utility::raiseFailureOf(*executor_);
         if (statement.withoutJit && !executor_->SqlExecString("SET LOCAL jit = off"))
             utility::raiseFailureOf(*executor_);
+        if (statement.byIndexes && !executor_->SqlExecString("SET LOCAL enable_seqscan = off"))
+            utility::raiseFailureOf(*executor_);
         lastQueryString_ = statement.text;
         catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
         return makeRecordSet(statement);
@@ -404,11 +406,13 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        if (ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
-            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0))
-            price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
+        const bool pageFirst =
+            ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0);
+        if (pageFirst) price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
 
         Statement statement;
+        statement.byIndexes = pageFirst && ci.DbmsType() == db::kCatPostgreSQL;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
                                                lang, range);
         statement.declarations = kListPartsDeclarations;

@@ -89,6 +89,9 @@ private:
         // PostgreSQL: run without compiling expressions. A page search's plan may cost more than the
         // server's threshold for it, and compiling then takes longer than the search.
         bool withoutJit = false;
+        // PostgreSQL: reach every table by an index. The first page's walk reads only indexed tables;
+        // taking its page for a row or two, the planner would scan the small tables whole for each row.
+        bool byIndexes = false;
     };
     using Builder = std::function<Statement(db::CatStatementWriter&)>;
 
