@@ -84,7 +84,7 @@ private:
         std::string declarations;
         VariantList values;
         std::map<std::string, Variant> oracle;
-        // PostgreSQL: plan the statement once for all values (its plan walks an index whatever they are).
+        // PostgreSQL: plan the statement once for all values.
         bool genericPlan = false;
         // PostgreSQL: run without compiling expressions. A page search's plan may cost more than the
         // server's threshold for it, and compiling then takes longer than the search.
