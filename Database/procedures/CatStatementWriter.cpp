@@ -64,11 +64,11 @@ std::string CatStatementWriter::includeSubquery(const std::string& minimum, cons
            condition + commodityRange + ") ";
 }
 
-// The preferred currency of a part: currency 1 when it has a price in it, else currency 2, else the
-// first of its currencies; "AA" and "AB" sort before every currency code and are mapped back.
-std::string CatStatementWriter::currencyChoice(const std::string& currency1, const std::string& currency2) {
-    if (currency1.empty()) return "min(price1.CurrencyCode) ";
-    std::string mapping = d_.CaseStart("price1.CurrencyCode");
+// A currency code mapped for choosing: currency 1 to "AA", currency 2 to "AB", which sort before every
+// currency code; any other code stays itself.
+std::string CatStatementWriter::currencyMapping(const std::string& code, const std::string& currency1,
+                                                const std::string& currency2) {
+    std::string mapping = d_.CaseStart(code);
     {
         const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
         const std::string code1 = quotedParam("SearchVal1", "AA");
@@ -79,8 +79,13 @@ std::string CatStatementWriter::currencyChoice(const std::string& currency1, con
         const std::string code2 = quotedParam("SearchVal2", "AB");
         mapping = d_.CaseWhen(mapping, cur2, code2);
     }
-    mapping = d_.CaseEnd(mapping, "price1.CurrencyCode");
-    std::string choice = d_.CaseStart("min(" + mapping + ")");
+    return d_.CaseEnd(mapping, code);
+}
+
+// A mapped code back as the currency it stands for.
+std::string CatStatementWriter::currencyUnmapping(const std::string& mapped, const std::string& currency1,
+                                                  const std::string& currency2) {
+    std::string choice = d_.CaseStart(mapped);
     {
         const std::string code1 = quotedParam("SearchVal1", "AA");
         const std::string cur1 = upperQuotedParam("SearchCurrency1", currency1);
@@ -91,7 +96,58 @@ std::string CatStatementWriter::currencyChoice(const std::string& currency1, con
         const std::string cur2 = upperQuotedParam("SearchCurrency2", currency2);
         choice = d_.CaseWhen(choice, code2, cur2);
     }
-    return d_.CaseEnd(choice, "min(" + mapping + ")");
+    return d_.CaseEnd(choice, mapped);
+}
+
+// The preferred currency of a part: currency 1 when it has a price in it, else currency 2, else the
+// first of its currencies.
+std::string CatStatementWriter::currencyChoice(const std::string& currency1, const std::string& currency2) {
+    if (currency1.empty()) return "min(price1.CurrencyCode) ";
+    const std::string mapping = currencyMapping("price1.CurrencyCode", currency1, currency2);
+    return currencyUnmapping("min(" + mapping + ")", currency1, currency2);
+}
+
+// The price is in the part's preferred currency among the prices of its account. PostgreSQL asks
+// instead whether the account has a price of the part in a currency that maps lower: the price itself
+// is one of the account's, so none maps lower exactly when its own mapped code is the minimum, and it
+// is then the choice when its code maps back to itself; a missing code is never chosen. An aggregate
+// per price, which the planner takes to keep few rows, joins the rest of the search row by row over
+// whole tables.
+std::string CatStatementWriter::currencyCondition(const std::string& currency1, const std::string& currency2) {
+    const std::string accountPrices =
+        "from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = sp.PriceCatalogID and "
+        "sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = price.PartID ";
+    if (d_.DbmsType() != kCatPostgreSQL)
+        return "and price.CurrencyCode " + d_.EqualsOneRow() + "(select " + d_.QueryHint(1, 1, "") +
+               currencyChoice(currency1, currency2) + "as CurrencyCode " + accountPrices + ") ";
+    if (currency1.empty())
+        return "and price.CurrencyCode is not null and not exists (select 1 " + accountPrices +
+               "and price1.CurrencyCode < price.CurrencyCode) ";
+    const std::string own = currencyMapping("price.CurrencyCode", currency1, currency2);
+    return "and price.CurrencyCode = " + currencyUnmapping(own, currency1, currency2) + "and not exists (select 1 " +
+           accountPrices + "and " + currencyMapping("price1.CurrencyCode", currency1, currency2) + "< " + own + ") ";
+}
+
+// That the commodity filter shows the price: the organization-wide include and the supplier's add up
+// to more than 0.
+std::string CatStatementWriter::commodityFilterCondition(const std::string& organization,
+                                                         const std::string& commodityRange) {
+    const std::string minimumHead = "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = ";
+    std::string minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+    const std::string supplier = includeSubquery(minimum + "and cf1.SupplierID = ba.SupplierID ", "cMin1", "cfsb",
+                                                 organization, "cfsb.SupplierID = ba.SupplierID", commodityRange);
+    minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
+    const std::string organizationWide = includeSubquery(minimum + "and cf1.SupplierID = 0 ", "cMin2", "cfb",
+                                                         organization, "cfb.SupplierID = 0", commodityRange);
+    const std::string nf = d_.NullFunction();
+    return "and 0 < " + d_.AnyOfOneRow() + "(select " + nf + "(" + organizationWide + ", 0) + " + nf + "(" + supplier +
+           ", 0) " + d_.FromDual() + ") ";
+}
+
+// That the organization's buyer catalogue does not remove the part.
+std::string CatStatementWriter::notRemoved() const {
+    return d_.AllZero("bpi.IsRemoved",
+                      "from Cat_BuyerPartInfo bpi where bpi.PartId = price.PartId and bpi.BuyerCatId = ba.BuyerCatId");
 }
 
 std::string CatStatementWriter::makePriceTable(const std::string& organization, std::string& fromList,
@@ -106,22 +162,10 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
     if (!fromList.empty()) fromList += " ";
     conditions = vb::Trim(conditions) + " ";
 
-    std::string filter;
-    if (commodityFilter) {
-        const std::string minimumHead =
-            "select min(cf1.RNum) as minRNum from Cat_CommFilterImpl cf1 where cf1.BorgID = ";
-        std::string minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
-        const std::string supplier = includeSubquery(minimum + "and cf1.SupplierID = ba.SupplierID ", "cMin1", "cfsb",
-                                                     organization, "cfsb.SupplierID = ba.SupplierID", commodityRange);
-        minimum = minimumHead + textParam("BorgID", organization) + " and cf1.RNum >= price.LNum ";
-        const std::string organizationWide = includeSubquery(minimum + "and cf1.SupplierID = 0 ", "cMin2", "cfb",
-                                                             organization, "cfb.SupplierID = 0", commodityRange);
-        const std::string nf = d_.NullFunction();
-        filter = "and 0 < " + d_.AnyOfOneRow() + "(select " + nf + "(" + organizationWide + ", 0) + " + nf + "(" +
-                 supplier + ", 0) " + d_.FromDual() + ") ";
-    }
+    const std::string filter = commodityFilter ? commodityFilterCondition(organization, commodityRange) : "";
 
-    const std::string choice = existence ? "" : currencyChoice(currency1, currency2);
+    // Written here, so that Oracle's markers are numbered in the order the product numbers them.
+    const std::string currency = existence ? "" : currencyCondition(currency1, currency2);
 
     std::string account;
     const auto accountCondition = [&] {
@@ -155,16 +199,10 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
 
     std::string where =
         "where ba.SupplierID = price.SupplierID and price.isCurrent = 1 and price.isSearchable = 1 and " +
-        d_.AllZero("bpi.IsRemoved",
-                   "from Cat_BuyerPartInfo bpi where bpi.PartId = price.PartId and "
-                   "bpi.BuyerCatId = ba.BuyerCatId") +
-        account + conditions + filter;
+        notRemoved() + account + conditions + filter;
     std::string select = "1 ", grouping;
     if (!existence) {
-        where += "and price.CurrencyCode " + d_.EqualsOneRow() + "(select " + d_.QueryHint(1, 1, "") + choice +
-                 "as CurrencyCode from Cat_Price price1, Cat_SupplierPrice sp where price1.PriceCatalogID = "
-                 "sp.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID and price1.PartID = "
-                 "price.PartID ) ";
+        where += currency;
         select = "min(price.UnitPrice) as UnitPrice, max(" + rank +
                  ") as Rank, price.partID, min(price.CurrencyCode) as CurrencyCode ";
         grouping = "group by price.PartID ";
@@ -305,39 +343,63 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, std::st
                                               const std::string& currency2, const std::string& langCode,
                                               const std::string& commodityRange) {
     conditions += " and price.PartID = pdk.PartID ";
-    const std::string anyPrice =
-        "(select 1 from Cat_Price price where price.isCurrent = 1 and "
-        "price.isSearchable = 1 " +
-        conditions + "offset 0) ";
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string lang = quotedParam("LangCode", langCode);
+    const std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
+    const std::string page = "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords);
+    if (d_.DbmsType() == kCatPostgreSQL)
+        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
+               "Cat_PartDesc pdk where " +
+               described + "and " +
+               walkTests(organization, conditions, currency1, currency2, description, commodityRange) + page +
+               ") page)) ";
     const std::string org = std::to_string(organization);
     const std::string priced =
         makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
-    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
-    const std::string lang = quotedParam("LangCode", langCode);
-    if (d_.DbmsType() == kCatPostgreSQL)
-        // PostgreSQL plans a join of the walk's tables over every part; walking the description index
-        // alone, with each row's tests as sub-queries per row ("offset 0" keeps them so), it stops after
-        // the page. A row whose part has no price meeting the search's conditions is passed over by one
-        // index look-up before the costly tests; the page's parts come back as one array, read once.
-        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
-               "Cat_PartDesc pdk where (pdk.LangCode = " +
-               lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") and exists " + anyPrice +
-               "and exists (select 1 from Cat_PartInfo pi, Cat_BorgAccount ba, Mfr m, Supplier s, Commodity c "
-               "where pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
-               "s.SupplierID = ba.SupplierID and " +
-               outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
-               "offset 0) order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) +
-               ") page)) ";
     // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
     return "and price.PartID in (select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk "
            "cross join "
            "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
-           "Commodity c where (pdk.LangCode = " +
-           lang + " or pdk.LangCode = " + defaultLanguageLiteral() +
-           ") and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
+           "Commodity c where " +
+           described +
+           "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
            "s.SupplierID = ba.SupplierID and " +
-           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced +
-           "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords) + ") page) ";
+           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced + page +
+           ") page) ";
+}
+
+// PostgreSQL plans a join of the walk's tables over every part, and joins a sub-query's small tables
+// by hashes it builds again for every row. Walking the description index alone, with each test a
+// sub-query per row ("offset 0" keeps it so) that reaches one table by an index look-up and asks the
+// next as a sub-query of its own, it stops after the page. The tests are the list's joins and its
+// price table, nested: the part with its commodity and manufacturer, and an account of its supplier
+// at the organization under which the row is the description shown; a price meeting the search's
+// conditions (they name the price only) in a price catalogue of an account of its supplier at the
+// organization, not removed, shown by the commodity filter, in the chosen currency. A row whose part
+// has no price meeting the conditions is passed over by one index look-up before the costly tests.
+std::string CatStatementWriter::walkTests(std::int32_t organization, const std::string& conditions,
+                                          const std::string& currency1, const std::string& currency2,
+                                          const std::string& description, const std::string& commodityRange) {
+    const std::string borg = numberParam("BorgID", organization);
+    const std::string price =
+        "(select 1 from Cat_Price price where price.isCurrent = 1 and price.isSearchable = 1 " + conditions;
+    const std::string listed =
+        "exists (select 1 from Cat_PartInfo pi where pi.PartID = pdk.PartID and pi.IsObsolete = 0" +
+        oemErpFilter(organization) +
+        " and exists (select 1 from Commodity c where c.CommodityID = pi.CommodityID offset 0) and exists (select 1 "
+        "from Mfr m where m.MfrID = pi.MfrID offset 0) and exists (select 1 from Cat_BorgAccount ba where ba.BorgID "
+        "= " +
+        borg +
+        " and ba.SupplierID = pi.SupplierID and exists (select 1 from Supplier s where s.SupplierID = ba.SupplierID "
+        "offset 0) and pdk.ShortDesc = " +
+        description + "offset 0) offset 0) ";
+    const std::string priced =
+        "exists " + price + "and exists (select 1 from Cat_BorgAccount ba where ba.BorgID = " + borg +
+        " and ba.SupplierID = price.SupplierID and exists (select 1 from Cat_SupplierPrice sp where sp.PriceCatalogID "
+        "= price.PriceCatalogID and sp.SupplierAccountID = ba.SupplierAccountID offset 0) and " +
+        notRemoved() + commodityFilterCondition(std::to_string(organization), commodityRange) +
+        currencyCondition(currency1, currency2) + "offset 0) offset 0) ";
+    return "exists " + price + "offset 0) and " + listed + "and " + priced;
 }
 
 std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, const std::string& priceConditions,

@@ -74,7 +74,16 @@ private:
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
+    std::string walkTests(std::int32_t organization, const std::string& conditions, const std::string& currency1,
+                          const std::string& currency2, const std::string& description,
+                          const std::string& commodityRange);
+    std::string commodityFilterCondition(const std::string& organization, const std::string& commodityRange);
+    std::string notRemoved() const;
+    std::string currencyMapping(const std::string& code, const std::string& currency1, const std::string& currency2);
+    std::string currencyUnmapping(const std::string& mapped, const std::string& currency1,
+                                  const std::string& currency2);
     std::string currencyChoice(const std::string& currency1, const std::string& currency2);
+    std::string currencyCondition(const std::string& currency1, const std::string& currency2);
     std::string oemErpFilter(std::int32_t organization);
     std::string defaultLanguageLiteral() const;
     std::string outerConditions(std::int32_t organization);

@@ -166,6 +166,10 @@ std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, cons
         // Set for this search's transaction only.
         if (statement.genericPlan && !executor_->SqlExecString("SET LOCAL plan_cache_mode = force_generic_plan"))
             utility::raiseFailureOf(*executor_);
+        if (statement.withoutJit && !executor_->SqlExecString("SET LOCAL jit = off"))
+            utility::raiseFailureOf(*executor_);
+        if (statement.byIndexes && !executor_->SqlExecString("SET LOCAL enable_seqscan = off"))
+            utility::raiseFailureOf(*executor_);
         lastQueryString_ = statement.text;
         catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
         return makeRecordSet(statement);
@@ -402,14 +406,17 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        if (ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
-            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0))
-            price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
+        const bool pageFirst =
+            ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0);
+        if (pageFirst) price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
 
         Statement statement;
+        statement.byIndexes = pageFirst && ci.DbmsType() == db::kCatPostgreSQL;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
                                                lang, range);
         statement.declarations = kListPartsDeclarations;
+        statement.withoutJit = ci.DbmsType() == db::kCatPostgreSQL;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
                             Variant(supplierID), Variant(mfrName), Variant(p_lCommodityID),
@@ -420,9 +427,12 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         if (!numberRange.low.empty()) {
             statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
             statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
-            // Planned for each search the statement costs milliseconds; its one plan walks the range.
-            statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
         }
+        // Planned for each search the statement costs milliseconds, often more than it runs. One plan
+        // serves every value: a part number's walks its range, and a search that meets parts by the
+        // thousand walks the descriptions (its text differs). A keyword's plan depends on how many
+        // descriptions the word finds, so it is planned for each search.
+        statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},

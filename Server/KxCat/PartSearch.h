@@ -84,8 +84,14 @@ private:
         std::string declarations;
         VariantList values;
         std::map<std::string, Variant> oracle;
-        // PostgreSQL: plan the statement once for all values (its plan walks an index whatever they are).
+        // PostgreSQL: plan the statement once for all values.
         bool genericPlan = false;
+        // PostgreSQL: run without compiling expressions. A page search's plan may cost more than the
+        // server's threshold for it, and compiling then takes longer than the search.
+        bool withoutJit = false;
+        // PostgreSQL: reach every table by an index. The first page's walk reads only indexed tables;
+        // taking its page for a row or two, the planner would scan the small tables whole for each row.
+        bool byIndexes = false;
     };
     using Builder = std::function<Statement(db::CatStatementWriter&)>;
 

@@ -207,6 +207,37 @@ TEST_P(PartSearchTest, PricesInTheChosenCurrency) {
     }
 }
 
+// The choice weighs every price of the account, current or not, by the codes currencies map to: the
+// desk's euro price is no longer current, and the chair gets a price under "AA", the code currency 1
+// maps to. A part whose chosen currency has no current price is not listed.
+TEST_P(PartSearchTest, TheChosenCurrencyWeighsEveryPriceOfTheAccount) {
+    sql("UPDATE Cat_Price SET isCurrent = 0 WHERE CurrencyCode = 'EUR' AND UnitPrice = 230");
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT PartID, "
+        "SupplierID, PriceCatalogID, 100, 'AA', LNum FROM Cat_Price WHERE CurrencyCode = 'EUR' AND UnitPrice = 120");
+    struct Case {
+        std::string currency1, currency2;
+        std::vector<std::string> shown;  // ActualCurrencyCode ActualUnitPrice, desk before chair
+    };
+    for (const Case& c : {
+             Case{"", "", {"AA 100"}},
+             Case{"EUR", "", {"EUR 120"}},
+             Case{"USD", "", {"USD 250"}},
+             Case{"GBP", "USD", {"USD 250"}},
+         }) {
+        Criteria criteria;
+        criteria.supplierName = "Büromöbel";
+        criteria.currency1 = c.currency1, criteria.currency2 = c.currency2;
+        criteria.sortOrder = 1;
+        auto rows = list(criteria);
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        std::vector<std::string> shown;
+        for (; rows && !rows->Eof(); rows->MoveNext())
+            shown.push_back(vb::CStr(rows->Collect(Variant("ActualCurrencyCode"))) + " " +
+                            vb::CStr(vb::CLng(rows->Collect(Variant("ActualUnitPrice")))));
+        EXPECT_EQ(shown, c.shown) << c.currency1 << "/" << c.currency2;
+    }
+}
+
 TEST_P(PartSearchTest, SortOrdersAndRowColumns) {
     Criteria c;
     c.sortOrder = 1;
