@@ -71,15 +71,6 @@ void learn(std::string_view sql) {
         if (hasUpper(word) && hasLower(word)) learned.byLower.try_emplace(vb::LCase(word), word);
 }
 
-// The server's folding of an unquoted word.
-std::string serverFolded(const std::string& word) {
-    if (!ascii::isAscii(word)) return vb::LCase(word);
-    std::string folded = word;
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
-
 std::string spelled(const std::string& name, const PgSession::Spellings& spellings) {
     if (hasUpper(name)) return name;  // a quoted name keeps its own spelling
     if (const auto it = spellings.find(name); it != spellings.end()) return it->second;
@@ -370,7 +361,8 @@ std::string PgSession::declaredTypeName(unsigned int table, int column) {
 
 PgSession::Spellings PgSession::spellingsOf(std::string_view sql) {
     Spellings spellings;
-    for (const auto& word : SqlText::identifiers(sql)) spellings.try_emplace(serverFolded(word), word);
+    for (const auto& word : SqlText::identifiers(sql))
+        spellings.try_emplace(vb::LCase(word), word);  // the server's folding
     return spellings;
 }
 
