@@ -5,6 +5,7 @@
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
@@ -36,12 +37,7 @@ std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'
 bool rangeFor(std::int32_t kind, const ado::LikePattern::Range& range) {
     if (range.low.empty()) return false;
     if (kind == db::kCatSQLite) return true;
-    const auto ascii = [](const std::string& text) {
-        for (const char c : text)
-            if (static_cast<unsigned char>(c) >= 0x80) return false;
-        return true;
-    };
-    return kind == db::kCatPostgreSQL && !range.high.empty() && ascii(range.low) && ascii(range.high);
+    return kind == db::kCatPostgreSQL && !range.high.empty() && ascii::isAscii(range.low) && ascii::isAscii(range.high);
 }
 
 std::string rangeCondition(std::int32_t kind, const std::string& column, const ado::LikePattern::Range& range) {
@@ -163,13 +159,8 @@ std::shared_ptr<ado::Recordset> PartSearch::search(std::string_view member, cons
         if (!startDataAccess(session, cursorType, cursorLocation, false)) return nullptr;
         auto w = writer();
         Statement statement = build(w);
-        // Set for this search's transaction only.
-        if (statement.genericPlan && !executor_->SqlExecString("SET LOCAL plan_cache_mode = force_generic_plan"))
-            utility::raiseFailureOf(*executor_);
-        if (statement.withoutJit && !executor_->SqlExecString("SET LOCAL jit = off"))
-            utility::raiseFailureOf(*executor_);
-        if (statement.byIndexes && !executor_->SqlExecString("SET LOCAL enable_seqscan = off"))
-            utility::raiseFailureOf(*executor_);
+        for (const std::string& setting : statement.localSettings)
+            if (!executor_->SqlExecString("SET LOCAL " + setting)) utility::raiseFailureOf(*executor_);
         lastQueryString_ = statement.text;
         catalogInfo_->BindOracleParameters(*executor_, statement.text, statement.oracle);
         return makeRecordSet(statement);
@@ -412,11 +403,9 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         if (pageFirst) price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
 
         Statement statement;
-        statement.byIndexes = pageFirst && ci.DbmsType() == db::kCatPostgreSQL;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
                                                lang, range);
         statement.declarations = kListPartsDeclarations;
-        statement.withoutJit = ci.DbmsType() == db::kCatPostgreSQL;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
                             Variant(supplierID), Variant(mfrName), Variant(p_lCommodityID),
@@ -428,11 +417,19 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
             statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
         }
-        // Planned for each search the statement costs milliseconds, often more than it runs. One plan
-        // serves every value: a part number's walks its range, and a search that meets parts by the
-        // thousand walks the descriptions (its text differs). A keyword's plan depends on how many
-        // descriptions the word finds, so it is planned for each search.
-        statement.genericPlan = ci.DbmsType() == db::kCatPostgreSQL && keyword.empty();
+        if (ci.DbmsType() == db::kCatPostgreSQL) {
+            // Planned for each search the statement costs milliseconds, often more than it runs. One plan
+            // serves every value: a part number's walks its range, and a search that meets parts by the
+            // thousand walks the descriptions (its text differs). A keyword's plan depends on how many
+            // descriptions the word finds, so it is planned for each search.
+            if (keyword.empty()) statement.localSettings.push_back("plan_cache_mode = force_generic_plan");
+            // A page search's plan may cost more than the server's threshold for compiling expressions,
+            // and compiling then takes longer than the search.
+            statement.localSettings.push_back("jit = off");
+            // The first page's walk reads only indexed tables; taking its page for a row or two, the
+            // planner would scan the small tables whole for each row.
+            if (pageFirst) statement.localSettings.push_back("enable_seqscan = off");
+        }
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},

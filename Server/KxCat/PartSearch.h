@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Database/procedures/CatStatementWriter.h"
 #include "Server/KxCat/CatalogInfo.h"
@@ -84,14 +85,8 @@ private:
         std::string declarations;
         VariantList values;
         std::map<std::string, Variant> oracle;
-        // PostgreSQL: plan the statement once for all values.
-        bool genericPlan = false;
-        // PostgreSQL: run without compiling expressions. A page search's plan may cost more than the
-        // server's threshold for it, and compiling then takes longer than the search.
-        bool withoutJit = false;
-        // PostgreSQL: reach every table by an index. The first page's walk reads only indexed tables;
-        // taking its page for a row or two, the planner would scan the small tables whole for each row.
-        bool byIndexes = false;
+        // Settings for this search's transaction only ("name = value", each sent as SET LOCAL).
+        std::vector<std::string> localSettings = {};
     };
     using Builder = std::function<Statement(db::CatStatementWriter&)>;
 
