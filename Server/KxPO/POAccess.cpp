@@ -164,33 +164,6 @@ bool POAccess::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::in
     });
 }
 
-void POAccess::owner(IKxSession& session, const std::string& procedure, std::int32_t id, std::int32_t& userId,
-                     std::int32_t& borgId, std::int32_t outputs) {
-    const auto data = executor(session);
-    ParamArray values{{Variant(id)}};
-    for (std::int32_t i = 0; i < outputs; ++i) values.items.push_back(Variant(0));
-    if (!data->SqlExecSpOuts(procedure, outputs, values)) utility::raiseFailureOf(*data);
-    userId = vb::CLng(values.items[outputs - 1]);
-    borgId = vb::CLng(values.items[outputs]);
-}
-
-bool POAccess::GetOwner(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t& p_UserID,
-                        std::int32_t& p_BorgID) {
-    return run("GetOwner", [&] {
-        owner(utility::required(p_Session), "PO_Sel_Owner", p_POID, p_UserID, p_BorgID, 2);
-        return true;
-    });
-}
-
-bool POAccess::GetReqOwner(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_UserID,
-                           std::int32_t& p_BorgID) {
-    return run("GetReqOwner", [&] {
-        // Status, line count, requisitioner, organization: the last two are the owner.
-        owner(utility::required(p_Session), "Req_Sel_StatusCode", p_ReqID, p_UserID, p_BorgID, 4);
-        return true;
-    });
-}
-
 template <class Line>
 bool POAccess::eachLine(std::string_view member, const std::shared_ptr<IKxSession>& session,
                         const std::shared_ptr<IPOItems>& items, std::int16_t noItems, const std::string& noItemsText,
@@ -326,6 +299,11 @@ bool POAccess::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std:
         exec(utility::required(p_Session), "PO_Upd_Status", {{Variant(p_POID), Variant(p_Status)}}, true);
         return true;
     });
+}
+
+void raiseDataFailure(const IKxFrame& data, const std::string& source) {
+    auto& error = utility::required(data.Error());
+    raiseError(error.Number(), source, error.Description());
 }
 
 }  // namespace kx::po

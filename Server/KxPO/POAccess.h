@@ -37,11 +37,6 @@ public:
     std::shared_ptr<ado::Recordset> GetStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID);
     // True when the session still holds the order's lock; a False answer is not a failure.
     bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID);
-    // Whose order (purchaser, organization), or whose requisition; zeros when there is none.
-    bool GetOwner(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t& p_UserID,
-                  std::int32_t& p_BorgID);
-    bool GetReqOwner(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_UserID,
-                     std::int32_t& p_BorgID);
 
     // The per-line writes run one procedure per line inside one transaction: all lines or none.
     bool AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& p_Items,
@@ -71,9 +66,6 @@ private:
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
                                              const std::string& procedure, const ParamArray& values,
                                              std::int16_t message, const std::string& text);
-    // Two outputs of a procedure taking one id.
-    void owner(IKxSession& session, const std::string& procedure, std::int32_t id, std::int32_t& userId,
-               std::int32_t& borgId, std::int32_t outputs);
     // Opens one connection with a transaction, runs `line` for each line in order, commits; the
     // handler rolls back.
     template <class Line>
@@ -81,5 +73,8 @@ private:
                   const std::shared_ptr<IPOItems>& items, std::int16_t noItems, const std::string& noItemsText,
                   Line&& line);
 };
+
+// A data-layer failure raised again: its number and description, the given source.
+[[noreturn]] void raiseDataFailure(const IKxFrame& data, const std::string& source = "");
 
 }  // namespace kx::po

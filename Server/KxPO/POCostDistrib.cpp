@@ -3,9 +3,9 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxPO/OrderPrivilege.h"
 #include "Server/KxPO/POFields.h"
 #include "Server/KxPO/POTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::po {
 namespace {
@@ -24,8 +24,7 @@ ParamArray insertValues(IRecord& distribution) {
 
 void POCostDistrib::require(const std::shared_ptr<IKxSession>& session, const std::string& code, std::int32_t poId,
                             std::int16_t message, const std::string& text, std::string_view member) {
-    if (!holds(session, code, ownerOfOrder(session, poId)))
-        raiseError(vbObjectError + message, location(member), messageText(session, message, text));
+    utility::requireDocument(session, utility::documents::kOrder, poId, {code}, {message, text, location(member)});
 }
 
 ParamArray POCostDistrib::key() const { return {{field("POID"), field("LineNum"), field("DistribNum")}}; }

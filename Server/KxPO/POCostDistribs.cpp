@@ -7,10 +7,10 @@
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
-#include "Server/KxPO/OrderPrivilege.h"
 #include "Server/KxPO/POCostDistrib.h"
 #include "Server/KxPO/POFields.h"
 #include "Server/KxPO/POTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::po {
 namespace {
@@ -80,8 +80,7 @@ std::string POCostDistribs::at(std::string_view member) { return "POCostDistribs
 
 void POCostDistribs::require(const std::shared_ptr<IKxSession>& session, const std::string& code, std::int32_t poId,
                              std::int16_t message, const std::string& text, std::string_view member) {
-    if (!holds(session, code, ownerOfOrder(session, poId)))
-        raiseError(vbObjectError + message, location(member), messageText(session, message, text));
+    utility::requireDocument(session, utility::documents::kOrder, poId, {code}, {message, text, location(member)});
 }
 
 void POCostDistribs::Add(const std::shared_ptr<IPOCostDistrib>& p_POCostDistrib, const std::string& sKey,
@@ -178,7 +177,7 @@ bool POCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
             // Each member is inserted with its own order, so each order's owner must allow the edit.
             std::set<std::int32_t> orders;
             for (const auto& member : members) orders.insert(vb::CLng(utility::required(member).Property("POID")));
-            if (members.empty() && !holds(p_Session, "poe", ownOf(p_Session))) orders.insert(0);
+            if (members.empty() && !utility::covers(p_Session, {"poe"}, utility::ownOf(p_Session))) orders.insert(0);
             for (const std::int32_t order : orders) require(p_Session, "poe", order, 10626, kNoEditPrivilege, "Save");
             if (members.empty())
                 raiseError(vbObjectError + 10627, location("Save"),

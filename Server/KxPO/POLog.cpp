@@ -2,9 +2,9 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxPO/OrderPrivilege.h"
 #include "Server/KxPO/POAccess.h"
 #include "Server/KxPO/POTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::po {
 namespace {
@@ -25,9 +25,8 @@ POLog::POLog() : RecordFrame({"POLog", std::string(kPOTitle)}, kFields) {}
 
 bool POLog::Add(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("Add", [&] {
-        if (!holds(p_Session, "poe", ownerOfOrder(p_Session, p_POID)))
-            raiseError(vbObjectError + 10631, "polOG::Add",
-                       messageText(p_Session, 10631, "User does not have Purchase Order Edit privilege."));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10631, "User does not have Purchase Order Edit privilege.", "polOG::Add"});
         POAccess data;
         if (!data.AddPOLog(p_Session, p_POID, vb::CStr(field("Source")), vb::CStr(field("Category")),
                            vb::CStr(field("Comment"))))

@@ -7,6 +7,7 @@
 #include "Server/KxPO/POAccess.h"
 #include "Server/KxPO/POFields.h"
 #include "Server/KxPO/POTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/RecordFrame.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCom03.h"
@@ -37,16 +38,6 @@ PurchaseOrder::PurchaseOrder() : ClassFrame({"PurchaseOrder", std::string(kPOTit
     }
 }
 
-void PurchaseOrder::refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
-                           const std::string& source) {
-    raiseError(vbObjectError + message, source, messageText(session, message, text));
-}
-
-void PurchaseOrder::require(const std::shared_ptr<IKxSession>& session, const std::string& code, const Owner& owner,
-                            std::int16_t message, const std::string& text, const std::string& source) {
-    if (!holds(session, code, owner)) refuse(session, message, text, source);
-}
-
 void PurchaseOrder::raiseRecorded() {
     auto& error = utility::required(Error());
     raiseError(error.Number(), "", error.Description());
@@ -55,7 +46,8 @@ void PurchaseOrder::raiseRecorded() {
 bool PurchaseOrder::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& pobjPOItems,
                              std::int32_t plngPOID, std::int32_t& pCostCenterID, const Variant&) {
     return run("AddItems", [&] {
-        require(p_Session, "poe", ownerOfOrder(p_Session, plngPOID), 10632, kNoEditPrivilege, location("AddItems"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, plngPOID, {"poe"},
+                                 {10632, kNoEditPrivilege, location("AddItems")});
         POAccess data;
         if (!data.AddItems(p_Session, pobjPOItems, plngPOID, pCostCenterID)) raiseDataFailure(data);
         return true;
@@ -71,8 +63,8 @@ bool PurchaseOrder::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int3
         security->setConnectionString(session.ConnectionString());
         security->setBorgID(session.BorgID());
         security->setSysUserID(session.UserID());
-        require(p_Session, "poc", ownerOfOrder(p_Session, p_POID), 10633,
-                "User does not have Purchase Order Create privilege.", location("Copy"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poc"},
+                                 {10633, "User does not have Purchase Order Create privilege.", location("Copy")});
         // The special-request privilege refuses nothing: it decides whether special-request lines go along.
         bool specialRequests = false;
         security->HasPrivilege("res", specialRequests);
@@ -80,14 +72,14 @@ bool PurchaseOrder::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int3
         if (data.Copy(p_Session, p_POID, p_ReqName, specialRequests, p_NewReqID, p_TotalItems, p_ItemsCopied))
             return true;
         if (!data.Success()) raiseDataFailure(data);
-        refuse(p_Session, 10611, "Unable to retrieve Purchase Order.", "");
+        utility::refuse(p_Session, {10611, "Unable to retrieve Purchase Order.", ""});
     });
 }
 
 bool PurchaseOrder::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("Delete", [&] {
-        require(p_Session, "pol", ownerOfOrder(p_Session, p_POID), 10634,
-                "User does not have Purchase Order Delete privilege.", location("Delete"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pol"},
+                                 {10634, "User does not have Purchase Order Delete privilege.", location("Delete")});
         POAccess data;
         if (!data.Delete(p_Session, p_POID)) raiseDataFailure(data, utility::required(data.Error()).Location());
         return true;
@@ -97,7 +89,8 @@ bool PurchaseOrder::Delete(const std::shared_ptr<IKxSession>& p_Session, std::in
 bool PurchaseOrder::DeleteItems(const std::shared_ptr<IKxSession>& p_Session,
                                 const std::shared_ptr<IPOItems>& p_POItems, std::int32_t p_POID, const Variant&) {
     return run("DeleteItems", [&] {
-        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10635, kNoEditPrivilege, location("DeleteItems"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10635, kNoEditPrivilege, location("DeleteItems")});
         POAccess data;
         if (!data.DeleteItems(p_Session, p_POItems, p_POID)) raiseDataFailure(data);
         return true;
@@ -107,7 +100,8 @@ bool PurchaseOrder::DeleteItems(const std::shared_ptr<IKxSession>& p_Session,
 bool PurchaseOrder::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant& p_Lock,
                                std::int32_t plngLineNumber, const Variant&) {
     return run("GetDetails", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10636, kNoPrivilege, location("GetDetails"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10636, kNoPrivilege, location("GetDetails")});
         if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock))) raiseRecorded();
         if (!GetItems(p_Session, p_POID, plngLineNumber)) raiseRecorded();
         return true;
@@ -117,7 +111,8 @@ bool PurchaseOrder::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std
 bool PurchaseOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, bool p_Lock,
                               const Variant&) {
     return run("GetHeader", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10638, kNoPrivilege, location("GetHeader"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10638, kNoPrivilege, location("GetHeader")});
         POAccess data;
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_POID, p_Lock)) raiseDataFailure(data);
@@ -131,7 +126,8 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetItemsRS(const std::shared_ptr<
                                                           const Variant&) {
     setSuccess(false);
     return run("GetItemsRS", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10648, kNoPrivilege, location("GetItemsRS"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10648, kNoPrivilege, location("GetItemsRS")});
         POAccess data;
         auto rows = data.GetItemsRS(p_Session, p_POID, p_LineNumber);
         if (!data.Success()) raiseDataFailure(data);
@@ -142,7 +138,8 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetItemsRS(const std::shared_ptr<
 bool PurchaseOrder::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                              std::int32_t plngLineNumber, const Variant&) {
     return run("GetItems", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10637, kNoPrivilege, location("GetItems"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10637, kNoPrivilege, location("GetItems")});
         POAccess data;
         std::shared_ptr<ado::Recordset> rows;
         if (!data.GetItems(p_Session, rows, p_POID, plngLineNumber)) raiseDataFailure(data);
@@ -162,15 +159,11 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetList(const std::shared_ptr<IKx
                                                        const std::string& p_PONum, const Variant& p_sSortBy,
                                                        const Variant& p_sStatusList, const Variant&) {
     return run("GetList", [&] {
-        const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
-        std::int32_t userId = 0;
-        std::string borgList;
-        const bool held = check->ReadAccess(p_Session, "pop", userId, borgList);
-        if (!check->Success()) utility::raiseFailureOf(*check);
-        if (!held) refuse(p_Session, 10647, kNoPrivilege, location("GetList"));
+        const auto filter = utility::listFilter(p_Session, "pop");
+        if (!filter) utility::refuse(p_Session, {10647, kNoPrivilege, location("GetList")});
         POAccess data;
-        auto rows = data.GetList(p_Session, userId, filterText(p_sUserName), filterText(p_sBorgName), p_PONum,
-                                 filterText(p_sSortBy), filterText(p_sStatusList), borgList);
+        auto rows = data.GetList(p_Session, filter->userId, filterText(p_sUserName), filterText(p_sBorgName), p_PONum,
+                                 filterText(p_sSortBy), filterText(p_sStatusList), filter->borgIds);
         if (!data.Success()) raiseDataFailure(data);
         return rows;
     });
@@ -181,7 +174,8 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOLog(const std::shared_ptr<IK
                                                         const Variant&) {
     setSuccess(false);
     return run("GetPOLog", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10645, kNoPrivilege, location("GetPOLog"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10645, kNoPrivilege, location("GetPOLog")});
         POAccess data;
         auto rows = data.GetPOLog(p_Session, p_POID, pstrCategory);
         if (!data.Success()) raiseDataFailure(data);
@@ -193,8 +187,8 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOsByRequisition(const std::sh
                                                                    std::int32_t plngReqID, const Variant&) {
     setSuccess(false);
     return runAt("PurchaseOrder:GetPOsByRequisition", [&] {
-        require(p_Session, "pop", ownerOfRequisition(p_Session, plngReqID), 10649, kNoPrivilege,
-                location("GetPOsByRequisition"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, plngReqID, {"pop"},
+                                 {10649, kNoPrivilege, location("GetPOsByRequisition")});
         POAccess data;
         auto rows = data.GetPOsByRequisition(p_Session, plngReqID);
         if (!data.Success()) raiseDataFailure(data);
@@ -206,7 +200,8 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetStatus(const std::shared_ptr<I
                                                          std::int32_t p_POID, const Variant&) {
     setSuccess(false);
     return run("GetStatus", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10646, kNoPrivilege, location("GetStatus"));
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10646, kNoPrivilege, location("GetStatus")});
         POAccess data;
         auto rows = data.GetStatus(p_Session, p_POID);
         if (!data.Success()) raiseDataFailure(data);
@@ -216,17 +211,19 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetStatus(const std::shared_ptr<I
 
 bool PurchaseOrder::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("IsValidLock", [&] {
-        require(p_Session, "pop", ownerOfOrder(p_Session, p_POID), 10651, "User does not have PO privilege.", "");
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
+                                 {10651, "User does not have PO privilege.", ""});
         POAccess data;
         if (data.IsValidLock(p_Session, p_POID)) return true;
         if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
-        refuse(p_Session, 10650, "The Purchase Order lock is no longer valid.", "");
+        utility::refuse(p_Session, {10650, "The Purchase Order lock is no longer valid.", ""});
     });
 }
 
 bool PurchaseOrder::Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Reset", [&] {
-        require(p_Session, "poe", ownOf(p_Session), 10639, kNoEditPrivilege, location("Reset"));
+        utility::requireOwner(p_Session, {"poe"}, utility::ownOf(p_Session),
+                              {10639, kNoEditPrivilege, location("Reset")});
         POAccess data;
         if (!data.Reset(p_Session)) raiseDataFailure(data);
         return true;
@@ -235,8 +232,9 @@ bool PurchaseOrder::Reset(const std::shared_ptr<IKxSession>& p_Session, const Va
 
 bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("UpdateHeader", [&] {
-        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10640, kNoEditPrivilege, location("UpdateHeader"));
-        if (!header_) refuse(p_Session, 10641, "No Purchase Order data to update.", "");
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10640, kNoEditPrivilege, location("UpdateHeader")});
+        if (!header_) utility::refuse(p_Session, {10641, "No Purchase Order data to update.", ""});
         POAccess data;
         if (!data.UpdateHeader(p_Session, header_, p_POID)) raiseDataFailure(data);
         return true;
@@ -246,8 +244,8 @@ bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, s
 bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                    std::int32_t p_Status, const Variant&) {
     return run("UpdatePOStatus", [&] {
-        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10642, kNoEditPrivilege,
-                "PurchaseOrder::UpdatePOstatus");
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10642, kNoEditPrivilege, "PurchaseOrder::UpdatePOstatus"});
         POAccess data;
         if (!data.UpdatePOStatus(p_Session, p_POID, p_Status)) raiseDataFailure(data);
         return true;
@@ -256,8 +254,9 @@ bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session,
 
 bool PurchaseOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("UpdateItems", [&] {
-        require(p_Session, "poe", ownerOfOrder(p_Session, p_POID), 10643, kNoEditPrivilege, location("UpdateItems"));
-        if (!items_) refuse(p_Session, 10644, "No Purchase Order item data to update.", "");
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10643, kNoEditPrivilege, location("UpdateItems")});
+        if (!items_) utility::refuse(p_Session, {10644, "No Purchase Order item data to update.", ""});
         POAccess data;
         if (!data.UpdateItems(p_Session, items_, p_POID)) raiseDataFailure(data);
         return true;

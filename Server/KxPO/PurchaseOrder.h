@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "Server/KxPO/OrderPrivilege.h"
+#include "Server/KxPO/POAccess.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxPO03.h"
 
@@ -73,11 +73,6 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    // Refuses (vbObjectError + message, the text, source) unless the user holds the code over the owner.
-    void require(const std::shared_ptr<IKxSession>& session, const std::string& code, const Owner& owner,
-                 std::int16_t message, const std::string& text, const std::string& source);
-    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
-                             const std::string& source);
     // Raises this object's recorded failure again with an empty source.
     [[noreturn]] void raiseRecorded();
 

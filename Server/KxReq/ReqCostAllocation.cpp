@@ -30,10 +30,9 @@ ReqCostAllocation::ReqCostAllocation()
 bool ReqCostAllocation::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                std::int32_t plngLineNum, const Variant&) {
     return run<Outcome::Untouched>("Delete", [&] {
-        if (!coversRequisition(p_Session, plngReqID, {"ree", "rec"}))
-            raiseError(
-                vbObjectError + 11231, location("Delete"),
-                messageText(p_Session, 11231, "User does not have Requisition Edit or Requisition Create privilege."));
+        utility::requireDocument(
+            p_Session, utility::documents::kRequisition, plngReqID, {"ree", "rec"},
+            {11231, "User does not have Requisition Edit or Requisition Create privilege.", location("Delete")});
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
         data->setEnableTransAction(true);

@@ -37,10 +37,10 @@ std::shared_ptr<IReqCostAllocation> ReqCostAllocations::Item(const Variant& vntI
 void ReqCostAllocations::Remove(const Variant& vntIndexKey) { members_->Remove(position(vntIndexKey)); }
 
 void ReqCostAllocations::requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                          std::initializer_list<const char*> codes, std::int16_t message,
-                                          const std::string& text, std::string_view member) {
-    if (!coversRequisition(session, reqId, codes))
-        raiseError(vbObjectError + message, location(member), messageText(session, message, text));
+                                          utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
+                                          std::string_view member) {
+    utility::requireDocument(session, utility::documents::kRequisition, reqId, codes,
+                             {message, text, location(member)});
 }
 
 bool ReqCostAllocations::GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,

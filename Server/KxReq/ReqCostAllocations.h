@@ -7,6 +7,7 @@
 
 #include "Platform/com/Collection.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::req {
@@ -37,9 +38,8 @@ public:
 private:
     // A position from 1 to Count; keys and anything else fail the call (there are no keys).
     static Variant position(const Variant& vntIndexKey);
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                          std::initializer_list<const char*> codes, std::int16_t message, const std::string& text,
-                          std::string_view member);
+    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
+                          std::int16_t message, const std::string& text, std::string_view member);
 
     std::shared_ptr<Collection> members_;
     std::int32_t id_ = 0;

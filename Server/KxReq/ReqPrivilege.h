@@ -1,9 +1,11 @@
-// The privilege questions of the cost-accounting classes. Each asks afresh; nothing is cached.
+// The plain privilege questions of the requisition classes: whether the user holds a code at all, in
+// the session's organization, whatever its scope. Questions about one requisition go through the
+// document-access check (Server/KxUtility/DocumentAccess.h). Each asks afresh; nothing is cached.
 #pragma once
-#include <cstdint>
 #include <initializer_list>
 #include <memory>
 
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx::req {
@@ -12,14 +14,8 @@ namespace kx::req {
 // security component in the order given until one is held.
 bool holdsAnyPrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes);
 
-// Whether one of the codes, with its scope, covers a document of that requisitioner and organization;
-// asked in the order given until one does.
-bool coversOwner(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
-                 std::int32_t requisitionerId, std::int32_t borgId);
-
-// Whether one of the codes, with its scope, covers the requisition: its requisitioner and its
-// organization. A requisition that does not exist gets the plain question.
-bool coversRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                       std::initializer_list<const char*> codes);
+// The same question, raising the refusal when none is held.
+void requireHeld(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
+                 const utility::Refusal& refusal);
 
 }  // namespace kx::req

@@ -84,46 +84,18 @@ void Requisition::ClearError() {
     });
 }
 
-void Requisition::refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
-                         const std::string& source) {
-    raiseError(vbObjectError + message, source, messageText(session, message, text));
-}
-
 void Requisition::raiseRecorded(const std::string& source) {
     auto& error = utility::required(Error());
     raiseError(error.Number(), source, error.Description());
 }
 
-std::optional<Requisition::Owner> Requisition::ownerOf(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    ReqAccess data;
-    std::int32_t status = 0, lines = 0;
-    Owner owner;
-    if (!data.GetReqStatus(session, reqId, status, lines, owner.requisitionerId, owner.borgId)) raiseDataFailure(data);
-    if (owner.borgId == 0) return std::nullopt;
-    return owner;
-}
-
-void Requisition::requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
-                                   const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
-                                   const std::string& source) {
-    utility::required(session);
-    const bool held =
-        owner ? coversOwner(session, codes, owner->requisitionerId, owner->borgId) : holdsAnyPrivilege(session, codes);
-    if (!held) refuse(session, message, text, source);
-}
-
-void Requisition::requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                       std::initializer_list<const char*> codes, std::int16_t message,
-                                       const std::string& text, const std::string& source) {
-    requirePrivilege(session, codes, ownerOf(session, reqId), message, text, source);
-}
-
 bool Requisition::AddHeader(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("AddHeader", [&] {
         auto& header = utility::required(header_);
-        const Owner owner{vb::CLng(header.Property("RequisitionerID")), vb::CLng(header.Property("BorgID"))};
-        requirePrivilege(p_Session, {"rec"}, owner, 11236, "User does not have Requisition Create privilege.",
-                         location("AddHeader"));
+        const utility::DocumentOwner owner{vb::CLng(header.Property("RequisitionerID")),
+                                           vb::CLng(header.Property("BorgID"))};
+        utility::requireOwner(p_Session, {"rec"}, owner,
+                              {11236, "User does not have Requisition Create privilege.", location("AddHeader")});
         ReqAccess data;
         if (!data.AddHeader(p_Session, header_)) raiseDataFailure(data);
         return true;
@@ -133,7 +105,8 @@ bool Requisition::AddHeader(const std::shared_ptr<IKxSession>& p_Session, const 
 bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_LockReq,
                             const Variant&) {
     return run("GetHeader", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11254, kNoRequisitionPrivilege, location("GetHeader"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11254, kNoRequisitionPrivilege, location("GetHeader")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq)) raiseDataFailure(data);
@@ -141,7 +114,7 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
         // IsLocked False: another session is editing the requisition. A Null is not False.
         const Variant locked = row->Collect(Variant("IsLocked"));
         if (p_LockReq && !locked.isNull() && !vb::CBool(locked))
-            refuse(p_Session, 11292, "The Requisition is currently in use by another session.", "");
+            utility::refuse(p_Session, {11292, "The Requisition is currently in use by another session.", ""});
         copyColumns(utility::required(header_), *row, headerColumns());
         return true;
     });
@@ -159,8 +132,7 @@ bool Requisition::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::
 std::shared_ptr<ado::Recordset> Requisition::GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                                const Variant&) {
     return run("GetHeaderDefaults", [&] {
-        requirePrivilege(p_Session, {"req"}, std::nullopt, 11302, kNoRequisitionPrivilege,
-                         location("GetHeaderDefaults"));
+        requireHeld(p_Session, {"req"}, {11302, kNoRequisitionPrivilege, location("GetHeaderDefaults")});
         ReqAccess data;
         auto rows = data.GetHeaderDefaults(p_Session);
         if (!data.Success()) raiseDataFailure(data);
@@ -171,8 +143,8 @@ std::shared_ptr<ado::Recordset> Requisition::GetHeaderDefaults(const std::shared
 bool Requisition::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("UpdateHeader", [&] {
         const std::int32_t reqId = vb::CLng(utility::required(header_).Property("ReqID"));
-        requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11279, kNoEditOrCreatePrivilege,
-                             location("UpdateHeader"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
+                                 {11279, kNoEditOrCreatePrivilege, location("UpdateHeader")});
         ReqAccess data;
         if (!data.UpdateHeader(p_Session, header_)) raiseDataFailure(data);
         return true;
@@ -182,8 +154,8 @@ bool Requisition::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, con
 bool Requisition::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                 const std::string& p_ReqName, const Variant&) {
     return run("UpdateReqName", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11287, kNoEditOrCreatePrivilege,
-                             location("UpdateReqName"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
+                                 {11287, kNoEditOrCreatePrivilege, location("UpdateReqName")});
         ReqAccess data;
         if (!data.UpdateReqName(p_Session, p_ReqID, p_ReqName)) raiseDataFailure(data);
         return true;
@@ -192,21 +164,23 @@ bool Requisition::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, st
 
 bool Requisition::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("ReqLock", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11295, kNoRequisitionPrivilege, "");
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11295, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.ReqLock(p_Session, p_ReqID)) return true;
         if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
-        refuse(p_Session, 11296, "Unable to acquire a lock on the Requisition.", "");
+        utility::refuse(p_Session, {11296, "Unable to acquire a lock on the Requisition.", ""});
     });
 }
 
 bool Requisition::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("IsValidLock", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11293, kNoRequisitionPrivilege, "");
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11293, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.IsValidLock(p_Session, p_ReqID)) return true;
         if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
-        refuse(p_Session, 11294, "The Requisition lock is no longer valid.", "");
+        utility::refuse(p_Session, {11294, "The Requisition lock is no longer valid.", ""});
     });
 }
 
@@ -233,11 +207,13 @@ bool Requisition::SetReqItem(IReqItem& item, ado::Recordset& row) {
 bool Requisition::GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNumber,
                           const Variant&) {
     return run("GetItem", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11255, kNoRequisitionPrivilege, location("GetItem"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11255, kNoRequisitionPrivilege, location("GetItem")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
         if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
-        if (!rows) refuse(p_Session, 11256, "The line item specified could not be retrieved.", location("GetItem"));
+        if (!rows)
+            utility::refuse(p_Session, {11256, "The line item specified could not be retrieved.", location("GetItem")});
         if (!SetReqItem(utility::required(item_), *rows)) raiseRecorded(location("GetItem"));
         return true;
     });
@@ -246,7 +222,8 @@ bool Requisition::GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int
 bool Requisition::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                            std::int32_t p_LineNumber, const Variant&) {
     return run("GetItems", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11257, kNoRequisitionPrivilege, location("GetItems"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11257, kNoRequisitionPrivilege, location("GetItems")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
         if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
@@ -266,7 +243,8 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemsRs(const std::shared_ptr<IK
                                                         std::int32_t p_ReqID, std::int32_t p_LineNumber,
                                                         const Variant&) {
     return run("GetItemsRs", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11258, kNoRequisitionPrivilege, location("GetItemsRs"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11258, kNoRequisitionPrivilege, location("GetItemsRs")});
         ReqAccess data;
         auto rows = data.GetItemsRs(p_Session, p_ReqID, p_LineNumber);
         if (!data.Success()) raiseDataFailure(data);
@@ -279,8 +257,10 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
                                                              const Variant&) {
     return run("GetItemDefaults", [&] {
         // A new requisition has no id yet: then the question is the plain one.
-        const auto owner = p_ReqID > 0 ? ownerOf(p_Session, p_ReqID) : std::nullopt;
-        requirePrivilege(p_Session, {"req"}, owner, 11303, kNoRequisitionPrivilege, location("GetItemDefaults"));
+        const utility::Refusal refusal{11303, kNoRequisitionPrivilege, location("GetItemDefaults")};
+        if (p_ReqID > 0)
+            utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"}, refusal);
+        else requireHeld(p_Session, {"req"}, refusal);
         ReqAccess data;
         auto rows = data.GetItemDefaults(p_Session, p_SupplierID, p_ReqID);
         if (!data.Success()) raiseDataFailure(data);
@@ -331,28 +311,27 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
                           std::int32_t costCenterId, std::int32_t partBaseId) {
     const std::string source = location(kind.name);
     if (kind.offCatalog)
-        requirePrivilege(session, {"res"}, std::nullopt, 11245,
-                         "User does not have Requisition Special Request privilege.", source);
-    requirePrivilege(session, {"ree", "rec"}, std::nullopt, kind.noEditOrCreate, kNoEditOrCreatePrivilege, source);
+        requireHeld(session, {"res"}, {11245, "User does not have Requisition Special Request privilege.", source});
+    requireHeld(session, {"ree", "rec"}, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     auto& item = utility::required(item_);
     if (vb::CLng(item.Property("ReqID")) == 0)
-        requirePrivilege(session, {"rec"}, std::nullopt, kind.noCreate,
-                         "User does not have Requisition Create privilege.", source);
+        requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
     if (kind.testsQuantity) {
         const Variant qty = item.Property("OrderQty");
         if (qty.isEmpty() || vb::CDbl(qty) <= 0)
-            refuse(session, kind.badQuantity, "Order quantity must be greater than zero.", "");
+            utility::refuse(session, {kind.badQuantity, "Order quantity must be greater than zero.", ""});
     }
     const std::string name = kind.name;
     if (name == "AddItemFastAdd") {
         if (!IsValidReqItemPart(session, item_)) {
             if (!Success()) raiseRecorded(source);
-            refuse(session, kInvalidSupplierPart, "Cannot add an invalid supplier part to the Requisition.", source);
+            utility::refuse(session,
+                            {kInvalidSupplierPart, "Cannot add an invalid supplier part to the Requisition.", source});
         }
         item.LetProperty("AdHocFlag", Variant(false));
     } else if (name == "AddItemFavorite") {
         if (!IsValidPartBaseID(session, item_, partBaseId))
-            refuse(session, 11244, "Cannot add an invalid supplier part to the Requisition.", source);
+            utility::refuse(session, {11244, "Cannot add an invalid supplier part to the Requisition.", source});
         item.LetProperty("AdHocFlag", Variant(false));
     } else if (kind.offCatalog) {
         item.LetProperty("AdHocFlag", Variant(true));
@@ -402,7 +381,8 @@ bool Requisition::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Ses
         if ((error.Number() & 0xFFFF) != kInvalidSupplierPart)
             raiseError(error.Number(), error.Location(), error.Description());
         if (!AddItemOffCatalog(p_Session, p_ReqName))
-            refuse(p_Session, 11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest"));
+            utility::refuse(p_Session,
+                            {11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest")});
         return true;
     });
 }
@@ -466,8 +446,8 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
         if (!chosen) chosen = first;
         if (!chosen) {
             ClearError();
-            refuse(p_Session, 11266, "Unable to read the information for the supplier part.",
-                   location("IsValidReqItemPart"));
+            utility::refuse(p_Session, {11266, "Unable to read the information for the supplier part.",
+                                        location("IsValidReqItemPart")});
         }
         rows->MoveFirst();
         rows->Move(*chosen);
@@ -526,7 +506,8 @@ bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool 
                              bool p_ShipInstructionsCascade, bool p_AssetCascade, const Variant&) {
     return run("UpdateItem", [&] {
         const std::int32_t reqId = vb::CLng(utility::required(item_).Property("ReqID"));
-        requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11280, kNoEditOrCreatePrivilege, "");
+        utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
+                                 {11280, kNoEditOrCreatePrivilege, ""});
         const ReqAccess::Cascades cascades{
             p_BillToCascade,  p_ShipToCascade,        p_DeliverByDateCascade,       p_ShipMethodCascade,
             p_TaxableCascade, p_PaymentMethodCascade, p_SpecialInstructionsCascade, p_ShipInstructionsCascade,
@@ -551,13 +532,12 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
             const std::int32_t reqId = vb::CLng(utility::required(items.Item(Variant(i))).Property("ReqID"));
             if (std::find(asked.begin(), asked.end(), reqId) != asked.end()) continue;
             asked.push_back(reqId);
-            requireOnRequisition(p_Session, reqId, {"ree", "rec"}, 11281, kNoEditOrCreatePrivilege,
-                                 location("UpdateItems"));
+            utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
+                                     {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
         }
         if (asked.empty()) {
-            requirePrivilege(p_Session, {"ree", "rec"}, std::nullopt, 11281, kNoEditOrCreatePrivilege,
-                             location("UpdateItems"));
-            refuse(p_Session, 11282, "No items to save.", "");
+            requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
+            utility::refuse(p_Session, {11282, "No items to save.", ""});
         }
         ReqAccess data;
         bool taxOverride = false;
@@ -573,10 +553,12 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
 bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("UpdateItemSpecialRequest", [&] {
         auto& item = utility::required(item_);
-        const auto owner = ownerOf(p_Session, vb::CLng(item.Property("ReqID")));
-        requirePrivilege(p_Session, {"ree", "rec"}, owner, 11283, kNoEditOrCreatePrivilege, "");
-        requirePrivilege(p_Session, {"res"}, owner, 11284, "User does not have Requisition Special Request privilege.",
-                         location("UpdateItemSpecialRequest"));
+        const auto owner =
+            utility::ownerOrOwn(p_Session, utility::documents::kRequisition, vb::CLng(item.Property("ReqID")));
+        utility::requireOwner(p_Session, {"ree", "rec"}, owner, {11283, kNoEditOrCreatePrivilege, ""});
+        utility::requireOwner(
+            p_Session, {"res"}, owner,
+            {11284, "User does not have Requisition Special Request privilege.", location("UpdateItemSpecialRequest")});
         // A part the catalogue holds is no special request, whatever the caller marked; a failed
         // check leaves the line one.
         item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
@@ -592,9 +574,10 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
                                   const Variant& p_LineNumbers, const Variant& p_OrderQtys,
                                   const std::string& p_Delimiter, const Variant&) {
     return run("UpdateItemsQtys", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11285, kNoEditOrCreatePrivilege,
-                             location("UpdateItemsQtys"));
-        if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty()) refuse(p_Session, 11286, "No items to save.", "");
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
+                                 {11285, kNoEditOrCreatePrivilege, location("UpdateItemsQtys")});
+        if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty())
+            utility::refuse(p_Session, {11286, "No items to save.", ""});
         ReqAccess data;
         bool taxOverride = false;
         if (!data.UpdateItemsQtys(p_Session, p_ReqID, p_LineNumbers, p_OrderQtys, p_Delimiter, taxOverride))
@@ -655,7 +638,8 @@ bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::i
                             Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
                             const std::string& p_DisplayCurrencyCode, const Variant&) {
     return run("GetTotals", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11264, kNoRequisitionPrivilege, location("GetTotals"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11264, kNoRequisitionPrivilege, location("GetTotals")});
         ReqAccess data;
         if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
                             p_DisplayCurrencyCode))
@@ -669,7 +653,8 @@ bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session,
                                    const Variant&) {
     return run("GetSpendingLimit", [&] {
         const auto borg = create<IBorg>("KxCom03.Borg");
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11263, kNoRequisitionPrivilege, location("GetSpendingLimit"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11263, kNoRequisitionPrivilege, location("GetSpendingLimit")});
         if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
             auto& error = utility::required(borg->Error());
             raiseError(error.Number(), "", error.Description());
@@ -686,7 +671,8 @@ bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
                                std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID, const Variant&) {
     return run("GetReqStatus", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11262, kNoRequisitionPrivilege, location("GetReqStatus"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
         ReqAccess data;
         if (!data.GetReqStatus(p_Session, p_ReqID, p_ReqStatusID, p_NumberOfItems, p_RequisitionerID, p_BorgID))
             raiseDataFailure(data);
@@ -697,10 +683,11 @@ bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std
 bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                std::int32_t p_ReqStatusID, const Variant&) {
     return run("UpdateStatus", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec", "bac"}, 11288,
-                             "User does not have Requisition Edit or Requisition Create or Approve Requisition "
-                             "privilege.",
-                             location("UpdateStatus"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec", "bac"},
+                                 {11288,
+                                  "User does not have Requisition Edit or Requisition Create or Approve Requisition "
+                                  "privilege.",
+                                  location("UpdateStatus")});
         ReqAccess data;
         // Approved is what lets a requisition become orders without a further check: only a complete
         // approval chain (at least one step, every step approved) may give it.
@@ -708,9 +695,10 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
             bool approved = false;
             if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
             if (!approved)
-                refuse(p_Session, kChainNotComplete,
-                       "The Requisition cannot be marked approved before its approval chain is complete.",
-                       location("UpdateStatus"));
+                utility::refuse(p_Session,
+                                {kChainNotComplete,
+                                 "The Requisition cannot be marked approved before its approval chain is complete.",
+                                 location("UpdateStatus")});
             return true;
         }
         if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID)) raiseDataFailure(data);
@@ -720,9 +708,9 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
 
 bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("IsValidReqToPO", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req", "bac"}, 11267,
-                             "User does not have Requisition privilege or Requisition approval privilege.",
-                             location("IsValidReqToPO"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req", "bac"},
+                                 {11267, "User does not have Requisition privilege or Requisition approval privilege.",
+                                  location("IsValidReqToPO")});
         ReqAccess data;
         if (!data.IsValidReqToPO(p_Session, p_ReqID)) raiseDataFailure(data);
         return true;
@@ -732,8 +720,8 @@ bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, s
 bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                           std::int32_t& p_NumberofPOs, const Variant&) {
     return run("ReqToPO", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"poc"}, 11269, "User does not have Purchase Order Create privilege.",
-                             location("ReqToPO"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"poc"},
+                                 {11269, "User does not have Purchase Order Create privilege.", location("ReqToPO")});
         ReqAccess data;
         if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs)) raiseDataFailure(data);
         return true;
@@ -754,7 +742,8 @@ void Requisition::logEntry(const std::shared_ptr<IKxSession>& session, std::int3
 void Requisition::raiseErpRefusal(const std::shared_ptr<IKxSession>& session) {
     auto& error = utility::required(Error());
     if (error.Number() == 0)
-        refuse(session, kErpRefused, "The ERP system did not accept the Requisition.", location("SubmitReq"));
+        utility::refuse(session,
+                        {kErpRefused, "The ERP system did not accept the Requisition.", location("SubmitReq")});
     raiseRecorded(error.Location());
 }
 
@@ -768,37 +757,42 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
 
         ReqAccess data;
         std::int32_t status = 0, lines = 0;
-        Owner owner;
-        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.requisitionerId, owner.borgId))
+        utility::DocumentOwner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
             utility::raiseFailureOf(data);
         // The right to submit is the requisitioner's, in the requisition's organization, whoever calls.
         auto& s = utility::required(p_Session);
         const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
         security->setConnectionString(s.ConnectionString());
         security->setBorgID(owner.borgId);
-        security->setSysUserID(owner.requisitionerId);
+        security->setSysUserID(owner.userId);
         bool maySubmit = false;
         security->HasPrivilege("ret", maySubmit);
-        if (!maySubmit) refuse(p_Session, 11270, "User does not have Requisition Submit privilege.", source);
-        if (lines == 0) refuse(p_Session, 11271, "No items found in the requisition.", source);
+        if (!maySubmit) utility::refuse(p_Session, {11270, "User does not have Requisition Submit privilege.", source});
+        if (lines == 0) utility::refuse(p_Session, {11271, "No items found in the requisition.", source});
 
         switch (status) {
             case kGlobalTemplate:
-            case kPersonalTemplate: refuse(p_Session, 11274, "Cannot process a Global or Personal Template.", source);
+            case kPersonalTemplate:
+                utility::refuse(p_Session, {11274, "Cannot process a Global or Personal Template.", source});
             case kStatusNoState:
-                refuse(p_Session, 11276, "Cannot process a Requisition as it is in a unknown state.", source);
+                utility::refuse(p_Session,
+                                {11276, "Cannot process a Requisition as it is in a unknown state.", source});
             case kStatusAwaitingApproval:
-                refuse(p_Session, 11272,
-                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
-                       "is undefined.",
-                       source);
-            case kStatusSubmitted: refuse(p_Session, 11273, "Requisition has already been submitted.", source);
+                utility::refuse(
+                    p_Session,
+                    {11272,
+                     "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
+                     "is undefined.",
+                     source});
+            case kStatusSubmitted:
+                utility::refuse(p_Session, {11273, "Requisition has already been submitted.", source});
             case kStatusEditable:
             case kStatusErpRefused:
             case kStatusProblem:
             case kStatusRejected:
             case kStatusApproved: break;
-            default: refuse(p_Session, 11277, "Current status of requisition is undefined.", source);
+            default: utility::refuse(p_Session, {11277, "Current status of requisition is undefined.", source});
         }
 
         if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
@@ -870,10 +864,12 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
             if (!data.UpdateStatusFrom(session, reqId, statusRead, kStatusAwaitingApproval, changed))
                 raiseDataFailure(data);
             if (!changed)
-                refuse(session, 11272,
-                       "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, "
-                       "or is undefined.",
-                       location("SubmitReqToWorkFlow"));
+                utility::refuse(
+                    session,
+                    {11272,
+                     "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, "
+                     "or is undefined.",
+                     location("SubmitReqToWorkFlow")});
         }
         return true;
     });
@@ -893,7 +889,8 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
                 ReqAccess data;
                 bool changed = false;
                 data.UpdateStatusFrom(session, reqId, statusRead, kStatusProblem, changed);
-                refuse(session, 11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO"));
+                utility::refuse(session,
+                                {11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO")});
             }
         }
         ReqAccess data;
@@ -993,8 +990,8 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
                        std::int32_t& p_NewReqID, std::int32_t& p_NumberOfItems, std::int32_t& p_NumberofItemsCopied,
                        bool p_TaxOverride, const Variant&) {
     return run("Copy", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"rey"}, 11251, "User does not have Requisition Copy privilege.",
-                             location("Copy"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rey"},
+                                 {11251, "User does not have Requisition Copy privilege.", location("Copy")});
         // Special-request lines are copied only for a user who may make them; lacking "res" refuses nothing.
         const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
         ReqAccess data;
@@ -1013,8 +1010,8 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
 
 bool Requisition::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("Cancel", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"rel"}, 11250, "User does not have Requisition Cancel privilege.",
-                             location("Cancel"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rel"},
+                                 {11250, "User does not have Requisition Cancel privilege.", location("Cancel")});
         ReqAccess data;
         if (!data.Cancel(p_Session, p_ReqID)) raiseDataFailure(data);
         return true;
@@ -1023,8 +1020,8 @@ bool Requisition::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int3
 
 bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("Delete", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"red"}, 11252, "User does not have Requisition Delete privilege.",
-                             location("Delete"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"red"},
+                                 {11252, "User does not have Requisition Delete privilege.", location("Delete")});
         ReqAccess data;
         if (!data.Delete(p_Session, p_ReqID)) raiseDataFailure(data);
         return true;
@@ -1034,8 +1031,8 @@ bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int3
 bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                               const Variant& p_LineNumbers, const Variant&) {
     return run("DeleteItems", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"red"}, 11253, "User does not have Requisition Delete privilege.",
-                             location("DeleteItems"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"red"},
+                                 {11253, "User does not have Requisition Delete privilege.", location("DeleteItems")});
         ReqAccess data;
         if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
         return true;
@@ -1047,14 +1044,11 @@ std::shared_ptr<ado::Recordset> Requisition::GetList(const std::shared_ptr<IKxSe
                                                      const std::string& p_SortBy, const std::string& p_StatusList,
                                                      const Variant&) {
     return run("GetList", [&] {
-        const auto check = create<IUserPrivilege>("KxCOM03.UserPrivilege");
-        std::int32_t userId = 0;
-        std::string borgIds;
-        const bool held = check->ReadAccess(p_Session, "req", userId, borgIds);
-        if (!check->Success()) utility::raiseFailureOf(*check);
-        if (!held) refuse(p_Session, 11259, kNoRequisitionPrivilege, location("GetList"));
+        const auto filter = utility::listFilter(p_Session, "req");
+        if (!filter) utility::refuse(p_Session, {11259, kNoRequisitionPrivilege, location("GetList")});
         ReqAccess data;
-        auto rows = data.GetList(p_Session, userId, p_UserName, p_BorgName, p_SortBy, p_StatusList, borgIds);
+        auto rows =
+            data.GetList(p_Session, filter->userId, p_UserName, p_BorgName, p_SortBy, p_StatusList, filter->borgIds);
         if (!data.Success()) raiseDataFailure(data);
         return rows;
     });
@@ -1064,7 +1058,8 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqLog(const std::shared_ptr<IKx
                                                        std::int32_t p_ReqID, const std::string& p_Category,
                                                        const Variant&) {
     return run("GetReqLog", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11260, kNoRequisitionPrivilege, location("GetReqLog"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11260, kNoRequisitionPrivilege, location("GetReqLog")});
         ReqAccess data;
         auto rows = data.GetReqLog(p_Session, p_ReqID, p_Category);
         if (!data.Success()) raiseDataFailure(data);
@@ -1074,7 +1069,8 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqLog(const std::shared_ptr<IKx
 
 bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("AddReqLog", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"ree", "rec"}, 11249, kNoEditOrCreatePrivilege, "");
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
+                                 {11249, kNoEditOrCreatePrivilege, ""});
         ReqAccess data;
         if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
         return true;
@@ -1084,7 +1080,8 @@ bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::i
 std::shared_ptr<ado::Recordset> Requisition::GetReqPOs(const std::shared_ptr<IKxSession>& p_Session,
                                                        std::int32_t p_ReqID, const Variant&) {
     return run("GetReqPOs", [&] {
-        requireOnRequisition(p_Session, p_ReqID, {"req"}, 11261, kNoRequisitionPrivilege, location("GetReqPOs"));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11261, kNoRequisitionPrivilege, location("GetReqPOs")});
         ReqAccess data;
         auto rows = data.GetReqPOs(p_Session, p_ReqID);
         if (!data.Success()) raiseDataFailure(data);

@@ -5,9 +5,7 @@
 // last reads filled (Header, Item, Items, Log).
 #pragma once
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Server/KxUtility/ClassFrame.h"
@@ -159,24 +157,6 @@ private:
     struct AddKind;
     bool addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
                  std::int32_t costCenterId, std::int32_t partBaseId);
-    // What a privilege question is about: the requisition's requisitioner and organization.
-    struct Owner {
-        std::int32_t requisitionerId = 0;
-        std::int32_t borgId = 0;
-    };
-    // The requisition's owner as the database has it; none when the requisition does not exist.
-    std::optional<Owner> ownerOf(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-    // Refuses (message, source) unless the user holds one of the codes, in the order given. With an
-    // owner, a code counts only when its scope covers that requisitioner and organization.
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
-                          const std::optional<Owner>& owner, std::int16_t message, const std::string& text,
-                          const std::string& source);
-    // The same for the requisition p_ReqID.
-    void requireOnRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                              std::initializer_list<const char*> codes, std::int16_t message, const std::string& text,
-                              const std::string& source);
-    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
-                             const std::string& source);
     // Fills a line record from the row the recordset stands on; False with Error filled on a failure,
     // the properties set before it kept.
     bool SetReqItem(IReqItem& item, ado::Recordset& row);

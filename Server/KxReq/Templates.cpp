@@ -14,9 +14,8 @@ bool Templates::AddNew(const std::shared_ptr<IKxSession>& p_Session, std::int32_
     return run("AddNew", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         // The template copies the requisition: the user must be one who may read it.
-        if (!coversRequisition(p_Session, p_ReqID, {"req"}))
-            raiseError(vbObjectError + 11254, location("AddNew"),
-                       messageText(p_Session, 11254, "User does not have Requisition privilege."));
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
+                                 {11254, "User does not have Requisition privilege.", location("AddNew")});
         const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
         auto& session = utility::required(p_Session);
         data->setConnString(session.ConnectionString());

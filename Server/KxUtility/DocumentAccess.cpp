@@ -1,0 +1,81 @@
+#include "Server/KxUtility/DocumentAccess.h"
+
+#include "Platform/com/Vb.h"
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxCom03.h"
+
+namespace kx::utility {
+namespace {
+
+// One check object per question, made through the factory so that an extension class answers.
+std::shared_ptr<IUserPrivilege> privilegeCheck() {
+    return createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
+}
+
+}  // namespace
+
+DocumentOwner ownOf(const std::shared_ptr<IKxSession>& session) {
+    auto& s = required(session);
+    return {s.UserID(), s.BorgID()};
+}
+
+std::optional<DocumentOwner> ownerOf(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind,
+                                     std::int32_t id) {
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(required(session).ConnectionString());
+    ParamArray values{{Variant(id)}};
+    for (std::int32_t i = 0; i < kind.outputs; ++i) values.items.push_back(Variant(0));
+    if (!data->SqlExecSpOuts(std::string(kind.procedure), kind.outputs, values)) raiseFailureOf(*data);
+    const DocumentOwner owner{vb::CLng(values.items[kind.userAt]), vb::CLng(values.items[kind.userAt + 1])};
+    if (owner.borgId == 0) return std::nullopt;
+    return owner;
+}
+
+DocumentOwner ownerOrOwn(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id) {
+    const auto owner = ownerOf(session, kind, id);
+    return owner ? *owner : ownOf(session);
+}
+
+bool covers(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes, const DocumentOwner& owner) {
+    // No session is the caller's fault (91), not a failure of the check to log.
+    required(session);
+    const auto check = privilegeCheck();
+    for (const std::string_view code : codes) {
+        const bool covered = check->WriteAccess(session, std::string(code), owner.userId, owner.borgId);
+        if (!check->Success()) raiseFailureOf(*check);
+        if (covered) return true;
+    }
+    return false;
+}
+
+bool coversDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,
+                    PrivilegeCodes codes) {
+    return covers(session, codes, ownerOrOwn(session, kind, id));
+}
+
+void requireOwner(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes, const DocumentOwner& owner,
+                  const Refusal& refusal) {
+    if (!covers(session, codes, owner)) refuse(session, refusal);
+}
+
+void requireDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,
+                     PrivilegeCodes codes, const Refusal& refusal) {
+    requireOwner(session, codes, ownerOrOwn(session, kind, id), refusal);
+}
+
+void refuse(const std::shared_ptr<IKxSession>& session, const Refusal& refusal) {
+    const auto error = createThroughFactory<IKxError>("KxUtility03.KxError");
+    raiseError(vbObjectError + refusal.message, refusal.location,
+               error->GetErrorMsg(session, refusal.message, refusal.text));
+}
+
+std::optional<ListFilter> listFilter(const std::shared_ptr<IKxSession>& session, const std::string& code) {
+    const auto check = privilegeCheck();
+    ListFilter filter;
+    const bool held = check->ReadAccess(session, code, filter.userId, filter.borgIds);
+    if (!check->Success()) raiseFailureOf(*check);
+    if (!held) return std::nullopt;
+    return filter;
+}
+
+}  // namespace kx::utility

@@ -1,0 +1,184 @@
+// The document-access check over every kind of document: the asking user's own document, a peer's of
+// the same organization, one of a child organization and one of an unrelated organization, under each
+// scope 0-4 and without the privilege; a document that does not exist; the refusal as raised; a
+// revoked privilege at the next call; a failing check raised again.
+#include <gtest/gtest.h>
+
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/com/ComError.h"
+#include "Server/KxUtility/DocumentAccess.h"
+#include "Testing/Privileges.h"
+#include "Testing/ProductTesting.h"
+#include "Testing/ScopedClass.h"
+
+namespace kx::test {
+namespace {
+
+using utility::DocumentKind;
+using utility::DocumentOwner;
+namespace documents = utility::documents;
+
+// Answers every question as held with scope 5, which no scope table defines.
+class UndefinedScope : public ISecurityService {
+public:
+    std::string GetEBOConnectionString(std::int32_t) override { return ""; }
+    void setConnectionString(const std::string&) override {}
+    void setSysUserID(std::int32_t) override {}
+    void setBorgID(std::int32_t) override {}
+    void HasPrivilege(const std::string&, bool& held) override { held = true; }
+    void GetPrivilegeScope(const std::string&, std::int32_t& value) override { value = 5; }
+};
+
+enum class Whose { Own, SameOrganization, ChildOrganization, OtherOrganization };
+
+class DocumentAccessTest : public ProductTest {
+protected:
+    void SetUp() override {
+        ProductTest::SetUp();
+        if (IsSkipped()) return;
+        root_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+        me_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+        sql("INSERT INTO Borg (ParentBorgID, BorgName) VALUES (?, 'Child')", {Variant(root_)});
+        child_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Child'");
+        sql("INSERT INTO Borg (BorgName) VALUES ('Elsewhere')");
+        elsewhere_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Elsewhere'");
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('peer', 'Pat Peer', ?)", {Variant(root_)});
+        peer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'peer'");
+        mine_ = session();
+        mine_->setUserID(me_);
+        mine_->setBorgID(root_);
+    }
+
+    DocumentOwner ownerFor(Whose whose) const {
+        switch (whose) {
+            case Whose::Own: return {me_, root_};
+            case Whose::SameOrganization: return {peer_, root_};
+            case Whose::ChildOrganization: return {peer_, child_};
+            case Whose::OtherOrganization: return {peer_, elsewhere_};
+        }
+        return {};
+    }
+
+    // A document of the kind owned by the owner; its id (a line is asked about by its document's id).
+    std::int32_t documentOf(const DocumentKind& kind, const DocumentOwner& owner) {
+        sql("INSERT INTO Req (BorgID, ReqName, ReqNum, RequisitionerID, SubmitterID) VALUES (?, 'R', 'R', ?, ?)",
+            {Variant(owner.borgId), Variant(owner.userId), Variant(owner.userId)});
+        const std::int32_t req = number("SELECT MAX(ReqID) FROM Req");
+        if (kind.procedure == documents::kRequisition.procedure) return req;
+        sql("INSERT INTO PO (BorgID, ReqID, PONum, PurchaserID) VALUES (?, ?, ?, ?)",
+            {Variant(owner.borgId), Variant(req), Variant("P" + std::to_string(req)), Variant(owner.userId)});
+        return number("SELECT MAX(POID) FROM PO");
+    }
+
+    void grant(std::int32_t scope) { Privileges(db().connectionString()).grant(me_, root_, "poe", scope); }
+    void revoke() { Privileges(db().connectionString()).revoke(me_, root_, "poe"); }
+
+    static constexpr const DocumentKind* kKinds[] = {&documents::kRequisition, &documents::kRequisitionLine,
+                                                     &documents::kOrder, &documents::kOrderLine};
+    std::int32_t root_ = 0, child_ = 0, elsewhere_ = 0, me_ = 0, peer_ = 0;
+    std::shared_ptr<IKxSession> mine_;
+};
+
+TEST_P(DocumentAccessTest, EachScopeCoversItsOwnersForEveryKind) {
+    struct Case {
+        Whose whose;
+        bool coveredAt[5];  // scope 0 .. 4
+    };
+    const Case cases[] = {
+        {Whose::Own, {true, true, true, true, true}},
+        {Whose::SameOrganization, {false, true, true, true, true}},
+        {Whose::ChildOrganization, {false, false, true, true, true}},
+        {Whose::OtherOrganization, {false, false, false, false, false}},
+    };
+    for (const DocumentKind* kind : kKinds) {
+        for (const Case& c : cases) {
+            const DocumentOwner owner = ownerFor(c.whose);
+            const std::int32_t id = documentOf(*kind, owner);
+            EXPECT_EQ(utility::ownerOf(mine_, *kind, id), owner) << kind->name;
+            for (std::int32_t scope = 0; scope <= 4; ++scope) {
+                grant(scope);
+                const std::string label = std::string(kind->name) + " of " + std::to_string(static_cast<int>(c.whose)) +
+                                          ", scope " + std::to_string(scope);
+                EXPECT_EQ(utility::coversDocument(mine_, *kind, id, {"poe"}), c.coveredAt[scope]) << label;
+                // A code the user does not hold is passed over for the next one.
+                EXPECT_EQ(utility::coversDocument(mine_, *kind, id, {"xyz", "poe"}), c.coveredAt[scope]) << label;
+            }
+            revoke();
+            EXPECT_FALSE(utility::coversDocument(mine_, *kind, id, {"poe"})) << kind->name << " without privilege";
+        }
+    }
+}
+
+// A document that does not exist is asked with the session's own user and organization: the answer
+// is whether the user holds the code at all.
+TEST_P(DocumentAccessTest, AMissingDocumentAsksWhetherTheCodeIsHeld) {
+    for (const DocumentKind* kind : kKinds) {
+        EXPECT_EQ(utility::ownerOf(mine_, *kind, 987654), std::nullopt) << kind->name;
+        EXPECT_EQ(utility::ownerOrOwn(mine_, *kind, 987654), (DocumentOwner{me_, root_})) << kind->name;
+        for (std::int32_t scope = 0; scope <= 4; ++scope) {
+            grant(scope);
+            EXPECT_TRUE(utility::coversDocument(mine_, *kind, 987654, {"poe"})) << kind->name << " scope " << scope;
+        }
+        revoke();
+        EXPECT_FALSE(utility::coversDocument(mine_, *kind, 987654, {"poe"})) << kind->name;
+    }
+}
+
+// The refusal carries the caller's number, text and location; a privilege revoked between two calls
+// refuses the second.
+TEST_P(DocumentAccessTest, RefusesWithTheCallersMessageAtTheNextCall) {
+    const std::int32_t order = documentOf(documents::kOrder, ownerFor(Whose::SameOrganization));
+    const utility::Refusal refusal{10642, "User does not have Purchase Order Edit privilege.",
+                                   "PurchaseOrder::UpdatePOstatus"};
+    grant(1);
+    EXPECT_NO_THROW(utility::requireDocument(mine_, documents::kOrder, order, {"poe"}, refusal));
+    revoke();
+    try {
+        utility::requireDocument(mine_, documents::kOrder, order, {"poe"}, refusal);
+        ADD_FAILURE() << "not refused";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), vbObjectError + 10642);
+        EXPECT_EQ(e.source(), "PurchaseOrder::UpdatePOstatus");
+        EXPECT_EQ(e.description(), "User does not have Purchase Order Edit privilege.");
+    }
+    grant(0);
+    EXPECT_THROW(utility::requireOwner(mine_, {"poe"}, ownerFor(Whose::SameOrganization), refusal), ComError);
+    EXPECT_NO_THROW(utility::requireOwner(mine_, {"poe"}, ownerFor(Whose::Own), refusal));
+}
+
+// A check that fails is no refusal: its own error goes on, with its location as the source.
+TEST_P(DocumentAccessTest, AFailingCheckRaisesItsOwnError) {
+    const std::int32_t req = documentOf(documents::kRequisition, ownerFor(Whose::Own));
+    const auto fake = ScopedClass::of<UndefinedScope>("KxSecurity03.SecurityService");
+    try {
+        utility::requireDocument(mine_, documents::kRequisition, req, {"req"}, {11254, "refused", "here"});
+        ADD_FAILURE() << "no error";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), vbObjectError + 10203);
+        EXPECT_EQ(e.source(), "UserPrivilege::WriteAccess ");
+        EXPECT_EQ(e.description(), "User scope is undefined.");
+    }
+    EXPECT_THROW(utility::listFilter(mine_, "req"), ComError);
+}
+
+TEST_P(DocumentAccessTest, ListFilterFollowsTheScope) {
+    grant(0);
+    const auto own = utility::listFilter(mine_, "poe");
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->userId, me_);
+    EXPECT_EQ(own->borgIds, std::to_string(root_));
+    grant(2);
+    const auto tree = utility::listFilter(mine_, "poe");
+    ASSERT_TRUE(tree.has_value());
+    EXPECT_EQ(tree->userId, 0);
+    EXPECT_NE(tree->borgIds.find(", " + std::to_string(child_)), std::string::npos) << tree->borgIds;
+    EXPECT_EQ(tree->borgIds.find(std::to_string(elsewhere_)), std::string::npos) << tree->borgIds;
+    revoke();
+    EXPECT_EQ(utility::listFilter(mine_, "poe"), std::nullopt);
+}
+
+}  // namespace
+
+KX_INSTANTIATE_ENGINE_TESTS(DocumentAccessTest);
+
+}  // namespace kx::test
