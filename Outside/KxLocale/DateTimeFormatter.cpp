@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
+#include "Outside/KxLocale/FormatterCache.h"
 #include "Outside/KxLocale/Locales.h"
 #include "Outside/KxLocale/TimeZones.h"
 #include "Platform/com/ClassRegistry.h"
@@ -20,7 +22,7 @@ namespace {
 constexpr std::int32_t kNumericDate = 1;
 constexpr std::int32_t kMediumDate = 2;
 
-std::unique_ptr<icu::DateFormat> dateFormat(const icu::Locale& locale, std::int32_t code) {
+std::unique_ptr<icu::DateFormat> patternFormat(const icu::Locale& locale, std::int32_t code) {
     UErrorCode status = U_ZERO_ERROR;
     if (code == kMediumDate) {
         std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
@@ -40,6 +42,17 @@ std::unique_ptr<icu::DateFormat> dateFormat(const icu::Locale& locale, std::int3
     return format;
 }
 
+// The date format of the locale and code, in universal time: a stored date is a wall-clock reading
+// with no zone, so formatted in universal time it shows as it is. Kept per thread.
+icu::DateFormat& dateFormat(std::int32_t localeId, std::int32_t code) {
+    thread_local FormatterCache<std::pair<std::int32_t, std::int32_t>, icu::DateFormat> kept;
+    return kept.get({localeId, code}, [&] {
+        auto format = patternFormat(localeOf(localeId), code);
+        format->adoptTimeZone(icu::TimeZone::createTimeZone(u"Etc/UTC"));
+        return format;
+    });
+}
+
 }  // namespace
 
 Date DateTimeFormatter::ConvertTimeZone(std::int32_t FromTimeZoneID, Date DateTime, std::int32_t ToTimeZoneID) {
@@ -47,12 +60,10 @@ Date DateTimeFormatter::ConvertTimeZone(std::int32_t FromTimeZoneID, Date DateTi
 }
 
 std::string DateTimeFormatter::FormatDate(std::int32_t LocaleID, std::int32_t DateFormat, Date Value) {
-    const auto format = dateFormat(localeOf(LocaleID), DateFormat);
-    // The date is a wall-clock reading with no zone: formatted in universal time it shows as it is.
-    format->adoptTimeZone(icu::TimeZone::createTimeZone(u"Etc/UTC"));
+    icu::DateFormat& format = dateFormat(LocaleID, DateFormat);
     const UDate millis = std::round(vb::toUnixSeconds(Value) * 1000.0);
     icu::UnicodeString text;
-    format->format(millis, text);
+    format.format(millis, text);
     std::string utf8;
     return text.toUTF8String(utf8);
 }

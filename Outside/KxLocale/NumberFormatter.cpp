@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
+#include <utility>
 
+#include "Outside/KxLocale/FormatterCache.h"
 #include "Outside/KxLocale/Locales.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
@@ -30,9 +33,15 @@ std::string format(const number::LocalizedNumberFormatter& formatter, double val
     return text.toUTF8String(utf8);
 }
 
+// Up to four decimals, at least minFraction; kept per thread and locale.
 std::string formatFractions(std::int32_t localeId, double value, int minFraction) {
-    return format(number::NumberFormatter::withLocale(localeOf(localeId))
-                      .precision(number::Precision::minMaxFraction(minFraction, kStoredDecimals)),
+    thread_local FormatterCache<std::pair<std::int32_t, int>, number::LocalizedNumberFormatter> kept;
+    return format(kept.get({localeId, minFraction},
+                           [&] {
+                               return std::make_unique<number::LocalizedNumberFormatter>(
+                                   number::NumberFormatter::withLocale(localeOf(localeId))
+                                       .precision(number::Precision::minMaxFraction(minFraction, kStoredDecimals)));
+                           }),
                   value);
 }
 
@@ -42,6 +51,32 @@ std::u16string isoCode(const std::string& code) {
         upper.size() == 3 && std::all_of(upper.begin(), upper.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
     if (!letters) raiseError(vbErrInvalidCall, "KxLocale03", "\"" + code + "\" is not a currency code");
     return std::u16string(upper.begin(), upper.end());
+}
+
+// The currency's own decimals, up to four.
+std::unique_ptr<number::LocalizedNumberFormatter> currencyFormatter(std::int32_t localeId, const std::u16string& code) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::CurrencyUnit unit(code.c_str(), status);
+    check(status, "The currency unit");
+    const int digits = ucurr_getDefaultFractionDigits(code.c_str(), &status);
+    check(status, "The currency's fraction digits");
+    return std::make_unique<number::LocalizedNumberFormatter>(
+        number::NumberFormatter::withLocale(localeOf(localeId))
+            .unit(unit)
+            .precision(number::Precision::minMaxFraction(digits, std::max(digits, kStoredDecimals))));
+}
+
+// The locale's strict parser: separators where the locale puts them, no exponent. Kept per thread.
+icu::NumberFormat& parserOf(std::int32_t localeId) {
+    thread_local FormatterCache<std::int32_t, icu::NumberFormat> kept;
+    return kept.get(localeId, [&] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> parser(icu::NumberFormat::createInstance(localeOf(localeId), status));
+        check(status, "The number parser");
+        parser->setLenient(false);
+        if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(parser.get())) decimal->setParseNoExponent(true);
+        return parser;
+    });
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -57,16 +92,9 @@ std::string NumberFormatter::FormatPrice(std::int32_t LocaleID, double Value) {
 }
 
 std::string NumberFormatter::FormatCurrency(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) {
+    thread_local FormatterCache<std::pair<std::int32_t, std::u16string>, number::LocalizedNumberFormatter> kept;
     const std::u16string code = isoCode(CurrencyCode);
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::CurrencyUnit unit(code.c_str(), status);
-    check(status, "The currency unit");
-    const int digits = ucurr_getDefaultFractionDigits(code.c_str(), &status);
-    check(status, "The currency's fraction digits");
-    return format(number::NumberFormatter::withLocale(localeOf(LocaleID))
-                      .unit(unit)
-                      .precision(number::Precision::minMaxFraction(digits, std::max(digits, kStoredDecimals))),
-                  Amount);
+    return format(kept.get({LocaleID, code}, [&] { return currencyFormatter(LocaleID, code); }), Amount);
 }
 
 std::int32_t NumberFormatter::ParseNumber(std::int32_t LocaleID, const std::string& Text, double& Value) {
@@ -75,16 +103,12 @@ std::int32_t NumberFormatter::ParseNumber(std::int32_t LocaleID, const std::stri
     if (first >= last) return kNotANumber;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(std::string(first, last));
 
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> parser(icu::NumberFormat::createInstance(localeOf(LocaleID), status));
-    check(status, "The number parser");
-    // Strict: separators where the locale puts them, no exponent; the whole text must be read.
-    parser->setLenient(false);
-    if (auto* decimal = dynamic_cast<icu::DecimalFormat*>(parser.get())) decimal->setParseNoExponent(true);
     icu::Formattable result;
     icu::ParsePosition position(0);
-    parser->parse(text, result, position);
+    // The whole text must be read.
+    parserOf(LocaleID).parse(text, result, position);
     if (position.getErrorIndex() >= 0 || position.getIndex() != text.length()) return kNotANumber;
+    UErrorCode status = U_ZERO_ERROR;
     const double parsed = result.getDouble(status);
     if (U_FAILURE(status)) return kNotANumber;
     Value = parsed;

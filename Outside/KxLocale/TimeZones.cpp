@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "Outside/KxLocale/FormatterCache.h"
 #include "Outside/KxLocale/Locales.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbDate.h"
@@ -47,7 +48,7 @@ constexpr std::array<ZoneEntry, 30> kZones{{
     {29, "Pacific/Auckland", "(UTC+12:00) Auckland"},
 }};
 
-std::unique_ptr<icu::BasicTimeZone> zone(std::int32_t zoneId) {
+std::unique_ptr<icu::BasicTimeZone> makeZone(std::int32_t zoneId) {
     const std::string name = zoneOf(zoneId);
     std::unique_ptr<icu::TimeZone> tz(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
     auto* basic = dynamic_cast<icu::BasicTimeZone*>(tz.get());
@@ -55,6 +56,12 @@ std::unique_ptr<icu::BasicTimeZone> zone(std::int32_t zoneId) {
         raiseError(vbErrInvalidCall, "KxLocale03", "Time zone " + name + " is not in this machine's zone data");
     tz.release();
     return std::unique_ptr<icu::BasicTimeZone>(basic);
+}
+
+// The zone of the id, kept per thread (a zone caches its transitions as it answers).
+const icu::BasicTimeZone& zone(std::int32_t zoneId) {
+    thread_local FormatterCache<std::int32_t, icu::BasicTimeZone> kept;
+    return kept.get(zoneId, [&] { return makeZone(zoneId); });
 }
 
 // Wall-clock milliseconds: the date's clock reading counted as if it were universal time.
@@ -72,16 +79,16 @@ std::string zoneOf(std::int32_t zoneId) {
 }
 
 Date convertWallTime(std::int32_t from, Date wall, std::int32_t to) {
-    const auto fromZone = zone(from);
-    const auto toZone = zone(to);
+    const icu::BasicTimeZone& fromZone = zone(from);
+    const icu::BasicTimeZone& toZone = zone(to);
     const UDate local = wallMillis(wall);
     UErrorCode status = U_ZERO_ERROR;
     std::int32_t raw = 0;
     std::int32_t dst = 0;
-    fromZone->getOffsetFromLocal(local, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst, status);
+    fromZone.getOffsetFromLocal(local, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_FORMER, raw, dst, status);
     check(status, "The zone offset of a local time");
     const UDate instant = local - raw - dst;
-    toZone->getOffset(instant, false, raw, dst, status);
+    toZone.getOffset(instant, false, raw, dst, status);
     check(status, "The zone offset of a moment");
     return vb::fromUnixSeconds((instant + raw + dst) / 1000.0);
 }
