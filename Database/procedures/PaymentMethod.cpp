@@ -1,10 +1,9 @@
-// Payment methods and the users' links to them. A card number and authorisation code come out in the
-// clear only from the one-row read the system's own code loads; lists show their last four characters.
+// Payment methods and the users' links to them. A card number and authorisation code never come out in
+// the clear here: the one-row read hands out the sealed texts, lists their last four characters.
 #include "Database/CardCipher.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
-#include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
 
 namespace kx::db {
@@ -35,27 +34,14 @@ void returnMasked(ado::ProcedureCall& call, const std::string& sql, const Varian
     call.returnResult(std::move(result));
 }
 
-// "PaymentMethod_Sel": @P0 payment method. Its row with the card data opened; raises when sealed card
-// data cannot be opened (no key, another key, a changed value): no card text is made up.
+// "PaymentMethod_Sel": @P0 payment method. Its row with the card data as stored, sealed: the record
+// class opens it once it has checked that the caller is the card's user, so no caller of the procedure
+// itself (the executor, `kx db call`) sees a card in the clear.
 void paymentMethodSel(ado::ProcedureCall& call) {
-    ado::ResultSet result = call.session().query(
+    call.returnRows(
         "SELECT PaymentMethodID, PaymentTypeID, CreditName, CreditNumSealed AS CreditNum, CreditExpiration, CorpCard, "
         "BuyerDesc, CardAuthCodeSealed AS CardAuthCode, CardRefNum FROM PaymentMethod WHERE PaymentMethodID = ?",
         {call.arg(0)});
-    auto& rows = result.rowSet->rows;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const std::int64_t id = vb::CLng(rows[r][0]);
-        for (const auto& [column, name] : {std::pair<std::size_t, const char*>{3, "CreditNum"}, {7, "CardAuthCode"}}) {
-            Variant& value = rows[r][column];
-            if (value.isNull()) continue;
-            try {
-                value = Variant(CardCipher::open(vb::CStr(value), CardCipher::binding("PaymentMethod", id, name)));
-            } catch (const ComError&) {
-                call.raise(CardCipher::kUnreadable);
-            }
-        }
-    }
-    call.returnResult(std::move(result));
 }
 
 // "PaymentMethod_Lst": every payment method, card data masked.

@@ -1,8 +1,11 @@
 #include "Server/KxCom/PaymentMethod.h"
 
+#include "Database/CardCipher.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxCom/CardHolder.h"
 
 namespace kx::com {
 namespace {
@@ -41,8 +44,44 @@ bool PaymentMethod::Clear(const Variant&) {
     });
 }
 
+// Only a user the card is linked to opens it, and only here, after that check: the procedure hands out
+// the sealed texts. A card that cannot be opened copies nothing into the record.
 bool PaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return load("IPaymentMethod_GetData", p_Session, "PaymentMethod_Sel", {{field("PaymentMethodID")}});
+    constexpr std::string_view member = "IPaymentMethod_GetData";
+    return run<Outcome::FailureOnly>(
+        member,
+        [&] {
+            auto& s = utility::required(p_Session);
+            const Variant id = field("PaymentMethodID");
+            const auto link = dataFor(p_Session);
+            link->SqlExecSpRs("UserPaymentMethod_Sel_CCExp", {{Variant(s.UserID()), id}});
+            if (!link->Success()) utility::raiseFailureOf(*link);
+            if (link->NoRows()) refuseCards();
+
+            const auto data = dataFor(p_Session);
+            const auto row = data->SqlExecSpRs("PaymentMethod_Sel", {{id}});
+            if (!data->Success()) {
+                setDirty(false);
+                recordFailureOf(member, *data);
+                setSuccess(false);
+                return false;
+            }
+            setSuccess(true);
+            setDirty(false);
+            if (data->NoRows()) return false;
+            const auto opened = [&](const char* column) {
+                const Variant sealed = utility::required(row).Collect(Variant(column));
+                if (sealed.isNull()) return std::string();
+                return db::CardCipher::open(vb::CStr(sealed),
+                                            db::CardCipher::binding("PaymentMethod", vb::CLng(id), column));
+            };
+            const std::string number = opened("CreditNum"), authCode = opened("CardAuthCode");
+            copyRow(*row);
+            assign("CreditNum", Variant(number));
+            assign("CardAuthCode", Variant(authCode));
+            return true;
+        },
+        false);
 }
 
 std::shared_ptr<ado::Recordset> PaymentMethod::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
@@ -52,9 +91,12 @@ std::shared_ptr<ado::Recordset> PaymentMethod::GetList(const std::shared_ptr<IKx
 std::shared_ptr<ado::Recordset> PaymentMethod::GetListByUserIDAndSupplierID(
     const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngSupplierID, std::int32_t p_SysUserID,
     const Variant&) {
-    const std::int32_t user = p_SysUserID == 0 && p_Session ? p_Session->UserID() : p_SysUserID;
-    return list("GetListByUserIDAndSupplierID", p_Session, "PaymentMethod_Lst_UserSupp",
-                {{Variant(user), Variant(plngSupplierID)}});
+    return run<Outcome::FailureOnly>("GetListByUserIDAndSupplierID", [&] {
+        auto& s = utility::required(p_Session);
+        requireOwnCards(s, p_SysUserID);
+        return list("GetListByUserIDAndSupplierID", p_Session, "PaymentMethod_Lst_UserSupp",
+                    {{Variant(cardHolder(s, p_SysUserID)), Variant(plngSupplierID)}});
+    });
 }
 
 const DispatchTable& PaymentMethod::dispatchTable() const {

@@ -2,6 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxCom/CardHolder.h"
 
 namespace kx::com {
 namespace {
@@ -29,13 +30,22 @@ bool UserPaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, co
 std::shared_ptr<ado::Recordset> UserPaymentMethod::GetDatabySysUserIDPayMethID(
     const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_SysUserID, std::int32_t p_PaymentMethodID,
     const Variant&) {
-    return list("GetDatabySysUserIDPayMethID", p_Session, "UserPaymentMethod_Sel_CCExp",
-                {{Variant(p_SysUserID), Variant(p_PaymentMethodID)}}, true);
+    return run<Outcome::FailureOnly>("GetDatabySysUserIDPayMethID", [&] {
+        auto& s = utility::required(p_Session);
+        requireOwnCards(s, p_SysUserID);
+        return list("GetDatabySysUserIDPayMethID", p_Session, "UserPaymentMethod_Sel_CCExp",
+                    {{Variant(cardHolder(s, p_SysUserID)), Variant(p_PaymentMethodID)}}, true);
+    });
 }
 
 std::shared_ptr<ado::Recordset> UserPaymentMethod::GetDatabySysUserID(const std::shared_ptr<IKxSession>& p_Session,
                                                                       std::int32_t p_SysUserID, const Variant&) {
-    return list("GetDatabySysUserID", p_Session, "UserPaymentMethod_Sel", {{Variant(p_SysUserID)}}, true);
+    return run<Outcome::FailureOnly>("GetDatabySysUserID", [&] {
+        auto& s = utility::required(p_Session);
+        requireOwnCards(s, p_SysUserID);
+        return list("GetDatabySysUserID", p_Session, "UserPaymentMethod_Sel", {{Variant(cardHolder(s, p_SysUserID))}},
+                    true);
+    });
 }
 
 // The priority goes before the expiry, as the procedure takes them; the expiry is passed as given.
@@ -45,11 +55,13 @@ bool UserPaymentMethod::SetCreditCardValues(const std::shared_ptr<IKxSession>& p
     return run<Outcome::Untouched>(
         "SetCreditCardValues",
         [&] {
+            auto& s = utility::required(p_Session);
+            requireOwnCards(s, p_SysUserID);
             const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-            data->setConnString(utility::required(p_Session).ConnectionString());
-            const bool done = data->SqlExecSp(
-                "UserPaymentMethod_Upd_CCExp",
-                {{Variant(p_SysUserID), Variant(p_PaymentMethodID), Variant(p_Priority), p_CCExpiration}});
+            data->setConnString(s.ConnectionString());
+            const bool done = data->SqlExecSp("UserPaymentMethod_Upd_CCExp",
+                                              {{Variant(cardHolder(s, p_SysUserID)), Variant(p_PaymentMethodID),
+                                                Variant(p_Priority), p_CCExpiration}});
             setSuccess(done && data->Success());
             if (!Success()) recordFailureOf("SetCreditCardValues", *data);
             setDirty(false);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "Database/CardCipher.h"
@@ -45,6 +46,13 @@ protected:
              Variant(db::CardCipher::lastFour(auth)), Variant(id)});
         return id;
     }
+    // A session of the card's user.
+    std::shared_ptr<IKxSession> holder() { return sessionOf(user_); }
+    std::shared_ptr<IKxSession> sessionOf(std::int32_t user) {
+        auto s = session();
+        s->setUserID(user);
+        return s;
+    }
     std::shared_ptr<IPaymentMethod> method(std::int32_t id) {
         auto m = make<IPaymentMethod>("KxCom03.PaymentMethod");
         m->LetProperty("PaymentMethodID", Variant(id));
@@ -55,7 +63,7 @@ protected:
 
 TEST_P(PaymentMethodTest, CardDataIsSealedAtRestAndOpenedOnlyForTheRecord) {
     const auto m = method(card_);
-    ASSERT_TRUE(m->GetData(session())) << m->Error()->Description();
+    ASSERT_TRUE(m->GetData(holder())) << m->Error()->Description();
     EXPECT_EQ(vb::CStr(m->Property("CreditNum")), "4111111111111111");
     EXPECT_EQ(vb::CStr(m->Property("CardAuthCode")), "AUTH9876");
     EXPECT_EQ(vb::CLng(m->Property("CorpCard")), -1);
@@ -105,6 +113,8 @@ TEST_P(PaymentMethodTest, CardDataIsSealedAtRestAndOpenedOnlyForTheRecord) {
 TEST_P(PaymentMethodTest, WithoutTheRightKeyNoCardTextComesBack) {
     // A sealed value moved to another row does not open there either.
     const std::int32_t other = addCard("5500000000000004", "A1");
+    sql("INSERT INTO UserPaymentMethod (SysUserID, PaymentMethodID, Priority) VALUES (?, ?, 3)",
+        {Variant(user_), Variant(other)});
     sql("UPDATE PaymentMethod SET CreditNumSealed = (SELECT CreditNumSealed FROM PaymentMethod WHERE "
         "PaymentMethodID = ?) WHERE PaymentMethodID = ?",
         {Variant(card_), Variant(other)});
@@ -118,7 +128,7 @@ TEST_P(PaymentMethodTest, WithoutTheRightKeyNoCardTextComesBack) {
         SCOPED_TRACE(c.key);
         setKey(c.key);
         const auto m = method(c.id);
-        EXPECT_FALSE(m->GetData(session()));
+        EXPECT_FALSE(m->GetData(holder()));
         EXPECT_FALSE(m->Success());
         EXPECT_NE(m->Error()->Description().find("card key"), std::string::npos) << m->Error()->Description();
         EXPECT_EQ(vb::CStr(m->Property("CreditNum")), "");
@@ -134,7 +144,7 @@ TEST_P(PaymentMethodTest, TheRecordsOwnRules) {
     m->LetProperty("BuyerCode", Variant(std::string("B-1")));
     m->LetProperty("Priority", Variant(4));
     ASSERT_TRUE(m->IsDirty()) << "Priority marks it";
-    ASSERT_TRUE(m->GetData(session()));
+    ASSERT_TRUE(m->GetData(holder()));
     m->LetProperty("BuyerCode", Variant(std::string("B-2")));
     EXPECT_FALSE(m->IsDirty()) << "the buyer's code does not";
     EXPECT_EQ(vb::CLng(m->Property("Priority")), 4) << "no load writes it";
@@ -150,22 +160,22 @@ TEST_P(PaymentMethodTest, UserLinksAndTheExpiryUpdate) {
     const auto link = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
     link->LetProperty("PaymentMethodID", Variant(card_));
     link->LetProperty("Priority", Variant(9));
-    ASSERT_TRUE(link->SetCreditCardValues(session(), user_, card_, Variant(Date{46000}), 3));
+    ASSERT_TRUE(link->SetCreditCardValues(holder(), user_, card_, Variant(Date{46000}), 3));
     EXPECT_TRUE(link->Success());
     EXPECT_FALSE(link->IsDirty());
     EXPECT_EQ(vb::CLng(link->Property("Priority")), 9) << "the properties stay";
     EXPECT_EQ(number("SELECT Priority FROM UserPaymentMethod WHERE SysUserID = ? AND PaymentMethodID = ?",
                      {Variant(user_), Variant(card_)}),
               3);
-    const auto expiry = link->GetDatabySysUserIDPayMethID(session(), user_, card_);
+    const auto expiry = link->GetDatabySysUserIDPayMethID(holder(), user_, card_);
     ASSERT_NE(expiry, nullptr);
     EXPECT_EQ(vb::CDate(expiry->Collect(Variant("CCExpiration"))).value, 46000);
 
-    EXPECT_FALSE(link->SetCreditCardValues(session(), user_, 999999, Variant(Date{46000}), 1));
+    EXPECT_FALSE(link->SetCreditCardValues(holder(), user_, 999999, Variant(Date{46000}), 1));
     EXPECT_FALSE(link->Success());
     EXPECT_EQ(link->Error()->Location().rfind("UserPaymentMethod::SetCreditCardValues ", 0), 0u);
 
-    const auto links = link->GetDatabySysUserID(session(), user_);
+    const auto links = link->GetDatabySysUserID(holder(), user_);
     ASSERT_NE(links, nullptr);
     EXPECT_EQ(vb::CLng(links->Collect(Variant("PaymentMethodID"))), card_);
 
@@ -177,6 +187,80 @@ TEST_P(PaymentMethodTest, UserLinksAndTheExpiryUpdate) {
     EXPECT_EQ(vb::CLng(none->Property("SysUserID")), 0);
     EXPECT_EQ(vb::CLng(none->Property("Priority")), 1);
     EXPECT_EQ(vb::CLng(none->Property("PaymentMethodID")), 999999);
+}
+
+// Only the card's own user opens, lists or changes their cards: anyone else, whatever they hold
+// (the demonstration user holds every privilege; a stranger of another organization; a session
+// without a user), is refused with 70 and nothing is opened or written.
+TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
+    const std::int32_t demo = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+    const std::int32_t europe = number(
+        "SELECT SysUserID FROM SysUser WHERE HomeBorgID = "
+        "(SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe')");
+    struct Member {
+        const char* name;
+        std::function<bool(const std::shared_ptr<IKxSession>&, std::int32_t)> call;  // the user named
+    };
+    const std::vector<Member> members = {
+        {"GetData",
+         [&](const auto& s, std::int32_t) {
+             const auto m = method(card_);
+             const bool done = m->GetData(s);
+             EXPECT_EQ(vb::CStr(m->Property("CreditNum")) == "4111111111111111", done) << "opened only when allowed";
+             return done;
+         }},
+        {"GetListByUserIDAndSupplierID",
+         [&](const auto& s, std::int32_t user) {
+             return method(card_)->GetListByUserIDAndSupplierID(s, 7, user) != nullptr;
+         }},
+        {"GetDatabySysUserID",
+         [&](const auto& s, std::int32_t user) {
+             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")->GetDatabySysUserID(s, user) != nullptr;
+         }},
+        {"GetDatabySysUserIDPayMethID",
+         [&](const auto& s, std::int32_t user) {
+             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")
+                        ->GetDatabySysUserIDPayMethID(s, user, card_) != nullptr;
+         }},
+        {"SetCreditCardValues",
+         [&](const auto& s, std::int32_t user) {
+             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")
+                 ->SetCreditCardValues(s, user, card_, Variant(Date{47000}), 7);
+         }},
+    };
+    struct Caller {
+        const char* who;
+        std::int32_t sessionUser, named;
+        bool allowed;
+    };
+    for (const Caller& c : {Caller{"the holder, by id", user_, user_, true}, Caller{"the holder, by 0", user_, 0, true},
+                            Caller{"every privilege, the holder named", demo, user_, false},
+                            Caller{"every privilege, by 0", demo, 0, false},
+                            Caller{"another organization", europe, user_, false}, Caller{"no user", 0, user_, false}}) {
+        for (const Member& m : members) {
+            SCOPED_TRACE(std::string(c.who) + " " + m.name);
+            EXPECT_EQ(m.call(sessionOf(c.sessionUser), c.named), c.allowed);
+        }
+        const std::int32_t changed = number(
+            "SELECT COUNT(*) FROM UserPaymentMethod WHERE PaymentMethodID = ? AND Priority = 7", {Variant(card_)});
+        EXPECT_EQ(changed, c.allowed ? 1 : 0) << c.who;
+        sql("UPDATE UserPaymentMethod SET Priority = 2 WHERE PaymentMethodID = ?", {Variant(card_)});
+    }
+    const auto refused = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+    EXPECT_FALSE(refused->SetCreditCardValues(sessionOf(demo), user_, card_, Variant(Date{47000}), 7));
+    EXPECT_EQ(refused->Error()->Number(), 70);
+    EXPECT_EQ(refused->Error()->Description(), "Permission denied");
+}
+
+// The executor and `kx db call` reach the procedure without the class: it hands out sealed text only.
+TEST_P(PaymentMethodTest, TheProcedureHandsOutNoCardInTheClear) {
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    const auto row = data->SqlExecSpRs("PaymentMethod_Sel", {{Variant(card_)}});
+    ASSERT_TRUE(data->Success()) << data->Error()->Description();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("CreditNum"))).find("1111"), std::string::npos);
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("CardAuthCode"))).find("AUTH"), std::string::npos);
 }
 
 }  // namespace
