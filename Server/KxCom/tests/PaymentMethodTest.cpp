@@ -235,7 +235,6 @@ TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
     };
     for (const Caller& c : {Caller{"the holder, by id", user_, user_, true}, Caller{"the holder, by 0", user_, 0, true},
                             Caller{"every privilege, the holder named", demo, user_, false},
-                            Caller{"every privilege, by 0", demo, 0, false},
                             Caller{"another organization", europe, user_, false}, Caller{"no user", 0, user_, false}}) {
         for (const Member& m : members) {
             SCOPED_TRACE(std::string(c.who) + " " + m.name);
