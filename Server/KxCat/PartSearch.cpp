@@ -636,7 +636,8 @@ std::shared_ptr<ado::Recordset> PartSearch::GetCommodityGetChildRS(const std::sh
     return search(
         "GetCommodityGetChildRS", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
             const CatalogInfo& ci = *catalogInfo_;
-            const std::int32_t borg = p_borgID != 0 ? p_borgID : utility::required(p_Session).BorgID();
+            // Another organization's tree only within the user's reach, as the part search takes it.
+            const std::int32_t borg = organizationFor(p_Session, p_borgID);
             const std::string nf = ci.NullFunction();
             // An existence test of an available price of the organization under a position restriction.
             const auto priceExists = [&](const std::string& restriction, bool filter) {

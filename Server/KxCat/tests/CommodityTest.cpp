@@ -13,6 +13,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxCat/tests/ScopedDbmsType.h"
 #include "Server/References/KxCat03.h"
+#include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 
 namespace kx::test {
@@ -89,6 +90,21 @@ protected:
     std::shared_ptr<IKxSession> session_;
     std::shared_ptr<ICommodity> commodity_;
 };
+
+// Another organization's tree is browsed only within the user's reach (the read scope of "pop", as the
+// part search takes it); outside it the user's own organization's tree is answered.
+TEST_P(CommodityTest, AnotherOrganizationsTreeOnlyWithinTheUsersReach) {
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    const auto tree = [&](std::int32_t borg) {
+        return rowsOf(commodity_->GetChild(session_, commodityAt(2), 3, 3, true, false, borg));
+    };
+    const Rows own = tree(0);
+    ASSERT_FALSE(own.empty());
+    EXPECT_EQ(tree(borg_), own);
+    EXPECT_EQ(tree(europe), own) << "scope 1: Europe is out of reach";
+    Privileges(db().connectionString()).grant(session_->UserID(), borg_, "pop", 2);
+    EXPECT_EQ(tree(europe), Rows{}) << "scope 2 reaches Europe, which buys nothing there";
+}
 
 TEST_P(CommodityTest, BrowsingTheTree) {
     const Rows top = {{std::to_string(commodityAt(1)), "All commodities", "", "0"}};
