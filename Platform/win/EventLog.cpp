@@ -108,18 +108,41 @@ std::vector<std::string_view> splitTabs(std::string_view line) {
     return fields;
 }
 
+std::string hexOf(const std::vector<std::uint8_t>& data) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const std::uint8_t b : data) {
+        out += kDigits[b >> 4];
+        out += kDigits[b & 0x0F];
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> bytesOf(std::string_view hex) {
+    std::vector<std::uint8_t> out;
+    if (hex.size() % 2 != 0) return std::nullopt;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = hexDigit(hex[i]), low = hexDigit(hex[i + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return out;
+}
+
 std::optional<EventLogEntry> parseEntry(std::string_view line) {
     const auto f = splitTabs(line);
-    if (f.size() != 6) return std::nullopt;
+    if (f.size() != 6 && f.size() != 7) return std::nullopt;
     const auto type = typeFromName(f[1]);
-    if (!type) return std::nullopt;
+    const auto data = f.size() == 7 ? bytesOf(f[6]) : std::vector<std::uint8_t>{};
+    if (!type || !data) return std::nullopt;
     try {
         return EventLogEntry{std::string(f[0]),
                              *type,
                              unescape(f[2]),
                              static_cast<std::uint32_t>(std::stoul(std::string(f[3]))),
                              std::stoi(std::string(f[4])),
-                             unescape(f[5])};
+                             unescape(f[5]),
+                             *data};
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -149,10 +172,11 @@ EventLog::EventLog(std::string_view logName) {
     file_ = InstallRoot::logDirectory() / (std::string(logName) + ".log");
 }
 
-void EventLog::report(int type, std::string_view source, std::uint32_t eventId, std::string_view text,
-                      int category) const {
+void EventLog::report(int type, std::string_view source, std::uint32_t eventId, std::string_view text, int category,
+                      const std::vector<std::uint8_t>& data) const {
     const std::string line = localTime() + "\t" + typeName(type) + "\t" + escape(source) + "\t" +
-                             std::to_string(eventId) + "\t" + std::to_string(category) + "\t" + escape(text) + "\n";
+                             std::to_string(eventId) + "\t" + std::to_string(category) + "\t" + escape(text) +
+                             (data.empty() ? "" : "\t" + hexOf(data)) + "\n";
     append(line);
     if (syslogConfigured())
         ::syslog(LOG_USER | syslogPriority(type), "%s[%u]: %s", escape(source).c_str(), eventId, escape(text).c_str());

@@ -1,6 +1,7 @@
 // The event log stand-in: one append-only text file per log under <root>/logs ("Application.log"),
 // one line per entry, and a copy to syslog when KX_SYSLOG=1. A line reads
 //   <local time YYYY-MM-DD HH:MM:SS> TAB <type> TAB <source> TAB <event id> TAB <category> TAB <text>
+// and, for an entry with raw data, TAB and the data as hexadecimal digits (two a byte, upper case),
 // with backslash, tab, carriage return and line feed in source and text written as \\ \t \r \n and other
 // control characters as \xHH, so that one entry stays one line and shows nothing but text. The file
 // is readable by its owner only; an entry goes in whole or not at all.
@@ -20,6 +21,7 @@ struct EventLogEntry {
     std::uint32_t eventId = 0;
     int category = 0;
     std::string text;
+    std::vector<std::uint8_t> data;  // the entry's raw data; empty for none
 };
 
 class EventLog {
@@ -37,8 +39,8 @@ public:
 
     // Appends one entry with a single write, so entries of several processes never interleave.
     // A failure to write raises error 75.
-    void report(int type, std::string_view source, std::uint32_t eventId, std::string_view text,
-                int category = 0) const;
+    void report(int type, std::string_view source, std::uint32_t eventId, std::string_view text, int category = 0,
+                const std::vector<std::uint8_t>& data = {}) const;
 
     // The entries written so far, oldest first (lines that do not read as entries are passed over).
     std::vector<EventLogEntry> entries() const;

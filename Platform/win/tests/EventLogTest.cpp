@@ -121,5 +121,17 @@ TEST_F(EventLogTest, ControlCharactersAreWrittenAsEscapes) {
     EXPECT_EQ(fs::status(log.file()).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
+TEST_F(EventLogTest, RawDataTravelsAsHexAfterTheText) {
+    const EventLog log;
+    log.report(EventLog::Error, "Kx Component", 258, "Error in X", 2, {0xFB, 0xFF, 0xFF, 0xFF});
+    log.report(EventLog::Information, "Kx Component", 257, "no data", 1);
+    EXPECT_NE(readFile(log.file()).find("\tError in X\tFBFFFFFF\n"), std::string::npos);
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].text, "Error in X");
+    EXPECT_EQ(entries[0].data, (std::vector<std::uint8_t>{0xFB, 0xFF, 0xFF, 0xFF}));
+    EXPECT_TRUE(entries[1].data.empty());
+}
+
 }  // namespace
 }  // namespace kx::win

@@ -1,0 +1,165 @@
+#include "Server/KxLocPODisp/XML2HTML.h"
+
+#include <filesystem>
+
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/ComError.h"
+#include "Platform/com/Vb.h"
+#include "Platform/win/Files.h"
+#include "Server/KxLocPODisp/GlobalSetting.h"
+
+namespace kx::locpodisp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Parse and run-time failures are both logged under this prefix, a parse error with the number 0.
+constexpr const char* kGenerateError = "XML2HTML:GenerateHTML Error: ";
+constexpr const char* kWriteError = "XML2HTML:WriteFile Error: ";
+
+std::string FormatRuntimeError(const std::string& description) {
+    return "<font face=Verdana size=2><font size=4>XSL Runtime Error</font><P><B>" + escapeHtml(description) +
+           "</B></P></font>";
+}
+
+// The page for a document that did not parse. The source line is shown in <pre>, escaped: it is the
+// document's own text and must not become part of the page.
+std::string FormatParseError(const ObjectPtr& error) {
+    const std::int32_t line = vb::CLng(getProperty(error, "line"));
+    const std::int32_t linepos = vb::CLng(getProperty(error, "linepos"));
+    std::string page = "<font face=Verdana size=2><font size=4>XML Error loading '" +
+                       escapeHtml(vb::CStr(getProperty(error, "url"))) + "'</font><P><B>" +
+                       escapeHtml(vb::CStr(getProperty(error, "reason"))) + "</B></P></font>";
+    if (line <= 0) return page;
+    return page + "<font size=3>at line " + std::to_string(line) + ", character " + std::to_string(linepos) +
+           "<br><pre>" + escapeHtml(vb::CStr(getProperty(error, "srcText"))) + "</pre><br><pre>" +
+           std::string(static_cast<std::size_t>(std::max(linepos, 0)), ' ') + "^</pre></font>";
+}
+
+// A document that reads only below the load folders (a folder that does not exist is passed over).
+ObjectPtr newDocument() {
+    ObjectPtr document = createObject("MSXML2.DOMDocument");
+    letProperty(document, "async", Variant(false));
+    for (const std::string& folder : GlobalSetting::current().loadFolders) {
+        if (!win::Files::directoryExists(folder)) continue;
+        callMember(document, "allowLoadsFrom", {Variant(folder)});
+    }
+    return document;
+}
+
+// The parse error of the document's last load, or nothing when it parsed.
+ObjectPtr parseErrorOf(const ObjectPtr& document) {
+    ObjectPtr error = getProperty(document, "parseError").rawObject();
+    return vb::CLng(getProperty(error, "errorCode")) != 0 ? error : nullptr;
+}
+
+bool isBelow(const fs::path& file, const fs::path& folder) {
+    const auto rel = file.lexically_relative(folder);
+    return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+
+// The file a page goes to: below the output folder, judged with the links of its folder resolved.
+fs::path outputFile(const std::string& path) {
+    std::error_code ec;
+    const fs::path folder = fs::canonical(GlobalSetting::current().outputFolder, ec);
+    if (ec) raiseError(vbErrPathNotFound, "XML2HTML", "The output folder does not exist.");
+    const fs::path given = fs::path(path).is_absolute() ? fs::path(path) : folder / path;
+    const fs::path file = fs::weakly_canonical(given.parent_path(), ec) / given.filename();
+    if (ec || given.filename().empty() || !isBelow(file, folder))
+        raiseError(vbErrPathFileAccess, "XML2HTML", "The file " + path + " lies outside the output folder.");
+    return file;
+}
+
+}  // namespace
+
+std::string escapeHtml(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+XML2HTML::XML2HTML() { GlobalSetting::current(); }
+
+bool XML2HTML::GenerateHTML(const std::string& xml, bool isXMLFile, const std::string& xslFile,
+                            std::string& htmString) {
+    std::string step = "in new DOMDocument.";
+    try {
+        const ObjectPtr document = newDocument();
+        step = "in load xml.";
+        callMember(document, isXMLFile ? "load" : "loadXML", {Variant(xml)});
+        if (const ObjectPtr error = parseErrorOf(document)) {
+            htmString = FormatParseError(error);
+            GlobalSetting::LogError(kGenerateError, 0, step);
+            return false;
+        }
+        step = "in new DOMDocument 2.";
+        const ObjectPtr styleSheet = newDocument();
+        step = "in load xsl.";
+        callMember(styleSheet, "load", {Variant(xslFile)});
+        if (const ObjectPtr error = parseErrorOf(styleSheet)) {
+            htmString = FormatParseError(error);
+            GlobalSetting::LogError(kGenerateError, 0, step);
+            return false;
+        }
+        step = "in transformNode.";
+        htmString = vb::CStr(callMember(document, "transformNode", {Variant(styleSheet)}));
+        return true;
+    } catch (const ComError& e) {
+        htmString = FormatRuntimeError(e.description());
+        GlobalSetting::LogError(kGenerateError, e.number(), step);
+        return false;
+    }
+}
+
+bool XML2HTML::WriteFile(const std::string& path, const std::string& text) {
+    std::string step = "in open file " + path;
+    try {
+        const fs::path file = outputFile(path);
+        step = "in write to file " + path;
+        win::Files::replaceText(file, text);
+        return true;
+    } catch (const ComError& e) {
+        GlobalSetting::LogError(kWriteError, e.number(), step);
+        return false;
+    }
+}
+
+bool XML2HTML::DoString2String(const std::string& xmlString, const std::string& xslFile, std::string& htmString) {
+    return GenerateHTML(xmlString, false, xslFile, htmString);
+}
+
+bool XML2HTML::DoFile2File(const std::string& xmlFile, const std::string& xslFile, const std::string& htmFile) {
+    std::string html;
+    const bool generated = GenerateHTML(xmlFile, true, xslFile, html);
+    return WriteFile(htmFile, html) && generated;
+}
+
+bool XML2HTML::DoString2File(const std::string& xmlString, const std::string& xslFile, const std::string& htmFile) {
+    std::string html;
+    const bool generated = GenerateHTML(xmlString, false, xslFile, html);
+    return WriteFile(htmFile, html) && generated;
+}
+
+const DispatchTable& XML2HTML::dispatchTable() const {
+    static const DispatchTable table = Dispatch<XML2HTML>()
+                                           .method("DoFile2File", &XML2HTML::DoFile2File)
+                                           .method("DoString2File", &XML2HTML::DoString2File)
+                                           .method("DoString2String", &XML2HTML::DoString2String)
+                                           .method("GenerateHTML", &XML2HTML::GenerateHTML)
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxLocPODisp.XML2HTML", XML2HTML);
+
+}  // namespace kx::locpodisp
