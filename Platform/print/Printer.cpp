@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "Platform/com/ComError.h"
+#include "Platform/com/HtmlText.h"
 #include "Platform/com/VbString.h"
 #include "Platform/process/Process.h"
 #include "Platform/win/Guid.h"
@@ -28,19 +29,6 @@ def fetch(url):
 html = sys.stdin.buffer.read().decode('utf-8', 'replace')
 weasyprint.HTML(string=html, url_fetcher=fetch).write_pdf(sys.argv[1])
 )";
-
-std::string escapeHtml(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 std::string readAll(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -121,7 +109,7 @@ fs::path Printer::printFile(std::string_view pathOrUrl, std::chrono::millisecond
         return pdf;
     }
     if (extension == ".htm" || extension == ".html" || extension == ".xhtml") return printHtml(content, deadline);
-    return printHtml("<!DOCTYPE html><html><body><pre>" + escapeHtml(content) + "</pre></body></html>", deadline);
+    return printHtml("<!DOCTYPE html><html><body><pre>" + html::escape(content) + "</pre></body></html>", deadline);
 }
 
 void Printer::sendToQueue(const fs::path& pdf, std::chrono::milliseconds deadline) const {

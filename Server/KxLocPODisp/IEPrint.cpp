@@ -4,6 +4,7 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/HtmlText.h"
 #include "Platform/print/Printer.h"
 #include "Server/KxLocPODisp/GlobalSetting.h"
 #include "Server/KxLocPODisp/XML2HTML.h"
@@ -52,7 +53,7 @@ bool IEPrint::PrintHTML(const std::string& htmSource, bool isFile) {
 bool IEPrint::PrintFile(const std::string& url) { return PrintHTML(url, true); }
 
 bool IEPrint::PrintXMLString(const std::string& xmlString, const std::string& xslFileUrl) {
-    if (xslFileUrl.empty()) return PrintHTML("<pre>" + escapeHtml(xmlString) + "</pre>", false);
+    if (xslFileUrl.empty()) return PrintHTML("<pre>" + html::escape(xmlString) + "</pre>", false);
     std::string html;
     return XML2HTML().GenerateHTML(xmlString, false, xslFileUrl, html) && PrintHTML(html, false);
 }

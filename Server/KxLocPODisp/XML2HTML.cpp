@@ -4,6 +4,7 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/HtmlText.h"
 #include "Platform/com/Vb.h"
 #include "Platform/win/Files.h"
 #include "Server/KxLocPODisp/GlobalSetting.h"
@@ -19,7 +20,7 @@ constexpr const char* kGenerateError = "XML2HTML:GenerateHTML Error: ";
 constexpr const char* kWriteError = "XML2HTML:WriteFile Error: ";
 
 std::string FormatRuntimeError(const std::string& description) {
-    return "<font face=Verdana size=2><font size=4>XSL Runtime Error</font><P><B>" + escapeHtml(description) +
+    return "<font face=Verdana size=2><font size=4>XSL Runtime Error</font><P><B>" + html::escape(description) +
            "</B></P></font>";
 }
 
@@ -29,11 +30,11 @@ std::string FormatParseError(const ObjectPtr& error) {
     const std::int32_t line = vb::CLng(getProperty(error, "line"));
     const std::int32_t linepos = vb::CLng(getProperty(error, "linepos"));
     std::string page = "<font face=Verdana size=2><font size=4>XML Error loading '" +
-                       escapeHtml(vb::CStr(getProperty(error, "url"))) + "'</font><P><B>" +
-                       escapeHtml(vb::CStr(getProperty(error, "reason"))) + "</B></P></font>";
+                       html::escape(vb::CStr(getProperty(error, "url"))) + "'</font><P><B>" +
+                       html::escape(vb::CStr(getProperty(error, "reason"))) + "</B></P></font>";
     if (line <= 0) return page;
     return page + "<font size=3>at line " + std::to_string(line) + ", character " + std::to_string(linepos) +
-           "<br><pre>" + escapeHtml(vb::CStr(getProperty(error, "srcText"))) + "</pre><br><pre>" +
+           "<br><pre>" + html::escape(vb::CStr(getProperty(error, "srcText"))) + "</pre><br><pre>" +
            std::string(static_cast<std::size_t>(std::max(linepos, 0)), ' ') + "^</pre></font>";
 }
 
@@ -72,21 +73,6 @@ fs::path outputFile(const std::string& path) {
 }
 
 }  // namespace
-
-std::string escapeHtml(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&#39;"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 XML2HTML::XML2HTML() { GlobalSetting::current(); }
 

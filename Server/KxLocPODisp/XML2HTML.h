@@ -29,7 +29,4 @@ private:
     static bool WriteFile(const std::string& path, const std::string& text);
 };
 
-// Text made safe to stand in HTML text or a quoted attribute.
-std::string escapeHtml(const std::string& text);
-
 }  // namespace kx::locpodisp
