@@ -421,10 +421,11 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
         return {statement.fetchAll()};
     }
     if (!conn_) raiseClosed();
+    // The waiting control goes ahead on its own: the server parses a text as a whole, and a statement
+    // it cannot parse would take a savepoint of the same text with it, leaving nothing to roll back to.
+    sendWaiting();
     transactionTime_.reset();  // the text may end the transaction or begin another
-    // The waiting control goes in front, one result each, which the batch's results do not include.
-    const std::size_t controls = waiting_.size();
-    if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
+    if (!PQsendQuery(conn_, std::string(sql).c_str())) raiseSendError();
     // Every result is collected before any is read: describing one may ask the catalogue, which the
     // connection cannot do while the batch is still arriving.
     auto raw = awaitResults();
@@ -433,7 +434,6 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
     for (std::size_t i = 0; i < raw.size(); ++i) {
         auto& result = raw[i];
         const auto status = PQresultStatus(result.get());
-        if (i < controls && (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)) continue;
         if (status == PGRES_TUPLES_OK) {
             results.push_back(toResultSet(result.get(), describe(result.get(), spellings), 0));
         } else if (status == PGRES_COMMAND_OK) {
@@ -481,11 +481,12 @@ std::string PgSession::takeWaiting() {
 }
 
 // The waiting control goes first, in the same text.
-void PgSession::exec(std::string_view sql) {
+std::vector<PgSession::Result> PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     auto results = awaitResults();
     raiseFirstError(results);
+    return results;
 }
 
 void PgSession::sendWaiting() {
@@ -594,7 +595,11 @@ void PgSession::commit() {
                                "The transaction was rolled back because a statement in it failed.");
         }
     }
-    exec("COMMIT");
+    // The server answers the COMMIT of a transaction it has abandoned with ROLLBACK, and no error.
+    const auto results = exec("COMMIT");
+    if (results.empty() || std::string_view(PQcmdStatus(results.back().get())) != "COMMIT")
+        raiseProviderError(kProviderCommandError, "PostgreSQL",
+                           "The transaction was rolled back because a statement in it failed.");
 }
 
 // The waiting control is of the transaction being rolled back; with its BEGIN still waiting, the server

@@ -99,8 +99,8 @@ private:
     [[noreturn]] static void raiseClosed();
     std::vector<ResultSet> runBatch(std::string_view sql, const VariantList& params);
     std::string declaredTypeName(unsigned int table, int column);
-    // Runs internal commands (transaction control, settings) that name nothing of the schema.
-    void exec(std::string_view sql);
+    // Runs internal commands (transaction control, settings) that name nothing of the schema; their results.
+    std::vector<Result> exec(std::string_view sql);
     [[noreturn]] void raiseConnectionError();
 
     // A statement run outside a transaction, by text and value types: how often, and the name of the

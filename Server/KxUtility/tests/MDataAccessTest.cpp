@@ -56,6 +56,24 @@ TEST_P(MDataAccessTest, ARefusedCommitIsRecorded) {
     EXPECT_TRUE(data->Success()) << data->Error()->Description();
 }
 
+// A statement that fails inside a transaction takes only itself back: the writes before it stay and
+// the commit keeps them, on both engines. Failures the server finds in parsing, in planning and in
+// running the statement alike.
+TEST_P(MDataAccessTest, AFailedStatementKeepsTheEarlierWrites) {
+    for (const char* failing : {"SELEC 1", "SELECT * FROM KxTestNoSuchTable", "SELECT 1 / (SELECT 0)"}) {
+        SCOPED_TRACE(failing);
+        auto data = openMDataAccess();
+        const std::int32_t before = logged();
+        data->BeginTrans();
+        ASSERT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("kept")}})) << data->Error()->Description();
+        if (data->SqlExecString(failing)) continue;  // an engine that answers the statement has nothing to test
+        EXPECT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("after")}})) << data->Error()->Description();
+        data->CommitTrans();
+        EXPECT_TRUE(data->Success()) << data->Error()->Description();
+        EXPECT_EQ(logged(), before + 2);
+    }
+}
+
 // A BeginTrans that fails is not swallowed: the calls after it fail with its error instead of
 // running outside the transaction their caller began, until the caller ends the transaction.
 TEST_P(MDataAccessTest, FailedBeginTransFailsTheNextCalls) {
