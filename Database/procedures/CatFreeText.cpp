@@ -114,6 +114,7 @@ public:
     }
 
     std::string result() override {
+        refuseIncomplete();
         std::string out;
         for (std::size_t i = 0; i < items_.size(); ++i) {
             std::string piece;
@@ -145,6 +146,36 @@ private:
         return {w, type_ != 3 && w.find('*') == std::string::npos};
     }
 
+    // The engines' own parsers refuse an expression without a term where one is due (nothing at all, an
+    // operator at the end or before ")", empty parentheses or quotes) or with parentheses that do not
+    // pair, each in its own words; the catalogue refuses them first, the same on both.
+    void refuseIncomplete() const {
+        int depth = 0;
+        bool termDue = true;
+        for (const Item& item : items_) {
+            if (item.term) {
+                if (item.words.empty()) refuseExpression("a pair of quotes holds no word");
+                termDue = false;
+            } else if (item.op == Op::Open) {
+                ++depth;
+                termDue = true;
+            } else if (item.op == Op::Close) {
+                if (depth == 0) refuseExpression("a closing parenthesis has no opening one");
+                if (termDue) refuseExpression("a word is missing before a closing parenthesis");
+                --depth;
+            } else {
+                termDue = true;
+            }
+        }
+        if (depth > 0) refuseExpression("an opening parenthesis is not closed");
+        if (termDue) refuseExpression(items_.empty() ? "it has no word" : "a word is missing at its end");
+    }
+
+    [[noreturn]] static void refuseExpression(const std::string& why) {
+        raiseError(vbErrInvalidCall, "ParseFreeTextExpression",
+                   "The keyword expression cannot be searched: " + why + ".");
+    }
+
     bool nearAt(std::size_t i) const {
         return i + 2 < items_.size() && !items_[i + 1].term && items_[i + 1].op == Op::Near && items_[i + 2].term;
     }
@@ -162,8 +193,6 @@ private:
     }
 
     std::string term(const Item& item) const {
-        // An empty phrase is refused by both engines, as the full-text engines of the servers refuse it.
-        if (item.words.empty()) return "()";
         std::string out;
         for (const Word& w : item.words) {
             if (!out.empty()) out += postgres_ ? " <-> " : " + ";
@@ -293,14 +322,14 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                 if (!searchLongDesc) keyword = "{ShortDesc} : (" + keyword + ")";
                 best =
                     "select rowid as PartDescID, -bm25(Cat_PartDescFts) as Score from Cat_PartDescFts where "
-                    "Cat_PartDescFts match @SearchStmt order by Score desc, rowid limit " +
-                    n;
+                    "Cat_PartDescFts match @SearchStmt order by Score desc, rowid " +
+                    dialect.LimitClause(maxRecords);
             } else {
                 const std::string vector = searchLongDesc ? "pd.FtsAll" : "pd.FtsShort";
                 best = "select pd.PartDescID as PartDescID, pd.PartID as PartID, ts_rank(" + vector +
                        ", q.Query) as Score from Cat_PartDesc pd, to_tsquery('simple', @SearchStmt) as q(Query) "
                        "where " +
-                       vector + " @@ q.Query order by Score desc, pd.PartDescID limit " + n;
+                       vector + " @@ q.Query order by Score desc, pd.PartDescID " + dialect.LimitClause(maxRecords);
             }
             if (wholeStatement)
                 return "select pd.PartID as PartID, pd.BuyerCatID as BuyerCatID, m.Score as Rank, pd.ShortDesc as "

@@ -90,8 +90,9 @@ std::string CatSqlDialect::TopClause(std::int32_t rows) const {
     return dbmsType_ == kCatSqlServer ? "top " + std::to_string(rows) + " " : "";
 }
 
+// A negative count is no limit, as SQLite reads it; PostgreSQL would refuse it.
 std::string CatSqlDialect::LimitClause(std::int32_t rows) const {
-    return IsEmbeddedKind() ? "limit " + std::to_string(rows) + " " : "";
+    return IsEmbeddedKind() && rows >= 0 ? "limit " + std::to_string(rows) + " " : "";
 }
 
 std::string CatSqlDialect::BindMarker(const std::string& name, std::int32_t& counter) const {

@@ -259,8 +259,11 @@ std::string CatStatementWriter::oemErpFilter(std::int32_t organization) {
     switch (d_.DbmsType()) {
         case kCatSqlServer: break;
         case kCatOracle: substring = "SUBSTR", isNull = "NVL", setId = "TRIM(SetID)", innerSetId = "TRIM(SetID)"; break;
+        // Set ids are compared without their trailing blanks, as fixed-width columns hand them over.
         case kCatSQLite:
-        case kCatPostgreSQL: substring = "substr", isNull = "coalesce", end = ") "; break;
+        case kCatPostgreSQL:
+            substring = "substr", isNull = "coalesce", setId = "RTRIM(SetID)", innerSetId = "RTRIM(SetID)", end = ") ";
+            break;
         default: return "";
     }
     const std::string group = substring + "(" + isNull + "(pi.MaterialGroup, 'NOTHV'), 1, 4)";

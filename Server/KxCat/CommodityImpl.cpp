@@ -148,6 +148,7 @@ const DispatchTable& CommodityImpl::dispatchTable() const {
             .method("deleteImplRows", &CommodityImpl::deleteImplRows, {Variant::missing()})
             .method("makeImplRow", &CommodityImpl::makeImplRow, {Variant::missing()})
             .prop("commodityID", &CommodityImpl::commodityID, &CommodityImpl::setCommodityID)
+            .prop("include", &CommodityImpl::includes, &CommodityImpl::setIncludes)
             .prop("includes", &CommodityImpl::includes, &CommodityImpl::setIncludes)
             .prop("lower", &CommodityImpl::lower, &CommodityImpl::setLower)
             .prop("upper", &CommodityImpl::upper, &CommodityImpl::setUpper)

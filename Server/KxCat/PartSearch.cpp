@@ -682,7 +682,8 @@ std::shared_ptr<ado::Recordset> PartSearch::GetCommodityGetChildRS(const std::sh
             statement.text = "select " + select + "from " + source + "cm " + where;
             if (p_AlwaysReturnUnknownComm)
                 statement.text += "union select " + select + "from Commodity cm " + where + "and cm.CommodityID = 1 ";
-            statement.text += "order by Description " + ci.QueryHint(p_CheckCommFilter ? 0 : 1, 0, "");
+            statement.text +=
+                "order by " + ci.SortKey("Description", false) + " " + ci.QueryHint(p_CheckCommFilter ? 0 : 1, 0, "");
             statement.declarations = "@BorgID INT, @ParentID INT ";
             statement.values = {Variant(borg), Variant(p_ParentID)};
             statement.oracle = {{"BorgID", Variant(borg)}, {"ParentID", Variant(p_ParentID)}};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxCat/tests/ScopedDbmsType.h"
 #include "Server/References/KxCat03.h"
@@ -133,6 +134,23 @@ TEST_P(CommodityTest, BrowsingTheTree) {
     commodity_->setDebugMode(true);
     children(0, true);
     EXPECT_NE(commodity_->LastQueryString().find("from Cat_CommFilterImpl"), std::string::npos);
+}
+
+// A commodity without a name sorts first on both engines, as the other lists do; the member names of
+// the flattening class answer both spellings of the include value.
+TEST_P(CommodityTest, UnnamedCommoditiesSortFirst) {
+    sql("UPDATE Commodity SET Alias = NULL, Description = NULL WHERE LNum = 5");
+    const Rows rows = children(commodityAt(2), false);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0], std::to_string(commodityAt(5)));
+    EXPECT_EQ(rows[0][1], "<null>");
+    EXPECT_EQ(rows[1][1], "Office furniture");
+
+    const ObjectPtr impl = ClassRegistry::instance().create("KxCat03.CommodityImpl");
+    letProperty(impl, "include", Variant(-2));
+    EXPECT_EQ(vb::CLng(getProperty(impl, "includes")), -2);
+    letProperty(impl, "includes", Variant(1));
+    EXPECT_EQ(vb::CLng(getProperty(impl, "include")), 1);
 }
 
 TEST_P(CommodityTest, PathAndDescription) {

@@ -142,8 +142,24 @@ TEST_P(FreeTextSearchTest, FreeTextItemsWithTheirRank) {
     EXPECT_FALSE(search_->Success());
     EXPECT_EQ(search_->Error()->Location().rfind("PartSearch::ListFreeTextItems", 0), 0u);
     EXPECT_FALSE(search_->ListFreeTextItems(session_, "pen or", false, "en", 3, 3, 0, 3, parsed))
-        << "a dangling operator fails where the statement runs";
+        << "a dangling operator fails";
     EXPECT_FALSE(search_->Success());
+}
+
+// Expressions the grammar cannot complete fail alike on both engines, with the catalogue's words and
+// not the engine's, in the part search and the free-text list.
+TEST_P(FreeTextSearchTest, IncompleteExpressionsFailAlikeOnEveryEngine) {
+    std::string parsed;
+    for (const std::string keyword : {"\"", "(oak", "oak)", "NOT", "AND", "NEAR", "oak OR"}) {
+        search_->ListParts(session_, keyword, false, 0, "", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0,
+                           3, 0);
+        EXPECT_FALSE(search_->Success()) << keyword;
+        EXPECT_EQ(search_->Error()->Description().rfind("The keyword expression cannot be searched", 0), 0u)
+            << keyword << ": " << search_->Error()->Description();
+        EXPECT_FALSE(search_->ListFreeTextItems(session_, keyword, false, "en", 3, 3, 0, 3, parsed)) << keyword;
+        EXPECT_EQ(search_->Error()->Description().rfind("The keyword expression cannot be searched", 0), 0u)
+            << keyword << ": " << search_->Error()->Description();
+    }
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ TEST(FreeText, ExpressionsByKind) {
              Case{kSql, "pen and", 3, "pen"},
              Case{kSql, "pen or", 3, "pen or"},
              Case{kSql, "pen or or and ink", 3, "pen or ink"},
-             Case{kLite, "pen or", 3, R"("pen" OR)"},
              Case{kSql, "a and not b", 3, "a and not b"},
              Case{kSql, "a not b", 3, "a and not b"},
              Case{kOra, "a and not b", 3, R"("a" not "b")"},
@@ -95,6 +94,39 @@ TEST(FreeText, AnExpressionWithoutAWordFails) {
             EXPECT_EQ(e.number(), vbErrInvalidCall);
         }
     }
+}
+
+// What the engines' parsers would refuse, each in its own words, the translation refuses for both in
+// the catalogue's; the servers' texts stay as they were, their engines answering for them.
+TEST(FreeText, IncompleteExpressionsAreRefusedForTheEmbeddedEngines) {
+    struct Case {
+        std::string expression, why;
+    };
+    for (const Case& c : {
+             Case{"\"", "has no word"},
+             Case{"NOT", "has no word"},
+             Case{"and", "has no word"},
+             Case{"near", "has no word"},
+             Case{"(oak", "is not closed"},
+             Case{"oak)", "has no opening"},
+             Case{"oak ( )", "missing before a closing"},
+             Case{"(oak or)", "missing before a closing"},
+             Case{"pen or", "missing at its end"},
+             Case{"pen ~", "missing at its end"},
+             Case{"pen \"\"", "holds no word"},
+         }) {
+        for (const std::int32_t kind : {kLite, kPg}) {
+            try {
+                translated(kind, c.expression, 3);
+                ADD_FAILURE() << kind << ": no failure for " << c.expression;
+            } catch (const ComError& e) {
+                EXPECT_EQ(e.number(), vbErrInvalidCall) << c.expression;
+                EXPECT_NE(e.description().find(c.why), std::string::npos) << c.expression << ": " << e.description();
+            }
+        }
+    }
+    EXPECT_EQ(translated(kSql, "pen or", 3), "pen or");
+    EXPECT_EQ(translated(kLite, "(oak) ~ \"red pen\"", 3), R"(( "oak" ) AND "red" + "pen")");
 }
 
 TEST(FreeText, QueriesAroundTheTranslation) {

@@ -182,6 +182,35 @@ TEST_P(PartSearchTest, RemovedObsoleteAndFilteredPartsAreNotListed) {
     EXPECT_EQ(found({}), Parts{}) << "a position no filter range covers is not shown";
 }
 
+// A negative record limit is no limit, on both engines.
+TEST_P(PartSearchTest, ANegativeRecordLimitListsEveryPart) {
+    sql("UPDATE AppIni SET Value = '-1' WHERE Name = 'SearchMaxRecords'");
+    EXPECT_EQ(found({}), kAll);
+}
+
+// A part of the OEM material group is listed when its set is the organization's, whatever trailing
+// blanks either set id carries.
+TEST_P(PartSearchTest, OemSetIdsMatchWithoutTrailingBlanks) {
+    struct Case {
+        std::string partSet, organizationSet;
+        bool listed;
+    };
+    sql("UPDATE Cat_PartInfo SET MaterialGroup = 'HLVY01' WHERE SupplierPartNum = 'CHAIR-10'");
+    for (const Case& c : {Case{"S1 ", "S1", true}, Case{"S1", "S1  ", true}, Case{"S1", "S1", true},
+                          Case{"S2", "S1", false}, Case{" S1", "S1", false}}) {
+        sql("DELETE FROM KxHvCat_PartInfo");
+        sql("DELETE FROM KxHvBUSetIDXRef");
+        sql("INSERT INTO KxHvCat_PartInfo (PartID, SetID) VALUES (?, ?)",
+            {Variant(partID("CHAIR-10")), Variant(c.partSet)});
+        sql("INSERT INTO KxHvBUSetIDXRef (SetID, Business_Unit, Chartfield) SELECT ?, BorgName, 'KxHvItem' FROM Borg "
+            "WHERE BorgID = ?",
+            {Variant(c.organizationSet), Variant(borg_)});
+        const Parts parts = found({});
+        EXPECT_EQ(std::count(parts.begin(), parts.end(), "CHAIR-10"), c.listed ? 1 : 0)
+            << "[" << c.partSet << "] [" << c.organizationSet << "]";
+    }
+}
+
 TEST_P(PartSearchTest, PricesInTheChosenCurrency) {
     struct Case {
         std::string currency1, currency2, display;
