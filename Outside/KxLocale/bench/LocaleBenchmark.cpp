@@ -1,6 +1,6 @@
 // FormatDate, FormatNumber, FormatCurrency and ParseNumber over 10,000 values each, through the
 // component as callers reach it, against the same ICU calls on a formatter built once by hand. Each
-// run prints both times (the best of seven passes each) and their ratio; the goal is a ratio of at
+// run prints both processor times (the best of seven passes each) and their ratio; the goal is a ratio of at
 // most 1.5.
 //
 //     kxlocale_bench [runs]     (default 5)
@@ -12,10 +12,10 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,11 +43,19 @@ double values(int i) { return (i * 7919 % 1000003) / 7.0 - 5000.0; }
 Date dateOf(int i) { return Date{36526.0 + i * 0.37}; }  // from 1 January 2000, a third of a day apart
 UDate millisOf(Date d) { return std::round(vb::toUnixSeconds(d) * 1000.0); }
 
+// The thread's processor time in microseconds: on a shared machine, time spent waiting for a
+// processor is not the code's.
+double cpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
 // Microseconds to run body over every value; what it returns is summed so nothing is optimised away.
 double timed(const std::function<std::size_t(int)>& body, std::size_t& sink) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = cpuMicros();
     for (int i = 0; i < kValues; ++i) sink += body(i);
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    return cpuMicros() - start;
 }
 
 struct Pair {
@@ -118,7 +126,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
     const auto measured = pairs();
     std::size_t sink = 0;
-    std::printf("%d values a call, locale %d; times in microseconds for all values\n", kValues, kLocaleId);
+    std::printf("%d values a call, locale %d; processor time in microseconds for all values\n", kValues, kLocaleId);
     std::printf("%-4s %-15s %12s %12s %7s\n", "run", "call", "component", "kept ICU", "ratio");
     // The first run includes the component building its formatters once. A run times each side
     // kPasses times, alternating, and keeps each side's best: on a shared machine the best is the
