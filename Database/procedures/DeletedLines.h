@@ -1,6 +1,6 @@
-// Deleting requisition lines with what hangs on them. A new line takes its requisition's next number,
-// so a line deleted from the end would hand its number, and with it its cost rows and attachments, to
-// the next line added: the rows keyed by (ReqID, LineNum) go with the line.
+// Deleting requisition and order lines with what hangs on them. A new line takes its document's next
+// number, so a line deleted from the end would hand its number, and with it its cost rows, attachments
+// and smart-form values, to the next line added: the rows keyed by (document, LineNum) go with the line.
 #pragma once
 #include <string>
 
@@ -10,14 +10,22 @@
 namespace kx::db {
 
 // Deletes the lines that `where` (over ReqID and LineNum) selects, with their cost distributions,
-// allocations and attachment records. Takes the requisition's key locks first, those of its cost
+// allocations, attachment records and smart-form values. Takes the requisition's key locks first, those of its cost
 // rows included, so a deletion and a replacement of the same rows run one after the other.
 inline std::int64_t deleteLines(ado::ProcedureCall& call, const Variant& reqId, const std::string& where,
                                 const VariantList& values) {
     for (const char* scope : {"Requisition", "ReqCostDistrib", "ReqCostAlloc"}) call.lockKey(scope, vb::CLng(reqId));
-    for (const char* table : {"ReqCostDistrib", "ReqCostAlloc", "ReqItemAttachment"})
+    for (const char* table : {"ReqCostDistrib", "ReqCostAlloc", "ReqItemAttachment", "SmartFormReqItem"})
         call.execute(std::string("DELETE FROM ") + table + " WHERE " + where, values);
     return call.execute("DELETE FROM ReqItem WHERE " + where, values);
+}
+
+// Deletes the order lines that `where` (over POID and LineNum) selects, with their cost
+// distributions, attachment records and smart-form values.
+inline std::int64_t deleteOrderLines(ado::ProcedureCall& call, const std::string& where, const VariantList& values) {
+    for (const char* table : {"POCostDistrib", "POItemAttachment", "SmartFormPOItem"})
+        call.execute(std::string("DELETE FROM ") + table + " WHERE " + where, values);
+    return call.execute("DELETE FROM POItem WHERE " + where, values);
 }
 
 }  // namespace kx::db

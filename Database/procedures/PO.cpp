@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
@@ -160,9 +161,10 @@ void poUpd(ado::ProcedureCall& call) {
     requireOrder(call, call.execute(sql + " WHERE POID = ?", values));
 }
 
-// "PO_Del": @POID. The order with its lines and log.
+// "PO_Del": @POID. The order with its lines (and what hangs on them), attachments and log.
 void poDel(ado::ProcedureCall& call) {
-    call.execute("DELETE FROM POItem WHERE POID = ?", {call.arg(0)});
+    deleteOrderLines(call, "POID = ?", {call.arg(0)});
+    call.execute("DELETE FROM POAttachment WHERE POID = ?", {call.arg(0)});
     call.execute("DELETE FROM POLog WHERE POID = ?", {call.arg(0)});
     requireOrder(call, call.execute("DELETE FROM PO WHERE POID = ?", {call.arg(0)}));
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -68,10 +69,8 @@ void itemUpd(ado::ProcedureCall& call) {
         call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
 }
 
-// "POItem_Del": @POID, @LineNum.
-void itemDel(ado::ProcedureCall& call) {
-    call.execute("DELETE FROM POItem WHERE POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
-}
+// "POItem_Del": @POID, @LineNum. The line with what hangs on it.
+void itemDel(ado::ProcedureCall& call) { deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)}); }
 
 const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
 const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};

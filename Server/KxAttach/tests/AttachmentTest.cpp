@@ -1,0 +1,366 @@
+// The attachment records of the four classes, driven by member name as the web tier drives them: the
+// access table (who may do what to whose document), the record operations, the validation and name
+// tables, the differences between the classes, and the records going with a deleted line.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxAttach/tests/AttachmentTesting.h"
+#include "Server/References/KxAttach03.h"
+
+namespace kx::test {
+namespace {
+
+// One of the four classes: its ProgID, its table and id column, and whether it keeps a line's records.
+struct Kind {
+    const char* className;
+    bool order;
+    bool line;
+    std::string progId() const { return std::string("KxAttach03.") + className; }
+    std::string idColumn() const { return std::string(className) + "ID"; }
+    const char* document() const { return order ? "POID" : "ReqID"; }
+};
+const Kind kKinds[] = {
+    {"ReqAttachment", false, false},
+    {"ReqItemAttachment", false, true},
+    {"POAttachment", true, false},
+    {"POItemAttachment", true, true},
+};
+
+class AttachmentTest : public DocumentsTest {
+protected:
+    ObjectPtr open(const Kind& k) { return createThroughFactory<IRecord>(k.progId()); }
+    static Variant call(const ObjectPtr& object, const std::string& member, VariantList args) {
+        return object->invoke(member, InvokeKind::Method, args);
+    }
+    // The key of a document's records (the id) or of line 1's (the id and 1), with the arguments after it.
+    static VariantList keyed(const Kind& k, const std::shared_ptr<IKxSession>& s, std::int32_t doc,
+                             VariantList rest = {}) {
+        VariantList args{Variant(s), Variant(doc)};
+        if (k.line) args.emplace_back(std::int32_t{1});
+        args.insert(args.end(), rest.begin(), rest.end());
+        return args;
+    }
+    // A record straight into the table, on line 1 for a line's kind; its id.
+    std::int32_t record(const Kind& k, std::int32_t doc, const std::string& purpose = "Offer") {
+        const std::string table = k.className;
+        sql("INSERT INTO " + table + " (" + k.document() + (k.line ? ", LineNum" : "") +
+                ", AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) VALUES (?, " + (k.line ? "1, " : "") +
+                "'quote.pdf', 'u-1.pdf', ?, FALSE)",
+            {Variant(doc), Variant(purpose)});
+        return number("SELECT MAX(" + k.idColumn() + ") FROM " + table);
+    }
+    // The document's records as "id:purpose" in id order.
+    std::string stored(const Kind& k, std::int32_t doc) {
+        const auto found = db().connect()->session().query("SELECT " + k.idColumn() + ", Purpose FROM " +
+                                                               std::string(k.className) + " WHERE " + k.document() +
+                                                               " = ? ORDER BY 1",
+                                                           {Variant(doc)});
+        std::string out;
+        for (const auto& row : found.rowSet->rows) out += (out.empty() ? "" : " ") + vb::CStr(row[0]) + ":" + vb::CStr(row[1]);
+        return out;
+    }
+    std::int32_t docOf(const Kind& k, bool east) const {
+        return k.order ? (east ? eastPO_ : rootPO_) : (east ? eastReq_ : rootReq_);
+    }
+};
+
+// Who may do what to whose document: the owner and a director whose scope reaches the child
+// organization may; a peer with scope 0, users of the child or another organization, a user without
+// privileges and one holding only the approve privilege may not, and a refusal changes nothing.
+TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
+    struct Who {
+        const char* name;
+        std::int32_t user, borg;
+        bool eastDoc;
+        bool allowed;
+    };
+    const Who table[] = {
+        {"owner", demo_, root_, false, true},
+        {"peer with scope 0", clerk_, root_, false, false},
+        {"child organization's user", buyer_, east_, false, false},
+        {"other organization's user", stranger_, elsewhere_, false, false},
+        {"no privilege", nobody_, root_, false, false},
+        {"approver only", approver_, root_, false, false},
+        {"director over the child organization", director_, root_, true, true},
+        {"owner's scope 1 over the child organization", demo_, root_, true, false},
+    };
+    for (const Kind& k : kKinds)
+        for (const Who& w : table) {
+            const std::int32_t doc = docOf(k, w.eastDoc);
+            const auto s = as(w.user, w.borg);
+            struct Op {
+                const char* member;
+                bool writes;
+            };
+            for (const Op op : {Op{"GetAttachments", false}, Op{"GetAllAttachments", false}, Op{"Update", true},
+                                Op{"AddNew", true}, Op{"Delete", true}, Op{"DeleteAll", true}}) {
+                const std::int32_t id = record(k, doc);
+                const std::string before = stored(k, doc);
+                const auto object = open(k);
+                const std::string member = op.member;
+                VariantList args;
+                if (member == "GetAttachments") args = {Variant(s), Variant(doc), Variant(id)};
+                if (member == "GetAllAttachments") args = keyed(k, s, doc);
+                if (member == "Update") args = {Variant(s), Variant(doc), Variant(id), Variant("Changed"), Variant(true)};
+                if (member == "AddNew") args = keyed(k, s, doc, {Variant("a.pdf"), Variant("u-2.pdf"), Variant("Why"), Variant(false)});
+                if (member == "Delete") args = keyed(k, s, doc, {Variant(id)});
+                if (member == "DeleteAll") args = keyed(k, s, doc);
+                const Variant result = call(object, member, args);
+                const std::string what = std::string(k.className) + "." + member + " by " + w.name;
+                const bool answered = result.isObject() ? !result.isNothing() : vb::CBool(result);
+                EXPECT_EQ(answered, w.allowed) << what;
+                if (w.allowed) {
+                    if (op.writes) EXPECT_NE(stored(k, doc), before) << what;
+                    continue;
+                }
+                EXPECT_EQ(stored(k, doc), before) << what;
+                const auto error = queryInterface<IRecord>(object)->Error();
+                EXPECT_EQ(error->Location(), std::string(k.className) + "::" + member + " " + k.className + "::" + member)
+                    << what;
+            }
+        }
+}
+
+// GetList shows the records of the documents within the reader's scope only.
+TEST_P(AttachmentTest, GetListIsNarrowedToTheReadersScope) {
+    struct Who {
+        const char* name;
+        std::int32_t user, borg;
+        const char* sees;  // "root", "east", both, or "refused"
+    };
+    const Who table[] = {
+        {"owner, scope 1", demo_, root_, "root"},
+        {"director, scope 2", director_, root_, "root east"},
+        {"child organization's user", buyer_, east_, "east"},
+        {"other organization's user", stranger_, elsewhere_, ""},
+        {"no privilege", nobody_, root_, "refused"},
+    };
+    for (const Kind& k : kKinds) {
+        const std::int32_t rootId = record(k, docOf(k, false)), eastId = record(k, docOf(k, true));
+        for (const Who& w : table) {
+            const auto object = open(k);
+            const Variant rows = call(object, "GetList", {Variant(as(w.user, w.borg))});
+            const std::string what = std::string(k.className) + " for " + w.name;
+            // No row in scope gives nothing with Success True; a refusal nothing with Success False.
+            std::string seen = queryInterface<IKxOutcome>(object)->Success() ? "" : "refused";
+            if (!rows.isNothing()) {
+                auto& rs = *queryInterface<ado::Recordset>(rows.rawObject());
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const std::int32_t id = vb::CLng(rs.Collect(Variant(k.idColumn())));
+                    seen += std::string(seen.empty() ? "" : " ") + (id == rootId ? "root" : id == eastId ? "east" : "?");
+                }
+            }
+            EXPECT_EQ(seen, w.sees) << what;
+        }
+    }
+}
+
+// A record named with another document's id is neither shown, changed nor deleted.
+TEST_P(AttachmentTest, AnotherDocumentsRecordIsNeverReached) {
+    for (const Kind& k : kKinds) {
+        const std::int32_t mine = docOf(k, false);
+        const std::int32_t other = k.order ? newOrder(demo_, root_, "PO-OTHER-" + std::string(k.className))
+                                           : newReq(demo_, root_, "Other");
+        if (k.order) orderLine(other, 1);
+        else newLine(other, 1);
+        const std::int32_t id = record(k, other);
+        const auto s = as(demo_, root_);
+        const auto object = open(k);
+        EXPECT_TRUE(call(object, "GetAttachments", {Variant(s), Variant(mine), Variant(id)}).isNothing());
+        EXPECT_TRUE(vb::CBool(call(object, "Update", {Variant(s), Variant(mine), Variant(id), Variant("X"), Variant(true)})));
+        EXPECT_TRUE(vb::CBool(call(object, "Delete", keyed(k, s, mine, {Variant(id)}))));
+        EXPECT_EQ(stored(k, other), std::to_string(id) + ":Offer") << k.className;
+    }
+}
+
+// The records' life: add, read back into the properties, change, delete; IsDirty along the way.
+TEST_P(AttachmentTest, RecordsAreAddedReadChangedAndDeleted) {
+    for (const Kind& k : kKinds) {
+        const std::int32_t doc = docOf(k, false);
+        const auto s = as(demo_, root_);
+        const auto object = open(k);
+        auto& record = *queryInterface<IRecord>(object);
+        ASSERT_TRUE(vb::CBool(
+            call(object, "AddNew", keyed(k, s, doc, {Variant("quote.pdf"), Variant("u-7.pdf"), Variant("  Offer "), Variant(true)}))))
+            << k.className << " " << failure(record);
+        const std::int32_t id = vb::CLng(record.Property(k.idColumn()));
+        EXPECT_GT(id, 0);
+        EXPECT_FALSE(record.IsDirty());
+        EXPECT_EQ(vb::CLng(record.Property(k.document())), 0) << "AddNew sets only the id";
+
+        EXPECT_TRUE(vb::CBool(call(object, "CheckAttachmentNameExist", keyed(k, s, doc, {Variant("quote.pdf")}))));
+        EXPECT_FALSE(vb::CBool(call(object, "CheckAttachmentNameExist", keyed(k, s, doc, {Variant("other.pdf")}))));
+
+        const auto reader = open(k);
+        auto& read = *queryInterface<IRecord>(reader);
+        EXPECT_FALSE(call(reader, "GetAttachments", {Variant(s), Variant(doc), Variant(id)}).isNothing());
+        EXPECT_EQ(vb::CLng(read.Property(k.document())), doc);
+        EXPECT_EQ(vb::CStr(read.Property("Purpose")), "Offer ") << "leading blanks dropped";
+        EXPECT_EQ(vb::CStr(read.Property("AttachmentNameUnique")), "u-7.pdf");
+        EXPECT_TRUE(vb::CBool(read.Property("SendtoSupplier")));
+        if (k.line) EXPECT_EQ(vb::CLng(read.Property("LineNumber")), 1);
+        EXPECT_FALSE(read.IsDirty());
+
+        EXPECT_TRUE(vb::CBool(call(object, "Update", {Variant(s), Variant(doc), Variant(id), Variant(""), Variant(false)})));
+        EXPECT_EQ(stored(k, doc), std::to_string(id) + ":");
+        EXPECT_TRUE(vb::CBool(call(object, "Delete", keyed(k, s, doc, {Variant(id)}))));
+        EXPECT_EQ(stored(k, doc), "");
+        EXPECT_TRUE(call(reader, "GetAllAttachments", keyed(k, s, doc)).isNothing()) << "no record: nothing";
+
+        read.LetProperty("Title", Variant("kept"));
+        EXPECT_TRUE(vb::CBool(call(reader, "Clear", {})));
+        EXPECT_TRUE(read.IsDirty());
+        EXPECT_EQ(vb::CLng(read.Property(k.idColumn())), 0);
+        EXPECT_EQ(vb::CStr(read.Property("Title")), "kept");
+    }
+}
+
+// IsValid checks the ids, the name and the purpose in order, as the run-time's "=" compares them.
+TEST_P(AttachmentTest, IsValidReportsTheFirstMissingValue) {
+    struct Case {
+        Variant doc, line, name, purpose;
+        std::int32_t documentMessage;  // the expected message of ReqAttachment; 0 for valid
+        const char* what;
+    };
+    const Case table[] = {
+        {Variant(0), Variant(1), Variant("a"), Variant("b"), 1, "document 0"},
+        {Variant(), Variant(1), Variant("a"), Variant("b"), 1, "document Empty"},
+        {Variant(5), Variant(0), Variant("a"), Variant("b"), 2, "line 0"},
+        {Variant(5), Variant(), Variant("a"), Variant("b"), 2, "line Empty"},
+        {Variant(5), Variant(1), Variant(""), Variant(""), 3, "name and purpose empty"},
+        {Variant(5), Variant(1), Variant("a"), Variant(""), 4, "purpose empty"},
+        {Variant(-5), Variant::null(), Variant("  "), Variant::null(), 0, "negative, Null, blanks"},
+    };
+    // The messages of each class, in IsValid's order: document, line, name, purpose.
+    const std::map<std::string, std::vector<std::int32_t>> messages = {
+        {"ReqAttachment", {10028, 0, 10029, 10030}},
+        {"ReqItemAttachment", {10038, 10039, 10040, 10041}},
+        {"POAttachment", {10007, 0, 10008, 10009}},
+        {"POItemAttachment", {10017, 10018, 10019, 10020}},
+    };
+    for (const Kind& k : kKinds)
+        for (const Case& c : table) {
+            if (!k.line && c.documentMessage == 2) continue;
+            const auto object = open(k);
+            VariantList args{Variant(as(demo_, root_)), c.doc};
+            if (k.line) args.push_back(c.line);
+            args.push_back(c.name);
+            args.push_back(c.purpose);
+            const bool valid = vb::CBool(call(object, "IsValid", args));
+            const std::string what = std::string(k.className) + ": " + c.what;
+            EXPECT_EQ(valid, c.documentMessage == 0) << what;
+            if (valid) continue;
+            const auto error = queryInterface<IRecord>(object)->Error();
+            EXPECT_EQ(error->Number() - vbObjectError, messages.at(k.className)[c.documentMessage - 1]) << what;
+            EXPECT_EQ(error->Location(), std::string(k.className) + "::IsValid " + k.className + "::IsValid") << what;
+        }
+}
+
+// The stored name must be a bare file name; a refused one adds nothing. GetFileName only cuts text.
+TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
+    const std::string nul("a\0b", 3);
+    struct Case {
+        std::string unique;
+        bool accepted;
+    };
+    const Case table[] = {{"u-1.pdf", true},     {"../x", false},          {"a/b", false},
+                          {"a\\b", false},       {".", false},             {"..", false},
+                          {"", false},           {nul, false},             {"tab\there", false},
+                          {std::string(255, 'n'), true}, {std::string(300, 'n'), false}};
+    for (const Kind& k : kKinds)
+        for (const Case& c : table) {
+            const std::int32_t doc = docOf(k, false);
+            const auto object = open(k);
+            const bool added = vb::CBool(call(
+                object, "AddNew",
+                keyed(k, as(demo_, root_), doc, {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
+            EXPECT_EQ(added, c.accepted) << k.className << " [" << vb::Left(c.unique, 20) << "]";
+            if (!added)
+                EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
+        }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique <> 'u-1.pdf' AND "
+                     "LENGTH(AttachmentNameUnique) < 255"),
+              0);
+
+    const auto files = make<IReqAttachment>("KxAttach03.ReqAttachment");
+    struct Path {
+        std::string in, out;
+    };
+    for (const Path& p : {Path{"docs\\offers\\quote.txt", "quote.txt"}, Path{"quote.txt", "quote.txt"},
+                          Path{"docs\\", ""}, Path{"", ""}, Path{"docs/offers/quote.txt", "docs/offers/quote.txt"},
+                          Path{"..\\..\\etc", "etc"}}) {
+        std::string in = p.in;
+        EXPECT_EQ(files->GetFileName(in), p.out) << p.in;
+    }
+}
+
+// Where the classes differ: SendtoSupplier as written or as a Boolean, and the create privilege.
+TEST_P(AttachmentTest, TheClassesDifferOnlyWhereTheirKindSays) {
+    // The get after SendtoSupplier = 1, by class: a Boolean, or the 16-bit value as written.
+    const char* const flagAfterLetOne[] = {"True", "1", "True", "1"};
+    const std::int32_t clerkReq = newReq(clerk_, root_, "Clerk's");
+    newLine(clerkReq, 1);
+    const std::int32_t clerkPO = newOrder(clerk_, root_, "PO-CLERK");
+    orderLine(clerkPO, 1);
+    for (std::size_t i = 0; i < std::size(kKinds); ++i) {
+        const Kind& k = kKinds[i];
+        const auto object = open(k);
+        auto& record = *queryInterface<IRecord>(object);
+        record.LetProperty("SendtoSupplier", Variant(std::int16_t{1}));
+        EXPECT_EQ(vb::CStr(record.Property("SendtoSupplier")), flagAfterLetOne[i]) << k.className;
+        // A peer whose scope is their own documents adds to their own.
+        const bool added = vb::CBool(call(object, "AddNew",
+                                          keyed(k, as(clerk_, root_), k.order ? clerkPO : clerkReq,
+                                                {Variant("a.pdf"), Variant("u-3.pdf"), Variant("Why"), Variant(true)})));
+        EXPECT_TRUE(added) << k.className << " " << failure(record);
+    }
+    // The requisition's create privilege: "rec" alone is enough.
+    const std::int32_t maker = user("maker", root_);
+    Privileges(db().connectionString()).grant(maker, root_, "rec", 1);
+    const auto req = open(kKinds[0]);
+    EXPECT_TRUE(vb::CBool(call(req, "AddNew",
+                               {Variant(as(maker, root_)), Variant(rootReq_), Variant("a.pdf"), Variant("u-4.pdf"),
+                                Variant("Why"), Variant(false)})));
+    // A document that does not exist takes no record.
+    EXPECT_FALSE(vb::CBool(call(req, "AddNew",
+                                {Variant(as(demo_, root_)), Variant(99999), Variant("a.pdf"), Variant("u-5.pdf"),
+                                 Variant("Why"), Variant(false)})));
+}
+
+// A deleted line takes its records and smart-form values with it, so the next line added under its
+// number starts with none; a deleted order takes all of its own.
+TEST_P(AttachmentTest, DeletedLinesAndOrdersTakeTheirRecordsAlong) {
+    const Kind& lineKind = kKinds[3];
+    record(lineKind, rootPO_);
+    sql("UPDATE POItemAttachment SET LineNum = 2 WHERE POID = ?", {Variant(rootPO_)});
+    sql("INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red')",
+        {Variant(rootPO_)});
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    ASSERT_TRUE(data->SqlExecSp("POItem_Del", {{Variant(rootPO_), Variant(2)}}));
+    orderLine(rootPO_, 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItemAttachment WHERE POID = ?", {Variant(rootPO_)}), 0);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SmartFormPOItem WHERE POID = ?", {Variant(rootPO_)}), 0);
+
+    record(kKinds[2], eastPO_);
+    record(lineKind, eastPO_);
+    ASSERT_TRUE(data->SqlExecSp("PO_Del", {{Variant(eastPO_)}}));
+    for (const char* table : {"POAttachment", "POItemAttachment"})
+        EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM ") + table + " WHERE POID = ?", {Variant(eastPO_)}), 0)
+            << table;
+
+    sql("INSERT INTO SmartFormReqItem (ReqID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red')",
+        {Variant(rootReq_)});
+    ASSERT_TRUE(data->SqlExecSp("ReqItem_Del", {{Variant(rootReq_), Variant(2)}})) << data->Error()->Description();
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SmartFormReqItem WHERE ReqID = ?", {Variant(rootReq_)}), 0);
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(AttachmentTest);
+
+}  // namespace
+}  // namespace kx::test
