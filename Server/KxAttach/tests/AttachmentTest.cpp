@@ -115,7 +115,9 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 const bool answered = result.isObject() ? !result.isNothing() : vb::CBool(result);
                 EXPECT_EQ(answered, w.allowed) << what;
                 if (w.allowed) {
-                    if (op.writes) EXPECT_NE(stored(k, doc), before) << what;
+                    if (op.writes) {
+                        EXPECT_NE(stored(k, doc), before) << what;
+                    }
                     continue;
                 }
                 EXPECT_EQ(stored(k, doc), before) << what;
@@ -203,7 +205,9 @@ TEST_P(AttachmentTest, RecordsAreAddedReadChangedAndDeleted) {
         EXPECT_EQ(vb::CStr(read.Property("Purpose")), "Offer ") << "leading blanks dropped";
         EXPECT_EQ(vb::CStr(read.Property("AttachmentNameUnique")), "u-7.pdf");
         EXPECT_TRUE(vb::CBool(read.Property("SendtoSupplier")));
-        if (k.line) EXPECT_EQ(vb::CLng(read.Property("LineNumber")), 1);
+        if (k.line) {
+            EXPECT_EQ(vb::CLng(read.Property("LineNumber")), 1);
+        }
         EXPECT_FALSE(read.IsDirty());
 
         EXPECT_TRUE(vb::CBool(call(object, "Update", {Variant(s), Variant(doc), Variant(id), Variant(""), Variant(false)})));
@@ -280,8 +284,9 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                 object, "AddNew",
                 keyed(k, as(demo_, root_), doc, {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
             EXPECT_EQ(added, c.accepted) << k.className << " [" << vb::Left(c.unique, 20) << "]";
-            if (!added)
+            if (!added) {
                 EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
+            }
         }
     EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique <> 'u-1.pdf' AND "
                      "LENGTH(AttachmentNameUnique) < 255"),
@@ -320,7 +325,7 @@ TEST_P(AttachmentTest, TheClassesDifferOnlyWhereTheirKindSays) {
         EXPECT_TRUE(added) << k.className << " " << failure(record);
     }
     // The requisition's create privilege: "rec" alone is enough.
-    const std::int32_t maker = user("maker", root_);
+    const std::int32_t maker = user("t-maker", root_);
     Privileges(db().connectionString()).grant(maker, root_, "rec", 1);
     const auto req = open(kKinds[0]);
     EXPECT_TRUE(vb::CBool(call(req, "AddNew",

@@ -22,10 +22,10 @@ protected:
         buyer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
         sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Elsewhere Inc', 'USD', 1033)");
         elsewhere_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Elsewhere Inc'");
-        stranger_ = user("stranger", elsewhere_);
-        director_ = user("director", root_);
-        nobody_ = user("nobody", root_);
-        approver_ = user("approver", root_);
+        stranger_ = user("t-stranger", elsewhere_);
+        director_ = user("t-director", root_);
+        nobody_ = user("t-nobody", root_);
+        approver_ = user("t-approver", root_);
         const Privileges grants(db().connectionString());
         for (const char* code : {"req", "rec", "ree", "red", "pop", "poe", "poc", "pol"}) {
             grants.grant(buyer_, east_, code, 1);

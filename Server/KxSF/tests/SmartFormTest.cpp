@@ -86,7 +86,9 @@ TEST_P(SmartFormTest, ASaveReplacesTheLinesSetWholeOrNotAtAll) {
             const std::string what = std::string(order ? "order: " : "requisition: ") + c.what;
             EXPECT_EQ(save(c.names, c.values), c.saved) << what;
             EXPECT_EQ(stored(order), c.after) << what;
-            if (!c.saved) EXPECT_NE(f->Error()->Number(), 0) << what << ": the reason stays in Error";
+            if (!c.saved) {
+                EXPECT_NE(f->Error()->Number(), 0) << what << ": the reason stays in Error";
+            }
             EXPECT_EQ(stored(order, 2), "") << what << ": the other line is untouched";
         }
 }
@@ -130,14 +132,17 @@ TEST_P(SmartFormTest, EveryOperationAsksAgainstTheLinesDocument) {
         const auto s = as(w.user, w.borg);
         const std::int32_t req = w.eastDoc ? eastReq_ : rootReq_, po = w.eastDoc ? eastPO_ : rootPO_;
         const auto f = forms();
-        EXPECT_EQ(f->Save(s, req, 1, form_, texts({"Colour"}), texts({"Blue"})), w.allowed) << w.name;
-        EXPECT_EQ(f->SaveToPO(s, po, 1, form_, texts({"Colour"}), texts({"Blue"})), w.allowed) << w.name;
+        // Each user saves their own name as the value: a refused save leaves no trace of it.
+        const Variant mine = texts({w.name});
+        EXPECT_EQ(f->Save(s, req, 1, form_, texts({"Colour"}), mine), w.allowed) << w.name;
+        EXPECT_EQ(f->SaveToPO(s, po, 1, form_, texts({"Colour"}), mine), w.allowed) << w.name;
         EXPECT_EQ(f->GetValues(s, req, 1, form_) != nullptr, w.allowed) << w.name;
         EXPECT_EQ(f->GetValuesFromPO(s, po, 1, form_) != nullptr, w.allowed) << w.name;
         if (!w.allowed) {
             EXPECT_EQ(f->Error()->Number() - vbObjectError, 11505) << w.name;
-            EXPECT_EQ(number("SELECT COUNT(*) FROM SmartFormReqItem WHERE ReqID = ?", {Variant(req)}), 0) << w.name;
-            EXPECT_EQ(number("SELECT COUNT(*) FROM SmartFormPOItem WHERE POID = ?", {Variant(po)}), 0) << w.name;
+            for (const char* table : {"SmartFormReqItem", "SmartFormPOItem"})
+                EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM ") + table + " WHERE Value = ?", {Variant(w.name)}), 0)
+                    << w.name;
         }
     }
     // The locations of a refused read and a refused save.
@@ -149,7 +154,7 @@ TEST_P(SmartFormTest, EveryOperationAsksAgainstTheLinesDocument) {
     EXPECT_FALSE(f->Save(peer, rootReq_, 1, form_, texts({"Colour"}), texts({"Blue"})));
     EXPECT_EQ(f->Error()->Location(), "SFormReqITem::Save SForm::Save SFormAccess::Save");
     // "rec" alone reads and saves requisition lines; the form's definition needs "ree" or "rec" too.
-    const std::int32_t maker = user("maker", root_);
+    const std::int32_t maker = user("t-maker", root_);
     Privileges(db().connectionString()).grant(maker, root_, "rec", 1);
     EXPECT_TRUE(f->Save(as(maker, root_), rootReq_, 1, form_, texts({"Colour"}), texts({"Green"})));
     EXPECT_NE(f->GetDescription(as(maker, root_), form_), nullptr);
