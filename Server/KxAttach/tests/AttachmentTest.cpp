@@ -10,6 +10,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxAttach/tests/AttachmentTesting.h"
+#include "Server/KxUtility/CDataAccess.h"
 #include "Server/References/KxAttach03.h"
 
 namespace kx::test {
@@ -29,6 +30,15 @@ const Kind kKinds[] = {
     {"ReqItemAttachment", false, true},
     {"POAttachment", true, false},
     {"POItemAttachment", true, true},
+};
+
+// An executor whose inserts come back without a row, as a procedure that added nothing would.
+class InsertWithoutRow : public utility::CDataAccess {
+public:
+    bool SqlExecSpID(const std::string&, std::int32_t&, const ParamArray&) override {
+        setNoRows(true);
+        return true;
+    }
 };
 
 class AttachmentTest : public DocumentsTest {
@@ -363,6 +373,42 @@ TEST_P(AttachmentTest, DeletedLinesAndOrdersTakeTheirRecordsAlong) {
         {Variant(rootReq_)});
     ASSERT_TRUE(data->SqlExecSp("ReqItem_Del", {{Variant(rootReq_), Variant(2)}})) << data->Error()->Description();
     EXPECT_EQ(number("SELECT COUNT(*) FROM SmartFormReqItem WHERE ReqID = ?", {Variant(rootReq_)}), 0);
+}
+
+// An insert that gives no id back added nothing: AddNew fails instead of answering True with the id 0.
+TEST_P(AttachmentTest, AnInsertWithoutRowIsAFailure) {
+    const auto fake = ScopedClass::of<InsertWithoutRow>("KxUtility03.CDataAccess");
+    for (const Kind& k : kKinds) {
+        const auto object = open(k);
+        EXPECT_FALSE(vb::CBool(call(object, "AddNew",
+                                    keyed(k, as(demo_, root_), docOf(k, false),
+                                          {Variant("a.pdf"), Variant("u-9.pdf"), Variant("Why"), Variant(true)}))))
+            << k.className;
+        const auto error = queryInterface<IRecord>(object)->Error();
+        EXPECT_EQ(error->Number() - vbObjectError, 10043) << k.className;
+        EXPECT_EQ(error->Location(), std::string(k.className) + "::AddNew " + k.className + "::AddNew");
+    }
+}
+
+// Whether a document has records of the kinds asked for, as the facade asks ReqAttachment.
+TEST_P(AttachmentTest, CheckAttachmentExistLooksInTheKindsAskedFor) {
+    record(kKinds[1], rootReq_);
+    record(kKinds[2], rootPO_);
+    struct Case {
+        std::int32_t id;
+        std::int32_t inReq, inReqItem, inPO, inPOItem;
+        bool found;
+    };
+    const Case table[] = {
+        {rootReq_, 1, 0, 0, 0, false}, {rootReq_, 0, 1, 0, 0, true}, {rootReq_, 1, 1, 1, 1, true},
+        {rootPO_, 0, 0, 1, 0, true},   {rootPO_, 0, 0, 0, 1, false}, {rootPO_, 0, 0, 0, 0, false},
+        {eastReq_, 1, 1, 0, 0, false},
+    };
+    const auto attach = make<IReqAttachment>("KxAttach03.ReqAttachment");
+    for (const Case& c : table)
+        EXPECT_EQ(attach->CheckAttachmentExist(as(demo_, root_), c.id, c.inReq, c.inReqItem, c.inPO, c.inPOItem),
+                  c.found)
+            << c.id << ": " << c.inReq << c.inReqItem << c.inPO << c.inPOItem;
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(AttachmentTest);
