@@ -83,9 +83,9 @@ void deleteOne(ado::ProcedureCall& call, const Kind& k) {
 
 // "<T>_Sel": the document id, the record's id (no line number: the record's id names it).
 void selectOne(ado::ProcedureCall& call, const Kind& k) {
-    call.returnRows("SELECT " + columnsOf(k) + " FROM " + k.table + " WHERE " + k.documentKey + " = ? AND " +
-                        k.idColumn + " = ?",
-                    {call.arg(0), call.arg(1)});
+    call.returnRows(
+        "SELECT " + columnsOf(k) + " FROM " + k.table + " WHERE " + k.documentKey + " = ? AND " + k.idColumn + " = ?",
+        {call.arg(0), call.arg(1)});
 }
 
 // "<T>_Sel_All": the key. In the order the records were added.
@@ -107,9 +107,10 @@ void list(ado::ProcedureCall& call, const Kind& k) {
     const std::vector<std::int32_t> borgs = call.idList(1);
     VariantList values{Variant(vb::CLng(call.arg(0))), Variant(vb::CLng(call.arg(0)))};
     for (const Variant& id : ado::IdList::values(borgs)) values.push_back(id);
-    call.returnRows("SELECT " + columnsOf(k, "t.") + " FROM " + k.table + " t JOIN " + k.document + " d ON d." + k.documentKey +
-                        " = t." + k.documentKey + " WHERE (? = 0 OR d." + k.owner + " = ?) AND d.BorgID IN " +
-                        ado::IdList::markers(borgs.size()) + " ORDER BY t." + k.documentKey + ", t." + k.idColumn,
+    call.returnRows("SELECT " + columnsOf(k, "t.") + " FROM " + k.table + " t JOIN " + k.document + " d ON d." +
+                        k.documentKey + " = t." + k.documentKey + " WHERE (? = 0 OR d." + k.owner +
+                        " = ?) AND d.BorgID IN " + ado::IdList::markers(borgs.size()) + " ORDER BY t." + k.documentKey +
+                        ", t." + k.idColumn,
                     values);
 }
 
@@ -119,7 +120,8 @@ void nameExists(ado::ProcedureCall& call, const Kind& k) {
     VariantList values = keyValues(call, k);
     values.push_back(Variant(vb::CStr(call.arg(keyCount(k)))));
     const bool found =
-        !call.session().scalar("SELECT 1 FROM " + k.table + " WHERE " + keyOf(k) + " AND AttachmentName = ?", values)
+        !call.session()
+             .scalar("SELECT 1 FROM " + k.table + " WHERE " + keyOf(k) + " AND AttachmentName = ?", values)
              .isNull();
     call.setOutput(keyCount(k) + 1, Variant(static_cast<std::int16_t>(found ? 1 : 0)));
 }
@@ -145,9 +147,9 @@ std::vector<ado::ProcedureInfo> procedures() {
     using P = ado::ProcedureParameter;
     std::vector<ado::ProcedureInfo> all;
     for (const Kind& k : kinds()) {
-        const std::vector<P> key = k.line ? std::vector<P>{{"@" + k.documentKey, ado::adInteger},
-                                                           {"@LineNum", ado::adInteger}}
-                                          : std::vector<P>{{"@" + k.documentKey, ado::adInteger}};
+        const std::vector<P> key =
+            k.line ? std::vector<P>{{"@" + k.documentKey, ado::adInteger}, {"@LineNum", ado::adInteger}}
+                   : std::vector<P>{{"@" + k.documentKey, ado::adInteger}};
         const P id{"@" + k.idColumn, ado::adInteger};
         const P document{"@" + k.documentKey, ado::adInteger};
         const P name{"@AttachmentName", ado::adVarWChar, ado::adParamInput, 255};
@@ -157,8 +159,9 @@ std::vector<ado::ProcedureInfo> procedures() {
         };
         auto add = [&](const std::string& procedure, Body body, std::vector<P> parameters, const std::string& text,
                        ado::ProcedureAccess access = ado::ProcedureAccess::Writes) {
-            all.emplace_back(procedure, [body, &k](ado::ProcedureCall& call) { body(call, k); },
-                             std::move(parameters), text, access);
+            all.emplace_back(
+                procedure, [body, &k](ado::ProcedureCall& call) { body(call, k); }, std::move(parameters), text,
+                access);
         };
         const auto reads = ado::ProcedureAccess::Reads;
         add(k.table + "_Ins", insert,

@@ -62,8 +62,9 @@ void valuesIns(ado::ProcedureCall& call, const Values& v) {
     VariantList values = lineOf(call);
     values.push_back(Variant(name));
     values.push_back(Variant(value));
-    call.execute("INSERT INTO " + v.table + " (" + v.key + ", LineNum, SmartFormID, Name, Value) VALUES (?, ?, ?, ?, ?)",
-                 values);
+    call.execute(
+        "INSERT INTO " + v.table + " (" + v.key + ", LineNum, SmartFormID, Name, Value) VALUES (?, ?, ?, ?, ?)",
+        values);
 }
 
 std::vector<ado::ProcedureInfo> procedures() {
@@ -74,17 +75,20 @@ std::vector<ado::ProcedureInfo> procedures() {
                                          "The fields of a smart form",
                                          ado::ProcedureAccess::Reads}};
     for (const Values* v : {&kReq, &kPO}) {
-        const std::vector<P> line{{"@" + v->key, ado::adInteger}, {"@LineNum", ado::adInteger},
-                                  {"@SmartFormID", ado::adInteger}};
+        const std::vector<P> line{
+            {"@" + v->key, ado::adInteger}, {"@LineNum", ado::adInteger}, {"@SmartFormID", ado::adInteger}};
         std::vector<P> pair = line;
         pair.push_back({"@Name", ado::adVarWChar, ado::adParamInput, kNameSize});
         pair.push_back({"@Value", ado::adVarWChar, ado::adParamInput, kValueSize});
-        all.emplace_back(v->table + "_Sel", [v](ado::ProcedureCall& call) { valuesSel(call, *v); }, line,
-                         "The smart-form values of a line", ado::ProcedureAccess::Reads);
-        all.emplace_back(v->table + "_Del", [v](ado::ProcedureCall& call) { valuesDel(call, *v); }, line,
-                         "Deletes the smart-form values of a line");
-        all.emplace_back(v->table + "_Ins", [v](ado::ProcedureCall& call) { valuesIns(call, *v); }, pair,
-                         "Adds one smart-form value of a line");
+        all.emplace_back(
+            v->table + "_Sel", [v](ado::ProcedureCall& call) { valuesSel(call, *v); }, line,
+            "The smart-form values of a line", ado::ProcedureAccess::Reads);
+        all.emplace_back(
+            v->table + "_Del", [v](ado::ProcedureCall& call) { valuesDel(call, *v); }, line,
+            "Deletes the smart-form values of a line");
+        all.emplace_back(
+            v->table + "_Ins", [v](ado::ProcedureCall& call) { valuesIns(call, *v); }, pair,
+            "Adds one smart-form value of a line");
     }
     return all;
 }

@@ -34,36 +34,54 @@ std::vector<FieldSpec> fieldsOf(const std::string& id, const std::string& docume
 
 }  // namespace
 
+// clang-format off
 const AttachmentKind kReqAttachment{
-    "ReqAttachment", "ReqAttachmentID", "ReqID", false, "Req_CheckAttach_Exist", Document::Requisition,
-    {"ree", "rec"}, "ree", "red", "ree",
-    {10022, kReqCreate}, {10023, kReqDelete}, {10024, kReqDelete}, {10025, kReqEdit}, {10026, kReqEdit},
-    {10027, kReqEdit}, {10031, kReqEdit},
-    {10028, kReqRequired}, {}, {10029, kNameRequired}, {10030, kPurposeRequired},
-    false, false, fieldsOf("ReqAttachmentID", "ReqID", false, false)};
+    .className = "ReqAttachment", .idField = "ReqAttachmentID", .documentField = "ReqID", .line = false,
+    .nameCheck = "Req_CheckAttach_Exist", .document = &utility::documents::kRequisition,
+    .createCodes = {"ree", "rec"}, .readCode = "ree", .deleteCode = "red", .updateCode = "ree",
+    .addNew = {10022, kReqCreate}, .deleteAll = {10023, kReqDelete}, .deleteOne = {10024, kReqDelete},
+    .getAttachments = {10025, kReqEdit}, .getAllAttachments = {10026, kReqEdit}, .update = {10027, kReqEdit},
+    .getList = {10031, kReqEdit},
+    .documentRequired = {10028, kReqRequired}, .lineRequired = {}, .nameRequired = {10029, kNameRequired},
+    .purposeRequired = {10030, kPurposeRequired},
+    .flagAsWritten = false, .resultBeforeRow = false,
+    .fields = fieldsOf("ReqAttachmentID", "ReqID", false, false)};
 
 const AttachmentKind kReqItemAttachment{
-    "ReqItemAttachment", "ReqItemAttachmentID", "ReqID", true, "ReqItem_CheckAttach_Exist", Document::Requisition,
-    {"ree", "rec"}, "ree", "red", "ree",
-    {10032, kReqCreate}, {10034, kReqDelete}, {10033, kReqDelete}, {10035, kReqEdit}, {10036, kReqEdit},
-    {10037, kReqEdit}, {10042, kReqEdit},
-    {10038, kReqRequired}, {10039, kLineRequired}, {10040, kNameRequired}, {10041, kPurposeRequired},
-    true, true, fieldsOf("ReqItemAttachmentID", "ReqID", true, true)};
+    .className = "ReqItemAttachment", .idField = "ReqItemAttachmentID", .documentField = "ReqID", .line = true,
+    .nameCheck = "ReqItem_CheckAttach_Exist", .document = &utility::documents::kRequisitionLine,
+    .createCodes = {"ree", "rec"}, .readCode = "ree", .deleteCode = "red", .updateCode = "ree",
+    .addNew = {10032, kReqCreate}, .deleteAll = {10034, kReqDelete}, .deleteOne = {10033, kReqDelete},
+    .getAttachments = {10035, kReqEdit}, .getAllAttachments = {10036, kReqEdit}, .update = {10037, kReqEdit},
+    .getList = {10042, kReqEdit},
+    .documentRequired = {10038, kReqRequired}, .lineRequired = {10039, kLineRequired},
+    .nameRequired = {10040, kNameRequired}, .purposeRequired = {10041, kPurposeRequired},
+    .flagAsWritten = true, .resultBeforeRow = true,
+    .fields = fieldsOf("ReqItemAttachmentID", "ReqID", true, true)};
 
 const AttachmentKind kPOAttachment{
-    "POAttachment", "POAttachmentID", "POID", false, "PO_CheckAttach_Exist", Document::Order,
-    {"poc"}, "poe", "poe", "poe",
-    {10001, kPOCreate}, {10002, kPOEdit}, {10003, kPOEdit}, {10004, kPOEdit}, {10005, kPOEdit},
-    {10006, kPOEdit}, {10010, kPOEdit},
-    {10007, kPORequired}, {}, {10008, kNameRequired}, {10009, kPurposeRequired},
-    false, false, fieldsOf("POAttachmentID", "POID", false, false)};
+    .className = "POAttachment", .idField = "POAttachmentID", .documentField = "POID", .line = false,
+    .nameCheck = "PO_CheckAttach_Exist", .document = &utility::documents::kOrder,
+    .createCodes = {"poc"}, .readCode = "poe", .deleteCode = "poe", .updateCode = "poe",
+    .addNew = {10001, kPOCreate}, .deleteAll = {10002, kPOEdit}, .deleteOne = {10003, kPOEdit},
+    .getAttachments = {10004, kPOEdit}, .getAllAttachments = {10005, kPOEdit}, .update = {10006, kPOEdit},
+    .getList = {10010, kPOEdit},
+    .documentRequired = {10007, kPORequired}, .lineRequired = {}, .nameRequired = {10008, kNameRequired},
+    .purposeRequired = {10009, kPurposeRequired},
+    .flagAsWritten = false, .resultBeforeRow = false,
+    .fields = fieldsOf("POAttachmentID", "POID", false, false)};
 
 const AttachmentKind kPOItemAttachment{
-    "POItemAttachment", "POItemAttachmentID", "POID", true, "POItem_CheckAttach_Exist", Document::Order,
-    {"poc"}, "poe", "poe", "poe",
-    {10011, kPOCreate}, {10013, kPOEdit}, {10012, kPOEdit}, {10014, kPOEdit}, {10015, kPOEdit},
-    {10016, kPOEdit}, {10021, kPOEdit},
-    {10017, kPORequired}, {10018, kLineRequired}, {10019, kNameRequired}, {10020, kPurposeRequired},
-    true, false, fieldsOf("POItemAttachmentID", "POID", true, true)};
+    .className = "POItemAttachment", .idField = "POItemAttachmentID", .documentField = "POID", .line = true,
+    .nameCheck = "POItem_CheckAttach_Exist", .document = &utility::documents::kOrderLine,
+    .createCodes = {"poc"}, .readCode = "poe", .deleteCode = "poe", .updateCode = "poe",
+    .addNew = {10011, kPOCreate}, .deleteAll = {10013, kPOEdit}, .deleteOne = {10012, kPOEdit},
+    .getAttachments = {10014, kPOEdit}, .getAllAttachments = {10015, kPOEdit}, .update = {10016, kPOEdit},
+    .getList = {10021, kPOEdit},
+    .documentRequired = {10017, kPORequired}, .lineRequired = {10018, kLineRequired},
+    .nameRequired = {10019, kNameRequired}, .purposeRequired = {10020, kPurposeRequired},
+    .flagAsWritten = true, .resultBeforeRow = false,
+    .fields = fieldsOf("POItemAttachmentID", "POID", true, true)};
+// clang-format on
 
 }  // namespace kx::attach

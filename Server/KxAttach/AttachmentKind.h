@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/RecordFrame.h"
 
 namespace kx::attach {
-
-// The kind of document a record belongs to, and so whose owner a privilege is asked against.
-enum class Document { Requisition, Order };
 
 // One own message: its number less vbObjectError and its English text.
 struct Message {
@@ -20,12 +18,12 @@ struct Message {
 };
 
 struct AttachmentKind {
-    std::string className;      // "ReqItemAttachment": locations and the procedures' prefix
-    std::string idField;        // "ReqItemAttachmentID"
-    std::string documentField;  // "ReqID"
-    bool line = false;          // records of a line: LineNumber in the key
-    std::string nameCheck;      // "ReqItem_CheckAttach_Exist"
-    Document document = Document::Requisition;
+    std::string className;                            // "ReqItemAttachment": locations and the procedures' prefix
+    std::string idField;                              // "ReqItemAttachmentID"
+    std::string documentField;                        // "ReqID"
+    bool line = false;                                // records of a line: LineNumber in the key
+    std::string nameCheck;                            // "ReqItem_CheckAttach_Exist"
+    const utility::DocumentKind* document = nullptr;  // whose owner the privileges are asked against
 
     std::vector<std::string> createCodes;  // asked in order; one covering the document is enough
     std::string readCode;                  // GetAttachments, GetAllAttachments, GetList

@@ -4,33 +4,10 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbMath.h"
 #include "Server/KxAttach/StoredFileName.h"
-#include "Server/References/KxClassFactory03.h"
-#include "Server/References/KxCom03.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::attach {
 namespace {
-
-// Whose document it is: the requisitioner or purchaser, and the organization.
-struct Owner {
-    std::int32_t user = 0;
-    std::int32_t borg = 0;
-};
-
-// The document's owner from the database; the session's own user and organization when there is no
-// such document (every scope covers those, and the procedures then find nothing to show or change).
-Owner ownerOf(const std::shared_ptr<IKxSession>& session, Document document, std::int32_t id) {
-    auto& s = utility::required(session);
-    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(s.ConnectionString());
-    const bool requisition = document == Document::Requisition;
-    ParamArray values{{Variant(id), Variant(std::int32_t{0}), Variant(std::int32_t{0})}};
-    if (requisition) values.items.insert(values.items.end(), {Variant(std::int32_t{0}), Variant(std::int32_t{0})});
-    if (!data->SqlExecSpOuts(requisition ? "Req_Sel_StatusCode" : "PO_Sel_Owner", requisition ? 4 : 2, values))
-        utility::raiseFailureOf(*data);
-    const std::size_t first = requisition ? 3 : 1;
-    const Owner owner{vb::CLng(values.items[first]), vb::CLng(values.items[first + 1])};
-    return owner.borg == 0 ? Owner{s.UserID(), s.BorgID()} : owner;
-}
 
 // Variant equality as the run-time's "=": Null compares as no match, Empty as 0 and as "".
 bool equals(const Variant& value, const Variant& to) {
@@ -55,13 +32,9 @@ void AttachmentRecord::refuse(const std::shared_ptr<IKxSession>& session, const 
 
 void AttachmentRecord::require(const std::shared_ptr<IKxSession>& session, const std::vector<std::string>& codes,
                                std::int32_t document, const Message& refusal, std::string_view member) {
-    const Owner owner = ownerOf(session, kind_.document, document);
-    const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
-    for (const std::string& code : codes) {
-        const bool covers = check->WriteAccess(session, code, owner.user, owner.borg);
-        if (!check->Success()) utility::raiseFailureOf(*check);
-        if (covers) return;
-    }
+    const utility::DocumentOwner owner = utility::ownerOrOwn(session, *kind_.document, document);
+    for (const std::string& code : codes)
+        if (utility::covers(session, {code}, owner)) return;
     refuse(session, refusal, member);
 }
 
@@ -80,7 +53,8 @@ bool AttachmentRecord::addNew(const std::shared_ptr<IKxSession>& session, std::i
         require(session, kind_.createCodes, document, kind_.addNew, "AddNew");
         Variant id(document), lineNumber(line), shown(name), why(purpose);
         if (!isValid(session, id, kind_.line ? &lineNumber : nullptr, shown, why)) return false;
-        if (!isBareFileName(uniqueName)) refuse(session, {10044, "The stored file name must be a bare file name."}, "AddNew");
+        if (!isBareFileName(uniqueName))
+            refuse(session, {10044, "The stored file name must be a bare file name."}, "AddNew");
 
         ParamArray values = keyOf(document, line);
         for (const std::string& text : {name, uniqueName, purpose}) values.items.emplace_back(text);
@@ -99,8 +73,8 @@ bool AttachmentRecord::addNew(const std::shared_ptr<IKxSession>& session, std::i
     });
 }
 
-bool AttachmentRecord::nameExists(const std::shared_ptr<IKxSession>& session, std::int32_t document,
-                                  std::int32_t line, const std::string& name) {
+bool AttachmentRecord::nameExists(const std::shared_ptr<IKxSession>& session, std::int32_t document, std::int32_t line,
+                                  const std::string& name) {
     return run<Outcome::Untouched>("CheckAttachmentNameExist", [&] {
         ParamArray values = keyOf(document, line);
         values.items.emplace_back(name);
@@ -117,14 +91,15 @@ bool AttachmentRecord::clear() {
     return run<Outcome::Untouched>("Clear", [&] {
         // Title and Language (no column) keep their values.
         for (const auto& spec : kind_.fields)
-            if (!spec.column.empty()) store(spec.name, spec.type == utility::FieldType::Text ? Variant(std::string())
-                                                                                              : Variant(std::int32_t{0}));
+            if (!spec.column.empty())
+                store(spec.name,
+                      spec.type == utility::FieldType::Text ? Variant(std::string()) : Variant(std::int32_t{0}));
         return true;
     });
 }
 
-bool AttachmentRecord::deleteOne(const std::shared_ptr<IKxSession>& session, std::int32_t document,
-                                 std::int32_t line, std::int32_t attachment) {
+bool AttachmentRecord::deleteOne(const std::shared_ptr<IKxSession>& session, std::int32_t document, std::int32_t line,
+                                 std::int32_t attachment) {
     return run<Outcome::Untouched>("Delete", [&] {
         require(session, {kind_.deleteCode}, document, kind_.deleteOne, "Delete");
         ParamArray values = keyOf(document, line);
@@ -133,8 +108,7 @@ bool AttachmentRecord::deleteOne(const std::shared_ptr<IKxSession>& session, std
     });
 }
 
-bool AttachmentRecord::deleteAll(const std::shared_ptr<IKxSession>& session, std::int32_t document,
-                                 std::int32_t line) {
+bool AttachmentRecord::deleteAll(const std::shared_ptr<IKxSession>& session, std::int32_t document, std::int32_t line) {
     return run<Outcome::Untouched>("DeleteAll", [&] {
         require(session, {kind_.deleteCode}, document, kind_.deleteAll, "DeleteAll");
         return change("DeleteAll", session, procedure("_Del_All"), keyOf(document, line));
@@ -166,27 +140,23 @@ std::shared_ptr<ado::Recordset> AttachmentRecord::read(std::string_view member,
     return loaded ? loaded : result;
 }
 
-std::shared_ptr<ado::Recordset> AttachmentRecord::one(const std::shared_ptr<IKxSession>& session,
-                                                      std::int32_t document, std::int32_t attachment) {
+std::shared_ptr<ado::Recordset> AttachmentRecord::one(const std::shared_ptr<IKxSession>& session, std::int32_t document,
+                                                      std::int32_t attachment) {
     return read("GetAttachments", session, procedure("_Sel"), {{Variant(document), Variant(attachment)}}, document);
 }
 
-std::shared_ptr<ado::Recordset> AttachmentRecord::all(const std::shared_ptr<IKxSession>& session,
-                                                      std::int32_t document, std::int32_t line) {
+std::shared_ptr<ado::Recordset> AttachmentRecord::all(const std::shared_ptr<IKxSession>& session, std::int32_t document,
+                                                      std::int32_t line) {
     return read("GetAllAttachments", session, procedure("_Sel_All"), keyOf(document, line), document);
 }
 
 std::shared_ptr<ado::Recordset> AttachmentRecord::list(const std::shared_ptr<IKxSession>& session) {
     return run<Outcome::Untouched>("GetList", [&] {
         // Only the records of documents within the reader's scope: the filter ReadAccess gives.
-        const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
-        std::int32_t user = 0;
-        std::string borgs;
-        const bool held = check->ReadAccess(session, kind_.readCode, user, borgs);
-        if (!check->Success()) utility::raiseFailureOf(*check);
-        if (!held) refuse(session, kind_.getList, "GetList");
+        const auto filter = utility::listFilter(session, kind_.readCode);
+        if (!filter) refuse(session, kind_.getList, "GetList");
         const auto data = dataFor(session);
-        auto rows = data->SqlExecSpRs(procedure("_Lst"), {{Variant(user), Variant(borgs)}});
+        auto rows = data->SqlExecSpRs(procedure("_Lst"), {{Variant(filter->userId), Variant(filter->borgIds)}});
         setSuccess(data->Success());
         if (!data->Success()) recordFailureOf("GetList", *data);
         setDirty(false);
@@ -210,8 +180,9 @@ bool AttachmentRecord::update(const std::shared_ptr<IKxSession>& session, std::i
                               std::int32_t attachment, const std::string& purpose, bool sendToSupplier) {
     return run<Outcome::Untouched>("Update", [&] {
         require(session, {kind_.updateCode}, document, kind_.update, "Update");
-        const bool changed = change("Update", session, procedure("_Upd_PurStoS"),
-                                    {{Variant(attachment), Variant(document), Variant(purpose), Variant(sendToSupplier)}});
+        const bool changed =
+            change("Update", session, procedure("_Upd_PurStoS"),
+                   {{Variant(attachment), Variant(document), Variant(purpose), Variant(sendToSupplier)}});
         setDirty(false);
         return changed;
     });

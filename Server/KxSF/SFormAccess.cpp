@@ -6,7 +6,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
-#include "Server/References/KxCom03.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::sf {
 namespace {
@@ -15,25 +15,6 @@ const std::string kReqText = "User does not have Requisition Edit or Requisition
 const std::string kPOText = "User does not have Purchase Order Edit privilege.";
 const std::vector<std::string> kFieldColumns = {"SmartFormID", "SmartFormName", "SeqNum",    "FieldName",
                                                 "Caption",     "FieldType",     "MaxLength", "Required"};
-
-// Whose document it is; the session's own user and organization for no document (or one that does
-// not exist, whose lines have nothing to show or change).
-std::pair<std::int32_t, std::int32_t> ownerOf(const std::shared_ptr<IKxSession>& session, const std::string& document,
-                                              std::int32_t id) {
-    auto& s = utility::required(session);
-    const std::pair<std::int32_t, std::int32_t> own{s.UserID(), s.BorgID()};
-    if (document.empty()) return own;
-    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(s.ConnectionString());
-    const bool requisition = document == "Req";
-    ParamArray values{{Variant(id), Variant(std::int32_t{0}), Variant(std::int32_t{0})}};
-    if (requisition) values.items.insert(values.items.end(), {Variant(std::int32_t{0}), Variant(std::int32_t{0})});
-    if (!data->SqlExecSpOuts(requisition ? "Req_Sel_StatusCode" : "PO_Sel_Owner", requisition ? 4 : 2, values))
-        utility::raiseFailureOf(*data);
-    const std::size_t first = requisition ? 3 : 1;
-    const std::int32_t borg = vb::CLng(values.items[first + 1]);
-    return borg == 0 ? own : std::pair{vb::CLng(values.items[first]), borg};
-}
 
 // The array element at i as stored text: converted to text and trimmed of blanks. Null and a
 // missing index raise, which fails the save as a whole.
@@ -44,25 +25,33 @@ std::string trimmedAt(const Variant& array, std::int32_t i) {
 
 }  // namespace
 
-const FormLines kReqLines{"Req",         "SmartFormReqItem", {"ree", "rec"},
-                          "GetValues",   "Save",             {11504, kReqText},
-                          {11502, kReqText}, {"ReqID", "LineNum", "SmartFormID", "Name", "Value"}};
-const FormLines kPOLines{"PO",          "SmartFormPOItem", {"poe"},
-                         "GetValuesFromPO", "SaveToPO",    {11505, kPOText},
-                         {11503, kPOText}, {"POID", "LineNum", "SmartFormID", "Name", "Value"}};
+const FormLines kReqLines{&utility::documents::kRequisitionLine,
+                          "SmartFormReqItem",
+                          {"ree", "rec"},
+                          "GetValues",
+                          "Save",
+                          {11504, kReqText},
+                          {11502, kReqText},
+                          {"ReqID", "LineNum", "SmartFormID", "Name", "Value"}};
+const FormLines kPOLines{&utility::documents::kOrderLine,
+                         "SmartFormPOItem",
+                         {"poe"},
+                         "GetValuesFromPO",
+                         "SaveToPO",
+                         {11505, kPOText},
+                         {11503, kPOText},
+                         {"POID", "LineNum", "SmartFormID", "Name", "Value"}};
 
 SFormAccess::SFormAccess() : ClassFrame({"SFormAccess", "Velmora Smart Forms 03"}) {}
 
-void SFormAccess::require(const std::shared_ptr<IKxSession>& session, const std::string& document, std::int32_t id,
-                          const std::vector<std::string>& codes, const Message& refusal, const std::string& source) {
-    const auto [user, borg] = ownerOf(session, document, id);
-    const auto check = create<IUserPrivilege>("KxCom03.UserPrivilege");
-    for (const std::string& code : codes) {
-        const bool covers = check->WriteAccess(session, code, user, borg);
-        if (!check->Success()) utility::raiseFailureOf(*check);
-        if (covers) return;
-    }
-    raiseError(vbObjectError + refusal.id, source, messageText(session, refusal.id, refusal.text));
+void SFormAccess::require(const std::shared_ptr<IKxSession>& session, const utility::DocumentKind* document,
+                          std::int32_t id, const std::vector<std::string>& codes, const Message& refusal,
+                          const std::string& source) {
+    const utility::DocumentOwner owner =
+        document ? utility::ownerOrOwn(session, *document, id) : utility::ownOf(session);
+    for (const std::string& code : codes)
+        if (utility::covers(session, {code}, owner)) return;
+    utility::refuse(session, {refusal.id, refusal.text, source});
 }
 
 std::shared_ptr<ado::Recordset> SFormAccess::rows(const std::shared_ptr<IKxSession>& session,
@@ -85,13 +74,14 @@ std::shared_ptr<ado::Recordset> SFormAccess::GetDescription(const std::shared_pt
                                                             std::int32_t nSmartFormID) {
     return run("GetDescription", [&] {
         // A form's definition belongs to no document: the plain question, in the user's organization.
-        require(p_Session, "", 0, kReqLines.codes, {11501, kReqText}, location("GetDescription"));
+        require(p_Session, nullptr, 0, kReqLines.codes, {11501, kReqText}, location("GetDescription"));
         return rows(p_Session, "SmartForm_Sel", {{Variant(nSmartFormID)}}, kFieldColumns);
     });
 }
 
-std::shared_ptr<ado::Recordset> SFormAccess::values(const FormLines& lines, const std::shared_ptr<IKxSession>& p_Session,
-                                                    std::int32_t document, std::int32_t line, std::int32_t form) {
+std::shared_ptr<ado::Recordset> SFormAccess::values(const FormLines& lines,
+                                                    const std::shared_ptr<IKxSession>& p_Session, std::int32_t document,
+                                                    std::int32_t line, std::int32_t form) {
     return run(lines.read, [&] {
         require(p_Session, lines.document, document, lines.codes, lines.readRefusal, location(lines.read));
         return rows(p_Session, lines.values + "_Sel", {{Variant(document), Variant(line), Variant(form)}},
@@ -129,7 +119,8 @@ bool SFormAccess::save(const FormLines& lines, const std::shared_ptr<IKxSession>
             utility::commitOrRaise(*data);
             return true;
         },
-        false, [&] {
+        false,
+        [&] {
             if (data) data->RollbackTrans();
         });
 }

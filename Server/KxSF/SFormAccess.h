@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::ado {
 class Recordset;
@@ -23,10 +24,10 @@ struct Message {
 
 // The lines of one kind of document: their procedures, privilege and messages.
 struct FormLines {
-    std::string document;        // "Req" or "PO": whose owner the privilege is asked against
-    std::string values;          // "SmartFormReqItem": the procedures' prefix
-    std::vector<std::string> codes;  // one that covers the document is enough
-    std::string read, save;      // the operations' names: "GetValues", "Save"
+    const utility::DocumentKind* document;  // whose owner the privileges are asked against
+    std::string values;                     // "SmartFormReqItem": the procedures' prefix
+    std::vector<std::string> codes;         // one that covers the document is enough
+    std::string read, save;                 // the operations' names: "GetValues", "Save"
     Message readRefusal, saveRefusal;
     std::vector<std::string> columns;  // the columns of the values' rows
 };
@@ -52,7 +53,8 @@ public:
 
 private:
     // Raises the refusal unless one of the codes covers the document's owner and organization.
-    void require(const std::shared_ptr<IKxSession>& session, const std::string& document, std::int32_t id,
+    // No document: the plain question, in the user's own organization.
+    void require(const std::shared_ptr<IKxSession>& session, const utility::DocumentKind* document, std::int32_t id,
                  const std::vector<std::string>& codes, const Message& refusal, const std::string& source);
     std::shared_ptr<ado::Recordset> rows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                          const ParamArray& values, const std::vector<std::string>& columns);

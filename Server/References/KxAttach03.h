@@ -32,8 +32,8 @@ public:
                                           const std::string& p_AttachmentName,
                                           const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool Clear(const Variant& p_CustomData = Variant::missing()) = 0;
-    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID,
-                        std::int32_t p_AttachmentID, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID, std::int32_t p_AttachmentID,
+                        const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool DeleteAll(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID,
                            const Variant& p_CustomData = Variant::missing()) = 0;
     // Nothing when the document has no record; the first record is loaded into the properties.
@@ -48,8 +48,8 @@ public:
                                                     const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session, Variant& p_DocID, Variant& p_AttachmentName,
                          Variant& p_Purpose, const Variant& p_CustomData = Variant::missing()) = 0;
-    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID,
-                        std::int32_t p_AttachmentID, const std::string& p_Purpose, bool p_SendtoSupplier,
+    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID, std::int32_t p_AttachmentID,
+                        const std::string& p_Purpose, bool p_SendtoSupplier,
                         const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IDocumentAttachment);
@@ -96,8 +96,8 @@ public:
     virtual bool IsValid(const std::shared_ptr<IKxSession>& p_Session, Variant& p_DocID, Variant& p_LineNumber,
                          Variant& p_AttachmentName, Variant& p_Purpose,
                          const Variant& p_CustomData = Variant::missing()) = 0;
-    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID,
-                        std::int32_t p_AttachmentID, const std::string& p_Purpose, bool p_SendtoSupplier,
+    virtual bool Update(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_DocID, std::int32_t p_AttachmentID,
+                        const std::string& p_Purpose, bool p_SendtoSupplier,
                         const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(ILineAttachment);

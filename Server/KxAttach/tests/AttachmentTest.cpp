@@ -66,12 +66,13 @@ protected:
     }
     // The document's records as "id:purpose" in id order.
     std::string stored(const Kind& k, std::int32_t doc) {
-        const auto found = db().connect()->session().query("SELECT " + k.idColumn() + ", Purpose FROM " +
-                                                               std::string(k.className) + " WHERE " + k.document() +
-                                                               " = ? ORDER BY 1",
-                                                           {Variant(doc)});
+        const auto found =
+            db().connect()->session().query("SELECT " + k.idColumn() + ", Purpose FROM " + std::string(k.className) +
+                                                " WHERE " + k.document() + " = ? ORDER BY 1",
+                                            {Variant(doc)});
         std::string out;
-        for (const auto& row : found.rowSet->rows) out += (out.empty() ? "" : " ") + vb::CStr(row[0]) + ":" + vb::CStr(row[1]);
+        for (const auto& row : found.rowSet->rows)
+            out += (out.empty() ? "" : " ") + vb::CStr(row[0]) + ":" + vb::CStr(row[1]);
         return out;
     }
     std::int32_t docOf(const Kind& k, bool east) const {
@@ -116,8 +117,10 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 VariantList args;
                 if (member == "GetAttachments") args = {Variant(s), Variant(doc), Variant(id)};
                 if (member == "GetAllAttachments") args = keyed(k, s, doc);
-                if (member == "Update") args = {Variant(s), Variant(doc), Variant(id), Variant("Changed"), Variant(true)};
-                if (member == "AddNew") args = keyed(k, s, doc, {Variant("a.pdf"), Variant("u-2.pdf"), Variant("Why"), Variant(false)});
+                if (member == "Update")
+                    args = {Variant(s), Variant(doc), Variant(id), Variant("Changed"), Variant(true)};
+                if (member == "AddNew")
+                    args = keyed(k, s, doc, {Variant("a.pdf"), Variant("u-2.pdf"), Variant("Why"), Variant(false)});
                 if (member == "Delete") args = keyed(k, s, doc, {Variant(id)});
                 if (member == "DeleteAll") args = keyed(k, s, doc);
                 const Variant result = call(object, member, args);
@@ -132,7 +135,8 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 }
                 EXPECT_EQ(stored(k, doc), before) << what;
                 const auto error = queryInterface<IRecord>(object)->Error();
-                EXPECT_EQ(error->Location(), std::string(k.className) + "::" + member + " " + k.className + "::" + member)
+                EXPECT_EQ(error->Location(),
+                          std::string(k.className) + "::" + member + " " + k.className + "::" + member)
                     << what;
             }
         }
@@ -164,7 +168,9 @@ TEST_P(AttachmentTest, GetListIsNarrowedToTheReadersScope) {
                 auto& rs = *queryInterface<ado::Recordset>(rows.rawObject());
                 for (; !rs.Eof(); rs.MoveNext()) {
                     const std::int32_t id = vb::CLng(rs.Collect(Variant(k.idColumn())));
-                    seen += std::string(seen.empty() ? "" : " ") + (id == rootId ? "root" : id == eastId ? "east" : "?");
+                    seen += std::string(seen.empty() ? "" : " ") + (id == rootId   ? "root"
+                                                                    : id == eastId ? "east"
+                                                                                   : "?");
                 }
             }
             EXPECT_EQ(seen, w.sees) << what;
@@ -176,15 +182,16 @@ TEST_P(AttachmentTest, GetListIsNarrowedToTheReadersScope) {
 TEST_P(AttachmentTest, AnotherDocumentsRecordIsNeverReached) {
     for (const Kind& k : kKinds) {
         const std::int32_t mine = docOf(k, false);
-        const std::int32_t other = k.order ? newOrder(demo_, root_, "PO-OTHER-" + std::string(k.className))
-                                           : newReq(demo_, root_, "Other");
+        const std::int32_t other =
+            k.order ? newOrder(demo_, root_, "PO-OTHER-" + std::string(k.className)) : newReq(demo_, root_, "Other");
         if (k.order) orderLine(other, 1);
         else newLine(other, 1);
         const std::int32_t id = record(k, other);
         const auto s = as(demo_, root_);
         const auto object = open(k);
         EXPECT_TRUE(call(object, "GetAttachments", {Variant(s), Variant(mine), Variant(id)}).isNothing());
-        EXPECT_TRUE(vb::CBool(call(object, "Update", {Variant(s), Variant(mine), Variant(id), Variant("X"), Variant(true)})));
+        EXPECT_TRUE(
+            vb::CBool(call(object, "Update", {Variant(s), Variant(mine), Variant(id), Variant("X"), Variant(true)})));
         EXPECT_TRUE(vb::CBool(call(object, "Delete", keyed(k, s, mine, {Variant(id)}))));
         EXPECT_EQ(stored(k, other), std::to_string(id) + ":Offer") << k.className;
     }
@@ -198,7 +205,8 @@ TEST_P(AttachmentTest, RecordsAreAddedReadChangedAndDeleted) {
         const auto object = open(k);
         auto& record = *queryInterface<IRecord>(object);
         ASSERT_TRUE(vb::CBool(
-            call(object, "AddNew", keyed(k, s, doc, {Variant("quote.pdf"), Variant("u-7.pdf"), Variant("  Offer "), Variant(true)}))))
+            call(object, "AddNew",
+                 keyed(k, s, doc, {Variant("quote.pdf"), Variant("u-7.pdf"), Variant("  Offer "), Variant(true)}))))
             << k.className << " " << failure(record);
         const std::int32_t id = vb::CLng(record.Property(k.idColumn()));
         EXPECT_GT(id, 0);
@@ -220,7 +228,8 @@ TEST_P(AttachmentTest, RecordsAreAddedReadChangedAndDeleted) {
         }
         EXPECT_FALSE(read.IsDirty());
 
-        EXPECT_TRUE(vb::CBool(call(object, "Update", {Variant(s), Variant(doc), Variant(id), Variant(""), Variant(false)})));
+        EXPECT_TRUE(
+            vb::CBool(call(object, "Update", {Variant(s), Variant(doc), Variant(id), Variant(""), Variant(false)})));
         EXPECT_EQ(stored(k, doc), std::to_string(id) + ":");
         EXPECT_TRUE(vb::CBool(call(object, "Delete", keyed(k, s, doc, {Variant(id)}))));
         EXPECT_EQ(stored(k, doc), "");
@@ -282,17 +291,25 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
         std::string unique;
         bool accepted;
     };
-    const Case table[] = {{"u-1.pdf", true},     {"../x", false},          {"a/b", false},
-                          {"a\\b", false},       {".", false},             {"..", false},
-                          {"", false},           {nul, false},             {"tab\there", false},
-                          {std::string(255, 'n'), true}, {std::string(300, 'n'), false}};
+    const Case table[] = {{"u-1.pdf", true},
+                          {"../x", false},
+                          {"a/b", false},
+                          {"a\\b", false},
+                          {".", false},
+                          {"..", false},
+                          {"", false},
+                          {nul, false},
+                          {"tab\there", false},
+                          {std::string(255, 'n'), true},
+                          {std::string(300, 'n'), false}};
     for (const Kind& k : kKinds)
         for (const Case& c : table) {
             const std::int32_t doc = docOf(k, false);
             const auto object = open(k);
-            const bool added = vb::CBool(call(
-                object, "AddNew",
-                keyed(k, as(demo_, root_), doc, {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
+            const bool added =
+                vb::CBool(call(object, "AddNew",
+                               keyed(k, as(demo_, root_), doc,
+                                     {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
             EXPECT_EQ(added, c.accepted) << k.className << " [" << vb::Left(c.unique, 20) << "]";
             if (!added) {
                 EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
@@ -306,9 +323,9 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
     struct Path {
         std::string in, out;
     };
-    for (const Path& p : {Path{"docs\\offers\\quote.txt", "quote.txt"}, Path{"quote.txt", "quote.txt"},
-                          Path{"docs\\", ""}, Path{"", ""}, Path{"docs/offers/quote.txt", "docs/offers/quote.txt"},
-                          Path{"..\\..\\etc", "etc"}}) {
+    for (const Path& p :
+         {Path{"docs\\offers\\quote.txt", "quote.txt"}, Path{"quote.txt", "quote.txt"}, Path{"docs\\", ""},
+          Path{"", ""}, Path{"docs/offers/quote.txt", "docs/offers/quote.txt"}, Path{"..\\..\\etc", "etc"}}) {
         std::string in = p.in;
         EXPECT_EQ(files->GetFileName(in), p.out) << p.in;
     }
@@ -329,9 +346,10 @@ TEST_P(AttachmentTest, TheClassesDifferOnlyWhereTheirKindSays) {
         record.LetProperty("SendtoSupplier", Variant(std::int16_t{1}));
         EXPECT_EQ(vb::CStr(record.Property("SendtoSupplier")), flagAfterLetOne[i]) << k.className;
         // A peer whose scope is their own documents adds to their own.
-        const bool added = vb::CBool(call(object, "AddNew",
-                                          keyed(k, as(clerk_, root_), k.order ? clerkPO : clerkReq,
-                                                {Variant("a.pdf"), Variant("u-3.pdf"), Variant("Why"), Variant(true)})));
+        const bool added =
+            vb::CBool(call(object, "AddNew",
+                           keyed(k, as(clerk_, root_), k.order ? clerkPO : clerkReq,
+                                 {Variant("a.pdf"), Variant("u-3.pdf"), Variant("Why"), Variant(true)})));
         EXPECT_TRUE(added) << k.className << " " << failure(record);
     }
     // The requisition's create privilege: "rec" alone is enough.

@@ -45,7 +45,8 @@ protected:
     }
     std::string stored(bool order = false, std::int32_t line = 1) {
         const auto f = forms();
-        return pairs(order ? f->GetValuesFromPO(owner, rootPO_, line, form_) : f->GetValues(owner, rootReq_, line, form_));
+        return pairs(order ? f->GetValuesFromPO(owner, rootPO_, line, form_)
+                           : f->GetValues(owner, rootReq_, line, form_));
     }
 
     std::int32_t form_ = 0;
@@ -80,7 +81,8 @@ TEST_P(SmartFormTest, ASaveReplacesTheLinesSetWholeOrNotAtAll) {
             const auto f = forms();
             const std::int32_t doc = order ? rootPO_ : rootReq_;
             auto save = [&](const Variant& names, const Variant& values) {
-                return order ? f->SaveToPO(owner, doc, 1, form_, names, values) : f->Save(owner, doc, 1, form_, names, values);
+                return order ? f->SaveToPO(owner, doc, 1, form_, names, values)
+                             : f->Save(owner, doc, 1, form_, names, values);
             };
             ASSERT_TRUE(save(texts({"Colour", "Copies"}), texts({"Red", "2"})));
             const std::string what = std::string(order ? "order: " : "requisition: ") + c.what;
@@ -141,7 +143,8 @@ TEST_P(SmartFormTest, EveryOperationAsksAgainstTheLinesDocument) {
         if (!w.allowed) {
             EXPECT_EQ(f->Error()->Number() - vbObjectError, 11505) << w.name;
             for (const char* table : {"SmartFormReqItem", "SmartFormPOItem"})
-                EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM ") + table + " WHERE Value = ?", {Variant(w.name)}), 0)
+                EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM ") + table + " WHERE Value = ?", {Variant(w.name)}),
+                          0)
                     << w.name;
         }
     }
