@@ -84,22 +84,7 @@ protected:
 // organization may; a peer with scope 0, users of the child or another organization, a user without
 // privileges and one holding only the approve privilege may not, and a refusal changes nothing.
 TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
-    struct Who {
-        const char* name;
-        std::int32_t user, borg;
-        bool eastDoc;
-        bool allowed;
-    };
-    const Who table[] = {
-        {"owner", demo_, root_, false, true},
-        {"peer with scope 0", clerk_, root_, false, false},
-        {"child organization's user", buyer_, east_, false, false},
-        {"other organization's user", stranger_, elsewhere_, false, false},
-        {"no privilege", nobody_, root_, false, false},
-        {"approver only", approver_, root_, false, false},
-        {"director over the child organization", director_, root_, true, true},
-        {"owner's scope 1 over the child organization", demo_, root_, true, false},
-    };
+    const std::vector<Who> table = accessTable();
     for (const Kind& k : kKinds)
         for (const Who& w : table) {
             const std::int32_t doc = docOf(k, w.eastDoc);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Server/KxReq/tests/RequisitionTesting.h"
 
@@ -45,6 +46,27 @@ protected:
             orderLine(rootPO_, line);
             orderLine(eastPO_, line);
         }
+    }
+
+    // One row of the access table: a user in an organization, the document asked about (the root
+    // organization's, or East's) and whether every operation on it is allowed.
+    struct Who {
+        const char* name;
+        std::int32_t user, borg;
+        bool eastDoc;
+        bool allowed;
+    };
+    std::vector<Who> accessTable() const {
+        return {
+            {"owner", demo_, root_, false, true},
+            {"peer with scope 0", clerk_, root_, false, false},
+            {"child organization's user", buyer_, east_, false, false},
+            {"other organization's user", stranger_, elsewhere_, false, false},
+            {"no privilege", nobody_, root_, false, false},
+            {"approver only", approver_, root_, false, false},
+            {"director over the child organization", director_, root_, true, true},
+            {"owner's scope 1 over the child organization", demo_, root_, true, false},
+        };
     }
 
     std::int32_t user(const std::string& login, std::int32_t borg) {

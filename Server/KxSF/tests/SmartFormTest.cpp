@@ -115,21 +115,7 @@ TEST_P(SmartFormTest, ReadsGiveWhatIsStoredAndAnEmptyRecordsetForNothing) {
 
 // Holder or not x own, child or other organization x every operation.
 TEST_P(SmartFormTest, EveryOperationAsksAgainstTheLinesDocument) {
-    struct Who {
-        const char* name;
-        std::int32_t user, borg;
-        bool eastDoc;
-        bool allowed;
-    };
-    const Who table[] = {
-        {"owner", demo_, root_, false, true},
-        {"peer with scope 0", clerk_, root_, false, false},
-        {"child organization's user", buyer_, east_, false, false},
-        {"other organization's user", stranger_, elsewhere_, false, false},
-        {"no privilege", nobody_, root_, false, false},
-        {"approver only", approver_, root_, false, false},
-        {"director over the child organization", director_, root_, true, true},
-    };
+    const std::vector<Who> table = accessTable();
     for (const Who& w : table) {
         const auto s = as(w.user, w.borg);
         const std::int32_t req = w.eastDoc ? eastReq_ : rootReq_, po = w.eastDoc ? eastPO_ : rootPO_;
