@@ -1,0 +1,14 @@
+#include "Server/KxUI/UIReconPO.h"
+
+#include "Platform/com/ClassRegistry.h"
+
+namespace kx::ui {
+
+const DispatchTable& UIReconPO::dispatchTable() const {
+    static const DispatchTable table = Dispatch<UIReconPO>().extends(facadeMembers()).build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxUI03.UIReconPO", UIReconPO);
+
+}  // namespace kx::ui
