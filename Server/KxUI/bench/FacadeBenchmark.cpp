@@ -15,6 +15,7 @@
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
+#include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
