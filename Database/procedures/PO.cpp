@@ -319,10 +319,16 @@ struct Totals {
 // "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier of the
 // requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
 // the requisition becomes ordered (6). Under the requisition's key lock, and refused for a requisition
-// that already has orders, so a requisition becomes orders once.
+// that already has orders, so a requisition becomes orders once. Only a requisition that came through
+// submission becomes orders: approved (5), or submitted (7), which submission marks in the same
+// transaction when no approval stands between; never one being made or awaiting approval.
 void reqToPo(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     requireConvertible(call);
+    const std::int32_t status =
+        vb::CLng(call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)}));
+    if (status != 5 && status != 7)
+        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
     const ado::ResultSet req = call.session().query(
         "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location FROM Req r "
         "LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID WHERE r.ReqID = ?",

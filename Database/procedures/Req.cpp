@@ -165,11 +165,14 @@ void requireNotInUse(ado::ProcedureCall& call) {
 }
 
 // "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One
-// already cancelled is refused, so of two sessions cancelling at once the second learns it was first
+// with orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it was first
 // done by the other.
 void reqCancel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     requireNotInUse(call);
+    // Its orders would stay while it reads cancelled, as for a deletion.
+    if (number(call, "SELECT COUNT(*) FROM PO WHERE ReqID = ?") > 0)
+        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has purchase orders and cannot be cancelled");
     const Variant now(call.now());
     const std::int64_t changed = call.execute(
         "UPDATE Req SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID <> 8", {now, call.arg(0)});

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/procedures/EditableRequisition.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
@@ -41,8 +42,19 @@ VariantList args(ado::ProcedureCall& call, std::size_t from, std::size_t to) {
     return values;
 }
 
+// The requisition's key lock for a write of a line's cost rows, the requisition being editable, and
+// the line there: a line deleted meanwhile (its deletion takes the same lock) gets no cost rows.
+void requireEditableLine(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
+    const Variant line =
+        call.session().scalar("SELECT 1 FROM ReqItem WHERE ReqID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+    if (line.isNull() || line.isEmpty())
+        call.raise("No line " + vb::CStr(call.arg(1)) + " on requisition " + vb::CStr(call.arg(0)));
+}
+
 // "ReqCostDistrib_Ins": the 39 columns. A key the line already has is refused.
 void distribIns(ado::ProcedureCall& call) {
+    requireEditableLine(call);
     std::string markers;
     for (std::size_t i = 0; i < distribColumns().size(); ++i) markers += i ? ", ?" : "?";
     call.execute("INSERT INTO ReqCostDistrib (" + joined(0) + ") VALUES (" + markers + ")",
@@ -51,6 +63,7 @@ void distribIns(ado::ProcedureCall& call) {
 
 // "ReqCostDistrib_Upd": the 39 columns; the first three find the row.
 void distribUpd(ado::ProcedureCall& call) {
+    requireEditableLine(call);
     VariantList values = args(call, kKeyColumns, distribColumns().size());
     for (const Variant& key : args(call, 0, kKeyColumns)) values.push_back(key);
     call.execute("UPDATE ReqCostDistrib SET " + joined(kKeyColumns, " = ?") +
@@ -60,6 +73,7 @@ void distribUpd(ado::ProcedureCall& call) {
 
 // "ReqCostDistrib_Del" and "ReqCostDistrib_Sel": @ReqID, @LineNum, @DistribNum.
 void distribDel(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
     call.execute("DELETE FROM ReqCostDistrib WHERE ReqID = ? AND LineNum = ? AND DistribNum = ?", args(call, 0, 3));
 }
 void distribSel(ado::ProcedureCall& call) {
@@ -72,8 +86,10 @@ void distribLst(ado::ProcedureCall& call) {
 }
 
 // "ReqCostDistrib_Del_All": @ReqID, @LineNum. A replacement deletes and re-inserts a line's rows in
-// one transaction: the requisition's key lock, held to its end, keeps two replacements from mixing.
+// one transaction: the requisition's key locks, held to its end, keep two replacements from mixing.
+// The requisition's own lock comes first, the order a deletion of lines takes them in.
 void distribDelAll(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
     call.lockKey("ReqCostDistrib", vb::CLng(call.arg(0)));
     call.execute("DELETE FROM ReqCostDistrib WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
 }

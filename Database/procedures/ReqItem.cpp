@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/EditableRequisition.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -98,7 +99,7 @@ Variant requisitionFor(ado::ProcedureCall& call) {
 void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, std::size_t outputs,
                 const Variant& taxOverride) {
     const Variant reqId = requisitionFor(call);
-    call.lockKey("Requisition", vb::CLng(reqId));
+    requireEditable(call, reqId);
     const ado::ResultSet header = call.session().query(
         "SELECT r.ReqStatusID, (SELECT COALESCE(MAX(i.LineNum), 0) FROM ReqItem i WHERE i.ReqID = r.ReqID) "
         "FROM Req r WHERE r.ReqID = ?",
@@ -181,6 +182,7 @@ void itemDefaults(ado::ProcedureCall& call) {
 
 // "ReqItem_Del": @ReqID, @LineNum. The line with its cost rows and attachments.
 void itemDel(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
     deleteLines(call, call.arg(0), "ReqID = ? AND LineNum = ?", {call.arg(0), Variant(vb::CLng(call.arg(1)))});
 }
 
@@ -188,6 +190,7 @@ void itemDel(ado::ProcedureCall& call) {
 // Line numbers that are not whole numbers are refused, never written into the statement.
 void itemDelLineNums(ado::ProcedureCall& call) {
     const auto lines = call.idList(1);
+    requireEditable(call, call.arg(0));
     VariantList values{call.arg(0)};
     for (const Variant& v : ado::IdList::values(lines)) values.push_back(v);
     deleteLines(call, call.arg(0), "ReqID = ? AND LineNum IN " + ado::IdList::markers(lines.size()), values);
@@ -254,7 +257,7 @@ void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
     const std::size_t taxAt = call.argCount() - 1;
     const Variant reqId(vb::CLng(call.arg(0)));
     const Variant lineNum(vb::CLng(call.arg(1)));
-    call.lockKey("Requisition", reqId.rawInt());
+    requireEditable(call, reqId);
     const std::string before = taxInputs(call, reqId);
     std::string sets;
     VariantList values;

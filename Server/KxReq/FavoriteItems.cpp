@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/VbString.h"
@@ -107,14 +108,30 @@ bool FavoriteItems::GetData(const std::shared_ptr<IKxSession>& p_Session, const 
     });
 }
 
+// The catalogue answers a search that found nothing with no recordset: a user without favourites gets
+// an empty list with the columns of the catalogue's rows, not a failure.
 std::shared_ptr<ado::Recordset> FavoriteItems::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("GetList", [&] {
         auto rows = search(p_Session, 0, 5, true);
-        if (!rows)
-            raiseError(vbObjectError + 11202, location("GetList"),
-                       messageText(p_Session, 11202, "Unable to generate Favorite Item list."));
-        return rows;
+        return rows ? rows : emptyList();
     });
+}
+
+std::shared_ptr<ado::Recordset> FavoriteItems::emptyList() {
+    auto rows = std::make_shared<ado::Recordset>();
+    rows->setCursorLocation(ado::adUseClient);
+    for (const auto& spec : favoriteFields()) {
+        if (spec.column.empty()) continue;
+        switch (spec.type) {
+            case FieldType::Long: rows->Fields()->Append(spec.column, ado::adInteger, 0, ado::adFldIsNullable); break;
+            case FieldType::Currency:
+                rows->Fields()->Append(spec.column, ado::adCurrency, 0, ado::adFldIsNullable);
+                break;
+            default: rows->Fields()->Append(spec.column, ado::adVarWChar, 255, ado::adFldIsNullable);
+        }
+    }
+    rows->Open();
+    return rows;
 }
 
 bool FavoriteItems::Clear(const Variant&) {

@@ -28,6 +28,8 @@ private:
     // The catalogue's favourites of the session's user: one part base, or all of them (0).
     std::shared_ptr<ado::Recordset> search(const std::shared_ptr<IKxSession>& session, std::int32_t partBaseId,
                                            std::int32_t sortOrder, bool copySuccess);
+    // A list without rows, with the columns of the catalogue's favourite rows.
+    static std::shared_ptr<ado::Recordset> emptyList();
 };
 
 }  // namespace kx::req

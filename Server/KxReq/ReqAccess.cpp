@@ -769,6 +769,38 @@ bool ReqAccess::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32
     });
 }
 
+bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           std::int32_t p_StatusRead, std::int32_t& p_NumberofPOs, bool& p_Changed) {
+    constexpr std::int32_t kApproved = 5, kSubmitted = 7;
+    std::shared_ptr<IMDataAccess> data;
+    return run(
+        "SubmitToPO",
+        [&] {
+            auto& session = utility::required(p_Session);
+            data = transaction(p_Session);
+            p_Changed = true;
+            if (p_StatusRead != kApproved) {
+                ParamArray status{{Variant(p_ReqID), Variant(p_StatusRead), Variant(kSubmitted), Variant(false)}};
+                if (!data->SqlExecSpOut("Req_Upd_ReqStatus_From", status)) utility::raiseFailureOf(*data);
+                p_Changed = vb::CBool(status.items[3]);
+                if (!p_Changed) {
+                    data->RollbackTrans();
+                    return true;
+                }
+            }
+            ParamArray values{
+                {Variant(p_ReqID), Variant(session.UserID()), Variant(session.BorgID()), Variant(p_NumberofPOs)}};
+            if (!data->SqlExecSpOut("PO_Ins_ReqToPo", values)) utility::raiseFailureOf(*data);
+            utility::commitOrRaise(*data);
+            p_NumberofPOs = vb::CLng(values.items[3]);
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+}
+
 bool ReqAccess::UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                  std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed) {
     return run("UpdateStatusFrom", [&] {

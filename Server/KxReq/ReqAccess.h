@@ -114,6 +114,12 @@ public:
     bool IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
     // Makes the requisition's orders; p_NumberofPOs receives how many.
     bool ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_NumberofPOs);
+    // Submission's road to orders in one transaction: a requisition not yet approved is first marked
+    // submitted (7) from the status read (p_Changed False, nothing written, when another session moved
+    // it meanwhile), then its orders are made, which the database allows only for an approved or
+    // submitted requisition. A failing conversion leaves the status as it was.
+    bool SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_StatusRead,
+                    std::int32_t& p_NumberofPOs, bool& p_Changed);
     // Moves the status from p_FromStatusID to p_ToStatusID; p_Changed False when the requisition no
     // longer had the old status (another session moved it), nothing then written.
     bool UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,

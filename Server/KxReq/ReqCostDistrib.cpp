@@ -2,6 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
 #include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
 
@@ -37,11 +38,11 @@ const std::vector<utility::FieldSpec>& distribFields() {
 
 ReqCostDistrib::ReqCostDistrib() : RecordFrame({"ReqCostDistrib", std::string(kReqTitle)}, distribFields()) {}
 
-void ReqCostDistrib::requirePrivilege(const std::shared_ptr<IKxSession>& session,
-                                      std::initializer_list<const char*> codes, std::int16_t message,
-                                      const std::string& text, std::string_view member) {
-    if (!holdsAnyPrivilege(session, codes))
-        raiseError(vbObjectError + message, location(member), messageText(session, message, text));
+void ReqCostDistrib::requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
+                                      std::string_view member) {
+    utility::requireDocument(session, utility::documents::kRequisition, reqId, codes,
+                             {message, text, location(member)});
 }
 
 ParamArray ReqCostDistrib::key() const { return {{field("ReqID"), field("LineNum"), field("DistribNum")}}; }
@@ -50,7 +51,7 @@ bool ReqCostDistrib::write(std::string_view member, const std::shared_ptr<IKxSes
                            const std::string& procedure) {
     return run<Outcome::FailureOnly>(member, [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        requirePrivilege(session, {"ree", "rec"}, message, kNoEditOrCreate, member);
+        requirePrivilege(session, vb::CLng(field("ReqID")), {"ree", "rec"}, message, kNoEditOrCreate, member);
         setSuccess(false);
         if (!IsValid(session)) return false;
         data->setConnString(utility::required(session).ConnectionString());
@@ -73,7 +74,8 @@ bool ReqCostDistrib::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
 bool ReqCostDistrib::Delete(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Delete", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        requirePrivilege(p_Session, {"red"}, 11220, "User does not have Requisition Delete privilege.", "Delete");
+        requirePrivilege(p_Session, vb::CLng(field("ReqID")), {"red"}, 11220,
+                         "User does not have Requisition Delete privilege.", "Delete");
         data->setConnString(utility::required(p_Session).ConnectionString());
         data->setEnableTransAction(true);
         if (!data->SqlExecSp("ReqCostDistrib_Del", key())) utility::raiseFailureOf(*data);
@@ -84,7 +86,7 @@ bool ReqCostDistrib::Delete(const std::shared_ptr<IKxSession>& p_Session, const 
 bool ReqCostDistrib::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run<Outcome::FailureOnly>("GetData", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        requirePrivilege(p_Session, {"req"}, 11221, kNoRequisition, "GetData");
+        requirePrivilege(p_Session, vb::CLng(field("ReqID")), {"req"}, 11221, kNoRequisition, "GetData");
         data->setConnString(utility::required(p_Session).ConnectionString());
         const auto rows = data->SqlExecSpRs("ReqCostDistrib_Sel", key());
         if (!data->Success()) utility::raiseFailureOf(*data);
@@ -99,7 +101,7 @@ std::shared_ptr<ado::Recordset> ReqCostDistrib::GetList(const std::shared_ptr<IK
                                                         std::int32_t p_ReqID, std::int32_t p_LineNum, const Variant&) {
     return run("GetList", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        requirePrivilege(p_Session, {"req"}, 11223, kNoRequisition, "GetList");
+        requirePrivilege(p_Session, p_ReqID, {"req"}, 11223, kNoRequisition, "GetList");
         data->setConnString(utility::required(p_Session).ConnectionString());
         auto rows = data->SqlExecSpRs("ReqCostDistrib_Lst", {{Variant(p_ReqID), Variant(p_LineNum)}});
         if (!data->Success()) utility::raiseFailureOf(*data);

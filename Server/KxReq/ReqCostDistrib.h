@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/RecordFrame.h"
 #include "Server/References/KxReq03.h"
 
@@ -35,9 +36,11 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    // Refuses (vbObjectError + message, source "ReqCostDistrib::<member>") unless one code is held.
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
-                          std::int16_t message, const std::string& text, std::string_view member);
+    // Refuses (vbObjectError + message, source "ReqCostDistrib::<member>") unless one code,
+    // with its scope, covers the requisition's requisitioner and organization.
+    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
+                          std::string_view member);
     // AddNew and Save: the 39 properties through the procedure.
     bool write(std::string_view member, const std::shared_ptr<IKxSession>& session, std::int16_t message,
                const std::string& procedure);

@@ -1,5 +1,7 @@
 #include "Server/KxReq/ReqCostDistribs.h"
 
+#include <set>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
@@ -78,11 +80,11 @@ std::shared_ptr<IReqCostDistrib> ReqCostDistribs::Item(const Variant& vntIndexKe
 
 Variant ReqCostDistribs::NewEnum() const { return Variant(SafeArray::ofVariants(members_->enumerate())); }
 
-void ReqCostDistribs::requirePrivilege(const std::shared_ptr<IKxSession>& session,
-                                       std::initializer_list<const char*> codes, std::int16_t message,
-                                       const std::string& text, std::string_view member) {
-    if (!holdsAnyPrivilege(session, codes))
-        raiseError(vbObjectError + message, location(member), messageText(session, message, text));
+void ReqCostDistribs::requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                       utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
+                                       std::string_view member) {
+    utility::requireDocument(session, utility::documents::kRequisition, reqId, codes,
+                             {message, text, location(member)});
 }
 
 std::shared_ptr<ado::Recordset> ReqCostDistribs::someRows(const std::shared_ptr<IKxSession>& session,
@@ -101,7 +103,8 @@ bool ReqCostDistribs::Delete(const std::shared_ptr<IKxSession>& p_Session, std::
                              const Variant&) {
     return operation("Delete", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        requirePrivilege(p_Session, {"red"}, 11224, "User does not have Requisition Delete privilege.", "Delete");
+        requirePrivilege(p_Session, p_ReqID, {"red"}, 11224, "User does not have Requisition Delete privilege.",
+                         "Delete");
         data->setConnString(utility::required(p_Session).ConnectionString());
         if (!data->SqlExecSp("ReqCostDistrib_Del_All", {{Variant(p_ReqID), Variant(p_LineNum)}}))
             utility::raiseFailureOf(*data);
@@ -112,7 +115,7 @@ bool ReqCostDistribs::Delete(const std::shared_ptr<IKxSession>& p_Session, std::
 bool ReqCostDistribs::GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                               std::int32_t p_LineNum, const Variant&) {
     return operation("GetList", [&] {
-        requirePrivilege(p_Session, {"req"}, 11225, kNoRequisition, "GetList");
+        requirePrivilege(p_Session, p_ReqID, {"req"}, 11225, kNoRequisition, "GetList");
         const auto rows = someRows(p_Session, "ReqCostDistrib_Lst", {{Variant(p_ReqID), Variant(p_LineNum)}}, 11226,
                                    kNoDistributions, "GetList");
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -128,7 +131,7 @@ std::shared_ptr<ado::Recordset> ReqCostDistribs::GetListRs(const std::shared_ptr
                                                            std::int32_t p_ReqID, std::int32_t p_LineNum,
                                                            const Variant&) {
     return operation("GetListRs", [&] {
-        requirePrivilege(p_Session, {"req"}, 11227, kNoRequisition, "GetListRs");
+        requirePrivilege(p_Session, p_ReqID, {"req"}, 11227, kNoRequisition, "GetListRs");
         return someRows(p_Session, "ReqCostDistrib_Lst", {{Variant(p_ReqID), Variant(p_LineNum)}}, 11228,
                         kNoDistributions, "GetListRs");
     });
@@ -137,7 +140,7 @@ std::shared_ptr<ado::Recordset> ReqCostDistribs::GetListRs(const std::shared_ptr
 std::shared_ptr<ado::Recordset> ReqCostDistribs::GetListCostCenters(const std::shared_ptr<IKxSession>& p_Session,
                                                                     std::int32_t p_ReqID, const Variant&) {
     return operation("GetListCostCenters", [&] {
-        requirePrivilege(p_Session, {"req"}, 11229, kNoRequisition, "GetListCostCenters");
+        requirePrivilege(p_Session, p_ReqID, {"req"}, 11229, kNoRequisition, "GetListCostCenters");
         return someRows(p_Session, "Costcenter_Lst_ReqID", {{Variant(p_ReqID)}}, 11230,
                         "No Cost Centers for this Buying Organization.", "GetListCostCenters");
     });
@@ -158,7 +161,13 @@ bool ReqCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const V
     return operation(
         "Save",
         [&] {
-            requirePrivilege(p_Session, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
+            // Each member is stored under its own requisition: the privilege must cover every one.
+            std::set<std::int32_t> requisitions;
+            for (std::int32_t i = 1; i <= Count(); ++i)
+                requisitions.insert(vb::CLng(Item(Variant(i))->Property("ReqID")));
+            if (requisitions.empty()) requisitions.insert(0);
+            for (const std::int32_t reqId : requisitions)
+                requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
             if (Count() == 0)
                 raiseError(vbObjectError + 11232, location("Save"),
                            messageText(p_Session, 11232, "No Cost Distributions to update."));
@@ -186,7 +195,7 @@ bool ReqCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Sessi
     return operation(
         "SaveCostCenters",
         [&] {
-            requirePrivilege(p_Session, {"ree", "rec"}, 11233, kNoEditOrCreate, "SaveCostCenters");
+            requirePrivilege(p_Session, p_ReqID, {"ree", "rec"}, 11233, kNoEditOrCreate, "SaveCostCenters");
             SplitLists lists;
             std::vector<std::string> centres, percents;
             const std::uint16_t type = p_CostCenters.valueType();

@@ -10,6 +10,7 @@
 
 #include "Platform/com/Collection.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::req {
@@ -52,9 +53,11 @@ private:
         std::string_view member, Body&& body, std::function<void()> onFailure = [] {}) {
         return runAt("ReqCostDistribs:" + std::string(member), std::forward<Body>(body), R{}, onFailure);
     }
-    // Refuses (vbObjectError + message, source "ReqCostDistribs::<member>") unless one code is held.
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::initializer_list<const char*> codes,
-                          std::int16_t message, const std::string& text, std::string_view member);
+    // Refuses (vbObjectError + message, source "ReqCostDistribs::<member>") unless one code,
+    // with its scope, covers the requisition's requisitioner and organization.
+    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
+                          std::string_view member);
     // The executor's rows of a line's list; none: the message.
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                              const ParamArray& values, std::int16_t message, const std::string& text,

@@ -61,6 +61,26 @@ const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edi
 
 bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
 
+// Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
+// session holds; whether the requisition is still editable the write's procedure checks under the
+// requisition's key lock.
+void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    ReqAccess data;
+    std::shared_ptr<ado::Recordset> row;
+    if (!data.GetHeader(session, row, reqId, true)) raiseDataFailure(data);
+    if (isEmpty(row)) return;
+    const Variant locked = row->Collect(Variant("IsLocked"));
+    if (!locked.isNull() && !vb::CBool(locked))
+        utility::refuse(session, {11292, "The Requisition is currently in use by another session.", ""});
+}
+
+// What every line write asks: the privilege with its scope against the requisition, then the edit lock.
+void requireLineWrite(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
+                      const utility::Refusal& refusal) {
+    utility::requireDocument(session, utility::documents::kRequisition, reqId, codes, refusal);
+    requireEditLock(session, reqId);
+}
+
 }  // namespace
 
 Requisition::Requisition() : ClassFrame({"Requisition", std::string(kReqTitle)}) {
@@ -310,12 +330,21 @@ struct Requisition::AddKind {
 bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddKind& kind, const std::string& reqName,
                           std::int32_t costCenterId, std::int32_t partBaseId) {
     const std::string source = location(kind.name);
-    if (kind.offCatalog)
-        requireHeld(session, {"res"}, {11245, "User does not have Requisition Special Request privilege.", source});
-    requireHeld(session, {"ree", "rec"}, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     auto& item = utility::required(item_);
-    if (vb::CLng(item.Property("ReqID")) == 0)
+    // A line goes to the requisition Item names (asked about with the scope against its owner), or to
+    // a new one of the caller's when it names none.
+    const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
+    const auto owner = reqId > 0 ? utility::ownerOf(session, utility::documents::kRequisition, reqId) : std::nullopt;
+    const auto require = [&](utility::PrivilegeCodes codes, const utility::Refusal& refusal) {
+        if (owner) utility::requireOwner(session, codes, *owner, refusal);
+        else requireHeld(session, codes, refusal);
+    };
+    if (kind.offCatalog)
+        require({"res"}, {11245, "User does not have Requisition Special Request privilege.", source});
+    require({"ree", "rec"}, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
+    if (reqId == 0)
         requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
+    if (owner) requireEditLock(session, reqId);
     if (kind.testsQuantity) {
         const Variant qty = item.Property("OrderQty");
         if (qty.isEmpty() || vb::CDbl(qty) <= 0)
@@ -506,8 +535,7 @@ bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool 
                              bool p_ShipInstructionsCascade, bool p_AssetCascade, const Variant&) {
     return run("UpdateItem", [&] {
         const std::int32_t reqId = vb::CLng(utility::required(item_).Property("ReqID"));
-        utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
-                                 {11280, kNoEditOrCreatePrivilege, ""});
+        requireLineWrite(p_Session, reqId, {"ree", "rec"}, {11280, kNoEditOrCreatePrivilege, ""});
         const ReqAccess::Cascades cascades{
             p_BillToCascade,  p_ShipToCascade,        p_DeliverByDateCascade,       p_ShipMethodCascade,
             p_TaxableCascade, p_PaymentMethodCascade, p_SpecialInstructionsCascade, p_ShipInstructionsCascade,
@@ -532,8 +560,7 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
             const std::int32_t reqId = vb::CLng(utility::required(items.Item(Variant(i))).Property("ReqID"));
             if (std::find(asked.begin(), asked.end(), reqId) != asked.end()) continue;
             asked.push_back(reqId);
-            utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
-                                     {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
+            requireLineWrite(p_Session, reqId, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
         }
         if (asked.empty()) {
             requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
@@ -559,6 +586,7 @@ bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_
         utility::requireOwner(
             p_Session, {"res"}, owner,
             {11284, "User does not have Requisition Special Request privilege.", location("UpdateItemSpecialRequest")});
+        requireEditLock(p_Session, vb::CLng(item.Property("ReqID")));
         // A part the catalogue holds is no special request, whatever the caller marked; a failed
         // check leaves the line one.
         item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
@@ -574,8 +602,7 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
                                   const Variant& p_LineNumbers, const Variant& p_OrderQtys,
                                   const std::string& p_Delimiter, const Variant&) {
     return run("UpdateItemsQtys", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
-                                 {11285, kNoEditOrCreatePrivilege, location("UpdateItemsQtys")});
+        requireLineWrite(p_Session, p_ReqID, {"ree", "rec"}, {11285, kNoEditOrCreatePrivilege, location("UpdateItemsQtys")});
         if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty())
             utility::refuse(p_Session, {11286, "No items to save.", ""});
         ReqAccess data;
@@ -597,12 +624,14 @@ constexpr std::int32_t kStatusAwaitingApproval = 2;
 constexpr std::int32_t kStatusProblem = 3;
 constexpr std::int32_t kStatusRejected = 4;
 constexpr std::int32_t kStatusApproved = 5;
+constexpr std::int32_t kStatusOrdered = 6;
 constexpr std::int32_t kStatusSubmitted = 7;
 constexpr std::int32_t kGlobalTemplate = -99;
 constexpr std::int32_t kPersonalTemplate = -98;
 
 constexpr std::int16_t kChainNotComplete = 11315;
 constexpr std::int16_t kErpRefused = 11316;
+constexpr std::int16_t kNoErpPrivilege = 11321;
 // The ERP bridge's refusal of a status letter, as its callers have always reported it.
 constexpr std::int32_t kErpStatusRefused = 120012;
 
@@ -785,6 +814,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
                      "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
                      "is undefined.",
                      source});
+            case kStatusOrdered:
             case kStatusSubmitted:
                 utility::refuse(p_Session, {11273, "Requisition has already been submitted.", source});
             case kStatusEditable:
@@ -818,7 +848,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
                 const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
                 if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
             } else if (erp) {
-                erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+                erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag); });
             }
             toOrders(checkLimit, orders);
             p_NumberofPOs = orders;
@@ -835,17 +865,17 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             // The ERP takes the requisition from here; orders come only after its approval.
             const bool waiting = approvals != 0;
             erpStep([&] {
-                return status == kStatusErpRefused ? ERPSubmitReq(p_Session, p_ReqID, waiting)
-                                                   : ERPReSubmitReq(p_Session, p_ReqID, waiting);
+                return status == kStatusErpRefused ? erpSubmit(p_Session, p_ReqID, waiting)
+                                                   : erpReSubmit(p_Session, p_ReqID, waiting);
             });
         } else if (!handOver) {
             // Waiting for approval: no orders yet.
         } else if (!erp) {
             toOrders(checkLimit, orders);
         } else {
-            erpStep([&] { return ERPSubmitReq(p_Session, p_ReqID, p_WorkFlowFlag); });
+            erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag); });
             toOrders(checkLimit, orders);
-            erpStep([&] { return ERPUpdatePONum(p_Session, p_ReqID); });
+            erpStep([&] { return erpUpdatePONum(p_Session, p_ReqID); });
         }
         p_NumberofPOs = orders;
         return true;
@@ -894,13 +924,47 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
             }
         }
         ReqAccess data;
-        if (!data.ReqToPO(session, reqId, numberOfPOs)) utility::raiseFailureOf(data);
+        bool changed = false;
+        if (!data.SubmitToPO(session, reqId, statusRead, numberOfPOs, changed)) utility::raiseFailureOf(data);
+        if (!changed)
+            utility::refuse(session, {11272,
+                                      "Unable to perform operation.  Requisition is awaiting approval, has already been "
+                                      "submitted, or is undefined.",
+                                      location("SubmitReqToPO")});
         return true;
     });
 }
 
+bool Requisition::mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                              std::string_view member) {
+    return run<Outcome::Untouched>(
+        member,
+        [&] {
+            utility::requireDocument(session, utility::documents::kRequisition, reqId, {"ree"},
+                                     {kNoErpPrivilege, "User does not have Requisition Edit privilege.", location(member)});
+            return true;
+        },
+        false);
+}
+
 bool Requisition::ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
                                bool p_WorkFlowFlag) {
+    return mayDriveErp(p_Session, p_RequisitionID, "ERPSubmitReq") &&
+           erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+}
+
+bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                                 bool p_WorkFlowFlag) {
+    return mayDriveErp(p_Session, p_RequisitionID, "ERPReSubmitReq") &&
+           erpReSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+}
+
+bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+    return mayDriveErp(p_Session, p_RequisitionID, "ERPUpdatePONum") && erpUpdatePONum(p_Session, p_RequisitionID);
+}
+
+bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                            bool p_WorkFlowFlag) {
     const auto writeStatus = [&](std::int32_t status) {
         ReqAccess data;
         if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
@@ -943,8 +1007,8 @@ bool Requisition::ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std
         false, problem);
 }
 
-bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
-                                 bool p_WorkFlowFlag) {
+bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
+                              bool p_WorkFlowFlag) {
     const auto problem = [&] {
         ReqAccess data;
         if (!data.UpdateStatus(p_Session, p_RequisitionID, kStatusProblem)) raiseDataFailure(data);
@@ -956,14 +1020,14 @@ bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, s
             std::int32_t id = p_RequisitionID;
             const bool result = modify->Exists(p_RequisitionID)
                                     ? modify->Modify(id)
-                                    : ERPSubmitReq(p_Session, p_RequisitionID, p_WorkFlowFlag);
+                                    : erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
             if (!result) problem();
             return result;
         },
         false, problem);
 }
 
-bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
+bool Requisition::erpUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
     return run<Outcome::Untouched>("ERPUpdatePONum", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
@@ -974,6 +1038,9 @@ bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, s
 
 bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
     return run<Outcome::Untouched>("ERPCancelReq", [&] {
+        utility::requireDocument(p_Session, utility::documents::kRequisition, p_RequisitionID, {"ree"},
+                                 {kNoErpPrivilege, "User does not have Requisition Edit privilege.",
+                                  location("ERPCancelReq")});
         const auto config = create<IAppIni>("KxUtility03.AppIni");
         const bool halvory = setting(p_Session, *config, "StartUp", "ERP Type") == "halvory";
         const bool integration = halvory && setting(p_Session, *config, "Startup", "ERP Req Integration") == "true";
@@ -1031,8 +1098,8 @@ bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int3
 bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                               const Variant& p_LineNumbers, const Variant&) {
     return run("DeleteItems", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"red"},
-                                 {11253, "User does not have Requisition Delete privilege.", location("DeleteItems")});
+        requireLineWrite(p_Session, p_ReqID, {"red"},
+                         {11253, "User does not have Requisition Delete privilege.", location("DeleteItems")});
         ReqAccess data;
         if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
         return true;

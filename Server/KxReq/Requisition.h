@@ -151,6 +151,14 @@ private:
     void logEntry(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int16_t source,
                   const char* sourceText, std::int16_t category, const char* categoryText, std::int16_t comment,
                   const char* commentText);
+    // The ERP members' work, as submission calls it on whoever's behalf it runs (the last approver's
+    // too); the public members ask "ree" with its scope first.
+    bool erpSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
+    bool erpReSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
+    bool erpUpdatePONum(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    // Whether the caller may drive the ERP for the requisition; a refusal is recorded at the member,
+    // nothing written.
+    bool mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);
     // Passes on a False from an ERP member: its recorded error, or 11316 when the ERP refused without one.
     [[noreturn]] void raiseErpRefusal(const std::shared_ptr<IKxSession>& session);
     // The kind of line an adding operation stores, and the messages it refuses with.

@@ -41,8 +41,10 @@ protected:
         supplierLine(req, 3, acme_, "10", "0.25");
         return req;
     }
-    // Runs the conversion procedure as the session's user; False with the executor's error in `error`.
+    // Runs the conversion procedure as the session's user, the requisition marked submitted first as
+    // submission marks it; False with the executor's error in `error`.
     bool convert(std::int32_t req, std::int32_t& orders, std::string* error = nullptr) {
+        sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ? AND ReqStatusID = -1", {Variant(req)});
         const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(db().connectionString());
         ParamArray values{{Variant(req), Variant(demo_), Variant(root_), Variant(0)}};

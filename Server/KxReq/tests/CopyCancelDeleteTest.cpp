@@ -178,6 +178,7 @@ TEST_P(CopyCancelDeleteTest, ARequisitionThatBecameOrdersIsNotDeleted) {
     sql("INSERT INTO Supplier (Code, Name) VALUES ('ACME', 'Acme Paper')");
     sql("UPDATE ReqItem SET SupplierID = (SELECT SupplierID FROM Supplier WHERE Code = 'ACME') WHERE ReqID = ?",
         {Variant(req_)});
+    sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(req_)});  // as submission marks it
     const auto convert = make<ICDataAccess>("KxUtility03.CDataAccess");
     convert->setConnString(db().connectionString());
     ParamArray values{{Variant(req_), Variant(demo_), Variant(root_), Variant(0)}};

@@ -93,6 +93,8 @@ TEST_P(CostDistributionTest, OneDistributionsRow) {
 TEST_P(CostDistributionTest, PrivilegesOfEachOperation) {
     const Privileges grants(db().connectionString());
     const auto clerk = sessionOf(clerk_, "");
+    // The clerk's scope is their own requisitions: this one is theirs.
+    sql("UPDATE Req SET RequisitionerID = ? WHERE ReqID = ?", {Variant(clerk_), Variant(req_)});
     grants.revoke(clerk_, root_, "rec");  // "ree" alone suffices to add and change
     const auto d = distrib(1, 1001, 100);
     EXPECT_TRUE(d->AddNew(clerk)) << failure(*d);

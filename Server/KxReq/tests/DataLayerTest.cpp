@@ -147,6 +147,7 @@ TEST_P(DataLayerTest, OrdersOfARequisition) {
     sql("INSERT INTO ReqItem (ReqID, LineNum, SupplierID, OrderQty, UnitPrice) "
         "SELECT ?, 1, SupplierID, 1, 2 FROM Supplier WHERE Code = 'ACME'",
         {Variant(req_)});
+    sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(req_)});  // as submission marks it
     const auto convert = make<ICDataAccess>("KxUtility03.CDataAccess");
     convert->setConnString(db().connectionString());
     ParamArray values{{Variant(req_), Variant(demo_), Variant(root_), Variant(0)}};

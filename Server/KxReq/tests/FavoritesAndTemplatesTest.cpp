@@ -138,14 +138,33 @@ TEST_P(FavoritesTest, ReadThroughTheCatalogue) {
     EXPECT_FALSE(fav->GetData(s_));
     EXPECT_EQ(failure(*fav), "11201 at [FavoriteItem::GetData FavoriteItem::GetData]");
     EXPECT_EQ(vb::CStr(fav->Property("PartDesc")), "") << "cleared";
-    EXPECT_FALSE(fav->GetList(s_));
-    EXPECT_EQ(failure(*fav), "11202 at [FavoriteItem::GetList FavoriteItem::GetList]");
+    // The catalogue answers an empty search with no recordset: an empty list, not a failure.
+    const auto none = fav->GetList(s_);
+    ASSERT_NE(none, nullptr) << failure(*fav);
+    EXPECT_TRUE(fav->Success());
+    EXPECT_TRUE(none->Eof());
 
     search->fails = true;
     EXPECT_FALSE(fav->GetList(s_));
     EXPECT_EQ(fav->Error()->Description(), "search failed");
     EXPECT_EQ(fav->Error()->Location(),
               "FavoriteItem::GetList PartSearch::ListFavoriteItems PartSearch::ListFavoriteItems");
+}
+
+// The real catalogue (no stand-in): a user without favourites gets an empty list with Success True; a
+// favourite added shows as its row.
+TEST_P(FavoritesTest, AnEmptyListFromTheRealCatalogue) {
+    const auto fav = make<IFavoriteItems>("KxReq03.FavoriteItems");
+    const auto none = fav->GetList(s_);
+    ASSERT_NE(none, nullptr) << failure(*fav);
+    EXPECT_TRUE(fav->Success());
+    EXPECT_TRUE(none->Bof() && none->Eof());
+
+    fav->LetProperty("PartBaseID", Variant(1002));
+    ASSERT_TRUE(fav->AddNew(s_)) << failure(*fav);
+    const auto one = fav->GetList(s_);
+    ASSERT_NE(one, nullptr) << failure(*fav);
+    EXPECT_FALSE(one->Eof());
 }
 
 TEST_P(FavoritesTest, Templates) {

@@ -98,6 +98,7 @@ TEST_P(ListsLogAttachmentsTest, OrdersMadeFromARequisition) {
     sql("INSERT INTO ReqItem (ReqID, LineNum, SupplierID, OrderQty, UnitPrice) "
         "SELECT ?, 1, SupplierID, 1, 2 FROM Supplier WHERE Code = 'ACME'",
         {Variant(mine_)});
+    sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(mine_)});  // as submission marks it
     const auto convert = make<ICDataAccess>("KxUtility03.CDataAccess");
     convert->setConnString(db().connectionString());
     ParamArray values{{Variant(mine_), Variant(demo_), Variant(root_), Variant(0)}};

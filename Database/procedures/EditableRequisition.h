@@ -1,0 +1,30 @@
+// Lines and their cost rows change only while their requisition is being made: a requisition awaiting
+// approval, approved or ordered keeps the lines its approvers saw. The status is read under the
+// requisition's key lock, which the write that follows holds to the end of its transaction, so a
+// submission cannot slip between the check and the write.
+#pragma once
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+
+inline constexpr std::int32_t kNotEditableMessage = 11320;
+
+// Takes the requisition's key lock and refuses unless its status is one a requisitioner edits in:
+// -1 (being made), 1 (refused by the ERP), 3 (problem), 4 (rejected). A requisition without a row is
+// left to the write, which reports it.
+inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
+    call.lockKey("Requisition", vb::CLng(reqId));
+    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
+    if (status.isNull() || status.isEmpty()) return;
+    switch (vb::CLng(status)) {
+        case -1:
+        case 1:
+        case 3:
+        case 4: return;
+        default: call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
+    }
+}
+
+}  // namespace kx::db
