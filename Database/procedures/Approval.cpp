@@ -183,9 +183,19 @@ void approvalCnt(ado::ProcedureCall& call) {
         1, Variant(vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {call.arg(0)}))));
 }
 
+// A rejected step rejects its requisition (4, with its lines) in the same call, under the same lock:
+// the decision and the requisition's status stand or fall together, whoever decided (a delegate
+// holding no requisition privilege too).
+void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
+    const Variant now(call.now());
+    call.execute("UPDATE Req SET ReqStatusID = 4, ReqStatusDate = ? WHERE ReqID = ?", {now, Variant(reqId)});
+    call.execute("UPDATE ReqItem SET ReqStatusID = 4, ReqStatusDate = ? WHERE ReqID = ?", {now, Variant(reqId)});
+}
+
 // "Approval_Upd_Action": @P0 requisition, @P1 step, @P2 status, @P3 end date, @P4 comments, and
 // optionally @P5 the user who records it. An approval or rejection is stored only while the step
-// is still open (Pending or Waiting); otherwise it is refused with the step's fate.
+// is still open (Pending or Waiting); otherwise it is refused with the step's fate. A rejection marks
+// the requisition rejected with it.
 void approvalUpdAction(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     const std::int32_t seq = asLong(call.arg(1));
@@ -198,7 +208,10 @@ void approvalUpdAction(ado::ProcedureCall& call) {
                                  "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +
                          (decision ? " AND ApprovalStatusID IN (3, 4)" : ""),
                      {Variant(status), call.arg(3), call.arg(4), actedBy, Variant(reqId), Variant(seq)});
-    if (changed > 0) return;
+    if (changed > 0) {
+        if (status == kRejected) rejectRequisition(call, reqId);
+        return;
+    }
     const Variant now = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
                                               {Variant(reqId), Variant(seq)});
     switch (asLong(now)) {

@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkFlowModule.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
@@ -18,6 +19,7 @@ constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: start and creation da
 constexpr Date kEndOfTime{767011.0};        // 4000-01-01: due and end dates not set
 constexpr std::int32_t kApproved = 1;
 constexpr std::int32_t kRejected = 2;
+constexpr std::int32_t kNotTheDeciderCode = 16;
 
 FieldSpec readOnly(const char* name, FieldType type = FieldType::Text) {
     return {name, name, type, TextRule::TrimLeading, false};
@@ -160,11 +162,29 @@ bool Approval::Clear() {
     });
 }
 
+void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                                 bool writes) {
+    const auto data = dataFor(session);
+    const auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows() || !row || (row->Bof() && row->Eof())) return;
+    const std::int32_t approver = Util::NullToLong(row->Collect(Variant("ApproverID")));
+    const std::int32_t approverBorg = Util::NullToLong(row->Collect(Variant("ApproverBorgID")));
+    if (mayDecideStep(session, reqId, approver, approverBorg)) return;
+    if (!writes && mayReadChain(session, reqId)) return;
+    returnCode_ = kNotTheDeciderCode;
+    if (writes)
+        raiseMessage(session, 12156,
+                     "User is not the approver of this approval step and does not act for the approver.");
+    raiseMessage(session, 12159, "User does not have Requisition privilege to read this approval step.");
+}
+
 bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
                        const Variant&) {
     return run("GetData", [&] {
         noRows_ = false;
         returnCode_ = 0;
+        requireStepAccess(p_Session, plngReqID, plngSeqNum, false);
         const auto data = dataFor(p_Session);
         const auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(plngReqID), Variant(plngSeqNum)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
@@ -253,6 +273,7 @@ bool Approval::Update(const std::shared_ptr<IKxSession>& p_Session, const Varian
         const auto data = dataFor(p_Session);
         if (IsDirty()) {
             if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+            requireStepAccess(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")), true);
             if (!data->SqlExecSp("Approval_Upd", storedValues())) utility::raiseFailureOf(*data);
         }
         setDirty(false);
@@ -265,6 +286,7 @@ bool Approval::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
     return run("Delete", [&] {
         const auto data = dataFor(p_Session);
         if (plngReqID <= 0) raiseMessage(p_Session, 12001, "ReqID is required!");
+        requireStepAccess(p_Session, plngReqID, plngSeqNum, true);
         if (!data->SqlExecSp("Approval_Del", {{Variant(plngReqID), Variant(plngSeqNum)}})) {
             utility::raiseFailureOf(*data);
         }
@@ -291,9 +313,10 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
             if (plngReqID < 1) raiseMessage(p_Session, 12007, "ReqID is required!");
             if (plngSeqNum < 1) raiseMessage(p_Session, 12008, "SeqNum is required!");
             if (plngNextApprovalStatusID < 1) raiseMessage(p_Session, 12009, "ApprovalStatusID is required!");
-            data->BeginTrans();
             const Variant reqId = field("ReqID");
             const Variant seqNum = field("SeqNum");
+            requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
+            data->BeginTrans();
             const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
             if (!data->SqlExecSp("Approval_Upd_Action", {{reqId, seqNum, Variant(status), field("ApproveEndDate"),
                                                           field("Comments"), Variant(session.UserID())}})) {
@@ -347,6 +370,17 @@ bool Approval::runOne(std::string_view member, const std::shared_ptr<IKxSession>
 
 bool Approval::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                             std::int32_t plngSeqNum, std::int32_t plngApprovalStatusID, const Variant&) {
+    const bool allowed = run<Outcome::Untouched>(
+        "UpdateStatus",
+        [&] {
+            requireStepAccess(p_Session, plngReqID, plngSeqNum, true);
+            return true;
+        },
+        false);
+    if (!allowed) {
+        setSuccess(false);
+        return false;
+    }
     return runOne("UpdateStatus", p_Session, "Approval_Upd_Status",
                   {{plngReqID, 12002, "ReqID is required!"},
                    {plngSeqNum, 12003, "SeqNum is required!"},

@@ -50,6 +50,12 @@ private:
         std::int16_t message;
         const char* text;
     };
+    // The record is a door of its own (a page or script creates it by its ProgID): a step is read by
+    // those who may read its requisition's chain or decide it, and written only by those who may
+    // decide it, as the engine asks; the stored step's approver counts, not the record's. A step that
+    // does not exist is left to the member, which reports it.
+    void requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                           bool writes);
     // The 22 values "Approval_Ins" and "Approval_Upd" take, as the properties read.
     ParamArray storedValues();
     // One procedure on a connection of its own after the checks, each value at least 1.

@@ -2,6 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 
@@ -18,6 +19,12 @@ constexpr std::int32_t kOwnDocumentsCode = 17;
 
 }  // namespace
 
+void ApprovalReview::requireChainAccess(const std::shared_ptr<IKxSession>& session, bool allowed) {
+    if (allowed) return;
+    returnCode_ = kNoPrivilegeCode;
+    raiseMessage(session, kNoReviewPrivilege, "User does not have Approve Requisition privilege to Review Approval.");
+}
+
 ApprovalReview::ApprovalReview() : ClassFrame({"ApprovalReview", std::string(kWorkflowTitle)}) {}
 
 void ApprovalReview::execute(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
@@ -30,6 +37,7 @@ void ApprovalReview::execute(const std::shared_ptr<IKxSession>& session, const s
 bool ApprovalReview::Insert(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                             std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID, const Variant&) {
     return run("Insert", [&] {
+        requireChainAccess(p_Session, mayChangeChain(p_Session, plngReqID));
         execute(p_Session, "ApprovalReview_Ins",
                 {{Variant(plngReqID), Variant(plngReviewerID), Variant(plngReviewerBorgID)}});
         return true;
@@ -39,6 +47,7 @@ bool ApprovalReview::Insert(const std::shared_ptr<IKxSession>& p_Session, std::i
 bool ApprovalReview::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                             std::int32_t plngReviewerID, const Variant&) {
     return run("Delete", [&] {
+        requireChainAccess(p_Session, mayChangeChain(p_Session, plngReqID));
         execute(p_Session, "ApprovalReview_Del", {{Variant(plngReqID), Variant(plngReviewerID)}});
         return true;
     });
@@ -65,6 +74,8 @@ std::shared_ptr<ado::Recordset> ApprovalReview::GetListRs(const std::shared_ptr<
     return run<Outcome::FailureOnly>("GetListRs", [&] {
         noRows_ = false;
         returnCode_ = 0;
+        // Reviewers' comments and addresses are the requisition's readers', approvers' and reviewers'.
+        requireChainAccess(p_Session, mayReadChain(p_Session, plngReqID));
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         return list(p_Session, *data, "ApprovalReview_Lst", {{Variant(plngReqID), Variant(plngReviewerID)}},
                     kNoReviewers);

@@ -26,6 +26,8 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
+    // Refuses (12023, ReturnCode 15) unless the caller's part in the requisition allows the member.
+    void requireChainAccess(const std::shared_ptr<IKxSession>& session, bool allowed);
     // Runs a procedure that returns no rows; its failure is raised.
     void execute(const std::shared_ptr<IKxSession>& session, const std::string& procedure, const ParamArray& values);
     // Runs a list procedure: the executor's failure is raised, and no rows raise the message with

@@ -12,6 +12,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxReq03.h"
@@ -525,7 +526,6 @@ constexpr std::int32_t kStepRejected = 2;
 constexpr std::int32_t kStepPending = 3;
 constexpr std::int32_t kStepSuspended = 5;
 constexpr std::int32_t kReqAwaitingApproval = 2;
-constexpr std::int32_t kReqRejected = 4;
 
 constexpr std::int32_t kToRequisitioner = 1;
 
@@ -546,10 +546,10 @@ using Text = WorkflowMessage;
 // Who may decide a step: the approver, a delegate acting for the approver, or a user whose approve
 // scope covers the approver's organization, and only while it is Pending. The setting restores the
 // older rule (any holder of the approve privilege decides any open step) where installations rely on it.
-constexpr char kAnyApproverDecides[] = "AnyApproverDecides";
 constexpr Text kNotTheDecider{12156,
                               "User is not the approver of this approval step and does not act for the approver."};
 constexpr Text kNotPending{12157, "This approval step is not pending yet."};
+constexpr Text kOwnRequisition{12158, "A requisitioner cannot decide an approval step of their own Requisition."};
 
 }  // namespace
 
@@ -631,12 +631,13 @@ constexpr AdHocKind kAddAfter{"AddAfter",
                               false,
                               {12092, "User does not have Approve Requisition privilege."},
                               {12093, kAlreadyInvolvedText}};
-constexpr AdHocKind kAddBeforeChain{"AddBeforeApprovalChain",     "Approval_AddBeforeApproval", false, false, {},
-                                    {12095, kAlreadyInvolvedText}};
-constexpr AdHocKind kAddAfterChain{"AddAfterApprovalChain",      "Approval_AddAfterApproval", false, false, {},
-                                   {12097, kAlreadyInvolvedText}};
-constexpr AdHocKind kAddParallel{"AddParallelApprovalChain",   "Approval_AddParallelApproval", false, false, {},
-                                 {12099, kAlreadyInvolvedText}};
+constexpr const char* kNoApproveText = "User does not have Approve Requisition privilege.";
+constexpr AdHocKind kAddBeforeChain{"AddBeforeApprovalChain", "Approval_AddBeforeApproval", false, false,
+                                    {12094, kNoApproveText},  {12095, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddAfterChain{"AddAfterApprovalChain", "Approval_AddAfterApproval",  false, false,
+                                   {12096, kNoApproveText}, {12097, kAlreadyInvolvedText}};
+constexpr AdHocKind kAddParallel{"AddParallelApprovalChain", "Approval_AddParallelApproval", false, false,
+                                 {12098, kNoApproveText},    {12099, kAlreadyInvolvedText}};
 
 Variant sessionArg(const std::shared_ptr<IKxSession>& session) { return Variant(ObjectPtr(session)); }
 
@@ -706,26 +707,10 @@ void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std
     }
 }
 
-bool Workflow::anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
-    const auto setting = create<IAppIni>("KxUtility03.AppIni");
-    const bool found = setting->GetData(session, kAnyApproverDecides, "Workflow", "Ordavia");
-    if (!setting->Success()) utility::raiseFailureOf(*setting);
-    return found && Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
-}
-
 // The approver, a delegate in force, or a user whose approve scope covers the approver's organization.
 bool Workflow::mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step) {
-    auto& s = utility::required(session);
-    const std::int32_t approver = Util::NullToLong(step.Property("ApproverID"));
-    const std::int32_t approverBorg = Util::NullToLong(step.Property("ApproverBorgID"));
-    if (outputOf(session, "BorgDelegation_Sel_ActsFor",
-                 {Variant(approverBorg), Variant(approver), Variant(s.UserID())}) > 0) {
-        return true;
-    }
-    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
-    const bool covers = privilege->WriteAccess(session, "bac", approver, approverBorg);
-    if (!privilege->Success()) utility::raiseFailureOf(*privilege);
-    return covers;
+    return mayDecideFor(session, Util::NullToLong(step.Property("ApproverID")),
+                        Util::NullToLong(step.Property("ApproverBorgID")));
 }
 
 void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
@@ -765,7 +750,10 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
     refuseUndecidable(p_Session, kind, status);
-    if (!anyApproverDecides(p_Session)) {
+    // Whatever their scope, a requisitioner never decides a step of their own requisition.
+    if (chainOwner(p_Session, reqId).requisitionerId == session.UserID())
+        refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
+    if (!wf::anyApproverDecides(p_Session)) {
         if (status != kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
         if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
     }
@@ -850,11 +838,7 @@ bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
         std::string logText;
         const auto suspended =
             recordDecision(p_Session, kRejection, plngReqID, plngSeqNum, pstrComments, *step, logText);
-        // The step first: a rejection the step refused never marks the requisition.
-        const auto requisition = requisitionObject();
-        if (!requisition->UpdateStatus(p_Session, plngReqID, kReqRejected)) {
-            failWithLoggedError(p_Session, plngReqID, *requisition, kRejection.errorPrefix);
-        }
+        // The step's record wrote the requisition's rejection with the decision, in its one transaction.
         LogToReqLog(p_Session, plngReqID, logText);
         notifySteps(p_Session, suspended, 12814);
         notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12812);
@@ -885,9 +869,8 @@ bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSessi
     return run(kind.member, [&] {
         returnCode_ = 0;
         auto& session = utility::required(p_Session);
-        if (kind.nextToStep && !holdsApprovePrivilege(p_Session)) {
-            refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
-        }
+        // Only those with a part in the requisition change its chain (and so who is mailed about it).
+        if (!mayChangeChain(p_Session, reqId)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
         const bool approves = IsApprover(p_Session, reqId, 0, approverId);
         const bool reviews = IsReviewer(p_Session, reqId, approverId);
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, kind.alreadyInvolved);
@@ -930,20 +913,18 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
     return run("AddReviewer", [&] {
         const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
         returnCode_ = 0;
+        constexpr Text noReviewPrivilege{12088, "User does not have Approve Requisition privilege to Review Approval."};
+        // The caller first, then the reviewer: everything is checked before the row is written.
+        if (!mayChangeChain(p_Session, plngReqID)) refuse(p_Session, kNoReviewPrivilegeCode, noReviewPrivilege);
         if (!holdsPrivilege(p_Session, plngReviewerBorgID, plngReviewerID, "bac")) {
-            refuse(p_Session, kNoReviewPrivilegeCode,
-                   {12088, "User does not have Approve Requisition privilege to Review Approval."});
+            refuse(p_Session, kNoReviewPrivilegeCode, noReviewPrivilege);
         }
         const bool approves = IsApprover(p_Session, plngReqID, 0, plngReviewerID);
         const bool reviews = IsReviewer(p_Session, plngReqID, plngReviewerID);
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
+        const std::int32_t status = chainOwner(p_Session, plngReqID).status;
         if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
             raiseError(review->Error()->Number(), "", review->Error()->Description());
-        }
-        const auto requisition = requisitionObject();
-        std::int32_t status = 0, lines = 0, user = 0, borg = 0;
-        if (!requisition->GetReqStatus(p_Session, plngReqID, status, lines, user, borg)) {
-            utility::raiseFailureOf(*requisition);
         }
         if (status == kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);

@@ -138,7 +138,6 @@ private:
                                           const IKxFrame& requisition, const WorkflowMessage& prefix);
     void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                      std::int16_t message);
-    bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
     bool mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step);
     void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
     [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,

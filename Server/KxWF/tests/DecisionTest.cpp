@@ -197,18 +197,46 @@ TEST_P(DecisionTest, ARejectionSuspendsTheOpenStepsThenMarksTheRequisition) {
     EXPECT_EQ(statuses(), "RS");
     EXPECT_EQ(stepText(1), "Rejected by Demonstration User with comments: too dear");
     EXPECT_EQ(reqStatus(), 4);
-    EXPECT_EQ(StandInRequisition::calls, (Mails{"UpdateStatus " + std::to_string(req_) + " 4"}));
+    EXPECT_TRUE(StandInRequisition::calls.empty()) << "the step's record wrote the status with the decision";
     EXPECT_EQ(logged(), (Mails{"Rejected for Demonstration Buyer with comments: too dear"}));
     EXPECT_EQ(MailRecorder::sent, (Mails{mail(12814, 2, 2), mail(12812, 1, 1)}));
 }
 
-TEST_P(DecisionTest, ARequisitionThatCannotBeMarkedRejectedIsLogged) {
-    StandInRequisition::failing = "UpdateStatus";
+// A delegate holding no requisition privilege rejects: the decision and the requisition's status are
+// written together, with the authority the decision was checked against, never half.
+TEST_P(DecisionTest, ADelegatesRejectionMarksTheRequisitionWithTheDecision) {
+    sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
+        "VALUES (?, ?, ?, ?, ?, TRUE)",
+        {Variant(east_), Variant(buyer_), Variant(einkauf_), Variant(Date{kToday - 1}), Variant(Date{kToday + 1})});
+    Privileges(db().connectionString()).revoke(einkauf_, europe_, "ree");
     auto wf = engine();
-    EXPECT_FALSE(wf->Reject(buyer(), req_, 1, ""));
-    EXPECT_EQ(failure(*wf), "11250 at [Workflow::Reject Requisition::UpdateStatus ]");
-    EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
-    EXPECT_TRUE(MailRecorder::sent.empty());
+    ASSERT_TRUE(wf->Reject(einkauf(), req_, 1, "")) << failure(*wf);
+    EXPECT_EQ(statuses(), "RS");
+    EXPECT_EQ(reqStatus(), 4);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID <> 4", {Variant(req_)}), 0);
+}
+
+// A requisitioner never decides a step of their own requisition, whatever their scope or the setting.
+TEST_P(DecisionTest, NoOneDecidesAStepOfTheirOwnRequisition) {
+    sql("UPDATE Req SET RequisitionerID = ? WHERE ReqID = ?", {Variant(demo_), Variant(req_)});
+    for (const bool anyone : {false, true}) {
+        if (anyone) anyApproverDecides();
+        for (const bool approving : {true, false}) {
+            SCOPED_TRACE(std::string(anyone ? "with the setting, " : "") + (approving ? "approve" : "reject"));
+            auto wf = engine();
+            EXPECT_FALSE(approving ? wf->Approve(demo(), req_, 1, "") : wf->Reject(demo(), req_, 1, ""));
+            EXPECT_EQ(wf->ReturnCode(), 16);
+            EXPECT_EQ(failure(*wf), std::string("12158 at [Workflow::") + (approving ? "Approve" : "Reject") + " ]");
+            EXPECT_EQ(statuses(), "PW");
+            EXPECT_EQ(reqStatus(), 2);
+            // Nor through the step's record, which a script creates by its ProgID.
+            const auto step = make<IApproval>("KxWF03.Approval");
+            EXPECT_FALSE(step->UpdateStatus(demo(), req_, 1, 1));
+            EXPECT_EQ(statuses(), "PW");
+        }
+    }
+    auto wf = engine();
+    EXPECT_TRUE(wf->Approve(buyer(), req_, 1, "")) << "the step's approver still decides";
 }
 
 TEST_P(DecisionTest, CancellingSuspendsEveryOpenStep) {

@@ -1,6 +1,6 @@
 // Test support for the engine's decisions, ad hoc approvers, reviewers and queries: a requisition of
-// the east organization in approval with a serial chain of two steps (the buyer, then the demonstration
-// user), the mails the engine asked for, and the requisition service's answers at the end of approval.
+// the east organization, raised by a requester of the east, in approval with a serial chain of two
+// steps (the buyer, then the demonstration user), the mails the engine asked for, and the requisition service's answers at the end of approval.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -126,9 +126,14 @@ protected:
         grants.grant(buyer_, east_, "ree", 2);
         grants.grant(demo_, root_, "ree", 2);
         grants.grant(einkauf_, europe_, "ree", 2);
+        // The requisitioner is none of the deciders: no one decides a step of their own requisition.
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('requester', 'Rita Requester', ?)",
+            {Variant(east_)});
+        requester_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'requester'");
+        for (const char* code : {"req", "ree"}) grants.grant(requester_, east_, code, 0);
         sql("INSERT INTO Req (BorgID, ReqName, ReqStatusID, RequisitionerID, SubmitterID, CreateDate) "
             "VALUES (?, 'Chairs', 2, ?, ?, ?)",
-            {Variant(east_), Variant(demo_), Variant(demo_), Variant(Date{kToday})});
+            {Variant(east_), Variant(requester_), Variant(requester_), Variant(Date{kToday})});
         req_ = number("SELECT MAX(ReqID) FROM Req");
         addStep(1, buyer_, east_, 0, 2, 3);
         addStep(2, demo_, root_, 1, 0, 4);
@@ -154,6 +159,7 @@ protected:
     std::shared_ptr<IKxSession> buyer() { return as(buyer_, east_); }
     std::shared_ptr<IKxSession> demo() { return as(demo_, root_); }
     std::shared_ptr<IKxSession> einkauf() { return as(einkauf_, europe_); }
+    std::shared_ptr<IKxSession> requester() { return as(requester_, east_); }
 
     std::shared_ptr<IWorkflow> engine() { return make<IWorkflow>("KxWF03.Workflow"); }
 
@@ -187,7 +193,7 @@ protected:
     ScopedClock clock_{Date{kToday}};
     ScopedClass mail_ = ScopedClass::of<MailRecorder>("KxWF03.EmailNotifier");
     ScopedClass requisition_ = ScopedClass::of<StandInRequisition>("KxReq03.Requisition");
-    std::int32_t root_ = 0, east_ = 0, europe_ = 0, demo_ = 0, buyer_ = 0, einkauf_ = 0, req_ = 0;
+    std::int32_t root_ = 0, east_ = 0, europe_ = 0, demo_ = 0, buyer_ = 0, einkauf_ = 0, requester_ = 0, req_ = 0;
 };
 
 // The error a failed operation left: its message number and location.

@@ -1,0 +1,97 @@
+#include "Server/KxWF/ChainAccess.h"
+
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/Util.h"
+#include "Server/References/KxClassFactory03.h"
+#include "Server/References/KxCom03.h"
+
+namespace kx::wf {
+namespace {
+
+// Runs a procedure whose parameters after `values` are outputs starting at 0; gives them.
+ParamArray outputs(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values,
+                   std::size_t count) {
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    for (std::size_t i = 0; i < count; ++i) values.push_back(Variant(std::int32_t{0}));
+    ParamArray args{std::move(values)};
+    if (!data->SqlExecSpOut(procedure, args)) utility::raiseFailureOf(*data);
+    return args;
+}
+
+std::int32_t lastOutput(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values) {
+    return utility::Util::NullToLong(outputs(session, procedure, std::move(values), 1).items.back());
+}
+
+}  // namespace
+
+ChainOwner chainOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const ParamArray found = outputs(session, "Req_Sel_StatusCode", {Variant(reqId)}, 4);
+    return {utility::Util::NullToLong(found.items[1]), utility::Util::NullToLong(found.items[3]),
+            utility::Util::NullToLong(found.items[4])};
+}
+
+bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::int32_t userId, std::int32_t borgId) {
+    const auto check = createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
+    const bool covered = check->WriteAccess(session, code, userId, borgId);
+    if (!check->Success()) utility::raiseFailureOf(*check);
+    return covered;
+}
+
+bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const Variant user(utility::required(session).UserID());
+    return lastOutput(session, "Approval_Approver_Exist", {Variant(reqId), Variant(0), user}) > 0 ||
+           lastOutput(session, "ApprovalReview_Reviewer_Exist", {Variant(reqId), user}) > 0;
+}
+
+bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const ChainOwner owner = chainOwner(session, reqId);
+    if (owner.borgId == 0) return false;
+    const Variant user(utility::required(session).UserID());
+    if (owner.requisitionerId == vb::CLng(user) && covers(session, "ree", owner.requisitionerId, owner.borgId))
+        return true;
+    if (lastOutput(session, "Approval_Approver_Exist", {Variant(reqId), Variant(0), user}) > 0) return true;
+    return covers(session, "bac", owner.requisitionerId, owner.borgId);
+}
+
+bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const ChainOwner owner = chainOwner(session, reqId);
+    if (owner.borgId == 0) return false;
+    return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
+           covers(session, "bac", owner.requisitionerId, owner.borgId);
+}
+
+bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
+    const std::int32_t user = utility::required(session).UserID();
+    if (user == approverId) return true;
+    if (lastOutput(session, "BorgDelegation_Sel_ActsFor",
+                   {Variant(approverBorgId), Variant(approverId), Variant(user)}) > 0)
+        return true;
+    return covers(session, "bac", approverId, approverBorgId);
+}
+
+bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
+    const auto setting = createThroughFactory<IAppIni>("KxUtility03.AppIni");
+    const bool found = setting->GetData(session, "AnyApproverDecides", "Workflow", "Ordavia");
+    if (!setting->Success()) utility::raiseFailureOf(*setting);
+    return found && utility::Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
+}
+
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
+                   std::int32_t approverBorgId) {
+    auto& s = utility::required(session);
+    if (chainOwner(session, reqId).requisitionerId == s.UserID()) return false;
+    if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    security->setConnectionString(s.ConnectionString());
+    security->setBorgID(s.BorgID());
+    security->setSysUserID(s.UserID());
+    bool held = false;
+    security->HasPrivilege("bac", held);
+    return held;
+}
+
+}  // namespace kx::wf

@@ -1,0 +1,45 @@
+// Who may read, change and decide a requisition's approval chain. Every question goes to the database
+// and the security component at the call; nothing is cached.
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "Server/References/KxUtility03.h"
+
+namespace kx::wf {
+
+// The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
+struct ChainOwner {
+    std::int32_t status = 0;
+    std::int32_t requisitionerId = 0;
+    std::int32_t borgId = 0;
+};
+ChainOwner chainOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// Whether the code, with its scope, covers a document of that user and organization.
+bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::int32_t userId, std::int32_t borgId);
+
+// Whether the session's user approves a step of the requisition, or reviews it.
+bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// Adds to or changes the chain: the requisitioner holding "ree" over it, an approver of its chain, or
+// a holder of "bac" whose scope covers the requisition's organization.
+bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// Reads the chain, its steps and reviews: a reader of the requisition ("req" with its scope), one of
+// its approvers or reviewers, or a holder of "bac" over its organization.
+bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
+// covers the approver's organization.
+bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId);
+
+// The installation setting Ordavia/Workflow/AnyApproverDecides: any holder of "bac" decides any open step.
+bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
+
+// What deciding a step of the requisition asks, the step's approver given: never its requisitioner;
+// then the setting's older rule where it is on, mayDecideFor otherwise.
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
+                   std::int32_t approverBorgId);
+
+}  // namespace kx::wf
