@@ -4,9 +4,9 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxClassFactory03.h"
-#include "Server/References/KxCom03.h"
 
 namespace kx::wf {
 namespace {
@@ -35,10 +35,7 @@ ChainOwner chainOwner(const std::shared_ptr<IKxSession>& session, std::int32_t r
 }
 
 bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::int32_t userId, std::int32_t borgId) {
-    const auto check = createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
-    const bool covered = check->WriteAccess(session, code, userId, borgId);
-    if (!check->Success()) utility::raiseFailureOf(*check);
-    return covered;
+    return utility::covers(session, {code}, {userId, borgId});
 }
 
 bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
