@@ -335,13 +335,12 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     // a new one of the caller's when it names none.
     const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
     const auto owner = reqId > 0 ? utility::ownerOf(session, utility::documents::kRequisition, reqId) : std::nullopt;
-    const auto require = [&](utility::PrivilegeCodes codes, const utility::Refusal& refusal) {
-        if (owner) utility::requireOwner(session, codes, *owner, refusal);
-        else requireHeld(session, codes, refusal);
-    };
+    // No requisition yet: the question is asked about the caller's own, the one the line will open.
+    const utility::DocumentOwner asked = owner ? *owner : utility::ownOf(session);
     if (kind.offCatalog)
-        require({"res"}, {11245, "User does not have Requisition Special Request privilege.", source});
-    require({"ree", "rec"}, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
+        utility::requireOwner(session, {"res"}, asked,
+                              {11245, "User does not have Requisition Special Request privilege.", source});
+    utility::requireOwner(session, {"ree", "rec"}, asked, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     if (reqId == 0)
         requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
     if (owner) requireEditLock(session, reqId);

@@ -18,7 +18,7 @@ ParamArray outputs(const std::shared_ptr<IKxSession>& session, const std::string
     data->setConnString(utility::required(session).ConnectionString());
     for (std::size_t i = 0; i < count; ++i) values.push_back(Variant(std::int32_t{0}));
     ParamArray args{std::move(values)};
-    if (!data->SqlExecSpOut(procedure, args)) utility::raiseFailureOf(*data);
+    if (!data->SqlExecSpOuts(procedure, static_cast<std::int32_t>(count), args)) utility::raiseFailureOf(*data);
     return args;
 }
 
@@ -34,6 +34,19 @@ ChainOwner chainOwner(const std::shared_ptr<IKxSession>& session, std::int32_t r
             utility::Util::NullToLong(found.items[4])};
 }
 
+namespace {
+
+// The owner a question is asked against: the requisition's, or for one that does not exist the
+// session's own, as the document-access check asks (whether the user holds the code at all).
+ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    ChainOwner owner = chainOwner(session, reqId);
+    if (owner.borgId != 0) return owner;
+    const utility::DocumentOwner own = utility::ownOf(session);
+    return {0, own.userId, own.borgId};
+}
+
+}  // namespace
+
 bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::int32_t userId, std::int32_t borgId) {
     return utility::covers(session, {code}, {userId, borgId});
 }
@@ -45,8 +58,7 @@ bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t 
 }
 
 bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    const ChainOwner owner = chainOwner(session, reqId);
-    if (owner.borgId == 0) return false;
+    const ChainOwner owner = askedOwner(session, reqId);
     const Variant user(utility::required(session).UserID());
     if (owner.requisitionerId == vb::CLng(user) && covers(session, "ree", owner.requisitionerId, owner.borgId))
         return true;
@@ -55,8 +67,7 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    const ChainOwner owner = chainOwner(session, reqId);
-    if (owner.borgId == 0) return false;
+    const ChainOwner owner = askedOwner(session, reqId);
     return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
            covers(session, "bac", owner.requisitionerId, owner.borgId);
 }

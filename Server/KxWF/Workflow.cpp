@@ -746,6 +746,8 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
     if (!step.GetData(p_Session, reqId, seqNum)) {
         if (step.NoRows()) refuse(p_Session, kNoStepCode, kind.noStep);
+        // A caller who may neither read the chain nor decide the step: the engine's own refusal.
+        if (step.ReturnCode() == kNotTheDeciderCode) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
         utility::raiseFailureOf(step);
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));

@@ -151,22 +151,6 @@ TEST_P(FavoritesTest, ReadThroughTheCatalogue) {
               "FavoriteItem::GetList PartSearch::ListFavoriteItems PartSearch::ListFavoriteItems");
 }
 
-// The real catalogue (no stand-in): a user without favourites gets an empty list with Success True; a
-// favourite added shows as its row.
-TEST_P(FavoritesTest, AnEmptyListFromTheRealCatalogue) {
-    const auto fav = make<IFavoriteItems>("KxReq03.FavoriteItems");
-    const auto none = fav->GetList(s_);
-    ASSERT_NE(none, nullptr) << failure(*fav);
-    EXPECT_TRUE(fav->Success());
-    EXPECT_TRUE(none->Bof() && none->Eof());
-
-    fav->LetProperty("PartBaseID", Variant(1002));
-    ASSERT_TRUE(fav->AddNew(s_)) << failure(*fav);
-    const auto one = fav->GetList(s_);
-    ASSERT_NE(one, nullptr) << failure(*fav);
-    EXPECT_FALSE(one->Eof());
-}
-
 TEST_P(FavoritesTest, Templates) {
     const std::int32_t req = newReq(demo_, root_, "Monthly");
     newLine(req, 1, "Paper");

@@ -92,7 +92,7 @@ protected:
             item.LetProperty("CurrencyCode", Variant("USD"));
         };
         return {
-            {"AddItemOffCatalog", 11246,
+            {"AddItemOffCatalog", 11245,
              [=, this](const auto& s) {
                  lineOf();
                  r->Item()->LetProperty("LineNum", Variant(0));

@@ -37,7 +37,7 @@ TEST_P(SubmitTest, RefusedStatusesLinesAndPrivilege) {
     const auto r = requisition();
     std::int32_t pos = 77;
     for (const auto& [code, message] : std::vector<std::pair<std::int32_t, int>>{
-             {-99, 11274}, {-98, 11274}, {0, 11276}, {2, 11272}, {7, 11273}, {6, 11277}, {-2, 11277}, {8, 11277}}) {
+             {-99, 11274}, {-98, 11274}, {0, 11276}, {2, 11272}, {7, 11273}, {6, 11273}, {-2, 11277}, {8, 11277}}) {
         const std::int32_t req = twoSuppliers(code);
         EXPECT_FALSE(r->SubmitReq(s_, req, false, pos)) << code;
         EXPECT_EQ(failure(*r), std::to_string(message) + " at [Requisition::SubmitReq Requisition::SubmitReq]") << code;

@@ -19,6 +19,7 @@ protected:
         session_ = session();
         demo_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
         session_->setUserID(demo_);
+        session_->setBorgID(kBorg);  // the demonstration user decides for the organization's approvers
         step_ = make<IApproval>("KxWF03.Approval");
     }
 

@@ -42,13 +42,15 @@ TEST_P(ChainChangeTest, AdHocApproversGoBeforeAfterAndBesideTheChain) {
     EXPECT_EQ(MailRecorder::sent, (Texts{"12815 2 " + std::to_string(added)}));
     EXPECT_TRUE(wf->IsApprover(demo(), req_, 0, einkauf_));
 
-    // Already an approver: refused with 18 by each of the five; the chain operations ask no privilege.
+    // Already an approver: refused with 18 by each of the five; an approver of the chain needs no "bac".
     Privileges(db().connectionString()).revoke(buyer_, east_, "bac");
     EXPECT_FALSE(wf->AddAfterApprovalChain(buyer(), req_, einkauf_, europe_));
     EXPECT_EQ(wf->ReturnCode(), 18);
     EXPECT_EQ(failure(*wf), "12097 at [Workflow::AddAfterApprovalChain ]");
-    // No privilege is asked first, whatever else would refuse.
-    EXPECT_FALSE(wf->AddAfter(buyer(), req_, 1, einkauf_, europe_));
+    // A caller with no part in the requisition is refused first, whatever else would refuse.
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(east_)});
+    const auto stranger = as(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'"), east_);
+    EXPECT_FALSE(wf->AddAfter(stranger, req_, 1, einkauf_, europe_));
     EXPECT_EQ(wf->ReturnCode(), 14);
     EXPECT_EQ(failure(*wf), "12092 at [Workflow::AddAfter ]");
 
@@ -214,8 +216,10 @@ TEST_P(ChainChangeTest, TheApproverSearchOffersWhoMayApprove) {
                        std::to_string(vb::CLng(found->Collect(Variant("SysUserBorgID")))));
     }
     // The demonstration manager and director approve for the whole organization from its top.
+    // The requisitioner (the requester) is never offered; the demonstration user now may be.
     EXPECT_EQ(rows, (Texts{"buyer@" + std::to_string(east_), "director@" + std::to_string(root_),
-                           "manager@" + std::to_string(root_), "head@" + std::to_string(east_)}));
+                           "manager@" + std::to_string(root_), "demo@" + std::to_string(root_),
+                           "head@" + std::to_string(east_)}));
 
     auto none = wf->GetApproverSearchResultsRs(demo(), req_, "nobody", "");
     ASSERT_TRUE(none);

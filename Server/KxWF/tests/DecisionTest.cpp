@@ -299,7 +299,8 @@ TEST_P(DecisionTest, DecisionsAtTheSameMomentActOnce) {
             EXPECT_NE(first, second);
             EXPECT_EQ(statuses(), first ? "AP" : "RS");
             EXPECT_EQ(reqStatus(), first ? 2 : 4);
-            EXPECT_EQ(StandInRequisition::calls.size(), first ? 0u : 1u);
+            // A rejection marks the requisition in its own call, never through the requisition service.
+            EXPECT_TRUE(StandInRequisition::calls.empty());
         }
     }
 }
