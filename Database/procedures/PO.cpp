@@ -161,8 +161,10 @@ void poUpd(ado::ProcedureCall& call) {
     requireOrder(call, call.execute(sql + " WHERE POID = ?", values));
 }
 
-// "PO_Del": @POID. The order with its lines (and what hangs on them), attachments and log.
+// "PO_Del": @POID. The order with its lines (and what hangs on them), attachments, log and reconciliation.
 void poDel(ado::ProcedureCall& call) {
+    for (const char* table : {"ReconcilePOItem", "ReconcilePO"})
+        call.execute(std::string("DELETE FROM ") + table + " WHERE POID = ?", {call.arg(0)});
     deleteOrderLines(call, "POID = ?", {call.arg(0)});
     call.execute("DELETE FROM POAttachment WHERE POID = ?", {call.arg(0)});
     call.execute("DELETE FROM POLog WHERE POID = ?", {call.arg(0)});

@@ -32,8 +32,9 @@ void itemLst(ado::ProcedureCall& call) {
 // A flag value as the tables keep it: any number but 0 is true.
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
 
-// "POItem_Ins": @POID, the 24 line values, @CostCenterID, @CommodityAlias. The line takes the next
-// number of the order, with the order's status.
+// "POItem_Ins": @POID, the 24 line values, @CostCenterID, then @CommodityAlias (27 values, the order
+// service) or @CommodityID and @CommodityAlias (28 values, the reconciliation's alternate parts). The
+// line takes the next number of the order, with the order's status.
 void itemIns(ado::ProcedureCall& call) {
     // A write to the order row first: it holds the row (and SQLite's write lock) until the caller's
     // transaction ends, so two sessions adding lines to one order take turns for the next number.
@@ -44,7 +45,14 @@ void itemIns(ado::ProcedureCall& call) {
         call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) + 1 FROM POItem WHERE POID = ?", {call.arg(0)});
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
-    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25), call.arg(26)};
+    const bool withCommodity = call.argCount() > 27;
+    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25),
+                       call.arg(withCommodity ? 27 : 26)};
+    if (withCommodity) {
+        columns += ", CommodityID";
+        markers += ", ?";
+        values.push_back(call.arg(26));
+    }
     for (std::size_t i = 0; i < std::size(kPOInsertedLine); ++i) {
         columns += std::string(", ") + kPOInsertedLine[i];
         markers += ", ?";
@@ -86,7 +94,7 @@ std::vector<ado::ProcedureParameter> lineParameters(std::vector<ado::ProcedurePa
 KX_REGISTER_PROCEDURES({
     {"POItem_Lst", itemLst, {kPOID, kLineNum}, "An order's lines, or one of them", ado::ProcedureAccess::Reads},
     {"POItem_Ins", itemIns,
-     lineParameters(lineParameters({kPOID}, std::size(kPOInsertedLine), 1), 2, std::size(kPOInsertedLine) + 1),
+     lineParameters(lineParameters({kPOID}, std::size(kPOInsertedLine), 1), 3, std::size(kPOInsertedLine) + 1),
      "Adds a line to an order"},
     {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, std::size(kPOUpdatedLine), 2), "Writes an order line"},
     {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line"},

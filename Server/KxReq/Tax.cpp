@@ -1,27 +1,13 @@
 #include "Server/KxReq/Tax.h"
 
-#include <charconv>
-
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Decimal.h"
+#include "Platform/com/DisplayedSingle.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::req {
-namespace {
-
-// The rate as the decimal number it shows as: the shortest text that reads back as the same single
-// (7.3, not 7.30000019...). Computing with the single's binary value would put that error into the tax.
-Decimal displayedRate(float percent) {
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, percent, std::chars_format::fixed).ptr;
-    const auto rate = Decimal::parse(std::string_view(text, static_cast<std::size_t>(end - text)));
-    if (!rate) raiseVbError(vbErrOverflow);
-    return *rate;
-}
-
-}  // namespace
 
 Tax::Tax() : ClassFrame({"Tax", std::string(kReqTitle)}) {}
 
@@ -30,8 +16,9 @@ bool Tax::CalcTax(const std::shared_ptr<IKxSession>&, const std::shared_ptr<IReq
     return run("CalcTax", [&] {
         auto& item = utility::required(p_ReqItem);
         const bool taxable = vb::CBool(item.Property("Taxable"));
+        // The rate as it shows: the single's binary error would reach the tax.
         const Decimal rate =
-            Decimal::divide(displayedRate(vb::CSng(item.Property("SalesTaxPct"))), Decimal::fromInt64(100));
+            Decimal::divide(displayedDecimal(vb::CSng(item.Property("SalesTaxPct"))), Decimal::fromInt64(100));
         const Decimal quantity = utility::Util::NullToDecimal(item.Property("OrderQty")).rawDecimal();
         const Decimal price = Decimal::fromCurrency(vb::CCur(item.Property("UnitPrice")).scaled);
         const Decimal amount = Decimal::multiply(

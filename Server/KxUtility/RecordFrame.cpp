@@ -235,6 +235,12 @@ DispatchTable RecordFrame::recordMembers(const std::vector<FieldSpec>& fields) {
     table.merge(frameMembers());
     table.add(InvokeKind::PropertyGet, "IsDirty",
               [](Object& self, VariantList&) { return Variant(dynamic_cast<RecordFrame&>(self).IsDirty()); });
+    table.merge(propertyMembers(fields));
+    return table;
+}
+
+DispatchTable RecordFrame::propertyMembers(const std::vector<FieldSpec>& fields) {
+    DispatchTable table;
     for (const FieldSpec& spec : fields) {
         if (!spec.exposed) continue;
         const std::string name = spec.name;

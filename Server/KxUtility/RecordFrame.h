@@ -120,6 +120,8 @@ protected:
 
     // The frame's members and the properties of the field table, to extend a class's table with.
     static DispatchTable recordMembers(const std::vector<FieldSpec>& fields);
+    // The properties of the field table alone, for the records that expose no Error, Success or IsDirty.
+    static DispatchTable propertyMembers(const std::vector<FieldSpec>& fields);
 
     // Copies a row's columns into the fields, in the table's order (only `columns` when given).
     void copyRow(ado::Recordset& row, const std::vector<std::string>& columns = {});

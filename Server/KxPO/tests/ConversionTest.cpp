@@ -29,7 +29,7 @@ TEST_P(ConversionTest, OneOrderPerSupplierWithItsLinesAndTotals) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme)}), 2);
     EXPECT_EQ(number("SELECT ReqLineNum FROM POItem WHERE POID = ? AND LineNum = 2", {Variant(acme)}), 3);
     EXPECT_EQ(number("SELECT ReqLineNum FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(bolt)}), 2);
-    EXPECT_EQ(number("SELECT COUNT(DISTINCT PONum) FROM PO"), 2);
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT PONum) FROM PO WHERE ReqID IS NOT NULL"), 2);
     EXPECT_EQ(number("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {Variant(req)}), 6);
 }
 
@@ -55,7 +55,7 @@ TEST_P(ConversionTest, RefusesWhatCannotBecomeOrders) {
         EXPECT_EQ(orders, -1);
         EXPECT_FALSE(error.empty());
     }
-    EXPECT_EQ(number("SELECT COUNT(*) FROM PO"), 2) << "a refused conversion makes no order";
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE ReqID IS NOT NULL"), 2) << "a refused conversion makes no order";
 }
 
 // Two sessions convert the same requisitions at once: each becomes orders exactly once.
@@ -76,7 +76,7 @@ TEST_P(ConversionTest, TwoConversionsAtOnceMakeOrdersOnce) {
     first.join();
     second.join();
     EXPECT_EQ(converted, kRequisitions);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM PO"), 2 * kRequisitions);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE ReqID IS NOT NULL"), 2 * kRequisitions);
 }
 
 }  // namespace

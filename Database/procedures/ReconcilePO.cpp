@@ -1,0 +1,178 @@
+// Reconciliations of purchase orders: the header of one, the list of those a user may see, the header
+// edit, the removal of a reconciliation and its acceptance into the order. Every write takes the
+// order's key lock and refuses a reconciliation that is no longer open (OpenReconciliation.h).
+#include <string>
+
+#include "Database/procedures/OpenReconciliation.h"
+#include "Platform/ado/IdList.h"
+#include "Platform/ado/LikePattern.h"
+#include "Platform/ado/OrderBy.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/DisplayedSingle.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+
+namespace kx::db {
+namespace {
+
+// The header view's columns, as the reconciliation service reads them.
+constexpr const char* kHeaderColumns =
+    "SELECT CreateDate, BorgName, OrderedOnDate, OrderStatus, POID, POName, PONum, POStatus, POStatusID, "
+    "POStatusDate, SubTotal, SupplierName, SupplierID, BorgID, SubmitterID, TotalAmtDue, TotalTaxAmt, CurrencyCode, "
+    "SalesTaxPct, SubmitterName, SupplierNote FROM ReconcilePOView ";
+// The percentage falls back to the order's: the view's expression has no declared type on SQLite.
+const std::vector<ado::ColumnType> kHeaderTypes{{"SalesTaxPct", ado::adSingle}};
+
+// "ReconcilePOView_Sel_POID": @POID, @LockHolderGUID. The reconciliation header of the order. It only
+// reads: the lock holder is taken and not used.
+void viewSelPOID(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kHeaderColumns) + "WHERE POID = ?", {call.arg(0)}, kHeaderTypes);
+}
+
+// The list's orders a page may ask for by name, optionally followed by ASC or DESC.
+const ado::OrderBy kListOrders({
+    {"CreateDate", "CreateDate, POID"},
+    {"OrderedOnDate", "OrderedOnDate, POID"},
+    {"POID", "POID"},
+    {"PONum", "PONum"},
+    {"POName", "POName, POID"},
+    {"POStatus", "POStatus, POID"},
+    {"POStatusID", "POStatusID, POID"},
+    {"SupplierName", "SupplierName, POID"},
+    {"SubmitterName", "SubmitterName, POID"},
+    {"BorgName", "BorgName, POID"},
+    {"TotalAmtDue", "TotalAmtDue, POID"},
+});
+
+// The list's name filters come as text literals' bodies, their quotes doubled; read them back.
+std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
+
+// "ReconcilePOView_Lst": @UserName, @BorgName, @SortBy, @StatusList, @BorgIDList. The reconciliations
+// of the listed organizations (none for an empty list) whose submitter's and organization's names
+// contain the filters (a blank filter matches all), in the listed order statuses (all for an empty
+// list), in one of the known orders (by order id when blank). Every value is bound.
+void viewLst(ado::ProcedureCall& call) {
+    const std::string sortBy = vb::Trim(vb::CStr(call.arg(2)));
+    const auto order = kListOrders.clause(sortBy.empty() ? "POID" : sortBy);
+    if (!order) call.raise("Unknown sort order for the reconciliation list: " + sortBy);
+    const auto statuses = call.idList(3);
+    const auto borgs = call.idList(4);
+    std::string sql = std::string(kHeaderColumns) + "WHERE BorgID IN " + ado::IdList::markers(borgs.size());
+    VariantList values = ado::IdList::values(borgs);
+    const std::pair<std::string, std::string> filters[] = {{"COALESCE(SubmitterName, '')", literalBody(call.arg(0))},
+                                                           {"BorgName", literalBody(call.arg(1))}};
+    for (const auto& [column, text] : filters) {
+        if (vb::Trim(text).empty()) continue;
+        sql += " AND " + call.like(column);
+        values.push_back(Variant(ado::LikePattern::contains(text)));
+    }
+    if (!statuses.empty()) {
+        sql += " AND POStatusID IN " + ado::IdList::markers(statuses.size());
+        for (const Variant& v : ado::IdList::values(statuses)) values.push_back(v);
+    }
+    call.returnRows(sql + *order, values, kHeaderTypes);
+}
+
+// "ReconcilePO_Upd": @POID, @POStatusID, @SalesTaxPct, @CurrencyCode, @SupplierNote. The response's
+// percentage, currency and note as the buyer leaves them; a status other than the order's moves the
+// order and its lines to it. The percentage is kept as the decimal it shows as.
+void reconcilePOUpd(ado::ProcedureCall& call) {
+    requireOpenReconciliation(call, call.arg(0));
+    const Variant pct = call.arg(2).isNull() || call.arg(2).isEmpty() ? Variant()
+                                                                       : Variant(displayedDecimal(vb::CSng(call.arg(2))));
+    call.execute("UPDATE ReconcilePO SET SalesTaxPct = ?, CurrencyCode = ?, SupplierNote = ? WHERE POID = ?",
+                 {pct, call.arg(3), call.arg(4), call.arg(0)});
+    const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
+    if (vb::CLng(status) == vb::CLng(call.arg(1))) return;
+    if (call.session().scalar("SELECT 1 FROM POStatus WHERE POStatusID = ?", {call.arg(1)}).isNull())
+        call.raise("No order status " + vb::CStr(call.arg(1)));
+    const Variant now(call.now());
+    call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
+    call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
+}
+
+// "ReconcilePO_Del": @POID. Removes the open reconciliation with its lines; the order stays as it is.
+void reconcilePODel(ado::ProcedureCall& call) {
+    requireOpenReconciliation(call, call.arg(0));
+    call.execute("DELETE FROM ReconcilePOItem WHERE POID = ?", {call.arg(0)});
+    call.execute("DELETE FROM ReconcilePO WHERE POID = ?", {call.arg(0)});
+}
+
+// A status id by its code; raises when the status is not there.
+Variant statusByCode(ado::ProcedureCall& call, const std::string& table, const std::string& code) {
+    const Variant id =
+        call.session().scalar("SELECT " + table + "ID FROM " + table + " WHERE VelmoraCode = ?", {Variant(code)});
+    if (id.isNull()) call.raise("No " + table + " with the code " + code);
+    return id;
+}
+
+// The deleted lines of the reconciliation, as a condition over POID and LineNum.
+constexpr const char* kDeletedLines =
+    " WHERE POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
+
+// "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted
+// in it leave the order with their cost distributions and attachment records, the others take their
+// reconciled quantities (shipped as ordered, back-ordered) and actual price, and the order with its
+// lines becomes accepted and the reconciliation reconciled. Under the order's key lock, and refused
+// for a reconciliation no longer open, so of two acceptances one does the work and the other changes
+// nothing.
+void acceptReconcileOrder(ado::ProcedureCall& call) {
+    const Variant& poId = call.arg(0);
+    requireOpenReconciliation(call, poId);
+    const Variant accepted = statusByCode(call, "POStatus", "ACCEPTED");
+    const Variant reconciled = statusByCode(call, "ReconcileStatus", kReconciledCode);
+    for (const char* table : {"POCostDistrib", "POItemAttachment", "POItem"})
+        call.execute(std::string("DELETE FROM ") + table + kDeletedLines, {poId, poId});
+    call.execute("DELETE FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE", {poId});
+    call.execute(
+        "UPDATE POItem SET "
+        "OrderQty = COALESCE((SELECT r.ShippedQty FROM ReconcilePOItem r WHERE r.POID = POItem.POID AND "
+        "r.LineNum = POItem.LineNum), OrderQty), "
+        "BackOrderQty = COALESCE((SELECT r.BackOrderQty FROM ReconcilePOItem r WHERE r.POID = POItem.POID AND "
+        "r.LineNum = POItem.LineNum), BackOrderQty), "
+        "ActualPrice = COALESCE((SELECT r.ActualPrice FROM ReconcilePOItem r WHERE r.POID = POItem.POID AND "
+        "r.LineNum = POItem.LineNum), ActualPrice) "
+        "WHERE POID = ?",
+        {poId});
+    const Variant now(call.now());
+    call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {accepted, now, poId});
+    call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {accepted, now, poId});
+    call.execute("UPDATE ReconcilePO SET ReconcileStatusID = ?, ReconcileStatusDate = ? WHERE POID = ?",
+                 {reconciled, now, poId});
+}
+
+const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
+
+ado::ProcedureParameter text(const char* name, std::int32_t size) {
+    return {name, ado::adVarWChar, ado::adParamInput, size};
+}
+
+}  // namespace
+
+KX_REGISTER_PROCEDURES({
+    {"ReconcilePOView_Sel_POID",
+     viewSelPOID,
+     {kPOID, text("@LockHolderGUID", 36)},
+     "The reconciliation header of an order",
+     ado::ProcedureAccess::Reads},
+    {"ReconcilePOView_Lst",
+     viewLst,
+     {text("@UserName", 35), text("@BorgName", 35), text("@SortBy", 50), text("@StatusList", 50),
+      text("@BorgIDList", 0)},
+     "The reconciliations a user may see",
+     ado::ProcedureAccess::Reads},
+    {"ReconcilePO_Upd",
+     reconcilePOUpd,
+     {kPOID, {"@POStatusID", ado::adInteger}, {"@SalesTaxPct", ado::adSingle}, text("@CurrencyCode", 3),
+      text("@SupplierNote", 2000)},
+     "Writes a reconciliation's header"},
+    {"ReconcilePO_Del", reconcilePODel, {kPOID}, "Removes an open reconciliation, not its order"},
+    {"PO_Upd_ReconcileOrder_Accept",
+     acceptReconcileOrder,
+     {kPOID},
+     "Accepts an order's reconciliation into the order"},
+});
+
+}  // namespace kx::db

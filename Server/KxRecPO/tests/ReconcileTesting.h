@@ -1,0 +1,84 @@
+// The reconciliation tests' fixture, on the order tests' one: the demonstration user's order for Acme
+// (lines 1 and 2) with an open reconciliation whose lines the procedure that adds missing lines made,
+// and a spy that records the values a procedure is called with.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
+#include "Server/KxPO/tests/OrderTesting.h"
+#include "Server/References/KxRecPO03.h"
+
+namespace kx::test {
+
+class ReconcileTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        if (IsSkipped()) return;
+        req_ = twoSupplierReq(demo_);
+        std::int32_t orders = 0;
+        ASSERT_TRUE(convert(req_, orders));
+        po_ = orderOf(req_, acme_);
+        demo = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A1");
+        openReconciliation(po_);
+    }
+
+    // An open reconciliation of the order with a line for each order line, nothing shipped yet.
+    void openReconciliation(std::int32_t po) {
+        sql("INSERT INTO ReconcilePO (POID) VALUES (?)", {Variant(po)});
+        run("ReconcilePOItem_Ins_All", {{Variant(po), Variant(Decimal())}});
+    }
+    // Runs a procedure through an executor; the executor's description when it fails, else "".
+    std::string run(const std::string& procedure, const ParamArray& values) {
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        return data->SqlExecSp(procedure, values) ? std::string() : data->Error()->Description();
+    }
+    // A number of a reconciliation line or an order line as text ("7", "12.5"; "" for Null).
+    std::string value(const std::string& query, const VariantList& params) {
+        const auto rows = db().connect()->session().query(query, params);
+        if (!rows.isRowSet() || rows.rowSet->rows.empty() || rows.rowSet->rows[0][0].isNull()) return "";
+        return vb::CStr(rows.rowSet->rows[0][0]);
+    }
+    std::shared_ptr<IReconcileItem> item(std::int32_t po, std::int32_t line) {
+        const auto i = make<IReconcileItem>("KxRecPO03.ReconcileItem");
+        i->LetProperty("POID", Variant(po));
+        i->LetProperty("LineNum", Variant(line));
+        return i;
+    }
+
+    std::int32_t req_ = 0, po_ = 0;
+    std::shared_ptr<IKxSession> demo;
+};
+
+// Records the values a procedure is called with while it lives; the procedure runs as before.
+class ProcedureSpy {
+public:
+    explicit ProcedureSpy(const std::string& name) : original_(ado::ProcedureCatalog::instance().find(name)) {
+        ado::ProcedureInfo spying = *original_;
+        spying.body = [this, body = original_->body](ado::ProcedureCall& call) {
+            VariantList values;
+            for (std::size_t i = 0; i < call.argCount(); ++i) values.push_back(call.arg(i));
+            calls_.push_back(values);
+            body(call);
+        };
+        ado::ProcedureCatalog::instance().add(spying);
+    }
+    ~ProcedureSpy() { ado::ProcedureCatalog::instance().add(*original_); }
+    ProcedureSpy(const ProcedureSpy&) = delete;
+    ProcedureSpy& operator=(const ProcedureSpy&) = delete;
+
+    const std::vector<VariantList>& calls() const { return calls_; }
+
+private:
+    std::shared_ptr<const ado::ProcedureInfo> original_;
+    std::vector<VariantList> calls_;
+};
+
+}  // namespace kx::test
