@@ -10,9 +10,9 @@
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/ListFilters.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/IdList.h"
-#include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -222,9 +222,6 @@ const ado::OrderBy kListOrders({
     {"TotalAmtDue", "p.TotalAmtDue, p.POID"},
 });
 
-// The list's name filters come as text literals' bodies, their quotes doubled; read them back.
-std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
-
 // "POListView_Lst": @UserID (0: every purchaser), @UserName, @BorgName, @PONum, @SortBy, @StatusList,
 // @BorgIDList. The orders of the listed organizations (none for an empty list), of the one purchaser
 // when not 0, whose purchaser's and organization's names and number contain the filters (a blank
@@ -242,18 +239,11 @@ void poListViewLst(ado::ProcedureCall& call) {
         sql += " AND p.PurchaserID = ?";
         values.push_back(call.arg(0));
     }
-    const std::pair<std::string, std::string> filters[] = {{"COALESCE(u.Name, '')", literalBody(call.arg(1))},
-                                                           {"b.BorgName", literalBody(call.arg(2))},
-                                                           {"p.PONum", vb::CStr(call.arg(3))}};
-    for (const auto& [column, text] : filters) {
-        if (vb::Trim(text).empty()) continue;
-        sql += " AND " + call.like(column);
-        values.push_back(Variant(ado::LikePattern::contains(text)));
-    }
-    if (!statuses.empty()) {
-        sql += " AND p.POStatusID IN " + ado::IdList::markers(statuses.size());
-        for (const Variant& v : ado::IdList::values(statuses)) values.push_back(v);
-    }
+    addContains(call, sql, values,
+                {{"COALESCE(u.Name, '')", literalBody(call.arg(1))},
+                 {"b.BorgName", literalBody(call.arg(2))},
+                 {"p.PONum", vb::CStr(call.arg(3))}});
+    addAnyOf(sql, values, "p.POStatusID", statuses);
     call.returnRows(sql + *order, values);
 }
 

@@ -46,8 +46,8 @@ void itemIns(ado::ProcedureCall& call) {
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
     const bool withCommodity = call.argCount() > 27;
-    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25),
-                       call.arg(withCommodity ? 27 : 26)};
+    const Variant& alias = call.arg(withCommodity ? 27 : 26);
+    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25), alias};
     if (withCommodity) {
         columns += ", CommodityID";
         markers += ", ?";

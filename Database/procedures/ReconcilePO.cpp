@@ -3,9 +3,9 @@
 // order's key lock and refuses a reconciliation that is no longer open (OpenReconciliation.h).
 #include <string>
 
+#include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Platform/ado/IdList.h"
-#include "Platform/ado/LikePattern.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -46,9 +46,6 @@ const ado::OrderBy kListOrders({
     {"TotalAmtDue", "TotalAmtDue, POID"},
 });
 
-// The list's name filters come as text literals' bodies, their quotes doubled; read them back.
-std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
-
 // "ReconcilePOView_Lst": @UserName, @BorgName, @SortBy, @StatusList, @BorgIDList. The reconciliations
 // of the listed organizations (none for an empty list) whose submitter's and organization's names
 // contain the filters (a blank filter matches all), in the listed order statuses (all for an empty
@@ -61,17 +58,9 @@ void viewLst(ado::ProcedureCall& call) {
     const auto borgs = call.idList(4);
     std::string sql = std::string(kHeaderColumns) + "WHERE BorgID IN " + ado::IdList::markers(borgs.size());
     VariantList values = ado::IdList::values(borgs);
-    const std::pair<std::string, std::string> filters[] = {{"COALESCE(SubmitterName, '')", literalBody(call.arg(0))},
-                                                           {"BorgName", literalBody(call.arg(1))}};
-    for (const auto& [column, text] : filters) {
-        if (vb::Trim(text).empty()) continue;
-        sql += " AND " + call.like(column);
-        values.push_back(Variant(ado::LikePattern::contains(text)));
-    }
-    if (!statuses.empty()) {
-        sql += " AND POStatusID IN " + ado::IdList::markers(statuses.size());
-        for (const Variant& v : ado::IdList::values(statuses)) values.push_back(v);
-    }
+    addContains(call, sql, values,
+                {{"COALESCE(SubmitterName, '')", literalBody(call.arg(0))}, {"BorgName", literalBody(call.arg(1))}});
+    addAnyOf(sql, values, "POStatusID", statuses);
     call.returnRows(sql + *order, values, kHeaderTypes);
 }
 
@@ -80,8 +69,8 @@ void viewLst(ado::ProcedureCall& call) {
 // order and its lines to it. The percentage is kept as the decimal it shows as.
 void reconcilePOUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
-    const Variant pct = call.arg(2).isNull() || call.arg(2).isEmpty() ? Variant()
-                                                                       : Variant(displayedDecimal(vb::CSng(call.arg(2))));
+    const Variant pct =
+        call.arg(2).isNull() || call.arg(2).isEmpty() ? Variant() : Variant(displayedDecimal(vb::CSng(call.arg(2))));
     call.execute("UPDATE ReconcilePO SET SalesTaxPct = ?, CurrencyCode = ?, SupplierNote = ? WHERE POID = ?",
                  {pct, call.arg(3), call.arg(4), call.arg(0)});
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
@@ -165,14 +154,14 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"ReconcilePO_Upd",
      reconcilePOUpd,
-     {kPOID, {"@POStatusID", ado::adInteger}, {"@SalesTaxPct", ado::adSingle}, text("@CurrencyCode", 3),
+     {kPOID,
+      {"@POStatusID", ado::adInteger},
+      {"@SalesTaxPct", ado::adSingle},
+      text("@CurrencyCode", 3),
       text("@SupplierNote", 2000)},
      "Writes a reconciliation's header"},
     {"ReconcilePO_Del", reconcilePODel, {kPOID}, "Removes an open reconciliation, not its order"},
-    {"PO_Upd_ReconcileOrder_Accept",
-     acceptReconcileOrder,
-     {kPOID},
-     "Accepts an order's reconciliation into the order"},
+    {"PO_Upd_ReconcileOrder_Accept", acceptReconcileOrder, {kPOID}, "Accepts an order's reconciliation into the order"},
 });
 
 }  // namespace kx::db

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "Platform/com/Decimal.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/VbErrors.h"
 
 namespace kx {

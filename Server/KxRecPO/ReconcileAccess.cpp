@@ -111,9 +111,9 @@ bool ReconcileAccess::GetHeader(const std::shared_ptr<IKxSession>& p_Session,
     return run(
         "GetHeader",
         [&] {
-            p_ReconcileHeader =
-                someRows(p_Session, "ReconcilePOView_Sel_POID", {{Variant(p_POID), Variant(vb::Left(p_LockHolderGUId, 36))}},
-                         kNoHeaderRow, "No rows found.", location("GetHeader"));
+            p_ReconcileHeader = someRows(p_Session, "ReconcilePOView_Sel_POID",
+                                         {{Variant(p_POID), Variant(vb::Left(p_LockHolderGUId, 36))}}, kNoHeaderRow,
+                                         "No rows found.", location("GetHeader"));
             return true;
         },
         false, [&] { p_ReconcileHeader.reset(); });

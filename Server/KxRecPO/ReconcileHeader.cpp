@@ -39,8 +39,10 @@ const std::vector<FieldSpec>& ReconcileHeader::fields() {
 ReconcileHeader::ReconcileHeader() : RecordFrame({"ReconcileHeader", std::string(kRecPOTitle)}, fields()) {}
 
 const DispatchTable& ReconcileHeader::dispatchTable() const {
-    static const DispatchTable table =
-        Dispatch<ReconcileHeader>().get("DLLName", &ReconcileHeader::DLLName).extends(propertyMembers(fields())).build();
+    static const DispatchTable table = Dispatch<ReconcileHeader>()
+                                           .get("DLLName", &ReconcileHeader::DLLName)
+                                           .extends(propertyMembers(fields()))
+                                           .build();
     return table;
 }
 

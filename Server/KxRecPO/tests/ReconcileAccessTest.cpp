@@ -77,7 +77,10 @@ TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
         {"GetItems", [&](ReconcileAccess& a, const auto& s) { return a.GetItems(s, po_) != nullptr; }},
         {"GetList", [&](ReconcileAccess& a, const auto& s) { return a.GetList(s, "", "", "", "", borgs) != nullptr; }},
         {"UpdateHeader", [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, 1)); }},
-        {"UpdateItems", [&](ReconcileAccess& a, const auto& s) { return a.UpdateItems(s, lines({1, 2})); }},
+        {"UpdateItems",
+         [&](ReconcileAccess& a, const auto& s) {
+             return a.UpdateItems(s, lines({1, 2}));
+         }},
         {"AddItems",
          [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
         {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, bolt); }},
@@ -226,8 +229,8 @@ TEST_P(ReconcileAccessTest, HeaderUpdateKeepsThePercentageAsItShows) {
     // Another status moves the order and its lines; one that does not exist is refused.
     const std::int32_t awaiting = statusOf("POStatus", "RECONCILE");
     ASSERT_TRUE(access.UpdateHeader(demo, header(po_, awaiting))) << failure(access);
-    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?", {Variant(po_), Variant(awaiting)}),
-              2);
+    EXPECT_EQ(
+        number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?", {Variant(po_), Variant(awaiting)}), 2);
     EXPECT_FALSE(access.UpdateHeader(demo, header(po_, 4242)));
     EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), awaiting);
 }

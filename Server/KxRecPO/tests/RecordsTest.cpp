@@ -15,7 +15,8 @@ namespace {
 
 class RecordsTest : public ProductTest {};
 
-const char* const kQuantities[] = {"BackOrderQty", "InStockQty", "OrderQty", "POBackOrderQty", "POOrderQty", "ShippedQty"};
+const char* const kQuantities[] = {"BackOrderQty",   "InStockQty", "OrderQty",
+                                   "POBackOrderQty", "POOrderQty", "ShippedQty"};
 
 TEST_P(RecordsTest, NewRecordsHoldTheEmptyValueOfEachType) {
     const auto item = make<IReconcileItem>("KxRecPO03.ReconcileItem");
@@ -95,7 +96,8 @@ TEST_P(RecordsTest, CollectionKeysPositionsAndRefusals) {
         std::int32_t error;
     };
     const Refusal refusals[] = {
-        {"a key already there", [&] { items->Add(make<IReconcileItem>("KxRecPO03.ReconcileItem"), "12"); }, vbErrDuplicateKey},
+        {"a key already there", [&] { items->Add(make<IReconcileItem>("KxRecPO03.ReconcileItem"), "12"); },
+         vbErrDuplicateKey},
         {"position 0", [&] { items->Item(Variant(0)); }, vbErrSubscriptOutOfRange},
         {"position 4 of 3", [&] { items->Item(Variant(4)); }, vbErrSubscriptOutOfRange},
         {"a key no line has", [&] { items->Item(Variant("3")); }, vbErrInvalidCall},
@@ -105,7 +107,8 @@ TEST_P(RecordsTest, CollectionKeysPositionsAndRefusals) {
 
     // Enumeration follows the order of adding, whatever the keys; scripts get the same through NewEnum.
     std::vector<std::int32_t> lines;
-    for (const Variant& v : items->enumerate()) lines.push_back(vb::CLng(objectAs<IReconcileItem>(v)->Property("LineNum")));
+    for (const Variant& v : items->enumerate())
+        lines.push_back(vb::CLng(objectAs<IReconcileItem>(v)->Property("LineNum")));
     EXPECT_EQ(lines, (std::vector<std::int32_t>{12, 3, 7}));
     EXPECT_EQ(vb::CLng(getProperty(getProperty(items, "Item", {Variant(3)}).rawObject(), "LineNum")), 7);
 
