@@ -158,7 +158,9 @@ TEST_P(ReconcileAccessTest, WhatTheProceduresReceive) {
         EXPECT_EQ(vb::CStr(sent[0]), c.sentUser) << c.what;
         EXPECT_EQ(vb::CStr(sent[1]), c.sentBorg) << c.what;
         EXPECT_EQ(vb::CStr(sent[4]), borgs) << c.what;
-        if (rows) EXPECT_EQ(vb::CLng(rows->Collect(Variant("POID"))), po_) << c.what;
+        if (rows) {
+            EXPECT_EQ(vb::CLng(rows->Collect(Variant("POID"))), po_) << c.what;
+        }
     }
 }
 
@@ -224,7 +226,7 @@ TEST_P(ReconcileAccessTest, HeaderUpdateKeepsThePercentageAsItShows) {
     ASSERT_TRUE(access.GetHeader(demo, row, po_, ""));
     EXPECT_EQ(vb::CStr(row->Collect(Variant("CurrencyCode"))), "EUR");
     EXPECT_EQ(vb::CStr(row->Collect(Variant("SupplierNote"))), "Two weeks late");
-    EXPECT_EQ(row->Collect(Variant("SalesTaxPct")).vt(), vtSingle);
+    EXPECT_EQ(row->Collect(Variant("SalesTaxPct")).vt(), vtR4);
 
     // Another status moves the order and its lines; one that does not exist is refused.
     const std::int32_t awaiting = statusOf("POStatus", "RECONCILE");

@@ -33,7 +33,7 @@ TEST_P(RecordsTest, NewRecordsHoldTheEmptyValueOfEachType) {
     EXPECT_EQ(vb::CStr(item->Property("SupplierNote")), "");
 
     const auto header = make<IReconcileHeader>("KxRecPO03.ReconcileHeader");
-    EXPECT_EQ(header->Property("SalesTaxPct").vt(), vtSingle);
+    EXPECT_EQ(header->Property("SalesTaxPct").vt(), vtR4);
     EXPECT_EQ(header->Property("TotalAmtDue").vt(), vtCurrency);
     EXPECT_EQ(vb::CLng(header->Property("POID")), 0);
     EXPECT_EQ(vb::CStr(header->Property("Supplier")), "");
@@ -62,7 +62,7 @@ TEST_P(RecordsTest, QuantitiesAreAlwaysDecimals) {
         {"the Long 7", Variant(7), 0, "7"},
         {"the text 3.5", Variant("3.5"), 0, "3.5"},
         {"a text that is no number", Variant("abc"), vbErrTypeMismatch, "2.25"},
-        {"an object", Variant(ObjectPtr(other)), vbErrTypeMismatch, "2.25"},
+        {"an object without a value", Variant(ObjectPtr(other)), vbErrMemberNotSupported, "2.25"},
     };
     for (const char* name : kQuantities) {
         for (const Case& c : cases) {
