@@ -296,6 +296,23 @@ TEST_P(ReconcileAccessTest, AcceptanceCarriesTheReconciliationIntoTheOrder) {
     EXPECT_EQ(access.Error()->Number() - vbObjectError, 10918) << "an order without a reconciliation";
 }
 
+// The demonstration tenant's stored response, as the tour shows it: a shipment in part, a new price.
+TEST_P(ReconcileAccessTest, TheDemonstrationResponseAwaitsReconciliation) {
+    const std::int32_t order = number("SELECT POID FROM PO WHERE PONum = 'DEMO-R1'");
+    ReconcileAccess access;
+    std::shared_ptr<ado::Recordset> header;
+    ASSERT_TRUE(access.GetHeader(demo, header, order, "")) << failure(access);
+    EXPECT_EQ(vb::CStr(header->Collect(Variant("POStatus"))), "Awaiting Reconciliation");
+    const auto rows = access.GetItems(demo, order);
+    ASSERT_TRUE(rows) << failure(access);
+    std::string seen;
+    for (; !rows->Eof(); rows->MoveNext())
+        seen += vb::CStr(rows->Collect(Variant("ShippedQty"))) + "+" +
+                vb::CStr(rows->Collect(Variant("BackOrderQty"))) + " " +
+                vb::CStr(rows->Collect(Variant("PriceErrorCode"))) + ";";
+    EXPECT_EQ(seen, "8+2 NONE;8+0 PRICECHANGED;");
+}
+
 // Two sessions accept the same reconciliation at once: one does the work, the other is refused.
 TEST_P(ReconcileAccessTest, TwoAcceptancesAtOnceAcceptOnce) {
     sql("UPDATE ReconcilePOItem SET Deleted = TRUE WHERE POID = ? AND LineNum = 1", {Variant(po_)});
