@@ -3,6 +3,7 @@
 // order's key lock and refuses a reconciliation that is no longer open (OpenReconciliation.h).
 #include <string>
 
+#include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Platform/ado/IdList.h"
@@ -99,7 +100,7 @@ Variant statusByCode(ado::ProcedureCall& call, const std::string& table, const s
 
 // The deleted lines of the reconciliation, as a condition over POID and LineNum.
 constexpr const char* kDeletedLines =
-    " WHERE POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
+    "POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
 
 // "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted
 // in it leave the order with their cost distributions and attachment records, the others take their
@@ -112,8 +113,7 @@ void acceptReconcileOrder(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, poId);
     const Variant accepted = statusByCode(call, "POStatus", "ACCEPTED");
     const Variant reconciled = statusByCode(call, "ReconcileStatus", kReconciledCode);
-    for (const char* table : {"POCostDistrib", "POItemAttachment", "POItem"})
-        call.execute(std::string("DELETE FROM ") + table + kDeletedLines, {poId, poId});
+    deleteOrderLines(call, kDeletedLines, {poId, poId});
     call.execute("DELETE FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE", {poId});
     call.execute(
         "UPDATE POItem SET "
