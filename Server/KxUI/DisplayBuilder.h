@@ -1,0 +1,84 @@
+// One facade call's display work, shared by every facade method that returns rows for a page: the
+// configuration it reads ("Ordavia"/"UI"/"DateFormat", "Ordavia"/"Paging"/"Page Size"), the date
+// formatter it makes on first use, the database server's "now" read once, and the display recordset:
+// the business recordset's fields, the method's display columns, and on list pages the five paging
+// columns, filled with every row or with one page reached by absolute position. A method states only
+// its columns. Everything here lives for one call; nothing is cached between calls.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Platform/com/Variant.h"
+
+namespace kx {
+class ICFactory;
+class IDateTimeFormatter;
+class IKxSession;
+namespace ado {
+class Recordset;
+}
+}  // namespace kx
+
+namespace kx::ui {
+
+// Rows of the page asked (1-based positions in the business result) and the page returned. Page 0 is
+// the first page; a page beyond the last, or below 0, is the last.
+struct PageWindow {
+    std::int32_t startRecord = 0;
+    std::int32_t endRecord = 0;
+    std::int32_t currentPage = 0;
+};
+PageWindow ComputePageWindow(std::int32_t total, std::int32_t pageSize, std::int32_t pageAsked);
+
+class DisplayBuilder {
+public:
+    // A display column: appended with attributes -1 (it takes Null) and filled from the business
+    // recordset's current row.
+    struct Column {
+        std::string name;
+        std::int32_t type;
+        std::int32_t definedSize;
+        std::function<Variant(ado::Recordset& business)> value;
+    };
+
+    DisplayBuilder(ICFactory& factory, std::shared_ptr<IKxSession> session, Variant customData);
+    ~DisplayBuilder();
+
+    // 1 when the configured value is 1, else 2 (also without a row); a value that is not a number fails.
+    std::int32_t ReadDateFormatCode();
+    // 20 without a row; a value that is not a number fails, and so does one of 0 or below (error 5).
+    std::int32_t ReadPageSize();
+    // A stored date (in zone 15) as the user's calendar date in the user's locale; Null is the empty
+    // text, a value that is not a date fails.
+    std::string FormatDisplayDate(const Variant& stored, std::int32_t dateFormat);
+    // The database server's universal time, read on the first call and kept for the rest of the call;
+    // a failed read fails the method with the reader's error.
+    Date UniversalTime();
+
+    // Every business row with the columns filled.
+    std::shared_ptr<ado::Recordset> allRows(ado::Recordset& business, const std::vector<Column>& columns);
+    // One page of the business rows with the columns and the five paging values.
+    std::shared_ptr<ado::Recordset> page(ado::Recordset& business, const std::vector<Column>& columns,
+                                         std::int32_t pageAsked);
+
+private:
+    std::shared_ptr<ado::Recordset> opened(ado::Recordset& business, const std::vector<Column>& columns, bool paged);
+    // The configured whole number, or std::nullopt without a row (or when the read failed).
+    static void copyRow(ado::Recordset& display, ado::Recordset& business, const std::vector<Column>& columns,
+                        std::span<const std::int32_t> paging);
+    std::optional<std::int32_t> configured(const std::string& section, const std::string& name);
+    IDateTimeFormatter& formatter();
+
+    ICFactory& factory_;
+    std::shared_ptr<IKxSession> session_;
+    Variant customData_;
+    std::shared_ptr<IDateTimeFormatter> formatter_;
+    std::optional<Date> now_;
+};
+
+}  // namespace kx::ui

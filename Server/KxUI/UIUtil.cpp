@@ -1,0 +1,65 @@
+#include "Server/KxUI/UIUtil.h"
+
+#include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/ado/Field.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxUtility/ClassFrame.h"
+
+namespace kx::ui::UIUtil {
+namespace {
+
+constexpr std::int32_t kAddressLines = 13;
+
+}  // namespace
+
+std::shared_ptr<ado::Recordset> CloneRecordsetStructure(ado::Recordset& rsSource) {
+    auto clone = std::make_shared<ado::Recordset>();
+    const auto sources = rsSource.Fields();
+    const auto fields = clone->Fields();
+    for (std::int32_t i = 0; i < sources->Count(); ++i) {
+        const auto source = sources->Item(Variant(i));
+        fields->Append(source->Name(), source->Type(), source->DefinedSize(), source->Attributes());
+        const auto field = fields->Item(Variant(source->Name()));
+        field->setPrecision(source->Precision());
+        field->setNumericScale(source->NumericScale());
+    }
+    return clone;
+}
+
+std::string FormatAddress(std::int32_t LocaleID, const std::string& Address1, const std::string& Address2,
+                          const std::string& Address3, const std::string& Address4, const std::string& Address5,
+                          const std::string& City, const std::string& StateOrProvince, const std::string& PostalCode,
+                          const std::string& CountryCode) {
+    try {
+        const auto formatter = queryInterface<IAddressFormatter>(createObject("KxLocale03.AddressFormatter"));
+        formatter->setAddress1(Address1);
+        formatter->setAddress2(Address2);
+        formatter->setAddress3(Address3);
+        formatter->setAddress4(Address4);
+        formatter->setAddress5(Address5);
+        formatter->setCity(City);
+        formatter->setStateOrProvince(StateOrProvince);
+        formatter->setPostalCode(PostalCode);
+        formatter->setCountryCode(CountryCode);
+        Variant lines(SafeArray::ofVariants(VariantList(kAddressLines, Variant(std::string()))));
+        std::int32_t count = 0;
+        formatter->FormatAddress(LocaleID, lines, count);
+        std::string text;
+        const SafeArray& laid = lines.array();
+        for (std::int32_t i = laid.lbound(); i <= laid.ubound(); ++i) {
+            const std::string line = vb::Trim(vb::CStr(laid.at(i)));
+            if (!line.empty()) text += line + "\r\n";
+        }
+        return text;
+    } catch (...) {
+        const ComError e = utility::currentError();
+        raiseError(e.number(), "UIUtil::FormatAddress", e.description());
+    }
+}
+
+}  // namespace kx::ui::UIUtil
