@@ -152,8 +152,8 @@ TEST_P(UISessionTest, ReleasesTheRequisitionLocksThenTheOrderLocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sql("DELETE FROM PO");
-        sql("DELETE FROM Req");
+        sql("DELETE FROM PO WHERE PONum LIKE 'P-%'");
+        sql("DELETE FROM Req WHERE ReqName = 'Locked'");
         lockSome();
         if (c.poe) Privileges(db().connectionString()).grant(demo_, root_, "poe", 1);
         else Privileges(db().connectionString()).revoke(demo_, root_, "poe");
