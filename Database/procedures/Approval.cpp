@@ -25,6 +25,7 @@ constexpr std::int32_t kDecidedByOther = 12078;
 constexpr std::int32_t kApprovedByOther = 12079;
 constexpr std::int32_t kRejectedByOther = 12080;
 constexpr std::int32_t kSuspendedBySystem = 12081;
+constexpr std::int32_t kNoSuchStep = 12160;
 
 std::int32_t asLong(const Variant& v) { return v.isNull() ? 0 : vb::CLng(v); }
 
@@ -192,6 +193,20 @@ void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
     call.execute("UPDATE ReqItem SET ReqStatusID = 4, ReqStatusDate = ? WHERE ReqID = ?", {now, Variant(reqId)});
 }
 
+// Steps of a cancelled requisition are never decided nor due.
+constexpr char kOfOpenRequisition[] = "NOT EXISTS (SELECT 1 FROM Req c WHERE c.ReqID = a.ReqID AND c.ReqStatusID = 8) ";
+
+bool cancelled(ado::ProcedureCall& call, std::int32_t reqId) {
+    return vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Req WHERE ReqID = ? AND ReqStatusID = 8",
+                                          {Variant(reqId)})) > 0;
+}
+
+[[noreturn]] void raiseSuspended(const ado::ProcedureCall& call) {
+    call.raiseMessage(kSuspendedBySystem,
+                      "This approval step is suspended by system because it has been rejected or cancelled by other "
+                      "user.");
+}
+
 // "Approval_Upd_Action": @P0 requisition, @P1 step, @P2 status, @P3 end date, @P4 comments, and
 // optionally @P5 the user who records it. An approval or rejection is stored only while the step
 // is still open (Pending or Waiting); otherwise it is refused with the step's fate. A rejection marks
@@ -203,6 +218,8 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     lock(call, reqId);
     const Variant actedBy = call.argCount() > 5 ? call.arg(5) : Variant::null();
     const bool decision = status == kApproved || status == kRejected;
+    // A cancelled requisition's steps are closed with it, whatever their own status still says.
+    if (decision && cancelled(call, reqId)) raiseSuspended(call);
     const auto changed =
         call.execute(std::string("UPDATE Approval SET ApprovalStatusID = ?, ApproveEndDate = ?, Comments = ?, "
                                  "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +
@@ -217,10 +234,7 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     switch (asLong(now)) {
         case kApproved: call.raiseMessage(kApprovedByOther, "This approval step has been approved by other user.");
         case kRejected: call.raiseMessage(kRejectedByOther, "This approval step has been rejected by other user.");
-        case kSuspended:
-            call.raiseMessage(kSuspendedBySystem,
-                              "This approval step is suspended by system because it has been rejected or cancelled "
-                              "by other user.");
+        case kSuspended: raiseSuspended(call);
         default:
             call.raiseMessage(kDecidedByOther, "This Requisition has been approved/rejected/cancelled by other user.");
     }
@@ -254,11 +268,13 @@ void approvalUpdNextDate(ado::ProcedureCall& call) {
     startStepDates(call, asLong(call.arg(0)), asLong(call.arg(1)));
 }
 
-// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given.
+// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given; a step the
+// chain does not have is refused, so its caller never takes nothing done for done.
 void approvalUpdStatus(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
-    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
-                 {call.arg(2), call.arg(0), call.arg(1)});
+    if (call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
+                     {call.arg(2), call.arg(0), call.arg(1)}) == 0)
+        call.raiseMessage(kNoSuchStep, "The approval step does not exist.");
 }
 
 // "Approval_Upd_Pending": @P0 requisition. Sets a stored chain going: the steps that wait for nothing
@@ -355,19 +371,18 @@ std::string inboxOrder(const Variant& requested) {
 }
 
 // "Approval_Lst_Approver": @P0 user, @P1 sort order, @P2 organization id list ("5, 8, 9"). The
-// Pending steps the user approves in those organizations.
+// Pending steps the user approves of the requisitions of those organizations.
 void approvalLstApprover(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     VariantList values{call.arg(0), Variant(kPending)};
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
-    call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApproverID = ? AND a.ApprovalStatusID = ? AND a.ApproverBorgID IN " +
+    call.returnRows(std::string(kStepView) + "WHERE a.ApproverID = ? AND a.ApprovalStatusID = ? AND r.ReqBorgID IN " +
                         ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
                     values, kStepViewTypes);
 }
 
 // "Approval_Lst_Delegation": the same values. The Pending steps of the approvers whose approvals
-// reach the user through delegations in force now, in those organizations.
+// reach the user through delegations in force now, of the requisitions of those organizations.
 void approvalLstDelegation(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     std::string who;
@@ -380,7 +395,7 @@ void approvalLstDelegation(ado::ProcedureCall& call) {
     }
     who += who.empty() ? "(1 = 0)" : ")";
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
-    call.returnRows(std::string(kStepView) + "WHERE a.ApprovalStatusID = ? AND " + who + " AND a.ApproverBorgID IN " +
+    call.returnRows(std::string(kStepView) + "WHERE a.ApprovalStatusID = ? AND " + who + " AND r.ReqBorgID IN " +
                         ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
                     values, kStepViewTypes);
 }
@@ -390,15 +405,16 @@ void approvalLstDelegation(ado::ProcedureCall& call) {
 void approvalLstNotification(ado::ProcedureCall& call) {
     call.returnRows(std::string(kStepView) +
                         "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
-                        "AND a.NextNotifyDate <= ? ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
+                        "AND a.NextNotifyDate <= ? AND " +
+                        kOfOpenRequisition + "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
                     {Variant(kPending), Variant(call.now())}, kStepViewTypes);
 }
 
 // "Approval_Lst_Escalation": the Pending steps with an escalation time-out that are due now.
 void approvalLstEscalation(ado::ProcedureCall& call) {
     call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? "
-                        "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
+                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? AND " +
+                        kOfOpenRequisition + "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
                     {Variant(kPending), Variant(call.now())}, kStepViewTypes);
 }
 

@@ -1,14 +1,20 @@
 // The requisition lines each approval step covers.
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 
 namespace kx::db {
 namespace {
 
-// "ApprovalItem_Ins": @P0 requisition, @P1 step, @P2 line.
+// "ApprovalItem_Ins": @P0 requisition, @P1 step, @P2 line. A line the step already covers is refused
+// with the workflow's message, the same on both engines.
 void itemIns(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const Variant held =
+        call.session().scalar("SELECT COUNT(*) FROM ApprovalItem WHERE ReqID = ? AND SeqNum = ? AND LineNum = ?",
+                              {call.arg(0), call.arg(1), call.arg(2)});
+    if (vb::CLng(held) > 0) call.raiseMessage(12161, "The line is already covered by this approval step.");
     call.execute("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, ?, ?)",
                  {call.arg(0), call.arg(1), call.arg(2)});
 }

@@ -10,8 +10,14 @@
 namespace kx::db {
 namespace {
 
-// "ApprovalReview_Ins": @P0 requisition, @P1 reviewer, @P2 reviewer's organization.
+// "ApprovalReview_Ins": @P0 requisition, @P1 reviewer, @P2 reviewer's organization. A reviewer the
+// requisition already has is refused with the workflow's message, the same on both engines, under the
+// requisition's lock so that two adding at once give one reviewer and one refusal.
 void reviewIns(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const Variant held = call.session().scalar("SELECT COUNT(*) FROM ApprovalReview WHERE ReqID = ? AND ReviewerID = ?",
+                                               {call.arg(0), call.arg(1)});
+    if (vb::CLng(held) > 0) call.raiseMessage(12089, "User already exist as Approver or Reviewer.");
     call.execute(
         "INSERT INTO ApprovalReview (ReqID, ReviewerID, ReviewerBorgID, Comments, CreateDate) "
         "VALUES (?, ?, ?, '', ?)",

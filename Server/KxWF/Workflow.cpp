@@ -693,7 +693,8 @@ std::shared_ptr<IRequisition> Workflow::requisitionObject() { return create<IReq
 // A requisition call that failed: the log entry "Error:" + its description, then its error passed on.
 void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                    const IKxFrame& requisition, const WorkflowMessage& prefix) {
-    LogToReqLog(session, reqId, messageText(session, prefix.id, prefix.text) + requisition.Error()->Description());
+    LogToReqLog(session, reqId,
+                messageText(session, prefix.id, prefix.text) + utility::required(requisition.Error()).Description());
     utility::raiseFailureOf(requisition);
 }
 
@@ -727,7 +728,7 @@ void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, con
 // it had been seen when the step was read.
 void Workflow::refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
                                   const IApproval& step) {
-    const std::int32_t number = step.Error()->Number();
+    const std::int32_t number = utility::required(step.Error()).Number();
     if (number == vbObjectError + kApproval.approved.id) refuse(session, kApprovedCode, kind.approved);
     if (number == vbObjectError + kApproval.rejected.id) refuse(session, kRejectedCode, kind.rejected);
     if (number == vbObjectError + kApproval.suspended.id) refuse(session, kSuspendedCode, kind.suspended);
@@ -926,7 +927,9 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
         const std::int32_t status = chainOwner(p_Session, plngReqID).status;
         if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
-            raiseError(review->Error()->Number(), "", review->Error()->Description());
+            const auto error = review->Error();
+            const IKxError& reported = utility::required(error);
+            raiseError(reported.Number(), "", reported.Description());
         }
         if (status == kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);

@@ -85,6 +85,21 @@ TEST_P(ApprovalItemsTest, AFailingLineUndoesTheInsert) {
         << orphan->Error()->Location();
 }
 
+// A line the step already covers is refused with the workflow's message on both engines, and the
+// insert takes nothing of its call.
+TEST_P(ApprovalItemsTest, ALineAddedTwiceIsRefusedAlike) {
+    auto first = make<IApprovalItems>("KxWF03.ApprovalItems");
+    first->Add(line(1, 1), "");
+    ASSERT_TRUE(first->Insert(session_)) << first->Error()->Description();
+    auto again = make<IApprovalItems>("KxWF03.ApprovalItems");
+    again->Add(line(1, 2), "");
+    again->Add(line(1, 1), "");
+    EXPECT_FALSE(again->Insert(session_));
+    EXPECT_EQ(again->Error()->Number(), vbObjectError + 12161);
+    EXPECT_EQ(again->Error()->Description(), "The line is already covered by this approval step.");
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ApprovalItem"), 1);
+}
+
 TEST_P(ApprovalItemsTest, ADeleteWithinTheCallersTransactionTakesEveryLine) {
     auto items = make<IApprovalItems>("KxWF03.ApprovalItems");
     for (auto [seq, lineNum] : {std::pair{1, 1}, {2, 1}, {2, 2}}) items->Add(line(seq, lineNum), "");

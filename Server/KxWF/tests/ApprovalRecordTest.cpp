@@ -221,6 +221,9 @@ TEST_P(ApprovalRecordTest, TheTimerMembersCheckTheirArguments) {
     addStep({1, 0, 0, 1, 0});
     ASSERT_TRUE(step_->UpdateStatus(session_, kReq, 1, 3));
     EXPECT_EQ(statuses(), "P");
+    EXPECT_EQ(refusalOf([&] { return step_->UpdateStatus(session_, kReq, 2, 3); }, *step_), vbObjectError + 12160)
+        << "a step the chain does not have";
+    EXPECT_EQ(statuses(), "P");
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalRecordTest);

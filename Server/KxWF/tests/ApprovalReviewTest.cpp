@@ -43,6 +43,8 @@ TEST_P(ApprovalReviewTest, ReviewersAreAddedListedAndRemoved) {
 
     EXPECT_FALSE(review_->Insert(session_, 77, user_, borg_)) << "a reviewer is added once";
     EXPECT_EQ(review_->Error()->Location().rfind("ApprovalReview::Insert ", 0), 0u) << review_->Error()->Location();
+    EXPECT_EQ(review_->Error()->Number(), vbObjectError + 12089) << "the same refusal on both engines";
+    EXPECT_EQ(review_->Error()->Description(), "User already exist as Approver or Reviewer.");
 
     ASSERT_TRUE(review_->Delete(session_, 77, user_));
     ASSERT_TRUE(review_->Delete(session_, 77, other_));

@@ -34,6 +34,12 @@ protected:
              Variant(approver ? approver : 100 + l.seq), Variant(kBorg), Variant(l.prev), Variant(l.next)});
     }
 
+    // The requisition the steps belong to, in an organization and a status.
+    void addRequisition(std::int32_t borg, std::int32_t status = 2) {
+        sql("INSERT INTO Req (ReqID, BorgID, ReqName, ReqStatusID) VALUES (?, ?, 'Chairs', ?)",
+            {Variant(kReq), Variant(borg), Variant(status)});
+    }
+
     std::shared_ptr<ICDataAccess> data() {
         auto d = make<ICDataAccess>("KxUtility03.CDataAccess");
         d->setConnString(db().connectionString());

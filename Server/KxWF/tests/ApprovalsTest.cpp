@@ -20,6 +20,7 @@ protected:
         session_->setUserID(buyer_);
         session_->setBorgID(borg_);
         steps_ = make<IApprovals>("KxWF03.Approvals");
+        addRequisition(borg_);
     }
 
     std::shared_ptr<IApproval> step(std::int32_t seq, std::int32_t approvalType = 1) {
@@ -109,6 +110,37 @@ TEST_P(ApprovalsTest, TheInboxesNeedTheApprovePrivilegeBeyondOwnDocuments) {
         EXPECT_FALSE(steps_->GetApprovalDelegationListRs(session_, ""));
         EXPECT_EQ(steps_->Error()->Number(), vbObjectError + c.delegationMessage);
     }
+}
+
+// The in-box lists the steps of the requisitions of the organizations the approve scope reaches,
+// whichever organization the step is approved in.
+TEST_P(ApprovalsTest, TheInboxKeepsToTheRequisitionsOfTheScope) {
+    Privileges(db().connectionString()).grant(buyer_, borg_, "bac", 1);
+    steps_->Add(step(1), "");
+    ASSERT_TRUE(steps_->Insert(session_));
+    sql("UPDATE Approval SET ApprovalStatusID = 3");
+    EXPECT_TRUE(steps_->GetApprovalReqListRs(session_, ""));
+    sql("UPDATE Req SET BorgID = (SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization')");
+    EXPECT_FALSE(steps_->GetApprovalReqListRs(session_, ""));
+    EXPECT_EQ(steps_->ReturnCode(), 5);
+}
+
+// A cancelled requisition's steps are closed: no decision is taken on them and none is due for a
+// reminder or an escalation.
+TEST_P(ApprovalsTest, ACancelledRequisitionsStepsAreClosed) {
+    steps_->Add(step(1), "");
+    ASSERT_TRUE(steps_->Insert(session_));
+    sql("UPDATE Approval SET ApprovalStatusID = 3, ApproverNotify = TRUE, ReNotifyCount = 3, ReNotifySent = 0, "
+        "NextNotifyDate = ?, EscalationTimeOut = 60, NextEscalationDate = ?",
+        {Variant(Date{40000.0}), Variant(Date{40000.0})});
+    EXPECT_TRUE(steps_->GetNotificationListRs(session_));
+    EXPECT_TRUE(steps_->GetEscalationListRs(session_));
+
+    sql("UPDATE Req SET ReqStatusID = 8");
+    EXPECT_FALSE(steps_->GetNotificationListRs(session_));
+    EXPECT_FALSE(steps_->GetEscalationListRs(session_));
+    for (const std::int32_t decision : {1, 2}) EXPECT_EQ(decide(1, decision), vbObjectError + 12081) << decision;
+    EXPECT_EQ(statuses(), "P");
 }
 
 TEST_P(ApprovalsTest, EmptyDueListsGiveTheirReasonCodes) {

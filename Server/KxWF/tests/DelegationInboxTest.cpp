@@ -25,6 +25,7 @@ protected:
         // Each user's Pending step, step i + 1 approved by user i.
         for (int i = 0; i < 8; ++i) addStep({i + 1, 0, 0, 1, 0}, users_[i]);
         sql("UPDATE Approval SET ApprovalStatusID = 3, ApproverBorgID = ?", {Variant(borg_)});
+        addRequisition(borg_);
     }
 
     void delegate(int from, int to, double startDays = -1, double endDays = 1, bool enabled = true) {
@@ -97,6 +98,9 @@ TEST_P(DelegationInboxTest, TheInboxKeepsToTheGivenOrganizations) {
     delegate(0, 1);
     EXPECT_EQ(inbox(1, std::to_string(borg_) + ", 99999"), Users{0});
     EXPECT_EQ(inbox(1, "99999"), Users{});
+    sql("UPDATE Req SET BorgID = (SELECT MIN(BorgID) FROM Borg WHERE BorgID <> ?) WHERE ReqID = ?",
+        {Variant(borg_), Variant(kReq)});
+    EXPECT_EQ(inbox(1), Users{}) << "the requisition's organization is not listed";
     auto d = data();
     EXPECT_FALSE(d->SqlExecSpRs("Approval_Lst_Delegation", {{Variant(users_[1]), Variant(std::string()),
                                                              Variant(std::string("1; DROP TABLE Approval"))}}));
