@@ -12,6 +12,7 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/POValueOrder.h"
+#include "Database/procedures/Receiving.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -83,8 +84,8 @@ void poViewSel(ado::ProcedureCall& call) {
                     "sa.LocaleID AS ShipToLocaleID, p.ShipToContactName, p.ShipToTelephone, p.ShipToFax, "
                     "p.ShipToEmail, p.ShipToContactLocation, p.UserDefined1, p.UserDefined2, p.UserDefined3, "
                     "p.UserDefined4, p.UserDefined5, p.SubmitterID, p.SubmitterName, p.CreateDate, p.RefNum, "
-                    "p.InvoiceNum, CASE WHEN ") +
-            kLiveLock + " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
+                    "p.InvoiceNum, ") +
+            receivableOf("p") + " AS Receivable, CASE WHEN " + kLiveLock + " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
             " THEN p.LockGUID ELSE '' END AS LockGUId, CASE WHEN " + kLiveLock + " AND NOT (" + mine +
             ") THEN 1 ELSE 0 END AS ReadOnly "
             "FROM PO p JOIN Borg b ON b.BorgID = p.BorgID LEFT JOIN Supplier sup ON sup.SupplierID = p.SupplierID "
@@ -96,7 +97,11 @@ void poViewSel(ado::ProcedureCall& call) {
             "LEFT JOIN BillTo bt ON bt.BillToID = p.BillToID LEFT JOIN Address ba ON ba.AddressID = bt.AddressID "
             "LEFT JOIN ShipTo sht ON sht.ShipToID = p.ShipToID LEFT JOIN Address sa ON sa.AddressID = sht.AddressID "
             "WHERE p.POID = ?",
-        values, {{"LockUserID", ado::adInteger}, {"LockGUId", ado::adVarWChar, 36}, {"ReadOnly", ado::adInteger}});
+        values,
+        {{"LockUserID", ado::adInteger},
+         {"LockGUId", ado::adVarWChar, 36},
+         {"ReadOnly", ado::adInteger},
+         {"Receivable", ado::adBoolean}});
 }
 
 // "PO_Sel_Owner": @POID; in-out @PurchaserID, @BorgID: whose order it is. Zeros for no order.
@@ -125,6 +130,14 @@ void poLockOff(ado::ProcedureCall& call) {
     call.execute(
         std::string("UPDATE PO SET LockUserID = 0, LockGUID = '' WHERE LockUserID = ? AND LockGUID = ") + kGuid,
         {call.arg(0), call.arg(1)});
+}
+
+// "PO_Upd_InUse_Off_One": @POID, @UserID, @SessionGUID. Frees that one order when that session holds it.
+void poLockOffOne(ado::ProcedureCall& call) {
+    call.execute(std::string("UPDATE PO SET LockUserID = 0, LockGUID = '' WHERE POID = ? AND LockUserID = ? AND "
+                             "LockGUID = ") +
+                     kGuid,
+                 {call.arg(0), call.arg(1), call.arg(2)});
 }
 
 // "PO_Sel_Status": @POID. The order's status with what it allows.
@@ -222,29 +235,49 @@ const ado::OrderBy kListOrders({
     {"TotalAmtDue", "p.TotalAmtDue, p.POID"},
 });
 
-// "POListView_Lst": @UserID (0: every purchaser), @UserName, @BorgName, @PONum, @SortBy, @StatusList,
-// @BorgIDList. The orders of the listed organizations (none for an empty list), of the one purchaser
-// when not 0, whose purchaser's and organization's names and number contain the filters (a blank
-// filter matches all), in the listed statuses (all for an empty list), in one of the known orders
-// (by order id when blank). Every value is bound.
-void poListViewLst(ado::ProcedureCall& call) {
-    const std::string sortBy = vb::Trim(vb::CStr(call.arg(4)));
+// Where an order list finds its values.
+struct ListArgs {
+    std::size_t user, userName, borgName, poNum, sortBy, statuses, borgs;
+};
+
+// The orders of the listed organizations (none for an empty list), of the one purchaser when the user
+// value is not 0, whose purchaser's and organization's names and number contain the filters (a blank
+// filter matches all), in the listed statuses (all for an empty list), in one of the known orders (by
+// order id when blank), and meeting `condition` when given. Every value is bound.
+void listOrders(ado::ProcedureCall& call, const ListArgs& at, const std::string& columns,
+                const std::string& condition = "") {
+    const std::string sortBy = vb::Trim(vb::CStr(call.arg(at.sortBy)));
     const auto order = kListOrders.clause(sortBy.empty() ? "POID" : sortBy);
     if (!order) call.raise("Unknown sort order for the purchase order list: " + sortBy);
-    const auto statuses = call.idList(5);
-    const auto borgs = call.idList(6);
-    std::string sql = std::string(kListColumns) + "WHERE p.BorgID IN " + ado::IdList::markers(borgs.size());
+    const auto statuses = call.idList(at.statuses);
+    const auto borgs = call.idList(at.borgs);
+    std::string sql = columns + "WHERE p.BorgID IN " + ado::IdList::markers(borgs.size());
     VariantList values = ado::IdList::values(borgs);
-    if (vb::CLng(call.arg(0)) != 0) {
+    if (vb::CLng(call.arg(at.user)) != 0) {
         sql += " AND p.PurchaserID = ?";
-        values.push_back(call.arg(0));
+        values.push_back(call.arg(at.user));
     }
     addContains(call, sql, values,
-                {{"COALESCE(u.Name, '')", literalBody(call.arg(1))},
-                 {"b.BorgName", literalBody(call.arg(2))},
-                 {"p.PONum", vb::CStr(call.arg(3))}});
+                {{"COALESCE(u.Name, '')", literalBody(call.arg(at.userName))},
+                 {"b.BorgName", literalBody(call.arg(at.borgName))},
+                 {"p.PONum", vb::CStr(call.arg(at.poNum))}});
     addAnyOf(sql, values, "p.POStatusID", statuses);
+    if (!condition.empty()) sql += " AND " + condition;
     call.returnRows(sql + *order, values);
+}
+
+// "POListView_Lst": @UserID (0: every purchaser), @UserName, @BorgName, @PONum, @SortBy, @StatusList,
+// @BorgIDList.
+void poListViewLst(ado::ProcedureCall& call) { listOrders(call, {0, 1, 2, 3, 4, 5, 6}, kListColumns); }
+
+// "POListView_Lst_Rcv": @UserID, @BorgIDList, @SortBy, @StatusList, @PONum, @UserName, @BorgName. The
+// list's orders that may be received against, with their receive status.
+void poListViewLstRcv(ado::ProcedureCall& call) {
+    static const std::string columns =
+        vb::Replace(kListColumns, " FROM PO p ",
+                    ", p.ReceiveStatusID, rs.BuyerDesc AS ReceiveStatusDesc FROM PO p "
+                    "LEFT JOIN ReceiveStatus rs ON rs.ReceiveStatusID = p.ReceiveStatusID ");
+    listOrders(call, {0, 5, 6, 4, 2, 3, 1}, columns, receivableOf("p") + " = TRUE");
 }
 
 // The requisition line columns a copied order line takes over as they are.
@@ -425,6 +458,7 @@ KX_REGISTER_PROCEDURES({
      "Whether a session holds an order's edit lock",
      ado::ProcedureAccess::Reads},
     {"PO_Upd_InUse_Off", poLockOff, {kUserID, kSessionGUID}, "Frees every order lock of a session"},
+    {"PO_Upd_InUse_Off_One", poLockOffOne, {kPOID, kUserID, kSessionGUID}, "Frees one order's lock of a session"},
     {"PO_Sel_Status", poSelStatus, {kPOID}, "An order's status and what it allows", ado::ProcedureAccess::Reads},
     {"PO_Upd_Status", poUpdStatus, {kPOID, {"@POStatusID", ado::adInteger}}, "Sets an order's status"},
     {"PO_Upd_PONumber", poUpdNumber, {kPOID, text("@PONum", 30)}, "Sets an order's number"},
@@ -442,6 +476,12 @@ KX_REGISTER_PROCEDURES({
      {kUserID, text("@UserName", 35), text("@BorgName", 35), text("@PONum", 35), text("@SortBy", 50),
       text("@StatusList", 50), text("@BorgIDList", 0)},
      "The orders a user may see",
+     ado::ProcedureAccess::Reads},
+    {"POListView_Lst_Rcv",
+     poListViewLstRcv,
+     {kUserID, text("@BorgIDList", 0), text("@SortBy", 0), text("@StatusList", 0), text("@PONum", 0),
+      text("@UserName", 0), text("@BorgName", 0)},
+     "The orders a user may receive against",
      ado::ProcedureAccess::Reads},
     {"PO_Cpy",
      poCpy,

@@ -1,0 +1,27 @@
+// The two rules receiving rests on, written once for every procedure that asks them: whether an order
+// is open for receiving, and how much of an order line has been received so far.
+#pragma once
+#include <string>
+
+namespace kx::db {
+
+// A receipt against a purchase order: the one kind of receipt stored.
+inline constexpr int kReceiptOfOrder = 2;
+
+// Whether the order whose row is `po` may be received against: its status's seeded Receivable flag,
+// Null when the status has no row or no flag.
+inline std::string receivableOf(const std::string& po) {
+    return "(SELECT rst.Receivable FROM POStatus rst WHERE rst.POStatusID = " + po + ".POStatusID)";
+}
+
+// What the order line whose row is `line` has received to date: the sum of its receipt lines over the
+// receipts stored against its order (0 before the first), at the quantities' scale of 4, so that a sum
+// of SQLite's binary fractions compares with an ordered quantity as the decimals would.
+inline std::string receivedToDateOf(const std::string& line) {
+    return "(SELECT ROUND(COALESCE(SUM(rri.ReceivedQty), 0), 4) FROM ReceiptItem rri JOIN Receipt rr ON "
+           "rr.ReceiptID = rri.ReceiptID WHERE rr.DocID = " +
+           line + ".POID AND rr.DocType = " + std::to_string(kReceiptOfOrder) + " AND rri.LineNum = " + line +
+           ".LineNum)";
+}
+
+}  // namespace kx::db
