@@ -1,0 +1,379 @@
+#include "Server/KxRcv/POReceipt.h"
+
+#include <iterator>
+
+#include "Platform/ado/Field.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxRcv/RcvTitle.h"
+#include "Server/KxUtility/Util.h"
+
+namespace kx::rcv {
+namespace {
+
+using utility::Util::NullToDecimal;
+
+const std::string kNoPrivilege = "User does not have Purchase Order Receiving privilege.";
+const std::string kDocumentIdRequired = "Document ID is required in Parameter array.";
+const std::string kNotFound = "Purchase Order ID requested was not found.";
+const std::string kNotReceivable = "Purchase Order ID requested is not Receivable.";
+constexpr std::int16_t kNoClock = 10827;
+constexpr std::int16_t kNTLogError = 1;
+
+// One field of a template: name, type and defined size (0 for the types without one). Texts are as
+// wide as the columns they are filled from, so any value an order holds fits.
+struct TemplateField {
+    const char* name;
+    std::int32_t type;
+    std::int32_t size;
+};
+
+// The receipt header template, in field order.
+constexpr TemplateField kHeaderFields[] = {
+    {"Supplier", ado::adVarWChar, 100},    {"BorgName", ado::adVarWChar, 100},    {"DeliveryAttn", ado::adVarWChar, 100},
+    {"DocID", ado::adInteger, 0},          {"DocType", ado::adInteger, 0},        {"DocNum", ado::adVarWChar, 50},
+    {"DocCreateDate", ado::adDate, 0},     {"Carrier", ado::adVarWChar, 50},      {"FreightBill", ado::adVarWChar, 50},
+    {"ReceiveDate", ado::adDBTimeStamp, 0}, {"PackingSlip", ado::adVarWChar, 50}, {"CartonCnt", ado::adInteger, 0},
+    {"Comments", ado::adVarWChar, 2000},   {"SysUserID", ado::adInteger, 0},
+};
+
+// The receipt line template, in field order.
+constexpr TemplateField kLineFields[] = {
+    {"PartID", ado::adInteger, 0},
+    {"LineNum", ado::adInteger, 0},
+    {"AdHocFlag", ado::adInteger, 0},
+    {"SupplierPartNum", ado::adVarWChar, 50},
+    {"SupplierPartNumExt", ado::adVarWChar, 50},
+    {"PartDesc", ado::adVarWChar, 2000},
+    {"OrderQty", ado::adDecimal, 0},
+    {"ReceivedToDateQty", ado::adDecimal, 0},
+    {"ReceivedQty", ado::adDecimal, 0},
+    {"PackingSlipQty", ado::adDecimal, 0},
+    {"UomID", ado::adVarWChar, 10},
+    {"Comments", ado::adVarWChar, 2000},
+    {"ReceiptItemStatusID", ado::adInteger, 0},
+};
+
+// A new open recordset without a connection, with the fields; decimals get precision 19 and scale 4.
+template <std::size_t N>
+std::shared_ptr<ado::Recordset> newTemplate(const TemplateField (&fields)[N]) {
+    auto result = std::make_shared<ado::Recordset>();
+    const auto appended = result->Fields();
+    for (const auto& f : fields) appended->Append(f.name, f.type, f.size);
+    for (const auto& f : fields) {
+        if (f.type != ado::adDecimal) continue;
+        const auto field = appended->Item(Variant(f.name));
+        field->setPrecision(19);
+        field->setNumericScale(4);
+    }
+    result->Open();
+    return result;
+}
+
+// Appends one row: value i to field i; a text field takes the value as text (Null as the empty text),
+// every other field the value as it is.
+void AddRow(ado::Recordset& rows, const VariantList& values) {
+    rows.AddNew();
+    for (std::size_t i = 0; i < rows.fieldCount(); ++i) {
+        const std::int32_t type = rows.fieldInfo(i).type;
+        const Variant& value = values.at(i);
+        const bool text = type == ado::adVarChar || type == ado::adVarWChar;
+        rows.setFieldValue(i, text && value.isNull() ? Variant(std::string()) : value);
+    }
+    rows.Update();
+}
+
+// A list filter as text by concatenation: Null is the empty text.
+std::string filterText(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
+
+// A template value as the executor is handed it: Null as Empty, which the executor sends as NULL (it
+// refuses to make a parameter of a Null, so a line without a part could never be stored).
+Variant sent(const Variant& value) { return value.isNull() ? Variant() : value; }
+
+// A new executor of the session's database.
+std::shared_ptr<ICDataAccess> executorOf(IKxSession& session) {
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session.ConnectionString());
+    return data;
+}
+
+// The order's edit lock, which "POView_Sel" takes when handed the session's GUID, given back when the
+// template operation ends, whichever way it ends, unless this session held it before: reading a
+// template never leaves an order locked that was not.
+class BorrowedLock {
+public:
+    BorrowedLock(const std::shared_ptr<IKxSession>& session, std::int32_t poId)
+        : session_(utility::required(session)), poId_(poId) {
+        const auto data = executorOf(session_);
+        ParamArray values{{Variant(poId_), Variant(session_.UserID()), Variant(session_.SessionGUID()), Variant(false)}};
+        if (!data->SqlExecSpOut("PO_Sel_IsLocked", values)) utility::raiseFailureOf(*data);
+        heldBefore_ = vb::CBool(values.items[3]);
+    }
+    ~BorrowedLock() {
+        if (heldBefore_) return;
+        utility::ignoringErrors([&] {
+            executorOf(session_)->SqlExecSp(
+                "PO_Upd_InUse_Off_One",
+                {{Variant(poId_), Variant(session_.UserID()), Variant(session_.SessionGUID())}});
+        });
+    }
+    BorrowedLock(const BorrowedLock&) = delete;
+    BorrowedLock& operator=(const BorrowedLock&) = delete;
+
+private:
+    IKxSession& session_;
+    std::int32_t poId_;
+    bool heldBefore_ = true;
+};
+
+}  // namespace
+
+POReceipt::POReceipt() : ClassFrame({"POReceipt", std::string(kRcvTitle)}) {
+    try {
+        factory();
+        if (!Error()) raiseVbError(vbErrCannotCreateObject);
+        privilege_ = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+    } catch (...) {
+        const ComError e = utility::currentError();
+        SetError("POReceipt::Class_Initialize", e.number(), e.description(), e.source());
+        LogError();
+    }
+}
+
+template <class Body, class Tail>
+auto POReceipt::operation(std::string_view member, Body&& body, Tail&& tail) {
+    using R = std::invoke_result_t<Body&>;
+    return run(member, std::forward<Body>(body), R{}, [&] {
+        tail();
+        LogError();
+    });
+}
+
+void POReceipt::LogError() {
+    utility::ignoringErrors([&] {
+        const auto& error = utility::required(Error());
+        const auto log = create<INTLog>("KxUtility03.NTLog");
+        log->setNTLogErrType(kNTLogError);
+        log->setMessage(error.Location() + " :: " + error.Description());
+        log->WriteError();
+    });
+}
+
+std::int32_t POReceipt::documentId(const std::shared_ptr<IKxSession>& session, const Variant& parms,
+                                   std::int16_t message) {
+    const SafeArray& values = parms.array();
+    if (values.ubound() + 1 < 1) raiseMessage(session, message, kDocumentIdRequired);
+    return vb::CLng(values.at(0));
+}
+
+void POReceipt::requireReceiving(const std::shared_ptr<IKxSession>& session, Document kind, std::int32_t id,
+                                 std::int16_t message) {
+    auto& s = utility::required(session);
+    const auto data = executorOf(s);
+    ParamArray values{{Variant(id), Variant(0), Variant(0)}};
+    const char* procedure = kind == Document::Order ? "PO_Sel_Owner" : "Receipt_Sel_Owner";
+    if (!data->SqlExecSpOuts(procedure, 2, values)) utility::raiseFailureOf(*data);
+    // No such document: the session's own, which every scope covers; the operation's read reports it.
+    const std::int32_t borg = vb::CLng(values.items[2]);
+    const std::int32_t user = borg == 0 ? s.UserID() : vb::CLng(values.items[1]);
+    auto& check = utility::required(privilege_);
+    const bool held = check.WriteAccess(session, "pov", user, borg == 0 ? s.BorgID() : borg);
+    if (!check.Success()) utility::raiseFailureOf(check);
+    if (!held) raiseMessage(session, message, kNoPrivilege);
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::list(const std::shared_ptr<IKxSession>& session,
+                                                const std::string& procedure, const ParamArray& values,
+                                                std::int16_t emptyMessage, const std::string& emptyText) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    data->SetCursorStatic();
+    auto rows = data->SqlExecSpRs(procedure, values);
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (emptyMessage != 0 && data->NoRows()) raiseMessage(session, emptyMessage, emptyText);
+    return rows;
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::receivableOrder(const std::shared_ptr<IKxSession>& session,
+                                                           std::int32_t poId, std::int16_t notFound,
+                                                           std::int16_t notReceivable) {
+    auto& s = utility::required(session);
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(s.ConnectionString());
+    data->SetCursorStatic();
+    auto row = data->SqlExecSpRs("POView_Sel", {{Variant(poId), Variant(s.UserID()), Variant(s.SessionGUID())}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows()) raiseMessage(session, notFound, kNotFound);
+    if (!vb::CBool(row->Collect(Variant("Receivable")))) raiseMessage(session, notReceivable, kNotReceivable);
+    return row;
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetDocHdrList(const std::shared_ptr<IKxSession>& p_Session,
+                                                         const Variant& p_Parms) {
+    return operation("GetDocHdrList", [&] {
+        std::int32_t userFilter = 0;
+        std::string borgFilter;
+        auto& check = utility::required(privilege_);
+        const bool held = check.ReadAccess(p_Session, "pov", userFilter, borgFilter);
+        if (!check.Success()) utility::raiseFailureOf(check);
+        if (!held) raiseMessage(p_Session, 10801, kNoPrivilege);
+        ParamArray values{{Variant(userFilter), Variant(borgFilter)}};
+        const SafeArray& parms = p_Parms.array();
+        for (std::int32_t i = 0; i < 5; ++i) {
+            std::string filter = filterText(parms.at(i));
+            // The two name filters travel as the bodies of text literals, their apostrophes doubled.
+            if (i >= 3) filter = vb::Replace(filter, "'", "''");
+            values.items.push_back(Variant(filter));
+        }
+        return list(p_Session, "POListView_Lst_Rcv", values, 10802, "Unable to generate Receivable Purchase Order list.");
+    });
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetDocItemsList(const std::shared_ptr<IKxSession>& p_Session,
+                                                           const Variant& p_Parms) {
+    return operation("GetDocItemsList", [&] {
+        const std::int32_t poId = documentId(p_Session, p_Parms, 10805);
+        requireReceiving(p_Session, Document::Order, poId, 10806);
+        return list(p_Session, "POItem_Lst_Receive", {{Variant(poId)}}, 10807, "Unable to generate Purchase Order items list.");
+    });
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetReceiptHdrList(const std::shared_ptr<IKxSession>& p_Session,
+                                                             const Variant& p_Parms) {
+    return operation("GetReceiptHdrList", [&] {
+        const std::int32_t poId = documentId(p_Session, p_Parms, 10812);
+        requireReceiving(p_Session, Document::Order, poId, 10813);
+        return list(p_Session, "Receipt_Lst", {{Variant(poId), Variant(std::int32_t{vlorPurchaseOrder})}});
+    });
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItemsList(const std::shared_ptr<IKxSession>& p_Session,
+                                                               const Variant& p_Parms) {
+    return operation("GetReceiptItemsList", [&] {
+        const std::int32_t receiptId = documentId(p_Session, p_Parms, 10818);
+        requireReceiving(p_Session, Document::Receipt, receiptId, 10819);
+        return list(p_Session, "ReceiptItem_Lst", {{Variant(receiptId)}});
+    });
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetReceiptHdr(const std::shared_ptr<IKxSession>& p_Session,
+                                                         const Variant& p_Parms) {
+    return operation("GetReceiptHdr", [&] {
+        const auto clock = create<IUtils>("KxUtility03.Utils");
+        const std::int32_t poId = documentId(p_Session, p_Parms, 10808);
+        requireReceiving(p_Session, Document::Order, poId, 10809);
+        const BorrowedLock lock(p_Session, poId);
+        const auto order = receivableOrder(p_Session, poId, 10810, 10811);
+        auto result = newTemplate(kHeaderFields);
+        const Date now = clock->UniversalTime(p_Session);
+        if (!clock->Success()) raiseMessage(p_Session, kNoClock, "Unable to read the database server's time.");
+        const auto column = [&](const char* name) { return order->Collect(Variant(name)); };
+        AddRow(*result, {column("SupplierName"), column("BorgName"), column("ShipToContactName"), column("POID"),
+                         Variant(std::int32_t{vlorPurchaseOrder}), column("PONum"), column("CreateDate"),
+                         Variant(std::string()), Variant(std::string()), Variant(now), Variant(std::string()),
+                         Variant(0), Variant(std::string()), Variant(0)});
+        result->MoveFirst();
+        return result;
+    });
+}
+
+std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr<IKxSession>& p_Session,
+                                                           const Variant& p_Parms) {
+    return operation("GetReceiptItems", [&] {
+        const std::int32_t poId = documentId(p_Session, p_Parms, 10814);
+        requireReceiving(p_Session, Document::Order, poId, 10815);
+        const BorrowedLock lock(p_Session, poId);
+        receivableOrder(p_Session, poId, 10816, 10817);
+        const auto lines = GetDocItemsList(p_Session, Variant(SafeArray::ofVariants({Variant(poId)})));
+        if (!Success()) {
+            const auto& error = utility::required(Error());
+            raiseError(error.Number(), "", error.Description());
+        }
+        auto result = newTemplate(kLineFields);
+        const Variant zero = NullToDecimal(Variant());
+        for (; lines && !lines->Eof(); lines->MoveNext()) {
+            const auto column = [&](const char* name) { return lines->Collect(Variant(name)); };
+            AddRow(*result, {column("PartID"), column("LineNum"), column("AdHocFlag"), column("SupplierPartNum"),
+                             column("SupplierPartNumExt"), column("PartDesc"), NullToDecimal(column("OrderQty")),
+                             NullToDecimal(column("ReceivedToDateQty")), zero, zero, column("UomID"),
+                             Variant(std::string()), Variant(std::int32_t{vlorReceiptItemStatusID})});
+        }
+        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        return result;
+    });
+}
+
+std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Session,
+                                      const std::shared_ptr<ado::Recordset>& p_Header,
+                                      const std::shared_ptr<ado::Recordset>& p_LineItems, const Variant&) {
+    std::shared_ptr<IMDataAccess> data;
+    return operation(
+        "SubmitReceipt",
+        [&] {
+            data = create<IMDataAccess>("KxUtility03.MDataAccess");
+            auto& session = utility::required(p_Session);
+            auto& header = utility::required(p_Header);
+            const bool hasHeader = !(header.Bof() && header.Eof());
+            if (hasHeader) header.MoveFirst();
+            // The privilege is asked about the order the header names, before anything is written.
+            const std::int32_t poId = hasHeader ? vb::CLng(header.Collect(Variant("DocID"))) : 0;
+            requireReceiving(p_Session, Document::Order, poId, 10820);
+            data->setConnString(session.ConnectionString());
+            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
+            data->BeginTrans();
+            if (!hasHeader) raiseMessage(p_Session, 10821, "No Submit Receipt data provided.");
+            const auto field = [&](const char* name) { return sent(header.Collect(Variant(name))); };
+            std::int32_t receiptId = 0;
+            if (!data->SqlExecSpID("Receipt_Ins", receiptId,
+                                   {{Variant(poId), field("DocType"), field("DocNum"), field("Carrier"),
+                                     field("FreightBill"), field("ReceiveDate"), field("PackingSlip"),
+                                     field("CartonCnt"), Variant(session.BorgID()), Variant(session.UserID()),
+                                     field("Comments")}}))
+                utility::raiseFailureOf(*data);
+            if (receiptId <= 0) raiseMessage(p_Session, 10822, "Invalid receipt ID has been generated.");
+            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+            if (p_LineItems && !(p_LineItems->Bof() && p_LineItems->Eof())) {
+                auto& lines = *p_LineItems;
+                const auto column = [&](const char* name) { return sent(lines.Collect(Variant(name))); };
+                for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext()) {
+                    if (!data->SqlExecSp(
+                            "ReceiptItem_Ins",
+                            {{Variant(receiptId), column("LineNum"), column("PartID"), column("PartDesc"),
+                              column("SupplierPartNum"), column("SupplierPartNumExt"), column("UomID"),
+                              column("OrderQty"), column("ReceivedQty"), column("PackingSlipQty"),
+                              column("ReceiptItemStatusID"), column("AdHocFlag"), column("Comments")}}))
+                        utility::raiseFailureOf(*data);
+                }
+            }
+            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+            if (!data->SqlExecSp("PO_Upd_ReceiveStatusID", {{Variant(poId)}})) utility::raiseFailureOf(*data);
+            utility::commitOrRaise(*data);
+            return receiptId;
+        },
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+}
+
+const DispatchTable& POReceipt::dispatchTable() const {
+    static const DispatchTable table = Dispatch<POReceipt>()
+                                           .extends(frameMembers())
+                                           .method("GetDocHdrList", &POReceipt::GetDocHdrList)
+                                           .method("GetDocItemsList", &POReceipt::GetDocItemsList)
+                                           .method("GetReceiptHdr", &POReceipt::GetReceiptHdr)
+                                           .method("GetReceiptHdrList", &POReceipt::GetReceiptHdrList)
+                                           .method("GetReceiptItems", &POReceipt::GetReceiptItems)
+                                           .method("GetReceiptItemsList", &POReceipt::GetReceiptItemsList)
+                                           .method("SubmitReceipt", &POReceipt::SubmitReceipt)
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxRcv03.POReceipt", POReceipt);
+
+}  // namespace kx::rcv
