@@ -159,12 +159,13 @@ void receiptItemIns(ado::ProcedureCall& call) {
 void poUpdReceiveStatus(ado::ProcedureCall& call) {
     const std::int32_t poId = vb::CLng(call.arg(0));
     call.lockKey(kOrderLock, poId);
+    // Each line's received-to-date is read once, then compared twice.
     const auto counts = firstRow(call,
-                                 "SELECT COUNT(*), "
-                                 "COALESCE(SUM(CASE WHEN t.Received > 0 THEN 1 ELSE 0 END), 0), "
-                                 "COALESCE(SUM(CASE WHEN t.Received >= COALESCE(t.OrderQty, 0) THEN 1 ELSE 0 END), 0) "
-                                 "FROM (SELECT i.OrderQty, " +
-                                     receivedToDateOf("i") + " AS Received FROM POItem i WHERE i.POID = ?) t",
+                                 "WITH t AS MATERIALIZED (SELECT i.OrderQty, " + receivedToDateOf("i") +
+                                     " AS Received FROM POItem i WHERE i.POID = ?) SELECT COUNT(*), "
+                                     "COALESCE(SUM(CASE WHEN t.Received > 0 THEN 1 ELSE 0 END), 0), "
+                                     "COALESCE(SUM(CASE WHEN t.Received >= COALESCE(t.OrderQty, 0) THEN 1 ELSE 0 "
+                                     "END), 0) FROM t",
                                  {Variant(poId)});
     const std::int32_t lines = vb::CLng((*counts)[0]);
     const std::int32_t started = vb::CLng((*counts)[1]);
