@@ -11,6 +11,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxRcv/RcvTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::rcv {
@@ -137,7 +138,6 @@ POReceipt::POReceipt() : ClassFrame({"POReceipt", std::string(kRcvTitle)}) {
     try {
         factory();
         if (!Error()) raiseVbError(vbErrCannotCreateObject);
-        privilege_ = create<IUserPrivilege>("KxCOM03.UserPrivilege");
     } catch (...) {
         const ComError e = utility::currentError();
         SetError("POReceipt::Class_Initialize", e.number(), e.description(), e.source());
@@ -173,18 +173,8 @@ std::int32_t POReceipt::documentId(const std::shared_ptr<IKxSession>& session, c
 
 void POReceipt::requireReceiving(const std::shared_ptr<IKxSession>& session, Document kind, std::int32_t id,
                                  std::int16_t message) {
-    auto& s = utility::required(session);
-    const auto data = executorOf(s);
-    ParamArray values{{Variant(id), Variant(0), Variant(0)}};
-    const char* procedure = kind == Document::Order ? "PO_Sel_Owner" : "Receipt_Sel_Owner";
-    if (!data->SqlExecSpOuts(procedure, 2, values)) utility::raiseFailureOf(*data);
-    // No such document: the session's own, which every scope covers; the operation's read reports it.
-    const std::int32_t borg = vb::CLng(values.items[2]);
-    const std::int32_t user = borg == 0 ? s.UserID() : vb::CLng(values.items[1]);
-    auto& check = utility::required(privilege_);
-    const bool held = check.WriteAccess(session, "pov", user, borg == 0 ? s.BorgID() : borg);
-    if (!check.Success()) utility::raiseFailureOf(check);
-    if (!held) raiseMessage(session, message, kNoPrivilege);
+    const auto& document = kind == Document::Order ? utility::documents::kOrder : utility::documents::kReceipt;
+    utility::requireDocument(session, document, id, {"pov"}, {message, kNoPrivilege, ""});
 }
 
 std::shared_ptr<ado::Recordset> POReceipt::list(const std::shared_ptr<IKxSession>& session,
@@ -216,13 +206,9 @@ std::shared_ptr<ado::Recordset> POReceipt::receivableOrder(const std::shared_ptr
 std::shared_ptr<ado::Recordset> POReceipt::GetDocHdrList(const std::shared_ptr<IKxSession>& p_Session,
                                                          const Variant& p_Parms) {
     return operation("GetDocHdrList", [&] {
-        std::int32_t userFilter = 0;
-        std::string borgFilter;
-        auto& check = utility::required(privilege_);
-        const bool held = check.ReadAccess(p_Session, "pov", userFilter, borgFilter);
-        if (!check.Success()) utility::raiseFailureOf(check);
-        if (!held) raiseMessage(p_Session, 10801, kNoPrivilege);
-        ParamArray values{{Variant(userFilter), Variant(borgFilter)}};
+        const auto filter = utility::listFilter(p_Session, "pov");
+        if (!filter) raiseMessage(p_Session, 10801, kNoPrivilege);
+        ParamArray values{{Variant(filter->userId), Variant(filter->borgIds)}};
         const SafeArray& parms = p_Parms.array();
         for (std::int32_t i = 0; i < 5; ++i) {
             std::string filter = filterText(parms.at(i));

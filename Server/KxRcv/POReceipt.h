@@ -9,7 +9,6 @@
 #include <string>
 
 #include "Server/KxUtility/ClassFrame.h"
-#include "Server/References/KxCom03.h"
 #include "Server/References/KxRcv03.h"
 
 namespace kx::rcv {
@@ -61,8 +60,6 @@ private:
     std::shared_ptr<ado::Recordset> receivableOrder(const std::shared_ptr<IKxSession>& session, std::int32_t poId,
                                                     std::int16_t notFound, std::int16_t notReceivable);
     void LogError();
-
-    std::shared_ptr<IUserPrivilege> privilege_;
 };
 
 }  // namespace kx::rcv

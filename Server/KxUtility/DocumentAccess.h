@@ -82,6 +82,8 @@ inline constexpr DocumentKind kRequisitionLine{"requisition line", "Req_Sel_Stat
 inline constexpr DocumentKind kOrder{"order", "PO_Sel_Owner", 2, 1};
 // A line is its order's: the id is the order's.
 inline constexpr DocumentKind kOrderLine{"order line", "PO_Sel_Owner", 2, 1};
+// A receipt is its order's: the purchaser and organization of the order it was recorded against.
+inline constexpr DocumentKind kReceipt{"receipt", "Receipt_Sel_Owner", 2, 1};
 }  // namespace documents
 
 // A refusal as the caller's operation raises it: vbObjectError + message, the text (the English

@@ -67,14 +67,20 @@ protected:
         if (kind.procedure == documents::kRequisition.procedure) return req;
         sql("INSERT INTO PO (BorgID, ReqID, PONum, PurchaserID) VALUES (?, ?, ?, ?)",
             {Variant(owner.borgId), Variant(req), Variant("P" + std::to_string(req)), Variant(owner.userId)});
-        return number("SELECT MAX(POID) FROM PO");
+        const std::int32_t po = number("SELECT MAX(POID) FROM PO");
+        if (kind.procedure != documents::kReceipt.procedure) return po;
+        // Received by someone else: the receipt is the order's owner's.
+        sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, ?)",
+            {Variant(po), Variant(elsewhere_), Variant(peer_), Variant(Date{46000.0})});
+        return number("SELECT MAX(ReceiptID) FROM Receipt");
     }
 
     void grant(std::int32_t scope) { Privileges(db().connectionString()).grant(me_, root_, "poe", scope); }
     void revoke() { Privileges(db().connectionString()).revoke(me_, root_, "poe"); }
 
     static constexpr const DocumentKind* kKinds[] = {&documents::kRequisition, &documents::kRequisitionLine,
-                                                     &documents::kOrder, &documents::kOrderLine};
+                                                     &documents::kOrder, &documents::kOrderLine,
+                                                     &documents::kReceipt};
     std::int32_t root_ = 0, child_ = 0, elsewhere_ = 0, me_ = 0, peer_ = 0;
     std::shared_ptr<IKxSession> mine_;
 };
