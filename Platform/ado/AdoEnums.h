@@ -180,4 +180,7 @@ inline constexpr std::int32_t adResync = 0x20000;
 inline constexpr std::int32_t adNotify = 0x40000;
 inline constexpr std::int32_t adFind = 0x80000;
 
+// SchemaEnum: the schema rowsets Connection.OpenSchema answers.
+inline constexpr std::int32_t adSchemaTables = 20;
+
 }  // namespace kx::ado

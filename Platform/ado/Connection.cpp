@@ -1,6 +1,9 @@
 #include "Platform/ado/Connection.h"
 
+#include <algorithm>
+#include <deque>
 #include <optional>
+#include <tuple>
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
@@ -10,6 +13,8 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::ado {
@@ -136,6 +141,46 @@ std::shared_ptr<Recordset> Connection::Execute(const std::string& commandText, V
     return command->Execute(recordsAffected, Variant::missing(), options);
 }
 
+namespace {
+
+// Whether a listed table passes the restrictions' schema, name and type (the catalog is not listed).
+bool passes(const TableEntry& table, const VariantList& restrictions) {
+    const std::string* columns[] = {nullptr, &table.schema, &table.name, &table.type};
+    for (std::size_t i = 1; i < restrictions.size() && i < 4; ++i) {
+        const Variant& wanted = restrictions[i].deref();
+        if (wanted.isEmpty() || wanted.isMissing() || wanted.isNull()) continue;
+        if (vb::CStr(wanted) != *columns[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Recordset> Connection::OpenSchema(std::int32_t schema, const Variant& restrictions, const Variant&) {
+    if (schema != adSchemaTables) raiseAdoError(adErrFeatureNotAvailable, kSource);
+    const VariantList wanted = restrictions.deref().isArray() ? restrictions.deref().array().elements() : VariantList{};
+    std::vector<TableEntry> tables = session().tables();
+    std::erase_if(tables, [&](const TableEntry& t) { return !passes(t, wanted); });
+    std::sort(tables.begin(), tables.end(), [](const TableEntry& a, const TableEntry& b) {
+        return std::tie(a.type, a.schema, a.name) < std::tie(b.type, b.schema, b.name);
+    });
+    auto rows = std::make_shared<RowSet>();
+    for (const char* name : {"TABLE_CATALOG", "TABLE_SCHEMA", "TABLE_NAME", "TABLE_TYPE", "DESCRIPTION"})
+        rows->fields.push_back(FieldInfo{name, adVarWChar, 128});
+    rows->rows = RowList(rows->fields.size());
+    for (const TableEntry& t : tables) {
+        const Variant values[] = {Variant::null(), t.schema.empty() ? Variant::null() : Variant(t.schema),
+                                  Variant(t.name), Variant(t.type), Variant::null()};
+        rows->rows.appendRow([&](std::size_t c) { return values[c]; });
+    }
+    std::deque<ResultSet> results(1);
+    results.front().rowSet = std::move(rows);
+    auto listing = std::make_shared<Recordset>();
+    listing->openResults(std::move(results), std::dynamic_pointer_cast<Connection>(shared_from_this()), nullptr,
+                         adOpenStatic, adLockReadOnly);
+    return listing;
+}
+
 void Connection::track(const std::shared_ptr<Recordset>& recordset) {
     std::erase_if(recordsets_, [](const auto& weak) { return weak.expired(); });
     recordsets_.push_back(recordset);
@@ -166,6 +211,7 @@ const DispatchTable& Connection::dispatchTable() const {
             .method("RollbackTrans", &Connection::RollbackTrans)
             .method("Execute", &Connection::Execute,
                     {Variant::missing(), Variant(static_cast<int>(adOptionUnspecified))})
+            .method("OpenSchema", &Connection::OpenSchema, {Variant::missing(), Variant::missing()})
             .defaultMember("ConnectionString")
             .build();
     return table;

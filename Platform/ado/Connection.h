@@ -50,6 +50,11 @@ public:
     void RollbackTrans();
     std::shared_ptr<Recordset> Execute(const std::string& commandText, Variant& recordsAffected,
                                        std::int32_t options = adOptionUnspecified);
+    // adSchemaTables: one row per table and view (TABLE_CATALOG, TABLE_SCHEMA, TABLE_NAME, TABLE_TYPE,
+    // DESCRIPTION) in the order of type, schema and name; restrictions: an array of catalog, schema,
+    // name and type, Empty where any will do. Another schema raises 3251.
+    std::shared_ptr<Recordset> OpenSchema(std::int32_t schema, const Variant& restrictions = Variant::missing(),
+                                          const Variant& schemaId = Variant::missing());
 
     const DispatchTable& dispatchTable() const override;
 

@@ -29,6 +29,15 @@ ResultSet SqlStatement::fetchAll() {
     return result;
 }
 
+std::string SqlSession::quotedName(std::string_view name) const {
+    std::string quoted = "\"";
+    for (const char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::int64_t SqlSession::execute(std::string_view sql, const VariantList& params) {
     auto statement = prepare(sql);
     statement->bindAll(params);

@@ -13,6 +13,15 @@
 
 namespace kx::ado {
 
+// One table or view of a session's database, as a schema listing gives it: the schema that holds it
+// (empty on SQLite), its name as the schema scripts spell it, and its kind: "TABLE", "VIEW",
+// "SYSTEM TABLE" or "SYSTEM VIEW".
+struct TableEntry {
+    std::string schema;
+    std::string name;
+    std::string type;
+};
+
 class SqlSession {
 public:
     virtual ~SqlSession() = default;
@@ -52,6 +61,13 @@ public:
     // The server's current time, as its CURRENT_TIMESTAMP answers it. An engine whose time stands still
     // for a whole transaction may answer from what the transaction read already.
     virtual Variant currentTime() { return scalar("SELECT CURRENT_TIMESTAMP"); }
+
+    // The tables and views the session reaches: SQLite's database, PostgreSQL's current schema with the
+    // server's own catalogues as system tables and views.
+    virtual std::vector<TableEntry> tables() = 0;
+    // A table or column name as tables() or a result's fields spell it, quoted as an identifier under
+    // which the engine finds it; a quote inside the name is doubled, so the name cannot end the quoting.
+    virtual std::string quotedName(std::string_view name) const;
 
     // Helpers over prepare/step for procedure code.
     std::int64_t execute(std::string_view sql, const VariantList& params = {});

@@ -14,6 +14,7 @@
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
 #include "Platform/com/AsciiText.h"
+#include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::ado {
@@ -635,5 +636,29 @@ bool PgSession::knownUsable() const {
 }
 
 void PgSession::learnSpellings(std::string_view sql) { learn(sql); }
+
+// The current schema's tables and views under the spelling of the schema scripts; those of the
+// server's catalogues are its system tables and views.
+std::vector<TableEntry> PgSession::tables() {
+    std::vector<TableEntry> entries;
+    const ResultSet listed = query(
+        "SELECT table_schema, table_name, table_type FROM information_schema.tables "
+        "WHERE table_schema = current_schema() OR table_schema IN ('pg_catalog', 'information_schema')");
+    for (const auto row : listed.rowSet->rows) {
+        const std::string schema = vb::CStr(row[0]);
+        const bool system = schema == "pg_catalog" || schema == "information_schema";
+        const std::string kind = vb::CStr(row[2]);
+        const std::string type = kind == "BASE TABLE" ? "TABLE" : kind == "VIEW" ? "VIEW" : kind;
+        const std::string name = vb::CStr(row[1]);
+        entries.push_back({schema, system ? name : spelled(name, {}), system ? "SYSTEM " + type : type});
+    }
+    return entries;
+}
+
+std::string PgSession::quotedName(std::string_view name) const {
+    const std::string folded = vb::LCase(std::string(name));
+    const bool learnedSpelling = hasUpper(std::string(name)) && spelled(folded, {}) == name;
+    return SqlSession::quotedName(learnedSpelling ? std::string_view(folded) : name);
+}
 
 }  // namespace kx::ado

@@ -39,6 +39,9 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     void setTimeout(std::int32_t seconds) override;
+    std::vector<TableEntry> tables() override;
+    // A name spelled as the schema scripts spell it is found under the server's folding of it.
+    std::string quotedName(std::string_view name) const override;
     bool usable() const override;
     bool knownUsable() const override;
     // CURRENT_TIMESTAMP is the transaction's start, so it is read with the transaction's BEGIN and

@@ -8,6 +8,7 @@
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/sqlite/SqliteStatement.h"
+#include "Platform/com/Vb.h"
 
 namespace kx::ado {
 namespace {
@@ -177,6 +178,18 @@ void SqliteSession::commit() { control("COMMIT"); }
 void SqliteSession::rollback() { control("ROLLBACK"); }
 
 bool SqliteSession::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+// The engine's own tables ("sqlite_sequence" ...) are its system tables.
+std::vector<TableEntry> SqliteSession::tables() {
+    std::vector<TableEntry> entries;
+    const ResultSet listed = query("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view')");
+    for (const auto row : listed.rowSet->rows) {
+        const std::string name = vb::CStr(row[0]);
+        const std::string type = vb::CStr(row[1]) == "view" ? "VIEW" : "TABLE";
+        entries.push_back({"", name, name.starts_with("sqlite_") ? "SYSTEM " + type : type});
+    }
+    return entries;
+}
 
 void SqliteSession::setTimeout(std::int32_t seconds) {
     timeoutSeconds_ = seconds;

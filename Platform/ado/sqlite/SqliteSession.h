@@ -39,6 +39,7 @@ public:
     void rollback() override;
     bool inTransaction() const override;
     void setTimeout(std::int32_t seconds) override;
+    std::vector<TableEntry> tables() override;
 
     sqlite3* handle() const { return db_; }
     // Starts the statement time limit; the engine interrupts a statement that runs past it.

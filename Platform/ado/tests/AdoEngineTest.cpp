@@ -623,6 +623,38 @@ TEST_P(AdoEngine, FieldNamesKeepTheSpellingOfTheText) {
     EXPECT_EQ(all->Fields()->Item(Variant(0))->Name(), "ItemID");
 }
 
+// The table listing: the schema's tables and views under the schema's spelling, with the engine's own
+// tables as system tables; a restriction on the type keeps the tables alone.
+TEST_P(AdoEngine, OpenSchemaListsTablesAndViewsUnderTheirSpelling) {
+    conn->session().executeScript("CREATE VIEW CheapItem AS SELECT ItemID, Name FROM Item WHERE Price < 1");
+    const auto listed = [&](const Variant& restrictions) {
+        std::vector<std::string> rows;
+        auto rs = conn->OpenSchema(adSchemaTables, restrictions);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const std::string type = vb::CStr(rs->Collect(Variant("TABLE_TYPE")));
+            if (!type.starts_with("SYSTEM")) rows.push_back(type + " " + vb::CStr(rs->Collect(Variant("TABLE_NAME"))));
+        }
+        return rows;
+    };
+    EXPECT_EQ(listed(Variant::missing()), (std::vector<std::string>{"TABLE Item", "VIEW CheapItem"}));
+    const VariantList tablesOnly{Variant(), Variant(), Variant(), Variant("TABLE")};
+    EXPECT_EQ(listed(Variant(SafeArray::ofVariants(tablesOnly))), (std::vector<std::string>{"TABLE Item"}));
+    EXPECT_EQ(raisedError([&] { conn->OpenSchema(4); }), adErrFeatureNotAvailable);
+}
+
+// Quoted names reach the table and column as listed; a name that tries to end the quoting is one odd
+// name that no table has, and nothing runs after it.
+TEST_P(AdoEngine, QuotedNamesFindListedTablesAndKeepOtherTextInside) {
+    SqlSession& session = conn->session();
+    EXPECT_EQ(vb::CLng(session.scalar("SELECT COUNT(" + session.quotedName("ItemID") + ") FROM " +
+                                      session.quotedName("Item"))),
+              3);
+    EXPECT_EQ(session.quotedName("a\"b"), "\"a\"\"b\"");
+    EXPECT_NE(
+        raisedError([&] { session.execute("DELETE FROM " + session.quotedName("Item\"; DELETE FROM Item; --")); }), 0);
+    EXPECT_EQ(count(), 3);
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(AdoEngine);
 
 }  // namespace
