@@ -1,0 +1,53 @@
+#include "Server/ErpAssist/ErpDatabase.h"
+
+#include "Outside/OlderUtility/UtilityDataSource.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Server/ErpAssist/SuppERPError.h"
+
+namespace kx::erpassist::ErpDatabase {
+namespace {
+
+constexpr std::int32_t kNotListed = 50115;
+
+// The installation's security tables: signed-in sessions, privileges, and payment cards with their
+// owners. A gateway exchanging business rows has no reason to see them, and listing them would let
+// any gateway read sealed card data or grant itself privileges.
+constexpr const char* kSecurityTables[] = {"UserSession", "SysUserPrivilege", "PaymentMethod", "UserPaymentMethod"};
+
+bool isSecurityTable(const std::string& name) {
+    for (const char* table : kSecurityTables)
+        if (vb::EqualsText(name, table)) return true;
+    return false;
+}
+
+}  // namespace
+
+std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout) {
+    auto connection = std::make_shared<ado::Connection>();
+    connection->setCommandTimeout(commandTimeout);
+    connection->setConnectionString(olderutility::UtilityDataSource().GetConnString("Ordavia"));
+    connection->Open("", "", "", ado::adConnectUnspecified);
+    return connection;
+}
+
+std::vector<std::string> tables(ado::Connection& connection) {
+    std::vector<std::string> names;
+    const auto listing = connection.OpenSchema(ado::adSchemaTables);
+    for (; !listing->Eof(); listing->MoveNext()) {
+        if (vb::CStr(listing->Collect(Variant("TABLE_TYPE"))) != "TABLE") continue;
+        const std::string name = vb::CStr(listing->Collect(Variant("TABLE_NAME")));
+        if (!isSecurityTable(name)) names.push_back(name);
+    }
+    return names;
+}
+
+std::string listedTable(ado::Connection& connection, const std::string& name) {
+    for (const std::string& table : tables(connection))
+        if (vb::EqualsText(table, name)) return table;
+    SuppERPError::raise(kNotListed, "ErpDatabase!listedTable", {Variant(name)});
+}
+
+}  // namespace kx::erpassist::ErpDatabase

@@ -1,0 +1,25 @@
+// Module ErpDatabase: how every class of ErpAssist03 reaches the product's database. Connections open
+// on the older utility component's connection string for "Ordavia" (not the signed-in user's, not the
+// system's data-access classes), and only the tables of the ERP's table list can be named.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kx::ado {
+class Connection;
+}
+
+namespace kx::erpassist::ErpDatabase {
+
+// A new connection with the command time-out given.
+std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout);
+// The tables the ERP may reach, in the order of the schema listing: the base tables (no views, no system
+// tables) less the installation's own security tables (sessions, privileges, card data), which no
+// gateway may read or write.
+std::vector<std::string> tables(ado::Connection& connection);
+// The listed spelling of a table name given in any case; raises 50115 for a name the list does not hold.
+std::string listedTable(ado::Connection& connection, const std::string& name);
+
+}  // namespace kx::erpassist::ErpDatabase
