@@ -1,7 +1,9 @@
 // The primary-key columns of a table, for the ERP library's field lists ("Kx_Select_PK_Fields"). The
-// table's name is a bound value, and in the one statement that names it in the text it is quoted as an
-// identifier, so no name can carry other text into a statement.
+// name given is looked up in the session's table listing (in any case); only a listed name reaches a
+// statement, bound as a value or quoted as an identifier, so no name can carry other text into one.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -18,27 +20,40 @@ constexpr const char* kPostgresKey =
     "WHERE i.indisprimary AND i.indrelid = CAST(to_regclass(CAST(? AS TEXT)) AS OID) "
     "ORDER BY array_position(CAST(i.indkey AS SMALLINT[]), a.attnum)";
 
+void returnNames(ado::ProcedureCall& call, const std::vector<std::string>& names) {
+    auto rows = std::make_shared<ado::RowSet>();
+    rows->fields.push_back({"ColumnName", ado::adVarWChar, 128});
+    rows->rows = ado::RowList(1);
+    for (const auto& name : names) rows->rows.appendRow([&](std::size_t) { return Variant(name); });
+    ado::ResultSet result;
+    result.rowSet = std::move(rows);
+    call.returnResult(std::move(result));
+}
+
+// The table of the session's listing that a name names in any case; empty when none does.
+std::string listedTable(ado::SqlSession& session, const std::string& name) {
+    for (const auto& table : session.tables())
+        if (table.type == "TABLE" && vb::EqualsText(table.name, name)) return table.name;
+    return "";
+}
+
 // "Kx_Select_PK_Fields": @TableName. One row per key column in key order, its name (ColumnName) spelled
 // as a read of the table's columns spells it; no row for a table without a key or without the name.
 void selectPkFields(ado::ProcedureCall& call) {
     ado::SqlSession& session = call.session();
-    const std::string table = vb::CStr(call.arg(0));
+    const std::string table = listedTable(session, vb::CStr(call.arg(0)));
     const bool postgres = session.engine() == "PostgreSQL";
-    const ado::ResultSet keys = session.query(postgres ? kPostgresKey : kSqliteKey,
-                                              {Variant(postgres ? session.quotedName(table) : table)});
-    auto rows = std::make_shared<ado::RowSet>();
-    rows->fields.push_back({"ColumnName", ado::adVarWChar, 128});
-    rows->rows = ado::RowList(1);
+    if (table.empty()) return returnNames(call, {});
+    const ado::ResultSet keys =
+        session.query(postgres ? kPostgresKey : kSqliteKey, {Variant(postgres ? session.quotedName(table) : table)});
+    std::vector<std::string> names;
     if (!keys.rowSet->rows.empty()) {
         const ado::ResultSet columns = session.query("SELECT * FROM " + session.quotedName(table) + " WHERE 1 = 0");
         for (const auto key : keys.rowSet->rows)
             for (const auto& column : columns.rowSet->fields)
-                if (vb::EqualsText(column.name, vb::CStr(key[0])))
-                    rows->rows.appendRow([&](std::size_t) { return Variant(column.name); });
+                if (vb::EqualsText(column.name, vb::CStr(key[0]))) names.push_back(column.name);
     }
-    ado::ResultSet result;
-    result.rowSet = std::move(rows);
-    call.returnResult(std::move(result));
+    returnNames(call, names);
 }
 
 }  // namespace

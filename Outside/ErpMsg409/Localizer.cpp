@@ -37,7 +37,8 @@ public:
     }
 
     const DispatchTable& dispatchTable() const override {
-        static const DispatchTable table = Dispatch<Localizer>().method("GetErrorText", &Localizer::GetErrorText).build();
+        static const DispatchTable table =
+            Dispatch<Localizer>().method("GetErrorText", &Localizer::GetErrorText).build();
         return table;
     }
 };

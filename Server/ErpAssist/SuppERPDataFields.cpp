@@ -31,12 +31,10 @@ constexpr std::int32_t kCommandTimeout = 30;
 void closeQuietly(const std::shared_ptr<ado::Recordset>& rs, const std::shared_ptr<ado::Connection>& connection) {
     try {
         if (rs && rs->State() == ado::adStateOpen) rs->Close();
-    } catch (const ComError&) {
-    }
+    } catch (const ComError&) {}
     try {
         if (connection && connection->State() == ado::adStateOpen) connection->Close();
-    } catch (const ComError&) {
-    }
+    } catch (const ComError&) {}
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ std::string textOf(const Variant& value) {
 SuppERPError::SuppERPError() {
     const ObjectPtr created = createObject("ErpMsg409.Localizer");
     localizer_ = std::dynamic_pointer_cast<IErpLocalizer>(created);
-    if (!localizer_) raiseError(kNoLocalizer, "SuppERPError!Class_Initialize", "Error loading error message resource file.");
+    if (!localizer_)
+        raiseError(kNoLocalizer, "SuppERPError!Class_Initialize", "Error loading error message resource file.");
 }
 
 void SuppERPError::setErrorDescription(const Variant& p_vErrorDescription) {

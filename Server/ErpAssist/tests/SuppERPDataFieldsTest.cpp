@@ -112,7 +112,8 @@ TEST_P(ErpDataFields, WithoutAConnectionStringTheReadFails) {
     fields->setMsERPDataObject("UOM");
     // The key read fails first (50104 inside 50102), and is not tried again by the next Refresh.
     const std::string failure = raised([&] { fields->Refresh(); });
-    EXPECT_EQ(failure, "50102 SuppERPDataFields!ERPDataFields_Refresh: Error 50104 while reading the fields of table UOM.");
+    EXPECT_EQ(failure,
+              "50102 SuppERPDataFields!ERPDataFields_Refresh: Error 50104 while reading the fields of table UOM.");
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", db().connectionString());
     EXPECT_TRUE(fields->Refresh());
     EXPECT_FALSE(fields->Item(Variant("UOMID"))->IsKey());

@@ -60,8 +60,9 @@ TEST(SuppERPError, TheMessageLineNamesObjectMethodAndNumber) {
     EXPECT_EQ(e->FormattedMessage(),
               "SuppERPDataFields Error 50102: Error 50104 while reading the fields of table Req.");
     e->setObjectMethod("ERPDataFields_Refresh");
-    EXPECT_EQ(e->FormattedMessage(), "SuppERPDataFields!ERPDataFields_Refresh Error 50102: "
-                                     "Error 50104 while reading the fields of table Req.");
+    EXPECT_EQ(e->FormattedMessage(),
+              "SuppERPDataFields!ERPDataFields_Refresh Error 50102: "
+              "Error 50104 while reading the fields of table Req.");
     // By name, as a gateway calls it through the class's own interface.
     VariantList none;
     EXPECT_EQ(vb::CStr(e->invoke("ERPError_FormattedMessage", InvokeKind::Method, none)), e->FormattedMessage());
@@ -74,7 +75,8 @@ TEST(SuppERPError, CreationNeedsTheLocalizer) {
                   "50109 SuppERPError!Class_Initialize: Error loading error message resource file.");
     }
     {
-        kx::test::ScopedClass failing("ErpMsg409.Localizer", []() -> ObjectPtr { raiseError(429, "ErpMsg409", "gone"); });
+        kx::test::ScopedClass failing("ErpMsg409.Localizer",
+                                      []() -> ObjectPtr { raiseError(429, "ErpMsg409", "gone"); });
         EXPECT_EQ(raised([] { error(); }), "429 ErpMsg409: gone");
     }
     EXPECT_EQ(raised([] { error(); }), "");
