@@ -40,6 +40,17 @@ void itemUpd(ado::ProcedureCall& call) {
         call.raise("No reconciliation line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
 }
 
+// "ReconcilePOItem_Upd_Qty": @POID, @LineNum, @ShippedQty, @BackOrderQty. The buyer's shipped and
+// back-ordered quantities of one line; raises for a line the reconciliation does not have.
+void itemUpdQty(ado::ProcedureCall& call) {
+    requireOpenReconciliation(call, call.arg(0));
+    const std::int64_t changed =
+        call.execute("UPDATE ReconcilePOItem SET ShippedQty = ?, BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
+                     {call.arg(2), call.arg(3), call.arg(0), call.arg(1)});
+    if (changed == 0)
+        call.raise("No reconciliation line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
+}
+
 // "ReconcilePOItem_Ins_All": @POID, @ShippedQty. A reconciliation line for each order line without
 // one: the order line's unit, quantities and price, shipping the quantity given.
 void itemInsAll(ado::ProcedureCall& call) {
@@ -77,6 +88,10 @@ KX_REGISTER_PROCEDURES({
       {"@Deleted", ado::adInteger},
       {"@SupplierNote", ado::adVarWChar, ado::adParamInput, 2000}},
      "Writes a reconciliation line"},
+    {"ReconcilePOItem_Upd_Qty",
+     itemUpdQty,
+     {kPOID, kLineNum, quantity("@ShippedQty"), quantity("@BackOrderQty")},
+     "Writes the shipped and back-ordered quantities of a reconciliation line"},
     {"ReconcilePOItem_Ins_All",
      itemInsAll,
      {kPOID, quantity("@ShippedQty")},

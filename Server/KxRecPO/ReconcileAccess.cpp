@@ -6,6 +6,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxRecPO/QuantityLists.h"
 #include "Server/KxRecPO/RecPOTitle.h"
 #include "Server/KxUtility/Util.h"
 
@@ -13,6 +14,9 @@ namespace kx::recpo {
 namespace {
 
 constexpr std::int16_t kItemWithoutSupplier = 10901;
+constexpr std::int16_t kNoLinesToUpdate = 10902;
+constexpr std::int16_t kWrongListType = 10905;
+constexpr std::int16_t kListsDoNotPair = 10925;
 constexpr std::int16_t kNoHeaderRow = 10903;
 constexpr std::int16_t kNoItemRows = 10904;
 constexpr std::int16_t kNoListRow = 10906;
@@ -184,6 +188,64 @@ bool ReconcileAccess::AddItems(const std::shared_ptr<IKxSession>& p_Session, std
         if (!kept.ParametersDelete()) utility::raiseFailureOf(kept);
         if (!kept.SqlExecSp("ReconcilePOItem_Ins_All", {{Variant(p_POID), Variant(vb::CDec(p_ShippedQty))}}))
             utility::raiseFailureOf(kept);
+    });
+}
+
+Decimal ReconcileAccess::quantityOf(const std::shared_ptr<IKxSession>& session, const Variant& entry,
+                                    std::int32_t locale, std::shared_ptr<INumberFormatter>& parser,
+                                    std::int16_t unreadable, const std::string& text) {
+    if (isNumberEntry(entry)) return vb::CDec(entry).roundedTo(4);
+    if (!parser) parser = queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"));
+    double value = 0;
+    if (parser->ParseNumber(locale, vb::CStr(entry), value) != 0) raiseMessage(session, unreadable, text);
+    return Decimal::fromDouble(value).roundedTo(4);
+}
+
+bool ReconcileAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                      const Variant& p_LineNumbers, const Variant& p_ShippedQtys,
+                                      const Variant& p_BackOrderQtys, const std::string& p_Delimiter) {
+    QuantityLists lists;
+    std::int32_t locale = 0;
+    // The lists are taken apart before the connection opens: a refused list has stored nothing.
+    const bool listed = run("UpdateItemsQtys", [&] {
+        locale = utility::required(p_Session).LocaleID();
+        const auto made = quantityLists(p_LineNumbers, p_ShippedQtys, p_BackOrderQtys, p_Delimiter);
+        if (const auto* refusal = std::get_if<QuantityLists::Refusal>(&made)) {
+            const std::string where = location("UpdateItemsQtys");
+            switch (*refusal) {
+                case QuantityLists::Refusal::NoLines:
+                    raiseError(vbObjectError + kNoLinesToUpdate, where,
+                               messageText(p_Session, kNoLinesToUpdate, "No items to be updated."));
+                case QuantityLists::Refusal::WrongType:
+                    raiseError(vbObjectError + kWrongListType, where,
+                               messageText(p_Session, kWrongListType,
+                                           "No items to save as the wrong datatype was passed."));
+                case QuantityLists::Refusal::Unequal:
+                    raiseError(vbObjectError + kListsDoNotPair, where,
+                               messageText(p_Session, kListsDoNotPair,
+                                           "Each line needs one shipped and one backordered quantity."));
+            }
+        }
+        lists = std::get<QuantityLists>(made);
+        return true;
+    });
+    if (!listed) return false;
+    return inTransaction("UpdateItemsQtys", p_Session, nullptr, [&](IMDataAccess& kept) {
+        std::shared_ptr<INumberFormatter> parser;
+        for (std::size_t i = 0; i < lists.lines.size(); ++i) {
+            const Decimal shipped = quantityOf(p_Session, lists.shipped[i], locale, parser, 10912,
+                                               "Order quantity is an invalid number.");
+            if (shipped < Decimal()) raiseMessage(p_Session, 10913, "A negative order quantity is not allowed.");
+            const Decimal backOrdered = quantityOf(p_Session, lists.backOrders[i], locale, parser, 10914,
+                                                   "Backordered quantity is an invalid number.");
+            if (backOrdered < Decimal())
+                raiseMessage(p_Session, 10915, "A negative backordered quantity is not allowed.");
+            if (backOrdered > shipped)
+                raiseMessage(p_Session, 10916, "Backorder quantity must be less than or equal to order quantity.");
+            const ParamArray values{
+                {Variant(p_POID), Variant(vb::CLng(lists.lines[i])), Variant(shipped), Variant(backOrdered)}};
+            if (!kept.SqlExecSp("ReconcilePOItem_Upd_Qty", values)) utility::raiseFailureOf(kept);
+        }
     });
 }
 

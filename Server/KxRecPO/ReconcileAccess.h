@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/com/Decimal.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxRecPO03.h"
@@ -44,8 +46,21 @@ public:
     // without one, shipping p_ShippedQty: all or nothing.
     bool AddItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_CostCenterID,
                   const std::shared_ptr<IPOItems>& p_Items, const Variant& p_ShippedQty);
+    // The shipped and back-order quantities of several lines, given as three parallel lists (see
+    // QuantityLists.h: three single values, three texts split at p_Delimiter, or three arrays). A number
+    // entry is taken as its number, a text entry is read in the session's locale; each is rounded half
+    // to even to the four places the table keeps, and the checks compare what is stored. Lists that do
+    // not pair are refused (10925) before anything is stored; all lines or none.
+    bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                         const Variant& p_LineNumbers, const Variant& p_ShippedQtys, const Variant& p_BackOrderQtys,
+                         const std::string& p_Delimiter);
 
 private:
+    // One quantity entry as stored: a number as it is, a text read in the locale by `parser` (made on
+    // the first text and kept for the call; no number refuses with `unreadable`), rounded half to even
+    // to four places.
+    Decimal quantityOf(const std::shared_ptr<IKxSession>& session, const Variant& entry, std::int32_t locale,
+                       std::shared_ptr<INumberFormatter>& parser, std::int16_t unreadable, const std::string& text);
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);
     // Runs a procedure taking the order id alone in the executor's own transaction.
     bool onOrder(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,

@@ -2,6 +2,8 @@
 // with every privilege at scope 1, a clerk at scope 0): two suppliers, a requisition with lines for
 // both, and its conversion into orders through the conversion procedure.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +57,14 @@ protected:
     }
     std::int32_t orderOf(std::int32_t req, std::int32_t supplier) {
         return number("SELECT POID FROM PO WHERE ReqID = ? AND SupplierID = ?", {Variant(req), Variant(supplier)});
+    }
+    // The user's order to Acme (lines 1 and 2), converted from a new two-supplier requisition whose id
+    // goes to `req`.
+    std::int32_t acmeOrder(std::int32_t user, std::int32_t& req) {
+        req = twoSupplierReq(user);
+        std::int32_t orders = 0;
+        EXPECT_TRUE(convert(req, orders));
+        return orderOf(req, acme_);
     }
     std::shared_ptr<IPurchaseOrder> purchaseOrder() { return make<IPurchaseOrder>("KxPO03.PurchaseOrder"); }
 

@@ -20,10 +20,7 @@ protected:
     void SetUp() override {
         OrderTest::SetUp();
         if (IsSkipped()) return;
-        req_ = twoSupplierReq(demo_);
-        std::int32_t orders = 0;
-        ASSERT_TRUE(convert(req_, orders));
-        acme_po_ = orderOf(req_, acme_);
+        acme_po_ = acmeOrder(demo_, req_);
         demo = signedIn(demo_, kGuidA);
     }
     std::int32_t req_ = 0, acme_po_ = 0;

@@ -7,33 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "Platform/ado/ProcedureCall.h"
-#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/References/KxRcv03.h"
+#include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {
 
 inline const std::string kDemoGuid = "AAAAAAAA-0000-0000-0000-0000000000A1";
 inline const std::string kClerkGuid = "CCCCCCCC-0000-0000-0000-0000000000C1";
-
-// A stored procedure replaced for one scope (a failing one, or one that answers otherwise).
-class ReplacedProcedure {
-public:
-    ReplacedProcedure(const std::string& name, ado::ProcedureInfo::Body body)
-        : previous_(ado::ProcedureCatalog::instance().find(name)) {
-        ado::ProcedureCatalog::instance().add({name, std::move(body), previous_->parameters, "",
-                                               previous_->access});
-    }
-    ~ReplacedProcedure() { ado::ProcedureCatalog::instance().add(*previous_); }
-    ReplacedProcedure(const ReplacedProcedure&) = delete;
-    ReplacedProcedure& operator=(const ReplacedProcedure&) = delete;
-
-private:
-    std::shared_ptr<const ado::ProcedureInfo> previous_;
-};
 
 class ReceivingTest : public OrderTest {
 protected:
@@ -46,10 +29,8 @@ protected:
 
     // An order of the user to Acme, sent (open for receiving): lines 1 (2 ordered) and 2 (10 ordered).
     std::int32_t sentOrder(std::int32_t user = 0) {
-        const std::int32_t req = twoSupplierReq(user ? user : demo_);
-        std::int32_t orders = 0;
-        EXPECT_TRUE(convert(req, orders));
-        const std::int32_t po = orderOf(req, acme_);
+        std::int32_t req = 0;
+        const std::int32_t po = acmeOrder(user ? user : demo_, req);
         sql("UPDATE PO SET POStatusID = 2 WHERE POID = ?", {Variant(po)});
         return po;
     }

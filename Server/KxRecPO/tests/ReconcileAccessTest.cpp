@@ -83,6 +83,10 @@ TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
          }},
         {"AddItems",
          [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
+        {"UpdateItemsQtys",
+         [&](ReconcileAccess& a, const auto& s) {
+             return a.UpdateItemsQtys(s, po_, Variant("1,2"), Variant("3,4"), Variant("0,1"), ",");
+         }},
         {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, bolt); }},
         {"Accept", [&](ReconcileAccess& a, const auto& s) { return a.Accept(s, po_); }},
     };
@@ -118,6 +122,20 @@ TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
     EXPECT_EQ(static_cast<std::uint32_t>(access.Error()->Number()), 0x80042A9Au);
     EXPECT_EQ(failure(access), "10906 at [ReconcileAccess::GetList ReconcileAccess::GetList]");
     EXPECT_FALSE(access.Success());
+
+    // Quantity lists that cannot be taken apart, refused before the connection opens.
+    struct Refused {
+        Variant lines, shipped;
+        std::int32_t message;
+    };
+    const Refused lists[] = {{Variant::null(), Variant("1"), 10902},
+                             {Variant(2.0), Variant("1"), 10905},
+                             {Variant("1,2"), Variant("1"), 10925}};
+    for (const Refused& r : lists) {
+        EXPECT_FALSE(access.UpdateItemsQtys(broken, po_, r.lines, r.shipped, Variant("0"), ","));
+        EXPECT_EQ(failure(access), std::to_string(r.message) +
+                                       " at [ReconcileAccess::UpdateItemsQtys ReconcileAccess::UpdateItemsQtys]");
+    }
 }
 
 TEST_P(ReconcileAccessTest, WhatTheProceduresReceive) {

@@ -1,18 +1,16 @@
 // The reconciliation tests' fixture, on the order tests' one: the demonstration user's order for Acme
-// (lines 1 and 2) with an open reconciliation whose lines the procedure that adds missing lines made,
-// and a spy that records the values a procedure is called with.
+// (lines 1 and 2) with an open reconciliation whose lines the procedure that adds missing lines made.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Platform/ado/ProcedureCall.h"
-#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Decimal.h"
 #include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/References/KxRecPO03.h"
+#include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {
 
@@ -21,10 +19,7 @@ protected:
     void SetUp() override {
         OrderTest::SetUp();
         if (IsSkipped()) return;
-        req_ = twoSupplierReq(demo_);
-        std::int32_t orders = 0;
-        ASSERT_TRUE(convert(req_, orders));
-        po_ = orderOf(req_, acme_);
+        po_ = acmeOrder(demo_, req_);
         demo = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A1");
         openReconciliation(po_);
     }
@@ -55,30 +50,6 @@ protected:
 
     std::int32_t req_ = 0, po_ = 0;
     std::shared_ptr<IKxSession> demo;
-};
-
-// Records the values a procedure is called with while it lives; the procedure runs as before.
-class ProcedureSpy {
-public:
-    explicit ProcedureSpy(const std::string& name) : original_(ado::ProcedureCatalog::instance().find(name)) {
-        ado::ProcedureInfo spying = *original_;
-        spying.body = [this, body = original_->body](ado::ProcedureCall& call) {
-            VariantList values;
-            for (std::size_t i = 0; i < call.argCount(); ++i) values.push_back(call.arg(i));
-            calls_.push_back(values);
-            body(call);
-        };
-        ado::ProcedureCatalog::instance().add(spying);
-    }
-    ~ProcedureSpy() { ado::ProcedureCatalog::instance().add(*original_); }
-    ProcedureSpy(const ProcedureSpy&) = delete;
-    ProcedureSpy& operator=(const ProcedureSpy&) = delete;
-
-    const std::vector<VariantList>& calls() const { return calls_; }
-
-private:
-    std::shared_ptr<const ado::ProcedureInfo> original_;
-    std::vector<VariantList> calls_;
 };
 
 }  // namespace kx::test
