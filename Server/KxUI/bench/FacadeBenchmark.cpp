@@ -1,6 +1,13 @@
-// The facade's calls beside the stored procedures they run: UIUtility.GetAppIniValue, as a page calls
-// it by name (the facade makes the configuration object through the factory, which runs "AppIni_Sel"
-// through the data layer), against "AppIni_Sel" run on a connection held open.
+// The facade's calls beside the SQL they run, each pair side by side on one engine:
+// - UIUtility.GetAppIniValue, as a page calls it by name (the facade makes the configuration object
+//   through the factory, which runs "AppIni_Sel" through the data layer), against "AppIni_Sel" run on a
+//   connection held open;
+// - UICat.ListParts by name, the first page of a top commodity over 10,000 parts, against the search
+//   statement the part search runs (its text and values as the search's debug mode shows them);
+// - a display page of 20 rows cut from a list of 10,000 requisitions with two dates a row (the
+//   business rows read through the data layer, the page built as every list method builds it: paging
+//   and date format configuration, the clone, two display dates a row, the five paging values) against
+//   the list's SQL read into a client-side recordset on a connection held open.
 //
 //   build/bin/kxui_bench                          SQLite
 //   scripts/with-postgres build/bin/kxui_bench    SQLite and PostgreSQL
@@ -17,9 +24,14 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
+#include "Platform/ado/NamedSql.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxUI/DisplayBuilder.h"
+#include "Server/References/KxClassFactory03.h"
+#include "Server/References/KxUtility03.h"
 #include "Testing/ProductTesting.h"
 
 namespace {
@@ -30,13 +42,90 @@ using namespace kx::test;
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
     std::string name;
+    std::int32_t topCommodity = 0;
 };
 
+constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250;
+constexpr const char* kRequisitionList =
+    "SELECT ReqID, ReqNum, ReqName, ReqStatusID, CreateDate, SubmitDate FROM Req ORDER BY ReqID";
+
+// The numbers 1..n as a row source both engines know.
+std::string numbers(long n) {
+    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
+}
+
+// The demonstration catalogue grown to kParts parts spread over its three leaf commodities and two
+// suppliers, each with an English description and a dollar price; and kRequisitions requisitions of
+// the demonstration organization, each created and submitted.
+void load(Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    s.begin(ado::adXactReadCommitted);
+    s.execute(numbers(kParts) +
+              "INSERT INTO Cat_PartInfo (PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
+              "SupplierPartNum) SELECT 100000 + n.i, s.SupplierID, m.MfrID, c.CommodityID, c.LNum, 'EA', 'G' || n.i "
+              "FROM n, Supplier s, Mfr m, Commodity c WHERE s.Code = CASE WHEN n.i % 2 = 0 THEN 'SCHMIDT' ELSE "
+              "'PAPER' END AND m.Code = 'ACME' AND c.LNum = CASE n.i % 3 WHEN 0 THEN 3 WHEN 1 THEN 5 ELSE 8 END");
+    s.execute("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+              "'Generated item ' || PartBaseID, 'A generated item' FROM Cat_PartInfo WHERE PartBaseID > 100000");
+    s.execute("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
+              "PartID, SupplierID, SupplierID, 1 + PartBaseID % 97, 'USD', LNum FROM Cat_PartInfo WHERE PartBaseID > "
+              "100000");
+    s.execute(numbers(kRequisitions) +
+              "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, CreateDate, SubmitDate) "
+              "SELECT u.HomeBorgID, 'B' || n.i, 'Bench requisition ' || n.i, 2, u.SysUserID, CURRENT_TIMESTAMP, "
+              "CURRENT_TIMESTAMP FROM n, SysUser u WHERE u.LoginID = 'demo'");
+    s.commit();
+    s.execute("ANALYZE");
+    t.topCommodity = vb::CLng(s.scalar("SELECT CommodityID FROM Commodity WHERE LNum = 1"));
+}
+
 const VariantList kKey = {Variant("Ordavia"), Variant("Paging"), Variant("Page Size")};
+
+// The part search's statement as its debug mode shows it ("execute sp_executesql N'<text>',
+// N'<declarations>', <value>, ..."), bound as "sp_executesql" binds it: positional markers and values.
+struct SearchStatement {
+    std::string text;
+    VariantList values;
+};
+
+SearchStatement searchStatement(const std::string& shown) {
+    std::size_t at = std::string("execute sp_executesql ").size();
+    const auto next = [&]() -> Variant {
+        while (at < shown.size() && (shown[at] == ',' || shown[at] == ' ')) ++at;
+        if (shown.compare(at, 2, "N'") != 0) {
+            const std::size_t end = shown.find(',', at);
+            const Variant number(static_cast<std::int32_t>(std::stol(shown.substr(at, end - at))));
+            at = end;
+            return number;
+        }
+        std::string text;
+        for (at += 2; at < shown.size(); ++at) {
+            if (shown[at] != '\'') text += shown[at];
+            else if (at + 1 < shown.size() && shown[at + 1] == '\'') text += shown[++at];
+            else break;
+        }
+        ++at;
+        return Variant(text);
+    };
+    const std::string text = vb::CStr(next());
+    std::string declared = vb::CStr(next());
+    ado::NamedSql::Values named;
+    for (std::size_t from = declared.find('@'); from != std::string::npos; from = declared.find('@', from + 1))
+        named.emplace_back(declared.substr(from + 1, declared.find(' ', from) - from - 1), next());
+    const auto bound = ado::NamedSql::bind(text, named, "bench");
+    return {bound.sql, bound.values};
+}
 
 void registerEngine(const Tenant& e) {
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(e.db->connectionString());
+    {
+        auto connection = e.db->connect();
+        session->setUserID(vb::CLng(connection->session().scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
+        session->setBorgID(vb::CLng(connection->session().scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'")));
+    }
+    const auto db = e.db.get();
     const ObjectPtr utility = createObject("KxUI03.UIUtility");
 
     benchmark::RegisterBenchmark((e.name + "/UIUtility.GetAppIniValue").c_str(), [session, utility](benchmark::State& state) {
@@ -48,7 +137,6 @@ void registerEngine(const Tenant& e) {
         }
     })->Unit(benchmark::kMicrosecond);
 
-    const auto db = e.db.get();
     benchmark::RegisterBenchmark((e.name + "/AppIni_Sel").c_str(), [db](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
@@ -61,6 +149,71 @@ void registerEngine(const Tenant& e) {
             Variant affected;
             const auto rows = command->Execute(affected);
             benchmark::DoNotOptimize(rows->fieldValue(3));
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    const ObjectPtr cat = createObject("KxUI03.UICat");
+    letProperty(cat, "DebugMode", Variant(true));
+    const std::int32_t top = e.topCommodity;
+    const auto listParts = [session, cat, top] {
+        return callMember(cat, "ListParts",
+                          {Variant(session), Variant(""), Variant(false), Variant(0), Variant(""), Variant(""),
+                           Variant(""), Variant(0), Variant(""), Variant(top), Variant(true), Variant(""), Variant(""),
+                           Variant("USD"), Variant("en"), Variant(""), Variant(ado::adOpenStatic)});
+    };
+    const std::int32_t listed = objectAs<ado::Recordset>(listParts())->RecordCount();
+    const SearchStatement search = searchStatement(vb::CStr(getProperty(cat, "LastQueryString")));
+    std::fprintf(stderr, "%s: ListParts lists %d parts\n", e.name.c_str(), listed);
+    benchmark::RegisterBenchmark((e.name + "/UICat.ListParts").c_str(), [listParts](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(listParts());
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/ListParts' statement").c_str(), [db, search](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) {
+            auto command = std::make_shared<ado::Command>();
+            command->setActiveConnection(Variant(connection));
+            command->setCommandText(search.text);
+            for (const Variant& v : search.values)
+                command->Parameters()->Append(command->CreateParameter("", v.valueType() == vtString ? ado::adVarWChar
+                                                                                                     : ado::adInteger,
+                                                                       ado::adParamInput, 3000, v));
+            auto rows = std::make_shared<ado::Recordset>();
+            rows->setCursorLocation(ado::adUseClient);
+            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
+            benchmark::DoNotOptimize(rows->RecordCount());
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    const auto factory = objectFactory();
+    benchmark::RegisterBenchmark((e.name + "/display page").c_str(), [factory, session](benchmark::State& state) {
+        for (auto _ : state) {
+            const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+            data->setConnString(session->ConnectionString());
+            data->setCursorLocation(ado::adUseClient);
+            data->setCursorType(ado::adOpenStatic);
+            const auto business = data->SqlExecStringRs(kRequisitionList);
+            ui::DisplayBuilder display(*factory, session, Variant::missing());
+            const std::int32_t dateFormat = display.ReadDateFormatCode();
+            const auto date = [&display, dateFormat](const char* column) {
+                return [&display, dateFormat, column](ado::Recordset& row) {
+                    return Variant(display.FormatDisplayDate(row.Collect(Variant(column)), dateFormat));
+                };
+            };
+            const auto page = display.page(*business,
+                                           {{"UIDisplay_CreateDate", ado::adVarWChar, 100, date("CreateDate")},
+                                            {"UIDisplay_SubmitDate", ado::adVarWChar, 100, date("SubmitDate")}},
+                                           kMiddlePage);
+            if (page->RecordCount() != 20) state.SkipWithError("not a page of 20");
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/display page's list").c_str(), [db](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) {
+            auto rows = std::make_shared<ado::Recordset>();
+            rows->setCursorLocation(ado::adUseClient);
+            rows->Open(Variant(kRequisitionList), Variant(connection), ado::adOpenStatic, ado::adLockReadOnly,
+                       ado::adCmdText);
+            benchmark::DoNotOptimize(rows->RecordCount());
         }
     })->Unit(benchmark::kMicrosecond);
 }
@@ -77,7 +230,10 @@ int main(int argc, char** argv) {
         if (!TestDatabase::available(engine)) continue;
         engines.push_back({std::make_unique<TestDatabase>(engine, &product), name});
     }
-    for (const auto& e : engines) registerEngine(e);
+    for (auto& e : engines) {
+        load(e);
+        registerEngine(e);
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
