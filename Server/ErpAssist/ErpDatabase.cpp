@@ -33,6 +33,15 @@ std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout) {
     return connection;
 }
 
+void closeQuietly(const std::shared_ptr<ado::Recordset>& rows, const std::shared_ptr<ado::Connection>& connection) {
+    try {
+        if (rows && rows->State() == ado::adStateOpen) rows->Close();
+    } catch (const ComError&) {}
+    try {
+        if (connection && connection->State() == ado::adStateOpen) connection->Close();
+    } catch (const ComError&) {}
+}
+
 std::vector<std::string> tables(ado::Connection& connection) {
     std::vector<std::string> names;
     const auto listing = connection.OpenSchema(ado::adSchemaTables);

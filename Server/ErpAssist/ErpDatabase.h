@@ -9,7 +9,8 @@
 
 namespace kx::ado {
 class Connection;
-}
+class Recordset;
+}  // namespace kx::ado
 
 namespace kx::erpassist::ErpDatabase {
 
@@ -19,6 +20,9 @@ std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout);
 // tables) less the installation's own security tables (sessions, privileges, card data), which no
 // gateway may read or write.
 std::vector<std::string> tables(ado::Connection& connection);
+// Closes what an operation opened (either may be null); a failure to close changes nothing a caller
+// can see, so it is passed over.
+void closeQuietly(const std::shared_ptr<ado::Recordset>& rows, const std::shared_ptr<ado::Connection>& connection);
 // The listed spelling of a table name given in any case; raises 50115 for a name the list does not hold.
 std::string listedTable(ado::Connection& connection, const std::string& name);
 

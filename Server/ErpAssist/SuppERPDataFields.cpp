@@ -14,6 +14,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/ErpAssist/ErpDatabase.h"
+#include "Server/ErpAssist/ItemLookup.h"
 #include "Server/ErpAssist/SuppERPDataField.h"
 #include "Server/ErpAssist/SuppERPError.h"
 
@@ -27,32 +28,10 @@ constexpr std::int32_t kFieldsFailed = 50102;
 constexpr std::int32_t kKeysFailed = 50104;
 constexpr std::int32_t kCommandTimeout = 30;
 
-// Closes what a read opened; a failure to close changes nothing the caller can see.
-void closeQuietly(const std::shared_ptr<ado::Recordset>& rs, const std::shared_ptr<ado::Connection>& connection) {
-    try {
-        if (rs && rs->State() == ado::adStateOpen) rs->Close();
-    } catch (const ComError&) {}
-    try {
-        if (connection && connection->State() == ado::adStateOpen) connection->Close();
-    } catch (const ComError&) {}
-}
-
 }  // namespace
 
 std::shared_ptr<IERPDataField> SuppERPDataFields::Item(const Variant& p_vIndex) const {
-    const Variant& index = p_vIndex.deref();
-    if (index.isString()) {
-        for (const auto& field : fields_)
-            if (vb::EqualsText(field->Name(), vb::CStr(index))) return field;
-        return nullptr;
-    }
-    try {
-        const std::int32_t position = vb::CLng(index);
-        if (position < 1 || position > static_cast<std::int32_t>(fields_.size())) return nullptr;
-        return fields_[static_cast<std::size_t>(position - 1)];
-    } catch (const ComError&) {
-        return nullptr;
-    }
+    return itemAt(fields_, p_vIndex);
 }
 
 bool SuppERPDataFields::Refresh() {
@@ -84,7 +63,7 @@ bool SuppERPDataFields::Refresh() {
     } catch (const ComError& e) {
         failure = e;
     }
-    closeQuietly(columns, connection);
+    ErpDatabase::closeQuietly(columns, connection);
     if (failure)
         SuppERPError::raise(kFieldsFailed, "SuppERPDataFields!ERPDataFields_Refresh",
                             {Variant(failure->number()), Variant(table_)});
@@ -105,7 +84,7 @@ void SuppERPDataFields::refreshIndexFields() {
     } catch (const ComError& e) {
         failure = e;
     }
-    closeQuietly(keys, nullptr);
+    ErpDatabase::closeQuietly(keys, nullptr);
     if (failure)
         SuppERPError::raise(kKeysFailed, "SuppERPDataFields!RefreshIndexFields",
                             {Variant(failure->number()), Variant(table_)});

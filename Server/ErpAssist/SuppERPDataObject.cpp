@@ -51,14 +51,7 @@ void quietly(F&& step) {
 
 }  // namespace
 
-SuppERPDataObject::~SuppERPDataObject() {
-    quietly([&] {
-        if (rows_ && rows_->State() == ado::adStateOpen) rows_->Close();
-    });
-    quietly([&] {
-        if (connection_ && connection_->State() == ado::adStateOpen) connection_->Close();
-    });
-}
+SuppERPDataObject::~SuppERPDataObject() { ErpDatabase::closeQuietly(rows_, connection_); }
 
 void SuppERPDataObject::setName(const std::string& value) {
     if (!name_.empty()) SuppERPError::raise(kNamedAlready, "SuppERPDataObject!ERPDataObject_Name", {Variant(name_)});
@@ -155,13 +148,14 @@ bool SuppERPDataObject::OpenCollection() {
 }
 
 // Without an open collection there is no row to move to: an empty reference, as at either end.
-std::shared_ptr<IERPDataFields> SuppERPDataObject::NextObject() {
+std::shared_ptr<IERPDataFields> SuppERPDataObject::move(bool forward) {
     try {
         if (!rows_ || rows_->State() != ado::adStateOpen) return nullptr;
-        rows_->MoveNext();
+        if (forward) rows_->MoveNext();
+        else rows_->MovePrevious();
         bof_ = rows_->Bof();
         eof_ = rows_->Eof();
-        if (eof_) return nullptr;
+        if (forward ? eof_ : bof_) return nullptr;
         loadFieldValues();
         return fields_;
     } catch (const ComError&) {
@@ -169,25 +163,13 @@ std::shared_ptr<IERPDataFields> SuppERPDataObject::NextObject() {
     }
 }
 
-std::shared_ptr<IERPDataFields> SuppERPDataObject::PrevObject() {
-    try {
-        if (!rows_ || rows_->State() != ado::adStateOpen) return nullptr;
-        rows_->MovePrevious();
-        bof_ = rows_->Bof();
-        eof_ = rows_->Eof();
-        if (bof_) return nullptr;
-        loadFieldValues();
-        return fields_;
-    } catch (const ComError&) {
-        return nullptr;
-    }
-}
+std::shared_ptr<IERPDataFields> SuppERPDataObject::NextObject() { return move(true); }
+
+std::shared_ptr<IERPDataFields> SuppERPDataObject::PrevObject() { return move(false); }
 
 // Comes back False, as it always has: callers do not read it.
 bool SuppERPDataObject::CloseCollection() {
-    quietly([&] {
-        if (rows_ && rows_->State() == ado::adStateOpen) rows_->Close();
-    });
+    ErpDatabase::closeQuietly(rows_, nullptr);
     rows_.reset();
     quietly([&] { DataFields()->Refresh(); });
     return false;

@@ -57,6 +57,8 @@ private:
     // Opens the rows matching the chosen fields' values as the object's record set and loads the first.
     void openRows(Condition condition);
     void loadFieldValues();
+    // Moves the record set one row on or back and loads it; an empty reference past either end.
+    std::shared_ptr<IERPDataFields> move(bool forward);
     // Raises 50114 for a table without a key and, when every value is asked for, 50113 when a key field
     // holds no value.
     void requireKeys(const std::string& operation, bool everyValue);

@@ -8,6 +8,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/ErpAssist/ErpDatabase.h"
+#include "Server/ErpAssist/ItemLookup.h"
 #include "Server/ErpAssist/SuppERPDataObject.h"
 #include "Server/ErpAssist/SuppERPError.h"
 
@@ -20,19 +21,7 @@ constexpr std::int32_t kListFailed = 50103;
 }
 
 std::shared_ptr<IERPDataObject> SuppERPDataObjects::Item(const Variant& p_vIndex) const {
-    const Variant& index = p_vIndex.deref();
-    if (index.isString()) {
-        for (const auto& object : objects_)
-            if (vb::EqualsText(object->Name(), vb::CStr(index))) return object;
-        return nullptr;
-    }
-    try {
-        const std::int32_t position = vb::CLng(index);
-        if (position < 1 || position > static_cast<std::int32_t>(objects_.size())) return nullptr;
-        return objects_[static_cast<std::size_t>(position - 1)];
-    } catch (const ComError&) {
-        return nullptr;
-    }
+    return itemAt(objects_, p_vIndex);
 }
 
 bool SuppERPDataObjects::Refresh() {
