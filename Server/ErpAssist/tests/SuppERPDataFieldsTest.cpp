@@ -2,7 +2,9 @@
 // not those of a listed table.
 #include <gtest/gtest.h>
 
+#include "Outside/OlderUtility/UtilityDataAccess.h"
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
 #include "Server/ErpAssist/tests/ErpTesting.h"
 
@@ -117,6 +119,23 @@ TEST_P(ErpDataFields, WithoutAConnectionStringTheReadFails) {
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", db().connectionString());
     EXPECT_TRUE(fields->Refresh());
     EXPECT_FALSE(fields->Item(Variant("UOMID"))->IsKey());
+}
+
+// The key-column procedure: key order, any case of the name, and no row for a name that is no table.
+TEST_P(ErpDataFields, TheKeyProcedureListsKeyColumnsInKeyOrder) {
+    olderutility::UtilityDataAccess access;
+    access.setConnectString(db().connectionString());
+    const auto keysOf = [&](const std::string& table) {
+        std::vector<std::string> keys;
+        for (auto rs = access.ExecProcRs("Kx_Select_PK_Fields", {Variant(table)}); !rs->Eof(); rs->MoveNext())
+            keys.push_back(vb::UCase(vb::CStr(rs->Collect(Variant("ColumnName")))));
+        return keys;
+    };
+    EXPECT_EQ(keysOf("borguser"), (std::vector<std::string>{"BORGID", "SYSUSERID"}));
+    EXPECT_EQ(keysOf("SysUserPrivilege"), (std::vector<std::string>{"SYSUSERID", "BORGID", "PRIVILEGECODE"}));
+    for (const char* none : {"AppIni", "ReconcilePOView", "UOM; DROP TABLE UOM", "UOM\" WHERE 1=1; --", "Nothing"})
+        EXPECT_TRUE(keysOf(none).empty()) << none;
+    EXPECT_GT(number("SELECT COUNT(*) FROM UOM"), 0);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ErpDataFields);
