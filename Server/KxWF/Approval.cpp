@@ -19,6 +19,7 @@ constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: start and creation da
 constexpr Date kEndOfTime{767011.0};        // 4000-01-01: due and end dates not set
 constexpr std::int32_t kApproved = 1;
 constexpr std::int32_t kRejected = 2;
+constexpr std::int32_t kNotInTheChainCode = 14;
 constexpr std::int32_t kNotTheDeciderCode = 16;
 
 FieldSpec readOnly(const char* name, FieldType type = FieldType::Text) {
@@ -77,6 +78,8 @@ const std::vector<FieldSpec> kFields = {
     readOnly("ReviewerEmail"),
     readOnly("ReviewerBorgName"),
     {"ReqTotalAmount", "", FieldType::Currency, TextRule::TrimLeading, false},
+    // Whether the last decision stored completed the chain and so marked the requisition approved.
+    {"ReqApproved", "", FieldType::Boolean, TextRule::TrimLeading, false},
 };
 
 // The columns of "Approval_Sel": every field but the reviewer's and the amount.
@@ -162,6 +165,11 @@ bool Approval::Clear() {
     });
 }
 
+void Approval::refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code, const WorkflowMessage& message) {
+    returnCode_ = code;
+    raiseMessage(session, message.id, message.text);
+}
+
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                                  bool writes) {
     const auto data = dataFor(session);
@@ -172,11 +180,24 @@ void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std
     const std::int32_t approverBorg = Util::NullToLong(row->Collect(Variant("ApproverBorgID")));
     if (mayDecideStep(session, reqId, approver, approverBorg)) return;
     if (!writes && mayReadChain(session, reqId)) return;
-    returnCode_ = kNotTheDeciderCode;
-    if (writes)
-        raiseMessage(session, 12156,
-                     "User is not the approver of this approval step and does not act for the approver.");
-    raiseMessage(session, 12159, "User does not have Requisition privilege to read this approval step.");
+    if (writes) refuse(session, kNotTheDeciderCode, kNotTheDecider);
+    refuse(session, kNotTheDeciderCode,
+           {12159, "User does not have Requisition privilege to read this approval step."});
+}
+
+void Approval::requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session) {
+    if (isRequisitioner(session, vb::CLng(field("ReqID")), vb::CLng(field("ApproverID"))))
+        refuse(session, kNotTheDeciderCode, kOwnRequisition);
+}
+
+void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session) {
+    const std::int32_t reqId = vb::CLng(field("ReqID"));
+    if (!mayWriteChain(session, reqId)) refuse(session, kNotInTheChainCode, kNotInTheChain);
+    requireApproverNotRequisitioner(session);
+    const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
+    if (status != kApproved && status != kRejected) return;
+    if (!mayDecideStep(session, reqId, vb::CLng(field("ApproverID")), vb::CLng(field("ApproverBorgID"))))
+        refuse(session, kNotTheDeciderCode, kNotTheDecider);
 }
 
 bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
@@ -259,7 +280,9 @@ ParamArray Approval::storedValues() {
 bool Approval::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
                            const Variant&) {
     return run("IApproval_InsertMulti", [&] {
+        returnCode_ = 0;
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+        requireNewStepAccess(p_Session);
         auto& data = utility::required(p_mda);
         if (!data.SqlExecSp("Approval_Ins", storedValues())) utility::raiseFailureOf(data);
         setDirty(false);
@@ -274,6 +297,7 @@ bool Approval::Update(const std::shared_ptr<IKxSession>& p_Session, const Varian
         if (IsDirty()) {
             if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
             requireStepAccess(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")), true);
+            requireApproverNotRequisitioner(p_Session);
             if (!data->SqlExecSp("Approval_Upd", storedValues())) utility::raiseFailureOf(*data);
         }
         setDirty(false);
@@ -306,6 +330,7 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
         [&] {
             data = create<IMDataAccess>("KxUtility03.MDataAccess");
             setSuccess(false);
+            assign("ReqApproved", Variant(false));
             auto& session = utility::required(p_Session);
             data->setConnString(session.ConnectionString());
             if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
@@ -341,6 +366,7 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
                 }
                 p_Rs->MoveFirst();
             }
+            if (status == kApproved) assign("ReqApproved", Variant(markApproved(*data, reqId)));
             utility::commitOrRaise(*data);
             setSuccess(true);
             return true;
@@ -353,15 +379,27 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
     return result;
 }
 
+// The approval that completes the chain marks the requisition approved (with its lines) in the
+// decision's own transaction, so a refused status write leaves the step undecided; of two approvals
+// finishing a chain at once only the later one, which sees the chain complete, marks it.
+bool Approval::markApproved(IMDataAccess& data, const Variant& reqId) {
+    ParamArray marked{{reqId, Variant(std::int32_t{0})}};
+    if (!data.SqlExecSpOut("Req_Upd_Approved", marked)) utility::raiseFailureOf(data);
+    if (!data.ParametersDelete()) utility::raiseFailureOf(data);
+    return Util::NullToLong(marked.items.back()) == 1;
+}
+
 bool Approval::runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                       const std::vector<Required>& checks) {
     return run(member, [&] {
+        returnCode_ = 0;
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         ParamArray values;
         for (const Required& r : checks) {
             if (r.value < 1) raiseMessage(session, r.message, r.text);
             values.items.push_back(Variant(r.value));
         }
+        requireStepAccess(session, checks[0].value, checks[1].value, true);
         data->setConnString(utility::required(session).ConnectionString());
         if (!data->SqlExecSp(procedure, values)) utility::raiseFailureOf(*data);
         return true;
@@ -370,17 +408,6 @@ bool Approval::runOne(std::string_view member, const std::shared_ptr<IKxSession>
 
 bool Approval::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                             std::int32_t plngSeqNum, std::int32_t plngApprovalStatusID, const Variant&) {
-    const bool allowed = run<Outcome::Untouched>(
-        "UpdateStatus",
-        [&] {
-            requireStepAccess(p_Session, plngReqID, plngSeqNum, true);
-            return true;
-        },
-        false);
-    if (!allowed) {
-        setSuccess(false);
-        return false;
-    }
     return runOne("UpdateStatus", p_Session, "Approval_Upd_Status",
                   {{plngReqID, 12002, "ReqID is required!"},
                    {plngSeqNum, 12003, "SeqNum is required!"},

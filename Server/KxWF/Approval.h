@@ -3,6 +3,7 @@
 // transaction, and decided and moved on in one transaction of its own.
 #pragma once
 #include "Server/KxUtility/RecordFrame.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxWF03.h"
 
 namespace kx::wf {
@@ -50,15 +51,25 @@ private:
         std::int16_t message;
         const char* text;
     };
+    [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code,
+                             const WorkflowMessage& message);
     // The record is a door of its own (a page or script creates it by its ProgID): a step is read by
     // those who may read its requisition's chain or decide it, and written only by those who may
     // decide it, as the engine asks; the stored step's approver counts, not the record's. A step that
     // does not exist is left to the member, which reports it.
     void requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                            bool writes);
+    // A step the record writes never names the requisition's requisitioner as its approver.
+    void requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session);
+    // A new step is written by whoever may write the chain (ChainAccess); one stored already decided
+    // only by whoever may decide it.
+    void requireNewStepAccess(const std::shared_ptr<IKxSession>& session);
+    // Marks the requisition approved when the chain is complete, on the decision's transaction.
+    static bool markApproved(IMDataAccess& data, const Variant& reqId);
     // The 22 values "Approval_Ins" and "Approval_Upd" take, as the properties read.
     ParamArray storedValues();
-    // One procedure on a connection of its own after the checks, each value at least 1.
+    // One procedure on a connection of its own after the checks, each value at least 1, for whoever
+    // may decide the step the first two values name.
     bool runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                 const std::vector<Required>& checks);
 

@@ -51,6 +51,10 @@ bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::i
     return utility::covers(session, {code}, {userId, borgId});
 }
 
+bool isRequisitioner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t userId) {
+    return chainOwner(session, reqId).requisitionerId == userId;
+}
+
 bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     const Variant user(utility::required(session).UserID());
     return lastOutput(session, "Approval_Approver_Exist", {Variant(reqId), Variant(0), user}) > 0 ||
@@ -64,6 +68,12 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
         return true;
     if (lastOutput(session, "Approval_Approver_Exist", {Variant(reqId), Variant(0), user}) > 0) return true;
     return covers(session, "bac", owner.requisitionerId, owner.borgId);
+}
+
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    if (mayChangeChain(session, reqId)) return true;
+    const ChainOwner owner = askedOwner(session, reqId);
+    return covers(session, "ret", owner.requisitionerId, owner.borgId);
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
@@ -91,7 +101,7 @@ bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
 bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
                    std::int32_t approverBorgId) {
     auto& s = utility::required(session);
-    if (chainOwner(session, reqId).requisitionerId == s.UserID()) return false;
+    if (isRequisitioner(session, reqId, s.UserID())) return false;
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
     const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
     security->setConnectionString(s.ConnectionString());

@@ -8,6 +8,20 @@
 
 namespace kx::wf {
 
+// A message of the engine: its number and English text.
+struct WorkflowMessage {
+    std::int16_t id;
+    const char* text;
+};
+
+// The refusals of who reaches a chain, the same from the engine and from the step's record. Their
+// English texts live here: the base message table does not hold them.
+inline constexpr WorkflowMessage kNotTheDecider{
+    12156, "User is not the approver of this approval step and does not act for the approver."};
+inline constexpr WorkflowMessage kOwnRequisition{
+    12158, "A requisitioner cannot decide an approval step of their own Requisition."};
+inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the approval chain of this Requisition."};
+
 // The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
 struct ChainOwner {
     std::int32_t status = 0;
@@ -19,12 +33,19 @@ ChainOwner chainOwner(const std::shared_ptr<IKxSession>& session, std::int32_t r
 // Whether the code, with its scope, covers a document of that user and organization.
 bool covers(const std::shared_ptr<IKxSession>& session, const char* code, std::int32_t userId, std::int32_t borgId);
 
+// Whether the user is the requisition's requisitioner, who never approves it.
+bool isRequisitioner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t userId);
+
 // Whether the session's user approves a step of the requisition, or reviews it.
 bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
 
 // Adds to or changes the chain: the requisitioner holding "ree" over it, an approver of its chain, or
 // a holder of "bac" whose scope covers the requisition's organization.
 bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// Writes a new step into the chain: who changes it, or who may submit the requisition ("ret" with its
+// scope), since submitting builds the chain.
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
 
 // Reads the chain, its steps and reviews: a reader of the requisition ("req" with its scope), one of
 // its approvers or reviewers, or a holder of "bac" over its organization.

@@ -543,13 +543,9 @@ constexpr std::int32_t kNoCommentsCode = 19;
 
 using Text = WorkflowMessage;
 
-// Who may decide a step: the approver, a delegate acting for the approver, or a user whose approve
-// scope covers the approver's organization, and only while it is Pending. The setting restores the
-// older rule (any holder of the approve privilege decides any open step) where installations rely on it.
-constexpr Text kNotTheDecider{12156,
-                              "User is not the approver of this approval step and does not act for the approver."};
+// Who may decide a step (ChainAccess) decides it only while it is Pending, unless the setting restores
+// the older rule (any holder of the approve privilege decides any open step).
 constexpr Text kNotPending{12157, "This approval step is not pending yet."};
-constexpr Text kOwnRequisition{12158, "A requisitioner cannot decide an approval step of their own Requisition."};
 
 }  // namespace
 
@@ -795,10 +791,9 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     return changed;
 }
 
-// The last approval of a chain: the requisition marked approved (for exactly one of two approvals
-// finishing at once) and submitted, which makes its orders, and the requisitioner told.
+// The last approval of a chain, after the step's record marked the requisition approved with the
+// decision: the requisition submitted, which makes its orders, and the requisitioner told.
 void Workflow::finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
-    if (outputOf(session, "Req_Upd_Approved", {Variant(reqId)}) == 0) return;
     const auto requisition = requisitionObject();
     std::int32_t orders = 0;
     if (!requisition->SubmitReq(session, reqId, true, orders)) {
@@ -817,17 +812,11 @@ bool Workflow::Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         const auto pending = recordDecision(p_Session, kApproval, plngReqID, plngSeqNum, pstrComments, *step, logText);
         LogToReqLog(p_Session, plngReqID, logText);
         notifySteps(p_Session, pending, 12815);
-        bool finished = false;
-        if (Util::NullToLong(step->Property("NextSeqNum")) == 0) {
-            const bool stillPending = IsApprovalStatusExist(p_Session, plngReqID, kStepPending);
-            // A question that could not be answered does not end the chain.
-            if (!Success()) raiseOwnError();
-            finished = !stillPending;
-        }
-        if (!finished) {
-            notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12813);
-        } else {
+        // Exactly one approval marks the requisition approved: the one that completed the chain.
+        if (vb::CBool(step->Property("ReqApproved"))) {
             finishChain(p_Session, plngReqID, plngSeqNum);
+        } else {
+            notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12813);
         }
         return true;
     });
@@ -874,6 +863,8 @@ bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSessi
         auto& session = utility::required(p_Session);
         // Only those with a part in the requisition change its chain (and so who is mailed about it).
         if (!mayChangeChain(p_Session, reqId)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
+        // Whoever adds them, a requisitioner never approves their own requisition.
+        if (isRequisitioner(p_Session, reqId, approverId)) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
         const bool approves = IsApprover(p_Session, reqId, 0, approverId);
         const bool reviews = IsReviewer(p_Session, reqId, approverId);
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, kind.alreadyInvolved);
@@ -942,10 +933,10 @@ bool Workflow::AddComments(const std::shared_ptr<IKxSession>& p_Session, std::in
                            const std::string& pstrComments, const Variant&) {
     return run("AddComments", [&] {
         const auto data = executor(p_Session);
-        if (!holdsApprovePrivilege(p_Session)) {
-            refuse(p_Session, kNoReviewPrivilegeCode,
-                   {12100, "User does not have Approve Requisition privilege to Review Approval."});
-        }
+        constexpr Text noPrivilege{12100, "User does not have Approve Requisition privilege to Review Approval."};
+        if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoReviewPrivilegeCode, noPrivilege);
+        // Comments go to the requisition's log: only from those who may read its chain.
+        if (!mayReadChain(p_Session, plngReqID)) refuse(p_Session, kNoReviewPrivilegeCode, noPrivilege);
         const std::string trimmed = vb::Trim(pstrComments);
         if (trimmed.empty()) refuse(p_Session, kNoCommentsCode, {12101, "Please enter your comments."});
         const std::string text = messageText(p_Session, 12151, "Comments: @1", {{Variant(trimmed)}});

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 
@@ -16,11 +17,6 @@ namespace kx::wf {
 // What Approve and Reject differ in, and the five ways of adding an approver by hand (Workflow.cpp).
 struct DecisionKind;
 struct AdHocKind;
-// A message of the engine: its number and English text.
-struct WorkflowMessage {
-    std::int16_t id;
-    const char* text;
-};
 
 class Workflow : public utility::ClassFrame, public IWorkflow {
 public:

@@ -34,9 +34,10 @@ protected:
              Variant(approver ? approver : 100 + l.seq), Variant(kBorg), Variant(l.prev), Variant(l.next)});
     }
 
-    // The requisition the steps belong to, in an organization and a status.
+    // The requisition the steps belong to, in an organization and a status; the demonstration user's.
     void addRequisition(std::int32_t borg, std::int32_t status = 2) {
-        sql("INSERT INTO Req (ReqID, BorgID, ReqName, ReqStatusID) VALUES (?, ?, 'Chairs', ?)",
+        sql("INSERT INTO Req (ReqID, BorgID, ReqName, ReqStatusID, RequisitionerID) VALUES (?, ?, 'Chairs', ?, "
+            "(SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'))",
             {Variant(kReq), Variant(borg), Variant(status)});
     }
 

@@ -17,6 +17,7 @@
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/ScopedProcedure.h"
 
 namespace kx::test {
 namespace {
@@ -383,22 +384,6 @@ TEST_P(ApproverRuleTest, TheCommodityRuleTakesTheFirstRowWhoseQuantityIsReachedF
     EXPECT_EQ(lines("BorgCommodityApprover", Variant("5")), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(lines("BorgCommodityApprover", Variant(40000)), (std::vector<std::int32_t>{2}));
 }
-
-// Replaces a registered procedure for one test, and puts the original back.
-class ScopedProcedure {
-public:
-    ScopedProcedure(const std::string& name, ado::ProcedureInfo::Body body)
-        : original_(ado::ProcedureCatalog::instance().find(name)) {
-        ado::ProcedureCatalog::instance().add(ado::ProcedureInfo(name, std::move(body), original_->parameters,
-                                                                 original_->description, ado::ProcedureAccess::Reads));
-    }
-    ~ScopedProcedure() { ado::ProcedureCatalog::instance().add(*original_); }
-    ScopedProcedure(const ScopedProcedure&) = delete;
-    ScopedProcedure& operator=(const ScopedProcedure&) = delete;
-
-private:
-    std::shared_ptr<const ado::ProcedureInfo> original_;
-};
 
 // Only consecutive rows of one commodity are a run: a commodity that comes back after another is asked
 // about and tested again, and each run's quantity is asked once.

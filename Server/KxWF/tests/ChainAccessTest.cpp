@@ -1,8 +1,9 @@
 // Who reaches a requisition's approval chain through the engine and through the record classes a page
 // or script creates by ProgID: the ad hoc additions and reviewers are the requisitioner's (holding
-// "ree"), an approver's of the chain or a covering "bac" holder's; reviews and steps are read by those
-// and by the requisition's readers; a step is written only by whoever may decide it. A refusal writes
-// nothing.
+// "ree"), an approver's of the chain or a covering "bac" holder's; a new step is theirs too and a
+// submitter's ("ret"); reviews and steps are read by those and by the requisition's readers, and
+// commented on by the readers who hold "bac"; a stored step, or a new one already decided, is written
+// only by whoever may decide it. A refusal writes nothing. No one puts the requisitioner into the chain.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +13,55 @@
 namespace kx::test {
 namespace {
 
-using ChainAccessTest = DecisionTest;
+class ChainAccessTest : public DecisionTest {
+protected:
+    // A step of the requisition as a record filled by its property writes.
+    std::shared_ptr<IApproval> filled(std::int32_t approver, std::int32_t status, std::int32_t seq) {
+        const auto step = make<IApproval>("KxWF03.Approval");
+        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{
+                 {"ReqID", req_},
+                 {"SeqNum", seq},
+                 {"ApprovalTypeID", 1},
+                 {"SubmitterID", demo_},
+                 {"ApproverID", approver},
+                 {"ApproverBorgID", east_},
+                 {"ApprovalStatusID", status},
+                 {"PrevSeqNum", seq == 1 ? 0 : 1},
+                 {"NextSeqNum", seq == 1 ? 2 : 0}}) {
+            step->LetProperty(name, Variant(value));
+        }
+        step->LetProperty("ApproveEndDate", Variant(Date{kToday}));
+        return step;
+    }
+
+    // A step inserted as the engine inserts a chain: in a transaction of the caller's.
+    bool insertMulti(const std::shared_ptr<IKxSession>& session, IApproval& step) {
+        const auto data = make<IMDataAccess>("KxUtility03.MDataAccess");
+        data->setConnString(db().connectionString());
+        if (!data->ConnectionOpen(" ")) return false;
+        data->BeginTrans();
+        const bool done = step.InsertMulti(session, data);
+        if (done) {
+            data->CommitTrans();
+        } else {
+            data->RollbackTrans();
+        }
+        return done;
+    }
+
+    // Every step's status, approver and reminder and escalation dates: what a refused write would change.
+    std::string stepState() {
+        std::string state = statuses();
+        const auto rows = db().connect()->session().query(
+            "SELECT ApproverID, NextNotifyDate, NextEscalationDate, ApproveEndDate FROM Approval WHERE ReqID = ? "
+            "ORDER BY SeqNum",
+            {Variant(req_)});
+        for (const auto& row : rows.rowSet->rows) {
+            for (const Variant& value : row) state += " " + (value.isNull() ? std::string("-") : vb::CStr(value));
+        }
+        return state;
+    }
+};
 
 TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
     const Privileges grants(db().connectionString());
@@ -29,14 +78,16 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
     const std::int32_t peer = user("peer", east_, {"req", "ree"}, 0);
     const std::int32_t child = user("plant", plant, {"req", "ree", "bac"}, 4);
     const std::int32_t nobody = user("nobody", east_, {}, 0);
+    const std::int32_t colleague = user("colleague", east_, {"req", "ret"}, 1);
 
     // The members, each with the refusal it answers a stranger with and what it is.
-    enum Kind { Change, Read, Write };
+    enum Kind { Change, Build, Read, Write, Comment };
     struct Member {
         const char* name;
         Kind kind;
         std::int32_t refusal;
         std::function<std::pair<bool, std::shared_ptr<IKxFrame>>(const std::shared_ptr<IKxSession>&)> call;
+        std::int32_t nonBuilderRefusal = 0;  // what a caller who may not even add to the chain gets, if other
     };
     const auto adHoc = [&](auto add) {
         return [=, this](const std::shared_ptr<IKxSession>& s) {
@@ -82,24 +133,75 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
              const bool done = step->Delete(s, req_, 1);
              return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
          }},
+        {"Approval.Update", Write, 12156,
+         [&](const auto& s) {
+             const auto step = filled(buyer_, 3, 1);
+             const bool done = step->Update(s);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
+         }},
+        {"Approval.UpdateAndSetNextStatus", Write, 12156,
+         [&](const auto& s) {
+             const auto step = filled(buyer_, 1, 1);
+             std::shared_ptr<ado::Recordset> due;
+             const bool done = step->UpdateAndSetNextStatus(s, req_, 1, 3, due);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
+         }},
+        {"Approval.UpdateNextNotifyDate", Write, 12156,
+         [&](const auto& s) {
+             const auto step = make<IApproval>("KxWF03.Approval");
+             const bool done = step->UpdateNextNotifyDate(s, req_, 1);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
+         }},
+        {"Approval.UpdateAndSetNextEscalationDate", Write, 12156,
+         [&](const auto& s) {
+             const auto step = make<IApproval>("KxWF03.Approval");
+             const bool done = step->UpdateAndSetNextEscalationDate(s, req_, 1);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
+         }},
+        {"Approval.InsertMulti", Build, 12162,
+         [&](const auto& s) {
+             const auto step = filled(extra, 4, 3);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{insertMulti(s, *step), step};
+         }},
+        {"Approval.InsertMulti of a decided step", Write, 12156,
+         [&](const auto& s) {
+             const auto step = filled(extra, 1, 3);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{insertMulti(s, *step), step};
+         },
+         12162},
+        {"AddComments", Comment, 12100,
+         adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddComments(s, req_, "looks fine"); })},
     };
     struct Caller {
         const char* who;
         std::function<std::shared_ptr<IKxSession>()> session;
-        bool changes, reads, writes;
+        bool changes, builds, reads, writes, comments;
+        bool allowed(Kind kind) const {
+            switch (kind) {
+                case Change: return changes;
+                case Build: return builds;
+                case Read: return reads;
+                case Write: return writes;
+                case Comment: return comments;
+            }
+            return false;
+        }
     };
     const std::vector<Caller> callers = {
-        {"the requisitioner", [&] { return requester(); }, true, true, false},
-        {"a peer whose scope is their own", [&] { return as(peer, east_); }, false, false, false},
-        {"the step's approver", [&] { return buyer(); }, true, true, true},
-        {"a child organization's user", [&] { return as(child, plant); }, false, false, false},
-        {"another organization's approver", [&] { return einkauf(); }, false, false, false},
-        {"no privilege", [&] { return as(nobody, east_); }, false, false, false},
-        {"a bac holder over the organization", [&] { return demo(); }, true, true, true},
+        {"the requisitioner", [&] { return requester(); }, true, true, true, false, false},
+        {"a peer whose scope is their own", [&] { return as(peer, east_); }, false, false, false, false, false},
+        {"a reader and submitter of the organization", [&] { return as(colleague, east_); }, false, true, true, false,
+         false},
+        {"the step's approver", [&] { return buyer(); }, true, true, true, true, true},
+        {"a child organization's user", [&] { return as(child, plant); }, false, false, false, false, false},
+        {"another organization's approver", [&] { return einkauf(); }, false, false, false, false, false},
+        {"no privilege", [&] { return as(nobody, east_); }, false, false, false, false, false},
+        {"a bac holder over the organization", [&] { return demo(); }, true, true, true, true, true},
     };
     const auto state = [&] {
-        return statuses() + " " +
-               std::to_string(number("SELECT COUNT(*) FROM ApprovalReview WHERE ReqID = ?", {Variant(req_)}));
+        return stepState() + " " +
+               std::to_string(number("SELECT COUNT(*) FROM ApprovalReview WHERE ReqID = ?", {Variant(req_)})) + " " +
+               std::to_string(number("SELECT COUNT(*) FROM ReqLog WHERE ReqID = ?", {Variant(req_)}));
     };
     for (const Caller& c : callers) {
         const auto session = c.session();
@@ -111,15 +213,64 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
             addStep(2, demo_, root_, 1, 0, 4);
             const std::string before = state();
             const auto [done, object] = m.call(session);
-            const bool allowed = m.kind == Change ? c.changes : m.kind == Read ? c.reads : c.writes;
+            const bool allowed = c.allowed(m.kind);
             const std::int32_t got = object->Error()->Number() - vbObjectError;
             if (allowed) {
                 EXPECT_NE(got, m.refusal) << object->Error()->Description();
                 continue;
             }
             EXPECT_FALSE(done);
-            EXPECT_EQ(got, m.refusal) << object->Error()->Description();
+            const bool stranger = m.nonBuilderRefusal != 0 && !c.builds;
+            EXPECT_EQ(got, stranger ? m.nonBuilderRefusal : m.refusal) << object->Error()->Description();
             EXPECT_EQ(state(), before) << "a refusal writes nothing";
+        }
+    }
+}
+
+// Whoever adds them and however, the requisitioner never becomes an approver of their own requisition:
+// the engine's refusal of a requisitioner's decision (12158, ReturnCode 16), nothing written.
+TEST_P(ChainAccessTest, NoOneMakesTheRequisitionerAnApproverOfTheirOwnRequisition) {
+    using Call = std::function<std::pair<bool, std::shared_ptr<IKxFrame>>(const std::shared_ptr<IKxSession>&)>;
+    const auto adHoc = [&](auto add) -> Call {
+        return [=, this](const std::shared_ptr<IKxSession>& s) {
+            auto wf = engine();
+            const bool done = add(*wf, s);
+            return std::pair<bool, std::shared_ptr<IKxFrame>>{done, wf};
+        };
+    };
+    const std::vector<std::pair<const char*, Call>> ways = {
+        {"AddBefore", adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddBefore(s, req_, 2, requester_, east_); })},
+        {"AddAfter", adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddAfter(s, req_, 1, requester_, east_); })},
+        {"AddBeforeApprovalChain",
+         adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddBeforeApprovalChain(s, req_, requester_, east_); })},
+        {"AddAfterApprovalChain",
+         adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddAfterApprovalChain(s, req_, requester_, east_); })},
+        {"AddParallelApprovalChain",
+         adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddParallelApprovalChain(s, req_, requester_, east_); })},
+        {"Approval.InsertMulti",
+         [&](const auto& s) {
+             const auto step = filled(requester_, 4, 3);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{insertMulti(s, *step), step};
+         }},
+        {"Approval.Update",
+         [&](const auto& s) {
+             const auto step = filled(requester_, 3, 1);
+             const bool done = step->Update(s);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
+         }},
+    };
+    for (const auto& [name, call] : ways) {
+        for (const auto& [who, session] : {std::pair{"a bac holder", demo()}, {"the requisitioner", requester()}}) {
+            SCOPED_TRACE(std::string(who) + ": " + name);
+            const std::string before = stepState();
+            const auto [done, object] = call(session);
+            EXPECT_FALSE(done);
+            // The requisitioner may change the chain but not decide a stored step: Update answers 12156.
+            const bool stored = std::string(name) == "Approval.Update" && std::string(who) == "the requisitioner";
+            EXPECT_EQ(object->Error()->Number() - vbObjectError, stored ? 12156 : 12158)
+                << object->Error()->Description();
+            EXPECT_EQ(vb::CLng(getProperty(object, "ReturnCode")), 16);
+            EXPECT_EQ(stepState(), before);
         }
     }
 }

@@ -3,11 +3,14 @@
 // submits the requisition once even when two last approvals come at the same moment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
 
+#include "Platform/ado/ProcedureCall.h"
 #include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/ScopedProcedure.h"
 
 namespace kx::test {
 namespace {
@@ -217,6 +220,48 @@ TEST_P(DecisionTest, ADelegatesRejectionMarksTheRequisitionWithTheDecision) {
 }
 
 // A requisitioner never decides a step of their own requisition, whatever their scope or the setting.
+// The requisition's status is written in the decision's own transaction, under the requisition's key
+// lock: the approval that completes the chain marks it approved, a rejection rejected. When that write
+// is refused the step stays undecided and nothing of the decision remains: no later step moved, no
+// log entry, no mail, no submission.
+TEST_P(DecisionTest, ARefusedStatusWriteLeavesTheStepUndecided) {
+    struct Case {
+        const char* name;
+        const char* statusWrite;  // the procedure that writes the requisition's status
+        std::int32_t seq;
+        bool approving;
+        const char* chain;  // the chain before and after
+    };
+    const Case cases[] = {
+        {"the approval that completes the chain", "Req_Upd_Approved", 2, true, "AP"},
+        {"a rejection", "Approval_Upd_Action", 1, false, "PW"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = 1",
+            {Variant(c.approving ? 1 : 3), Variant(req_)});
+        sql("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = 2",
+            {Variant(c.approving ? 3 : 4), Variant(req_)});
+        ASSERT_EQ(statuses(), c.chain);
+        const auto original = ado::ProcedureCatalog::instance().find(c.statusWrite);
+        ScopedProcedure refusing(c.statusWrite, [original](ado::ProcedureCall& call) {
+            original->body(call);
+            call.raiseMessage(11288, "The requisition's status may not be written.");
+        });
+        auto wf = engine();
+        const bool done = c.approving ? wf->Approve(demo(), req_, c.seq, "") : wf->Reject(demo(), req_, c.seq, "");
+        EXPECT_FALSE(done);
+        EXPECT_EQ(failure(*wf).substr(0, 6), "11288 ");
+        EXPECT_EQ(statuses(), c.chain);
+        EXPECT_EQ(stepText(c.seq), "");
+        EXPECT_EQ(reqStatus(), 2);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ReqStatusID <> 2", {Variant(req_)}), 0);
+        EXPECT_TRUE(logged().empty());
+        EXPECT_TRUE(MailRecorder::sent.empty());
+        EXPECT_TRUE(StandInRequisition::calls.empty());
+    }
+}
+
 TEST_P(DecisionTest, NoOneDecidesAStepOfTheirOwnRequisition) {
     sql("UPDATE Req SET RequisitionerID = ? WHERE ReqID = ?", {Variant(demo_), Variant(req_)});
     for (const bool anyone : {false, true}) {
@@ -260,16 +305,20 @@ TEST_P(DecisionTest, CancellingSuspendsEveryOpenStep) {
 
 // Two sessions decide at the same moment: the two last (parallel) approvals of a chain submit the
 // requisition once; an approval and a rejection of one step give one decision and one refusal, and a
-// refused rejection never marks the requisition rejected.
+// refused rejection never marks the requisition rejected; two approvals of one step move the chain on
+// once, the other refused as approved by another user.
 TEST_P(DecisionTest, DecisionsAtTheSameMomentActOnce) {
-    constexpr int kRounds = 6;
+    constexpr int kRounds = 9;
     for (int round = 0; round < kRounds; ++round) {
         sql("DELETE FROM Approval");
         sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(req_)});
+        sql("DELETE FROM ReqLog");
         StandInRequisition::calls.clear();
-        const bool parallel = round % 2 == 0;
-        addStep(1, buyer_, east_, 0, 0, 3);
-        addStep(2, demo_, root_, 0, 0, 3);
+        MailRecorder::sent.clear();
+        const bool parallel = round % 3 == 0;
+        const bool bothApprove = round % 3 == 2;
+        addStep(1, buyer_, east_, 0, parallel ? 0 : 2, 3);
+        addStep(2, demo_, root_, parallel ? 0 : 1, 0, parallel ? 3 : 4);
         const auto buyerSession = buyer();
         const auto demoSession = demo();
         std::atomic<int> ready{0};
@@ -284,7 +333,9 @@ TEST_P(DecisionTest, DecisionsAtTheSameMomentActOnce) {
             auto wf = engine();
             ++ready;
             while (ready < 2) std::this_thread::yield();
-            second = parallel ? wf->Approve(demoSession, req_, 2, "") : wf->Reject(demoSession, req_, 1, "");
+            second = parallel      ? wf->Approve(demoSession, req_, 2, "")
+                     : bothApprove ? wf->Approve(demoSession, req_, 1, "")
+                                   : wf->Reject(demoSession, req_, 1, "");
         });
         a.join();
         b.join();
@@ -294,6 +345,13 @@ TEST_P(DecisionTest, DecisionsAtTheSameMomentActOnce) {
             EXPECT_EQ(statuses(), "AA");
             EXPECT_EQ(reqStatus(), 5);
             EXPECT_EQ(StandInRequisition::calls, (Mails{"SubmitReq " + std::to_string(req_) + " workflow"}));
+        } else if (bothApprove) {
+            SCOPED_TRACE("two approvals of one step, round " + std::to_string(round));
+            EXPECT_NE(first, second);
+            EXPECT_EQ(statuses(), "AP");
+            EXPECT_EQ(reqStatus(), 2);
+            EXPECT_EQ(number("SELECT COUNT(*) FROM ReqLog WHERE ReqID = ?", {Variant(req_)}), 1);
+            EXPECT_EQ(std::count(MailRecorder::sent.begin(), MailRecorder::sent.end(), mail(12815, 2, 2)), 1);
         } else {
             SCOPED_TRACE("approval against rejection, round " + std::to_string(round));
             EXPECT_NE(first, second);
