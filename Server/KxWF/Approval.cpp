@@ -366,8 +366,9 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
                 }
                 p_Rs->MoveFirst();
             }
-            if (status == kApproved) assign("ReqApproved", Variant(markApproved(*data, reqId)));
+            const bool marked = status == kApproved && markApproved(*data, reqId);
             utility::commitOrRaise(*data);
+            assign("ReqApproved", Variant(marked));
             setSuccess(true);
             return true;
         },
