@@ -17,7 +17,7 @@
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
-#include "Testing/ScopedProcedure.h"
+#include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {
 namespace {
@@ -394,7 +394,7 @@ TEST_P(ApproverRuleTest, ACommodityThatComesBackIsANewRun) {
             {Variant(branch_), Variant(commodity), Variant(seq), Variant(user(approver)), Variant(branch_)});
     line(1, 3, 1, "USD", 5);
     line(2, 3, 1, "USD", 7);
-    ScopedProcedure inSeqOrder("BorgCommodityApprover_Lst_Apr", [](ado::ProcedureCall& call) {
+    ReplacedProcedure inSeqOrder("BorgCommodityApprover_Lst_Apr", [](ado::ProcedureCall& call) {
         call.returnRows(
             "SELECT a.CommodityID AS OrigCommodityID, a.OrderQty, a.ApproverID, a.ApproverBorgID, r.BorgID AS "
             "ReqBorgID FROM Req r JOIN BorgCommodityApprover a ON a.BorgID = r.BorgID WHERE r.ReqID = ? "
@@ -403,7 +403,7 @@ TEST_P(ApproverRuleTest, ACommodityThatComesBackIsANewRun) {
     });
     const auto quantity = ado::ProcedureCatalog::instance().find("ReqItem_Sel_CommodityOrderQty");
     int asked = 0;
-    ScopedProcedure counted("ReqItem_Sel_CommodityOrderQty", [&](ado::ProcedureCall& call) {
+    ReplacedProcedure counted("ReqItem_Sel_CommodityOrderQty", [&](ado::ProcedureCall& call) {
         ++asked;
         quantity->body(call);
     });
@@ -417,7 +417,7 @@ TEST_P(ApproverRuleTest, ACandidateBesideANullOrganizationIsAskedAbout) {
     sql("INSERT INTO BorgSpecialApprover (BorgID, SeqNum, ApproverID, ApproverBorgID) VALUES (?, 1, ?, ?)",
         {Variant(branch_), Variant(user("a1")), Variant(branch_)});
     line(1, 1, 1, "USD", 0, 0, true);
-    ScopedProcedure nullOrganization("BorgSpecialApprover_Lst_Apr", [](ado::ProcedureCall& call) {
+    ReplacedProcedure nullOrganization("BorgSpecialApprover_Lst_Apr", [](ado::ProcedureCall& call) {
         call.returnRows(
             "SELECT a.ApproverID, a.ApproverBorgID, CAST(NULL AS INTEGER) AS ReqBorgID FROM Req r "
             "JOIN BorgSpecialApprover a ON a.BorgID = r.BorgID WHERE r.ReqID = ?",

@@ -10,7 +10,7 @@
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Server/KxWF/tests/DecisionTesting.h"
-#include "Testing/ScopedProcedure.h"
+#include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {
 namespace {
@@ -244,7 +244,7 @@ TEST_P(DecisionTest, ARefusedStatusWriteLeavesTheStepUndecided) {
             {Variant(c.approving ? 3 : 4), Variant(req_)});
         ASSERT_EQ(statuses(), c.chain);
         const auto original = ado::ProcedureCatalog::instance().find(c.statusWrite);
-        ScopedProcedure refusing(c.statusWrite, [original](ado::ProcedureCall& call) {
+        ReplacedProcedure refusing(c.statusWrite, [original](ado::ProcedureCall& call) {
             original->body(call);
             call.raiseMessage(11288, "The requisition's status may not be written.");
         });
