@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <iostream>
+#include <iterator>
 #include <map>
-#include <ostream>
 
 #include "Database/Migrator.h"
 #include "Platform/ado/AdoErrors.h"
@@ -19,6 +20,7 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SessionFactory.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/ado/TypeMap.h"
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ComError.h"
@@ -103,7 +105,14 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 
 void printSteps(std::ostream& out, const std::vector<Migrator::Step>& steps, const std::string& none) {
     if (steps.empty()) out << none << "\n";
-    for (const auto& s : steps) out << "  " << s.kind << " " << s.version << " " << s.name << "\n";
+    bool gaps = false;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const auto& s = steps[i];
+        out << "  " << s.kind << " " << s.version << " " << s.name << "\n";
+        if (i > 0 && steps[i - 1].kind == s.kind && s.version > steps[i - 1].version + 1) gaps = true;
+    }
+    // Each component numbers its migrations and seeds in a block of its own, so a listing skips numbers.
+    if (gaps) out << "  (numbers are reserved per component: gaps between them are expected)\n";
 }
 
 }  // namespace
@@ -118,7 +127,11 @@ int initializeInstallationDatabase(std::ostream& out, std::ostream& err) {
 }
 
 int runDbCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return DbCommand(out, err).run(args);
+    return runDbCommand(args, out, err, std::cin);
+}
+
+int runDbCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, std::istream& in) {
+    return DbCommand(out, err, in).run(args);
 }
 
 int DbCommand::run(const std::vector<std::string>& args) {
@@ -165,6 +178,10 @@ int DbCommand::dispatch(const std::vector<std::string>& args) {
         line.expectOperands(v.minOperands, v.maxOperands, 1);
         words_.assign(line.operands().begin() + 1, line.operands().end());
         connection_ = line.value("connection");
+        // An unset shell variable ("--connection $DB") must not fall back to the installation's database.
+        if (line.has("connection") && connection_.empty())
+            throw cli::UsageError("--connection is empty: give a connection string, or leave the option out for "
+                                  "the installation's database");
         seed_ = !line.has("no-seed");
         return (this->*v.run)();
     }
@@ -193,7 +210,8 @@ void DbCommand::printUsage(std::ostream& out) {
            "       kx db status [--connection <string>]                        applied and pending steps\n"
            "       kx db procedures                                            the stored procedures\n"
            "       kx db call <procedure> [value ...] [--connection <string>]  call one\n"
-           "       kx db sql <text> [value ...] [--connection <string>]        run SQL text with ? markers\n"
+           "       kx db sql <text>|- [value ...] [--connection <string>]      run SQL text with ? markers\n"
+           "                                                                   (- reads the text from standard input)\n"
            "options: --connection <string> or --connection=<string> (-c); -- ends the options\n"
            "values: 42  4.5  'text'  null  true  false  #2026-01-31 10:00:00#  out:<value> (in-out parameter)\n"
            "without --connection: the installation's database, <KX_HOME>/data/ordavia.db (made by kx init)\n";
@@ -254,12 +272,14 @@ int DbCommand::procedures() {
 
 void DbCommand::checkValues(const ado::ProcedureInfo& procedure, const std::vector<std::string>& values) {
     const auto& declared = procedure.parameters;
-    if (values.size() > declared.size()) {
-        std::vector<std::string> names;
+    if (values.size() != declared.size()) {
+        std::vector<std::string> names, missing;
         for (const auto& p : declared) names.push_back(p.name);
+        for (std::size_t i = values.size(); i < declared.size(); ++i) missing.push_back(declared[i].name);
         throw cli::UsageError(procedure.name + " takes " + std::to_string(declared.size()) + " value(s)" +
                               (names.empty() ? "" : " (" + vb::Join(names, ", ") + ")") + ", not " +
-                              std::to_string(values.size()));
+                              std::to_string(values.size()) +
+                              (missing.empty() ? "" : ": missing " + vb::Join(missing, ", ")));
     }
     for (std::size_t i = 0; i < values.size(); ++i) {
         const bool markedOut = values[i].rfind("out:", 0) == 0;
@@ -303,10 +323,18 @@ int DbCommand::call() {
 }
 
 int DbCommand::sql() {
+    const std::string text = words_.front() == "-" ? std::string(std::istreambuf_iterator<char>(in_), {})
+                                                   : words_.front();
+    int markers = 0;
+    ado::SqlText::numberedMarkers(text, markers);
+    const std::size_t given = words_.size() - 1;
+    if (given != static_cast<std::size_t>(markers))
+        throw cli::UsageError("the text has " + std::to_string(markers) + " ? marker(s), not " +
+                              std::to_string(given) + " value(s)");
     auto connection = connect(false);
     auto command = std::make_shared<ado::Command>();
     command->setConnection(connection);
-    command->setCommandText(words_.front());
+    command->setCommandText(text);
     command->setCommandType(ado::adCmdText);
     VariantList values;
     for (std::size_t i = 1; i < words_.size(); ++i) values.push_back(literal(words_[i]));

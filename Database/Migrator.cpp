@@ -32,6 +32,11 @@ Migrator Migrator::forProduct(ado::SqlSession& session) {
     return Migrator(session, scriptsOf(embeddedMigrations()), scriptsOf(embeddedSeeds()));
 }
 
+int Migrator::productSchemaVersion() {
+    const auto scripts = scriptsOf(embeddedMigrations());
+    return scripts.empty() ? 0 : scripts.back().version();
+}
+
 void Migrator::ensureHistory() { session_.executeScript(kHistoryTable); }
 
 bool Migrator::isApplied(const std::string& kind, int version) {

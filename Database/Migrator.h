@@ -25,6 +25,8 @@ public:
     Migrator(ado::SqlSession& session, std::vector<SchemaScript> migrations, std::vector<SchemaScript> seeds);
     // The product's own migrations and seed data, compiled into the library.
     static Migrator forProduct(ado::SqlSession& session);
+    // The schema version the product's migrations lead to (the highest migration number built in).
+    static int productSchemaVersion();
 
     // Applies what is pending; returns the steps applied. seeds: also apply pending seed scripts.
     std::vector<Step> migrate(bool seeds = true);

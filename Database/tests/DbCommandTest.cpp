@@ -8,6 +8,7 @@
 
 #include "Database/DbCommand.h"
 #include "Database/EmbeddedScripts.h"
+#include "Database/Migrator.h"
 #include "Database/SchemaScript.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -36,9 +37,10 @@ struct Outcome {
     std::string out, err;
 };
 
-Outcome kxDb(std::vector<std::string> args) {
+Outcome kxDb(std::vector<std::string> args, const std::string& input = "") {
     std::ostringstream out, err;
-    const int status = runDbCommand(args, out, err);
+    std::istringstream in(input);
+    const int status = runDbCommand(args, out, err, in);
     return Outcome{status, out.str(), err.str()};
 }
 
@@ -52,10 +54,10 @@ std::vector<std::pair<std::string, std::string>> productMigrations() {
 
 class DbCommandTest : public test::EngineTest {
 protected:
-    Outcome db(std::vector<std::string> args) {
+    Outcome db(std::vector<std::string> args, const std::string& input = "") {
         args.push_back("--connection");
         args.push_back(EngineTest::db().connectionString());
-        return kxDb(std::move(args));
+        return kxDb(std::move(args), input);
     }
 };
 
@@ -65,6 +67,8 @@ TEST_P(DbCommandTest, CreatesMigratesAndReportsTheSchema) {
     EXPECT_TRUE(has(created.out, "  schema 1 foundation\n")) << created.out;
     const int latest = SchemaScript::fromFiles(productMigrations()).back().version();
     EXPECT_TRUE(has(created.out, "Schema version " + std::to_string(latest) + ".")) << created.out;
+    EXPECT_EQ(latest, Migrator::productSchemaVersion());
+    EXPECT_TRUE(has(created.out, "gaps between them are expected")) << "numbers are reserved per component";
 
     const Outcome again = db({"create"});
     EXPECT_EQ(again.status, 1);
@@ -104,6 +108,11 @@ TEST_P(DbCommandTest, RefusesValuesTheProcedureCannotTake) {
         {{"call", "Test_Db_Echo", "2", "out:0", "7"}, "Test_Db_Echo takes 2 value(s) (@Count, @Twice), not 3"},
         {{"call", "Test_Db_Echo", "2", "0"}, "@Twice of Test_Db_Echo is in-out: pass its value as out:<value>"},
         {{"call", "Test_Db_Echo", "out:2"}, "@Count of Test_Db_Echo is an input"},
+        {{"call", "Test_Db_Echo", "2"}, "Test_Db_Echo takes 2 value(s) (@Count, @Twice), not 1: missing @Twice"},
+        {{"call", "Test_Db_Echo"}, "not 0: missing @Count, @Twice"},
+        {{"sql", "SELECT ? AS n", "1", "2"}, "the text has 1 ? marker(s), not 2 value(s)"},
+        {{"sql", "SELECT ? AS n, '?' AS q"}, "the text has 1 ? marker(s), not 0 value(s)"},
+        {{"sql", "SELECT 1", "--connection", ""}, "--connection is empty"},
     };
     for (const auto& c : cases) {
         const Outcome call = db(c.args);
@@ -122,6 +131,10 @@ TEST_P(DbCommandTest, RunsSqlTextWithValues) {
     const Outcome select = db({"sql", "SELECT NoteID, Body, Due FROM Note WHERE NoteID = ?", "7"});
     EXPECT_TRUE(has(select.out, "NoteID | Body | Due\n")) << select.out;
     EXPECT_TRUE(has(select.out, "7      | a; b | 2026-05-01 08:30:00\n")) << select.out;
+    // "-" reads the text from standard input, markers and all.
+    const Outcome piped = db({"sql", "-", "7"}, "SELECT Body\nFROM Note\nWHERE NoteID = ?\n");
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(has(piped.out, "Result 1: 1 row(s)\nBody\n----\na; b\n")) << piped.out;
 }
 
 TEST_P(DbCommandTest, FailuresExitWithAMessageThatHoldsNoPassword) {

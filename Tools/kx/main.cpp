@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Database/DbCommand.h"
+#include "Database/Migrator.h"
 #include "Outside/Setup/InitialConfiguration.h"
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ComError.h"
@@ -33,7 +34,16 @@ void usage(std::ostream& out) {
            "  kx init                 create or upgrade the installation root ($KX_HOME)\n"
            "  kx script FILE|-        run an automation script (\"-\" reads standard input)\n"
            "  kx db ...               work on the product database (kx help db)\n"
-           "  kx help [COMMAND]       this text, or a command's own\n";
+           "  kx help [COMMAND]       this text, or a command's own\n"
+           "  kx version, --version   the program's version and the schema version it migrates to\n";
+}
+
+int version(const std::vector<std::string>& args) {
+    const kx::cli::CommandLine line(args, {});
+    line.expectOperands(0, 0);
+    std::cout << "kx " << KX_VERSION << " (database schema version " << kx::db::Migrator::productSchemaVersion()
+              << ")\n";
+    return 0;
 }
 
 // The usage of one command; false when there is no such command.
@@ -96,7 +106,8 @@ int runScript(const std::vector<std::string>& args) {
     }
     line.expectOperands(1, 1);
     kx::script::Interpreter interpreter(std::cout);
-    interpreter.run(readSource(line.operands()[0]));
+    const std::string& file = line.operands()[0];
+    interpreter.run(readSource(file), file == "-" ? "(standard input)" : file);
     return 0;
 }
 
@@ -106,6 +117,7 @@ int run(const std::string& command, const std::vector<std::string>& args) {
         return 0;
     }
     if (command == "help") return help(args);
+    if (command == "version" || command == "--version") return version(args);
     if (command == "init") return runInit(args);
     if (command == "script") return runScript(args);
     if (command == "db") return kx::db::runDbCommand(args, std::cout, std::cerr);

@@ -110,6 +110,8 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"db", "help"}, 0, Out, "usage: kx db"},
         {{"db", "status", "--help"}, 0, Out, "usage: kx db"},
         {{"db", "procedures"}, 0, Out, "@SessionGUID | in        | VARCHAR(36)"},
+        {{"--version"}, 0, Out, "kx 3.0 (database schema version "},
+        {{"version"}, 0, Out, "kx 3.0 (database schema version "},
         // Misuse: what was wrong and the usage on standard error, status 2, nothing run.
         {{}, 2, Err, "usage:"},
         {{"nothing"}, 2, Err, "kx: unknown command 'nothing'"},
@@ -131,6 +133,9 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"db", "call"}, 2, Err, "kx db call: missing argument"},
         {{"db", "call", "UniversalTime", "null"}, 2, Err, "@UtcNow of UniversalTime is in-out"},
         {{"db", "call", "UserSession_Ins", "1", "x", "y"}, 2, Err, "UserSession_Ins takes 2 value(s)"},
+        {{"db", "call", "UserSession_Ins", "1"}, 2, Err, "not 1: missing @"},
+        {{"db", "status", "--connection", ""}, 2, Err, "--connection is empty"},
+        {{"version", "now"}, 2, Err, "unexpected argument 'now'"},
         // Failures: the error on standard error, status 1.
         {{"script", "no-such-file.kxs"}, 1, Err, "File not found: no-such-file.kxs"},
         {{"script", home.path().string()}, 1, Err, "is a directory"},
