@@ -40,13 +40,30 @@ std::int32_t elementCount(std::int64_t upper, std::int64_t lower, std::int64_t o
 
 const Expr* leftmost(const Expr& e) { return e.kind == Expr::Binary && e.name == "&" ? leftmost(*e.a) : &e; }
 
+// How the script wrote an object expression, for a message: "session", "po.Header"; "(...)" otherwise.
+std::string written(const Expr& e) {
+    if (e.kind == Expr::Name) return e.name;
+    if (e.kind == Expr::Member) return written(*e.a) + "." + e.name;
+    return "(...)";
+}
+
+// The object an expression gave, for a member call: 424 when it is no object, 91 when it is Nothing,
+// naming the expression and the member ("Object variable or With block variable not set: 'p.Name'").
+const ObjectPtr& objectFor(const Variant& value, const Expr& expr, std::string_view member) {
+    if (value.isObject() && !value.isNothing()) return value.rawObject();
+    const std::int32_t number = value.isObject() ? vbErrObjectNotSet : vbErrObjectRequired;
+    raiseError(number, "",
+               vbErrorText(number) + ": '" + written(expr) + (member.empty() ? "" : "." + std::string(member)) +
+                   "'");
+}
+
 }  // namespace
 
 Interpreter::Interpreter(std::ostream& out) : out_(out), err_(std::make_shared<ErrObject>()) {}
 Interpreter::~Interpreter() = default;
 
-void Interpreter::run(std::string_view source) {
-    const Block program = parse(source);
+void Interpreter::run(std::string_view source, std::string_view script) {
+    const Block program = parse(source, script);
     if (!program.empty() && program.front().kind == Stmt::OptionExplicit) {
         explicit_ = true;
         declareAll(program);  // a Dim declares its names for the whole script, wherever it stands
@@ -228,10 +245,8 @@ void Interpreter::assign(const Expr& target, const Variant& raw, bool isSet) {
     switch (target.kind) {
         case Expr::Member: {
             const Variant obj = eval(*target.a);
-            if (!obj.isObject()) raiseVbError(vbErrObjectRequired);
-            if (obj.isNothing()) raiseVbError(vbErrObjectNotSet);
             VariantList args{value};
-            invoke(obj.rawObject(), target.name, kind, args);
+            invoke(objectFor(obj, *target.a, target.name), target.name, kind, args);
             return;
         }
         case Expr::Call: {
@@ -239,9 +254,7 @@ void Interpreter::assign(const Expr& target, const Variant& raw, bool isSet) {
             args.push_back(value);
             if (target.a->kind == Expr::Member) {
                 const Variant obj = eval(*target.a->a);
-                if (!obj.isObject()) raiseVbError(vbErrObjectRequired);
-                if (obj.isNothing()) raiseVbError(vbErrObjectNotSet);
-                invoke(obj.rawObject(), target.a->name, kind, args);
+                invoke(objectFor(obj, *target.a->a, target.a->name), target.a->name, kind, args);
                 return;
             }
             if (target.a->kind != Expr::Name) raiseVbError(vbErrInvalidCall);
@@ -255,8 +268,7 @@ void Interpreter::assign(const Expr& target, const Variant& raw, bool isSet) {
                 return;
             }
             if (!var->isObject()) raiseVbError(vbErrTypeMismatch);
-            if (var->isNothing()) raiseVbError(vbErrObjectNotSet);
-            invoke(var->rawObject(), "", kind, args);
+            invoke(objectFor(*var, *target.a, ""), "", kind, args);
             return;
         }
         default: raiseError(vbErrSyntax, "kx script", "Syntax error: cannot assign to this expression");
@@ -345,13 +357,12 @@ Variant Interpreter::eval(const Expr& e) {
 
 Variant Interpreter::evalMember(const Expr& e, InvokeKind kind, VariantList args) {
     const Variant obj = eval(*e.a);
-    if (!obj.isObject()) raiseVbError(vbErrObjectRequired);
-    if (obj.isNothing()) raiseVbError(vbErrObjectNotSet);
-    return invoke(obj.rawObject(), e.name, kind, args);
+    return invoke(objectFor(obj, *e.a, e.name), e.name, kind, args);
 }
 
-// Calls a member, naming what failed when the member is missing (438) or an argument does not
-// convert to its parameter's type (13): the standard texts alone do not say which call it was.
+// Calls a member, naming what failed when the member is missing (438), the call has the wrong number of
+// arguments (450, 449) or an argument does not convert to its parameter's type (13): the standard texts
+// alone do not say which call it was.
 Variant Interpreter::invoke(const ObjectPtr& object, std::string_view member, InvokeKind kind, VariantList& args) {
     const auto where = [&] {
         return "'" + object->typeName() + (member.empty() ? "" : "." + std::string(member)) + "'";
@@ -364,7 +375,11 @@ Variant Interpreter::invoke(const ObjectPtr& object, std::string_view member, In
     } catch (const ComError& e) {
         const bool missing = member.empty() ? !object->dispatchTable().find(object->dispatchTable().defaultMember())
                                             : !object->dispatchTable().find(member);
-        if (e.number() != vbErrMemberNotSupported || !missing) throw;
+        // The binder raises a wrong count with no source and the bare text; a member's own failures
+        // (which this call did not cause) carry their source or their own words.
+        const bool count = (e.number() == vbErrWrongArgumentCount || e.number() == vbErrArgumentNotOptional) &&
+                           e.source().empty() && e.description() == vbErrorText(e.number());
+        if (!(e.number() == vbErrMemberNotSupported && missing) && !count) throw;
         throw ComError(e.number(), e.source(), e.description() + ": " + where());
     }
 }
@@ -383,9 +398,9 @@ Variant Interpreter::evalCall(const Expr& e, InvokeKind kind) {
             raiseVbError(vbErrSubscriptOutOfRange);
         }
         if (var && var->isObject()) {
-            if (var->isNothing()) raiseVbError(vbErrObjectNotSet);
+            const ObjectPtr object = objectFor(*var, *e.a, "");
             VariantList args = arguments(e.args);
-            return invoke(var->rawObject(), "", kind, args);
+            return invoke(object, "", kind, args);
         }
         if (!var) {
             if (explicit_) undefinedVariable(e.a->name);
@@ -394,10 +409,10 @@ Variant Interpreter::evalCall(const Expr& e, InvokeKind kind) {
         raiseError(vbErrTypeMismatch, "", vbErrorText(vbErrTypeMismatch) + ": '" + e.a->name + "'");
     }
     const Variant callee = eval(*e.a);
-    if (!callee.isObject() || callee.isNothing())
-        raiseVbError(callee.isNothing() ? vbErrObjectNotSet : vbErrTypeMismatch);
+    if (!callee.isObject()) raiseVbError(vbErrTypeMismatch);
+    const ObjectPtr object = objectFor(callee, *e.a, "");
     VariantList args = arguments(e.args);
-    return invoke(callee.rawObject(), "", kind, args);
+    return invoke(object, "", kind, args);
 }
 
 // A bare variable is passed by reference, as the script engines pass variables to automation

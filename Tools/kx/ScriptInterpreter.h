@@ -20,8 +20,8 @@ public:
     ~Interpreter();
 
     // Runs the script. An error not trapped by On Error Resume Next is raised as a ComError whose
-    // description ends with the script line.
-    void run(std::string_view source);
+    // description ends with the script line. script: the file's name, which a syntax error names.
+    void run(std::string_view source, std::string_view script = "script");
     // The value of a variable after a run (Empty when it was never assigned).
     Variant variable(std::string_view name) const;
 

@@ -7,26 +7,34 @@
 namespace kx::script {
 namespace {
 
-[[noreturn]] void syntaxError(int line, const std::string& what) {
-    raiseError(vbErrSyntax, "kx script", "Syntax error at line " + std::to_string(line) + ": " + what);
-}
-
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool identPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
 }  // namespace
 
-std::vector<Token> tokenize(std::string_view src) {
+void raiseSyntaxError(std::string_view script, int line, int column, const std::string& what) {
+    raiseError(vbErrSyntax, "kx script",
+               "Syntax error at " + std::string(script) + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                   ": " + what);
+}
+
+std::vector<Token> tokenize(std::string_view src, std::string_view script) {
     std::vector<Token> out;
     int line = 1;
-    auto push = [&](Token::Kind k, std::string text) { out.push_back(Token{k, std::move(text), line}); };
-    std::size_t i = 0;
+    std::size_t i = 0, lineStart = 0, tokenStart = 0;
+    auto column = [&](std::size_t at) { return static_cast<int>(at - lineStart) + 1; };
+    auto push = [&](Token::Kind k, std::string text) {
+        out.push_back(Token{k, std::move(text), line, column(tokenStart)});
+    };
+    auto syntaxError = [&](const std::string& what) { raiseSyntaxError(script, line, column(tokenStart), what); };
     while (i < src.size()) {
         const char c = src[i];
+        tokenStart = i;
         if (c == '\n') {
             push(Token::Newline, "\n");
             ++line;
             ++i;
+            lineStart = i;
             continue;
         }
         if (c == ' ' || c == '\t' || c == '\r') {
@@ -43,6 +51,7 @@ std::vector<Token> tokenize(std::string_view src) {
             while (i < src.size() && src[i] != '\n') ++i;
             ++i;
             ++line;
+            lineStart = i;
             continue;
         }
         if (c == ':') {
@@ -54,7 +63,7 @@ std::vector<Token> tokenize(std::string_view src) {
             std::string text;
             ++i;
             for (;;) {
-                if (i >= src.size() || src[i] == '\n') syntaxError(line, "unterminated string");
+                if (i >= src.size() || src[i] == '\n') syntaxError("unterminated string");
                 if (src[i] == '"') {
                     if (i + 1 < src.size() && src[i + 1] == '"') {
                         text += '"';
@@ -71,7 +80,7 @@ std::vector<Token> tokenize(std::string_view src) {
         }
         if (c == '#') {
             const auto end = src.find('#', i + 1);
-            if (end == std::string_view::npos) syntaxError(line, "unterminated date literal");
+            if (end == std::string_view::npos) syntaxError("unterminated date literal");
             push(Token::Date, std::string(src.substr(i + 1, end - i - 1)));
             i = end + 1;
             continue;
@@ -111,7 +120,7 @@ std::vector<Token> tokenize(std::string_view src) {
         if (c == '[') {
             // [Bracketed names] may hold blanks, as field names do.
             const auto end = src.find(']', i);
-            if (end == std::string_view::npos) syntaxError(line, "unterminated [name]");
+            if (end == std::string_view::npos) syntaxError("unterminated [name]");
             push(Token::Identifier, std::string(src.substr(i + 1, end - i - 1)));
             i = end + 1;
             continue;
@@ -132,8 +141,9 @@ std::vector<Token> tokenize(std::string_view src) {
             ++i;
             continue;
         }
-        syntaxError(line, std::string("unexpected character '") + c + "'");
+        syntaxError(std::string("unexpected character '") + c + "'");
     }
+    tokenStart = i;
     push(Token::Newline, "\n");
     push(Token::End, "");
     return out;

@@ -11,9 +11,14 @@ struct Token {
     enum Kind { Identifier, Number, String, Date, Operator, Newline, End } kind;
     std::string text;  // identifiers as written; string literals unquoted; numbers as written
     int line = 0;
+    int column = 0;  // 1 for the line's first character
 };
 
-// Raises a ComError (number 1002, "Syntax error") with the line in the description on bad input.
-std::vector<Token> tokenize(std::string_view source);
+// Raises a ComError (number 1002, "Syntax error") on bad input, its description naming the place as
+// "<script>:<line>:<column>" (script: the file's name as given).
+std::vector<Token> tokenize(std::string_view source, std::string_view script);
+
+// The syntax error of a script: "Syntax error at <script>:<line>:<column>: <what>".
+[[noreturn]] void raiseSyntaxError(std::string_view script, int line, int column, const std::string& what);
 
 }  // namespace kx::script

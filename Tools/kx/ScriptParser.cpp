@@ -19,7 +19,7 @@ constexpr int kMaxNesting = 500;
 
 class Parser {
 public:
-    explicit Parser(std::vector<Token> tokens) : t_(std::move(tokens)) {}
+    Parser(std::vector<Token> tokens, std::string_view script) : t_(std::move(tokens)), script_(script) {}
 
     Block program() {
         while (peek().kind == Token::Newline) ++pos_;
@@ -70,8 +70,13 @@ private:
         if (peek().kind != Token::Identifier) fail("expected a name");
         return next().text;
     }
+    // The innermost open block is named too: a missing End If or Next is found only where the script
+    // ends or the next block closes, far from the line that opened it.
     [[noreturn]] void fail(const std::string& what) const {
-        raiseError(vbErrSyntax, "kx script", "Syntax error at line " + std::to_string(peek().line) + ": " + what);
+        const std::string inside =
+            open_.empty() ? "" : " (in the " + open_.back().word + " that began at line " +
+                                     std::to_string(open_.back().line) + ")";
+        raiseSyntaxError(script_, peek().line, peek().column, what + inside);
     }
     [[noreturn]] void tooDeep() const {
         fail("the script nests deeper than " + std::to_string(kMaxNesting) +
@@ -103,6 +108,22 @@ private:
         if (e->depth > kMaxNesting) tooDeep();
         return e;
     }
+
+    // A block statement being read (If, For, Do, While), from its first word to its closing one.
+    struct OpenBlock {
+        std::string word;
+        int line;
+    };
+    class Opened {
+    public:
+        Opened(Parser& p, std::string word, int line) : p_(p) { p_.open_.push_back({std::move(word), line}); }
+        ~Opened() { p_.open_.pop_back(); }
+        Opened(const Opened&) = delete;
+        Opened& operator=(const Opened&) = delete;
+
+    private:
+        Parser& p_;
+    };
 
     // Statements up to one of the closing words (not consumed).
     Block statements(std::initializer_list<const char*> closers) {
@@ -144,6 +165,7 @@ private:
         if (acceptWord("For")) return forStatement();
         if (acceptWord("Do")) return doStatement();
         if (acceptWord("While")) {
+            const Opened opened(*this, "While", peek().line);
             Stmt s = make(Stmt::DoLoop);
             s.cond = expression();
             s.body = statements({"Wend"});
@@ -198,6 +220,7 @@ private:
     }
 
     Stmt ifStatement() {
+        const Opened opened(*this, "If", peek().line);
         Stmt s = make(Stmt::If);
         ExprPtr cond = expression();
         expectWord("Then");
@@ -234,6 +257,7 @@ private:
     }
 
     Stmt forStatement() {
+        const Opened opened(*this, "For", peek().line);
         if (acceptWord("Each")) {
             Stmt s = make(Stmt::ForEach);
             s.var = identifier();
@@ -258,6 +282,7 @@ private:
     }
 
     Stmt doStatement() {
+        const Opened opened(*this, "Do", peek().line);
         Stmt s = make(Stmt::DoLoop);
         if (isWord("While") || isWord("Until")) {
             s.until = isWord("Until");
@@ -497,12 +522,16 @@ private:
     }
 
     std::vector<Token> t_;
+    std::string script_;
+    std::vector<OpenBlock> open_;
     std::size_t pos_ = 0;
     int depth_ = 0;  // levels of recursion in progress
 };
 
 }  // namespace
 
-Block parse(std::string_view source) { return Parser(tokenize(source)).program(); }
+Block parse(std::string_view source, std::string_view script) {
+    return Parser(tokenize(source, script), script).program();
+}
 
 }  // namespace kx::script

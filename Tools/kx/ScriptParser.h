@@ -7,6 +7,7 @@
 
 namespace kx::script {
 
-Block parse(std::string_view source);
+// script: the file's name as the user gave it, for the place a syntax error names.
+Block parse(std::string_view source, std::string_view script);
 
 }  // namespace kx::script

@@ -205,6 +205,21 @@ TEST(Script, ErrorsNameWhatFailed) {
         {"Option Explicit\nx = Len(y)", vbErrVariableUndefined, "Variable is undefined: y"},
         {"Option Base 1", vbErrSyntax, "Option Base is not supported"},
         {"x = 1\nOption Explicit", vbErrSyntax, "Option Explicit must come before any other statement"},
+        // Wrong counts and unset objects name the call, as the two above do.
+        {probe + "x = p.Twice(1, 2)", vbErrWrongArgumentCount,
+         "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
+        {probe + "p.Twice", vbErrWrongArgumentCount, "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
+        {"Set q = Nothing\nq.Name = 1", vbErrObjectNotSet, "Object variable or With block variable not set: 'q.Name'"},
+        {"Set q = Nothing\nPrint q.Name", vbErrObjectNotSet, "not set: 'q.Name'"},
+        {"Set q = Nothing\nq.Add 1, 2", vbErrObjectNotSet, "not set: 'q.Add'"},
+        {"Set q = Nothing\nx = q(1)", vbErrObjectNotSet, "not set: 'q'"},
+        {"x = 1\ny = x.Name", vbErrObjectRequired, "Object required: 'x.Name'"},
+        // Syntax errors: the file, line and column, and the block that is still open.
+        {"x = 1\ny = \"open", vbErrSyntax, "Syntax error at script:2:5: unterminated string"},
+        {"x = 1 +\n", vbErrSyntax, "Syntax error at script:1:8: "},
+        {"For i = 1 To 2\n  If i Then\n    x = 1\n  Next", vbErrSyntax,
+         "Syntax error at script:4:7: expected End (in the If that began at line 2)"},
+        {"Do While x\n  x = x +\nLoop", vbErrSyntax, "Syntax error at script:2:10: expected a value (in the Do that began at line 1)"},
     };
     for (const auto& c : cases) {
         const ComError e = failureOf(c.source);
