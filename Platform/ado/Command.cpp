@@ -14,6 +14,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/SqlTransaction.h"
+#include "Platform/ado/TypeMap.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/SafeArray.h"
@@ -211,11 +212,40 @@ Command::Execution Command::runText(SqlSession& session, const std::string& text
     return execution;
 }
 
+namespace {
+
+// A procedure's values in the types its parameters declare, as the platform's provider converts them:
+// SQLite would store a value of another type as it came (3 in a date column), where PostgreSQL refuses
+// it. A value that does not convert is error 13 on both engines. Texts, binaries and Variants, Null,
+// Empty and omitted values are left as they are.
+void conformToDeclared(VariantList& values, const ProcedureInfo& procedure) {
+    std::vector<const ProcedureParameter*> inputs;  // a declared return value takes no value
+    for (const auto& p : procedure.parameters)
+        if (p.direction != adParamReturnValue) inputs.push_back(&p);
+    for (std::size_t i = 0; i < values.size() && i < inputs.size(); ++i) {
+        const ProcedureParameter& declared = *inputs[i];
+        Variant& value = values[i];
+        if (declared.type == adVariant || TypeMap::isText(declared.type) || TypeMap::isBinary(declared.type)) continue;
+        if (value.isEmpty() || value.isNull() || value.isMissing() || value.isArray() || value.isObject()) continue;
+        try {
+            value = TypeMap::coerce(value, declared.type);
+        } catch (const ComError&) {
+            raiseError(vbErrTypeMismatch, procedure.name,
+                       vbErrorText(vbErrTypeMismatch) + ": " + declared.name + " of " + procedure.name + " is not " +
+                           "a value of its type");
+        }
+    }
+}
+
+}  // namespace
+
 Command::Execution Command::runProcedure(SqlSession& session, const VariantList& overrides) {
     const auto procedure = ProcedureCatalog::instance().find(text_);
     if (!procedure)
         raiseProviderError(kProviderCommandError, session.engine(), "Could not find stored procedure '" + text_ + "'.");
-    ProcedureCall call(session, procedure->name, inputValues(overrides), procedure->writes());
+    VariantList values = inputValues(overrides);
+    conformToDeclared(values, *procedure);
+    ProcedureCall call(session, procedure->name, std::move(values), procedure->writes());
     try {
         if (!procedure->writes() && !session.inTransaction()) {
             runReading(session, *procedure, call);

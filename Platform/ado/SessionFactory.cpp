@@ -23,7 +23,10 @@ std::shared_ptr<SqlSession> SessionFactory::open(const ConnectionString& connect
         // An engine may repeat what it was given; a password must not travel on in the text.
         throw ComError(e.number(), e.source(), connection.scrub(e.description()));
     }
-    raiseAdoError(adErrProviderNotFound, "ADODB.Connection");
+    // Connection strings written for the platform's other databases (Oracle's, SQL Server's) end here.
+    raiseError(adErrProviderNotFound, "ADODB.Connection",
+               adoErrorText(adErrProviderNotFound) + " Only the SQLite and PostgreSQL providers are supported" +
+                   (provider.empty() ? " (the connection string names no Provider)." : ", not '" + provider + "'."));
 }
 
 }  // namespace kx::ado

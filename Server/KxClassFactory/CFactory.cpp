@@ -45,7 +45,13 @@ ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&)
     std::string component, className;
     SplitProgID(strProgID, component, className);
     if (!OwnComponents::contains(component)) return createObject(strProgID);
-    return CreateComponentObject(component, className);
+    try {
+        return CreateComponentObject(component, className);
+    } catch (const ComError& e) {
+        // The registry names the ProgID it was asked for, which the split upper-cased: show the caller's.
+        if (e.number() != vbErrCannotCreateObject || !vb::EqualsText(e.source(), strProgID)) throw;
+        throw ComError(e.number(), strProgID, e.description());
+    }
 }
 
 // "KxReq03.Requisition" -> KXREQ, REQUISITION: the component is what stands before the first dot less

@@ -6,6 +6,7 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
+#include "Platform/ado/IsoDate.h"
 #include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -66,6 +67,12 @@ void twoSets(ProcedureCall& call) {
     call.setOutput(1, call.session().scalar("SELECT COUNT(*) FROM Item"));
 }
 
+// @P0 item, @P1 its creation date, @P2 whether active: a new item.
+void addItem(ProcedureCall& call) {
+    call.execute("INSERT INTO Item (ItemID, Name, Created, Active) VALUES (?, 'New', ?, ?)",
+                 {call.arg(0), call.arg(1), call.arg(2)});
+}
+
 void failHalfWay(ProcedureCall& call) {
     call.execute("INSERT INTO Item (ItemID, Name) VALUES (?, 'Half')", {call.arg(0)});
     call.raise("Stopped half-way");
@@ -80,6 +87,7 @@ KX_REGISTER_PROCEDURES({{"Test_Items_Lst", itemsFrom},
                           {"@P2", adDecimal, adParamInputOutput},
                           {"@P3", adVarWChar, adParamInputOutput, 40}}},
                         {"Test_TwoSets", twoSets},
+                        {"Test_Item_Ins", addItem, {{"@P0", adInteger}, {"@P1", adDBTimeStamp}, {"@P2", adBoolean}}},
                         {"Test_Fail", failHalfWay}});
 
 class AdoEngine : public test::EngineTest {
@@ -117,6 +125,40 @@ protected:
 
     std::shared_ptr<Connection> conn;
 };
+
+// A value of another type than its procedure parameter declares is converted as the platform converts
+// it, or refused with 13, the same on both engines (SQLite would store it as it came).
+TEST_P(AdoEngine, ProcedureValuesTakeTheirDeclaredTypes) {
+    const struct Case {
+        Variant id, created, active;
+        std::int32_t error;  // 0: stored
+        const char* stored;  // Created as text, Active
+    } cases[] = {
+        {Variant(10), Variant(static_cast<short>(3)), Variant(-1), 0, "1900-01-02 00:00:00|True"},
+        {Variant("11"), Variant("2026-05-01 08:30:00"), Variant("False"), 0, "2026-05-01 08:30:00|False"},
+        {Variant(12.0), Variant(Date{46000.5}), Variant(true), 0, "2025-12-09 12:00:00|True"},
+        {Variant(13), Variant("not a date"), Variant(true), vbErrTypeMismatch, ""},
+        {Variant("x"), Variant(3), Variant(true), vbErrTypeMismatch, ""},
+        {Variant(14), Variant(3), Variant("maybe"), vbErrTypeMismatch, ""},
+    };
+    for (const auto& c : cases) {
+        auto call = command("Test_Item_Ins", adCmdStoredProc);
+        Variant affected;
+        const auto values = Variant(SafeArray::ofVariants({c.id, c.created, c.active}));
+        if (c.error) {
+            EXPECT_EQ(raisedError([&] { call->Execute(affected, values); }), c.error) << vb::CStr(c.id);
+            continue;
+        }
+        call->Execute(affected, values);
+        auto rs = query("SELECT Created, Active FROM Item WHERE ItemID = " + vb::CStr(vb::CLng(c.id)));
+        ASSERT_FALSE(rs->Eof()) << vb::CStr(c.id);
+        EXPECT_EQ(IsoDate::format(vb::CDate(rs->Collect(Variant("Created")))) + "|" +
+                      vb::CStr(rs->Collect(Variant("Active"))),
+                  c.stored)
+            << vb::CStr(c.id);
+    }
+    EXPECT_EQ(count("ItemID >= 13"), 0) << "a refused value stores nothing";
+}
 
 TEST_P(AdoEngine, ValuesComeBackAsTheDeclaredTypes) {
     const std::string notes = vb::String(100000, 'x') + "\xC3\xA9";  // long text, ending in a non-ASCII letter
@@ -601,6 +643,13 @@ TEST_P(AdoEngine, PasswordsStayOutOfErrorsAndConnectionStrings) {
     EXPECT_EQ(raisedError([&] { std::make_shared<Connection>()->Open(unreachable); }), kProviderConnectFailed);
     EXPECT_EQ(raisedError([&] { std::make_shared<Connection>()->Open("Provider=Oracle8;Data Source=x"); }),
               adErrProviderNotFound);
+    for (const char* provider : {"MSDAORA", "SQLOLEDB"}) {
+        const std::string refused = errorTextOf(
+            [&] { std::make_shared<Connection>()->Open(std::string("Provider=") + provider + ";Data Source=x"); });
+        EXPECT_NE(refused.find("Only the SQLite and PostgreSQL providers are supported, not '" + std::string(provider)),
+                  std::string::npos)
+            << refused;
+    }
 }
 
 TEST_P(AdoEngine, CommandTimeoutEndsAStatementThatWaits) {
