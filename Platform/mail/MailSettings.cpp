@@ -1,6 +1,5 @@
 #include "Platform/mail/MailSettings.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,7 +10,7 @@
 #include "Platform/com/VbString.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/win/EventLog.h"
-#include "Platform/win/FileDescriptor.h"
+#include "Platform/win/Files.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 
@@ -27,14 +26,6 @@ const char* const kSource = "Mail";
 
 bool isLoopback(std::string_view host) {
     return host == "localhost" || host == "::1" || host == "[::1]" || host.starts_with("127.");
-}
-
-bool isContained(const fs::path& file, const fs::path& root) {
-    std::error_code ec;
-    const fs::path base = fs::canonical(root, ec);
-    if (ec) return false;
-    const auto rel = file.lexically_relative(base);
-    return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
 }
 
 }  // namespace
@@ -99,27 +90,20 @@ std::vector<fs::path> AttachmentPolicy::configuredRoots() {
 
 MailAttachment AttachmentPolicy::load(std::string_view path) const {
     const std::string quoted = "\"" + std::string(path) + "\"";
-    std::error_code ec;
-    const fs::path resolved = fs::canonical(fs::path(path), ec);
-    if (ec) raiseError(vbErrFileNotFound, kSource, "The attachment " + quoted + " does not exist.");
-    bool inside = false;
-    for (const auto& root : roots_) inside = inside || isContained(resolved, root);
-    if (!inside)
-        raiseError(mailErrInvalidParameter, kSource,
-                   "The attachment " + quoted + " lies outside the attachment folders.");
-    // Opened without following a last link and without waiting on a FIFO, then judged by what was opened.
-    win::FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!fd.valid() || ::fstat(fd.get(), &info) != 0)
-        raiseError(vbErrPathFileAccess, kSource, "The attachment " + quoted + " cannot be read.");
-    if (!S_ISREG(info.st_mode))
-        raiseError(mailErrInvalidParameter, kSource, "The attachment " + quoted + " is not a regular file.");
-    std::string data;
-    char buffer[65536];
-    ssize_t n = 0;
-    while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
-    if (n < 0) raiseError(vbErrPathFileAccess, kSource, "The attachment " + quoted + " cannot be read.");
-    return {fs::path(path).filename().string(), std::move(data)};
+    auto read = win::Files::readConfined(fs::path(path), roots_);
+    switch (read.outcome) {
+        case win::Files::Confined::Read: break;
+        case win::Files::Confined::Missing:
+            raiseError(vbErrFileNotFound, kSource, "The attachment " + quoted + " does not exist.");
+        case win::Files::Confined::Outside:
+            raiseError(mailErrInvalidParameter, kSource,
+                       "The attachment " + quoted + " lies outside the attachment folders.");
+        case win::Files::Confined::Unreadable:
+            raiseError(vbErrPathFileAccess, kSource, "The attachment " + quoted + " cannot be read.");
+        case win::Files::Confined::NotRegular:
+            raiseError(mailErrInvalidParameter, kSource, "The attachment " + quoted + " is not a regular file.");
+    }
+    return {fs::path(path).filename().string(), std::move(read.data)};
 }
 
 void logMailFailure(std::string_view text) {

@@ -27,10 +27,10 @@ fs::path PickupFolder::deliver(const MimeMessage& message) {
     for (const auto& to : message.envelopeRecipients()) text += "x-receiver: " + to + "\r\n";
     text += message.render();
 
-    const fs::path temp = win::InstallRoot::mailDirectory() / "temp";
+    // Owner-only folders, as the rest of the root: mail bodies carry order details.
+    const fs::path temp = win::InstallRoot::privateFolder(win::InstallRoot::mailDirectory() / "temp");
+    win::InstallRoot::privateFolder(directory());
     std::error_code ec;
-    fs::create_directories(temp, ec);
-    fs::create_directories(directory(), ec);
     const std::string name = win::Guid::create() + ".eml";
     const fs::path partial = temp / name;
     {

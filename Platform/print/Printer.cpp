@@ -1,11 +1,15 @@
 #include "Platform/print/Printer.h"
 
+#include <fcntl.h>
+
 #include <fstream>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/HtmlText.h"
 #include "Platform/com/VbString.h"
 #include "Platform/process/Process.h"
+#include "Platform/win/FileDescriptor.h"
+#include "Platform/win/Files.h"
 #include "Platform/win/Guid.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
@@ -30,10 +34,28 @@ html = sys.stdin.buffer.read().decode('utf-8', 'replace')
 weasyprint.HTML(string=html, url_fetcher=fetch).write_pdf(sys.argv[1])
 )";
 
-std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) raiseError(vbErrFileNotFound, kSource, "The file " + file.string() + " cannot be read.");
-    return std::string((std::istreambuf_iterator<char>(in)), {});
+std::string readBelow(const fs::path& file, const std::vector<fs::path>& roots) {
+    auto read = win::Files::readConfined(file, roots);
+    const std::string quoted = "\"" + file.string() + "\"";
+    switch (read.outcome) {
+        case win::Files::Confined::Read: return std::move(read.data);
+        case win::Files::Confined::Missing:
+            raiseError(vbErrFileNotFound, kSource, "The file " + quoted + " does not exist.");
+        case win::Files::Confined::Outside:
+            raiseError(vbErrPathFileAccess, kSource,
+                       "The file " + quoted + " lies outside the folders files are printed from.");
+        case win::Files::Confined::NotRegular:
+            raiseError(vbErrPathFileAccess, kSource, "The file " + quoted + " is not a regular file.");
+        case win::Files::Confined::Unreadable: break;
+    }
+    raiseError(vbErrPathFileAccess, kSource, "The file " + quoted + " cannot be read.");
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
 // A local path from a path or a file: URL (percent escapes decoded); other schemes are refused.
@@ -49,12 +71,16 @@ fs::path localPath(std::string_view pathOrUrl) {
     if (!text.starts_with("/")) raiseError(vbErrInvalidCall, kSource, "Only local files are printed.");
     std::string decoded;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            decoded += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
+        if (text[i] != '%') {
             decoded += text[i];
+            continue;
         }
+        const bool complete = i + 2 < text.size();
+        const int high = complete ? hexDigit(text[i + 1]) : -1;
+        const int low = complete ? hexDigit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) raiseError(vbErrInvalidCall, kSource, "The file URL has a malformed % escape.");
+        decoded += static_cast<char>(high * 16 + low);
+        i += 2;
     }
     return fs::path(decoded);
 }
@@ -67,14 +93,22 @@ PrintSettings PrintSettings::configured() {
     s.folder = win::InstallRoot::path() / "print";
     s.renderer = {ini.getString("Printer", "Python", "/usr/bin/python3", 4096), "-c", kRenderScript};
     s.queue = ini.getString("Printer", "Queue", "", 4096);
+    s.roots = {win::InstallRoot::reportDirectory(), win::InstallRoot::path() / "attachments"};
+    for (const auto& root : vb::Split(ini.getString("Printer", "Roots", "", 32767), ";"))
+        if (!root.empty()) s.roots.emplace_back(root);
     return s;
 }
 
 Printer::Printer(PrintSettings settings) : settings_(std::move(settings)) {}
 
+// Made here, empty and owner-only, so whatever writes it (this process or the renderer, whose umask
+// is its own) leaves a private file.
 fs::path Printer::newFile() const {
-    fs::create_directories(settings_.folder);
-    return settings_.folder / (win::Guid::create() + ".pdf");
+    win::InstallRoot::privateFolder(settings_.folder);
+    const fs::path pdf = settings_.folder / (win::Guid::create() + ".pdf");
+    const win::FileDescriptor fd(::open(pdf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd.valid()) raiseError(vbErrPathFileAccess, kSource, "The print folder cannot be written.");
+    return pdf;
 }
 
 fs::path Printer::printHtml(std::string_view html, std::chrono::milliseconds deadline) const {
@@ -88,7 +122,7 @@ fs::path Printer::printHtml(std::string_view html, std::chrono::milliseconds dea
     options.input = std::string(html);
     const auto result = process::Process::run(argv, options);
     std::error_code ec;
-    if (!result.succeeded() || !fs::is_regular_file(pdf, ec)) {
+    if (!result.succeeded() || fs::file_size(pdf, ec) == 0 || ec) {
         fs::remove(pdf, ec);
         if (!result.started) raiseError(vbErrFileNotFound, kSource, "The HTML renderer cannot be started.");
         if (result.timedOut) raiseError(vbErrPathFileAccess, kSource, "The page was not rendered in time.");
@@ -101,10 +135,10 @@ fs::path Printer::printHtml(std::string_view html, std::chrono::milliseconds dea
 fs::path Printer::printFile(std::string_view pathOrUrl, std::chrono::milliseconds deadline) const {
     const fs::path file = localPath(pathOrUrl);
     const std::string extension = vb::LCase(file.extension().string());
-    const std::string content = readAll(file);
+    const std::string content = readBelow(file, settings_.roots);
     if (extension == ".pdf") {
         const fs::path pdf = newFile();
-        std::ofstream(pdf, std::ios::binary) << content;
+        std::ofstream(pdf, std::ios::binary | std::ios::trunc) << content;
         sendToQueue(pdf, deadline);
         return pdf;
     }

@@ -7,6 +7,10 @@
 // Settings, from <root>/printer.ini, section [Printer]:
 //   Queue     the CUPS queue that receives every PDF through lp; empty (the default): none
 //   Python    the Python 3 interpreter whose WeasyPrint renders (default /usr/bin/python3, Debian's)
+//   Roots     folders separated by ";" whose files may be printed, besides the report folder and
+//             <root>/attachments (as mail attachments: a path names a file from a web page)
+//
+// The print folder is owner-only and so is every PDF in it, as the rest of the installation root.
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -20,6 +24,7 @@ struct PrintSettings {
     std::filesystem::path folder;       // where the PDF files go
     std::vector<std::string> renderer;  // reads HTML on its input and writes the PDF to the path added last
     std::string queue;                  // CUPS queue; empty: keep the file only
+    std::vector<std::filesystem::path> roots;  // printFile reads only files below these
 
     static PrintSettings configured();
 };
@@ -32,7 +37,9 @@ public:
     // installed, vbErrPathFileAccess when it fails or the deadline passes (it is then killed).
     std::filesystem::path printHtml(std::string_view html, std::chrono::milliseconds deadline) const;
     // A local file, by path or file: URL: a PDF is copied, an HTML file rendered, any other file printed
-    // as plain text. Other URLs are refused (error 5): nothing is fetched from elsewhere.
+    // as plain text. Other URLs and malformed escapes are refused (error 5): nothing is fetched from
+    // elsewhere. Only a regular file below the roots is read, judged after its links are resolved and on
+    // the file opened: anything else is error 75 (53 when it does not exist).
     std::filesystem::path printFile(std::string_view pathOrUrl, std::chrono::milliseconds deadline) const;
 
     const PrintSettings& settings() const { return settings_; }

@@ -219,4 +219,35 @@ void Files::raiseAccessError(const std::string& source, const std::string& actio
                "Path/File access error: cannot " + action + " " + path.string() + ": " + ec.message());
 }
 
+namespace {
+
+bool isBelow(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    const fs::path base = fs::canonical(root, ec);
+    if (ec) return false;
+    const auto rel = file.lexically_relative(base);
+    return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
+}
+
+}  // namespace
+
+Files::ConfinedFile Files::readConfined(const fs::path& path, const std::vector<fs::path>& roots) {
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(path, ec);
+    if (ec) return {Confined::Missing, {}};
+    bool inside = false;
+    for (const auto& root : roots) inside = inside || isBelow(resolved, root);
+    if (!inside) return {Confined::Outside, {}};
+    FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return {Confined::Unreadable, {}};
+    if (!S_ISREG(info.st_mode)) return {Confined::NotRegular, {}};
+    std::string data;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(fd.get(), buffer, sizeof buffer)) > 0) data.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) return {Confined::Unreadable, {}};
+    return {Confined::Read, std::move(data)};
+}
+
 }  // namespace kx::win

@@ -39,6 +39,17 @@ public:
     // Lines without their terminators ("\n" or "\r\n"); a leading UTF-8 byte-order mark is dropped.
     static std::vector<std::string> splitLines(std::string_view text);
 
+    // A file that outside input names (a path from a web page): read only when it is a regular file below
+    // one of roots, judged after every link in its path is resolved and again on the file opened (a last
+    // link is not followed, a FIFO not waited on). The caller turns a refusal into its own error.
+    enum class Confined { Read, Missing, Outside, Unreadable, NotRegular };
+    struct ConfinedFile {
+        Confined outcome = Confined::Missing;
+        std::string data;  // the bytes, when read
+    };
+    static ConfinedFile readConfined(const std::filesystem::path& path,
+                                     const std::vector<std::filesystem::path>& roots);
+
     // Error 75 (path/file access error) naming the action, the path and the system's reason.
     [[noreturn]] static void raiseAccessError(const std::string& source, const std::string& action,
                                               const std::filesystem::path& path, std::error_code ec);

@@ -91,6 +91,17 @@ fs::path InstallRoot::path() {
 
 void InstallRoot::initialize() { createFolders(configuredRoot()); }
 
+fs::path InstallRoot::privateFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (fs::is_directory(folder, ec)) return folder;
+    fs::path made;
+    for (const auto& part : fs::absolute(folder)) {
+        made /= part;
+        if (!fs::is_directory(made, ec)) createPrivateFolder(made);
+    }
+    return folder;
+}
+
 void InstallRoot::restrictAccess() {
     const fs::path root = configuredRoot();
     createFolders(root);

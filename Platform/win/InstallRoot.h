@@ -23,6 +23,9 @@ public:
     // Creates the root and its folders (owner-only, whatever the umask); leaves an existing root and
     // its contents as they are.
     static void initialize();
+    // Creates a folder and the missing ones above it, each owner-only whatever the umask (the print
+    // folder, the mail pickup and temp folders); returns it.
+    static std::filesystem::path privateFolder(const std::filesystem::path& folder);
     // Takes group and other access away from the root and everything in it (links are left alone), for
     // a root created before its files were made owner-only.
     static void restrictAccess();

@@ -392,4 +392,13 @@ TEST_F(MailTransportTest, PickupFileCarriesTheEnvelopeAndTheWholeMail) {
     EXPECT_EQ(pickupFiles().size(), 1u);
 }
 
+TEST_F(MailTransportTest, ThePickupFoldersAreTheOwnersOnly) {
+    ObjectPtr mail = createObject("CDONTS.NewMail");
+    callMember(mail, "Send", {Variant("po@buyer.example"), Variant("s@vendor.example"), Variant("Order")});
+    for (const char* folder : {"pickup", "temp"})
+        EXPECT_EQ(fs::status(root_ / "mail" / folder).permissions() & (fs::perms::group_all | fs::perms::others_all),
+                  fs::perms::none)
+            << folder;
+}
+
 }  // namespace

@@ -44,17 +44,57 @@ TEST_F(PrinterTest, HtmlBecomesAPdfThatShowsItsText) {
 }
 
 TEST_F(PrinterTest, LocalFilesByPathOrUrl) {
-    writeFile(root_ / "order.htm", "<p>Order from a file</p>");
-    writeFile(root_ / "order.xml", "<order><id>4711</id></order>");
-    writeFile(root_ / "ready.pdf", "%PDF-1.4 as it is");
+    const fs::path reports = root_ / "reports";
+    writeFile(reports / "order.htm", "<p>Order from a file</p>");
+    writeFile(reports / "order.xml", "<order><id>4711</id></order>");
+    writeFile(reports / "ready.pdf", "%PDF-1.4 as it is");
     const Printer printer;
-    EXPECT_NE(pdfText(printer.printFile((root_ / "order.htm").string(), 60s)).find("Order from a file"),
+    EXPECT_NE(pdfText(printer.printFile((reports / "order.htm").string(), 60s)).find("Order from a file"),
               std::string::npos);
-    EXPECT_NE(pdfText(printer.printFile("file://" + (root_ / "order.xml").string(), 60s)).find("<id>4711</id>"),
+    EXPECT_NE(pdfText(printer.printFile("file://" + (reports / "order.xml").string(), 60s)).find("<id>4711</id>"),
               std::string::npos);
-    EXPECT_EQ(readFile(printer.printFile((root_ / "ready.pdf").string(), 60s)), "%PDF-1.4 as it is");
+    EXPECT_EQ(readFile(printer.printFile((reports / "ready.pdf").string(), 60s)), "%PDF-1.4 as it is");
     EXPECT_EQ(raisedError([&] { printer.printFile("http://192.0.2.1/order.htm", 60s); }), kx::vbErrInvalidCall);
-    EXPECT_EQ(raisedError([&] { printer.printFile((root_ / "missing.htm").string(), 60s); }), kx::vbErrFileNotFound);
+    EXPECT_EQ(raisedError([&] { printer.printFile((reports / "missing.htm").string(), 60s); }), kx::vbErrFileNotFound);
+}
+
+// A path comes from a web page: only regular files below the print roots are read, links resolved first.
+TEST_F(PrinterTest, PrintsOnlyFilesBelowTheRoots) {
+    const fs::path reports = root_ / "reports", extra = root_ / "forms";
+    writeFile(root_ / "tenants.ini", "[Tenants]\nPassword=Hush123\n");
+    fs::create_directories(extra);
+    writeFile(extra / "form.pdf", "%PDF-1.4 a form");
+    writeFile(root_ / "printer.ini", "[Printer]\nRoots=" + extra.string() + "\n");
+    fs::create_directories(reports / "folder.pdf");
+    fs::create_symlink(root_ / "tenants.ini", reports / "tenants.pdf");
+    fs::create_symlink(root_, reports / "up");
+    const Printer printer;
+    EXPECT_EQ(readFile(printer.printFile((extra / "form.pdf").string(), 60s)), "%PDF-1.4 a form") << "a Roots folder";
+    struct Case {
+        std::string path;
+        std::int32_t error;
+    } cases[] = {
+        {(root_ / "tenants.ini").string(), kx::vbErrPathFileAccess},
+        {(reports / "tenants.pdf").string(), kx::vbErrPathFileAccess},  // a link out of the roots
+        {(reports / "up" / "tenants.ini").string(), kx::vbErrPathFileAccess},
+        {(reports / ".." / "tenants.ini").string(), kx::vbErrPathFileAccess},
+        {(reports / "folder.pdf").string(), kx::vbErrPathFileAccess},
+        {"/etc/hostname", kx::vbErrPathFileAccess},
+        {"file://" + reports.string() + "/a%zz.htm", kx::vbErrInvalidCall},  // malformed escapes
+        {"file://" + reports.string() + "/a%4", kx::vbErrInvalidCall},
+        {"file://" + reports.string() + "/a%", kx::vbErrInvalidCall},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(raisedError([&] { printer.printFile(c.path, 60s); }), c.error) << c.path;
+    EXPECT_EQ(printedFiles(), 1u) << "nothing else was copied";
+}
+
+TEST_F(PrinterTest, ThePrintFolderAndItsFilesAreTheOwnersOnly) {
+    writeFile(root_ / "reports" / "ready.pdf", "%PDF-1.4 as it is");
+    const fs::path pdf = Printer().printFile((root_ / "reports" / "ready.pdf").string(), 60s);
+    const auto others = fs::perms::group_all | fs::perms::others_all;
+    EXPECT_EQ(fs::status(root_ / "print").permissions() & others, fs::perms::none);
+    EXPECT_EQ(fs::status(pdf).permissions() & (others | fs::perms::owner_exec), fs::perms::none);
 }
 
 TEST_F(PrinterTest, AMissingRendererFails) {
