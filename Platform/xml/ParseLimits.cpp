@@ -29,6 +29,7 @@ ParseLimits ParseLimits::fromSettings() {
     ParseLimits limits;
     limits.maxBytes = readNumber<std::int64_t>(ini, "MaxDocumentBytes", kDefaultMaxBytes);
     limits.maxDepth = std::min(readNumber<int>(ini, "MaxElementDepth", kDefaultMaxDepth), kParserMaxDepth);
+    limits.maxAttributes = readNumber<int>(ini, "MaxElementAttributes", kDefaultMaxAttributes);
     limits.prohibitDtd = ini.getString(kSection, "ProhibitDTD", "0", kValueBuffer) == "1";
     return limits;
 }

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "Platform/win/FileDescriptor.h"
 #include "Platform/xml/XmlErrors.h"
@@ -115,6 +117,68 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
 }
 
+// Where the first start tag with more than max attributes is (line, column), found in one pass over the
+// bytes before libxml2 reads them: libxml2's own check of a tag's attributes is quadratic, and it has
+// spent that time before any callback could refuse the element. Counts the "=" of a start tag outside
+// its quoted values; skips comments, CDATA sections, processing instructions and the DOCTYPE.
+std::optional<std::pair<int, int>> crowdedElement(std::string_view b, int max) {
+    int line = 1;
+    std::size_t i = 0, lineStart = 0;
+    auto advanceTo = [&](std::size_t stop) {
+        for (; i < stop && i < b.size(); ++i)
+            if (b[i] == '\n') ++line, lineStart = i + 1;
+    };
+    auto skipPast = [&](std::string_view end) {
+        const auto at = b.find(end, i);
+        advanceTo(at == std::string_view::npos ? b.size() : at + end.size());
+    };
+    auto startsHere = [&](std::string_view s) { return b.substr(i, s.size()) == s; };
+    while (i < b.size()) {
+        if (b[i] != '<') {
+            advanceTo(i + 1);
+            continue;
+        }
+        if (startsHere("<!--")) skipPast("-->");
+        else if (startsHere("<![CDATA[")) skipPast("]]>");
+        else if (startsHere("<?")) skipPast("?>");
+        else if (startsHere("<!")) {
+            // A DOCTYPE with its internal subset: its own comments, quoted texts and brackets.
+            int depth = 0;
+            char quote = 0;
+            advanceTo(i + 2);
+            while (i < b.size()) {
+                const char c = b[i];
+                if (quote) quote = c == quote ? 0 : quote;
+                else if (startsHere("<!--")) {
+                    skipPast("-->");
+                    continue;
+                } else if (c == '"' || c == '\'') quote = c;
+                else if (c == '[') ++depth;
+                else if (c == ']') --depth;
+                else if (c == '>' && depth <= 0) {
+                    advanceTo(i + 1);
+                    break;
+                }
+                advanceTo(i + 1);
+            }
+        } else {
+            const std::pair<int, int> place{line, static_cast<int>(i - lineStart) + 1};
+            int count = 0;
+            char quote = 0;
+            advanceTo(i + 1);
+            while (i < b.size()) {
+                const char c = b[i];
+                advanceTo(i + 1);
+                if (quote) quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'') quote = c;
+                else if (c == '=' && ++count > max) return place;
+                else if (c == '>') break;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 struct FreeParserContext {
     void operator()(xmlParserCtxtPtr ctxt) const {
         xmlFreeDoc(ctxt->myDoc);
@@ -172,6 +236,17 @@ ParseOutcome SafeParser::parse(std::string_view bytes, const std::string& url, b
     if (static_cast<std::int64_t>(bytes.size()) > limits_.maxBytes || bytes.size() >= INT_MAX)
         return refusal(url, xmlErrDocumentTooLarge, tooLarge(limits_.maxBytes));
     if (bytes.empty()) return refusal(url, xmlErrEmptyDocument, "The document is empty.");
+
+    if (const auto place = crowdedElement(bytes, limits_.maxAttributes)) {
+        ParseState state{&limits_, bytes, {}};
+        record(state, xmlErrTooManyAttributes,
+               "An element has more than the " + std::to_string(limits_.maxAttributes) + " attributes allowed.",
+               place->first, place->second);
+        state.error.url = url;
+        ParseOutcome outcome;
+        outcome.error = std::move(state.error);
+        return outcome;
+    }
 
     std::unique_ptr<xmlParserCtxt, FreeParserContext> ctxt(
         xmlCreateMemoryParserCtxt(bytes.data(), static_cast<int>(bytes.size())));

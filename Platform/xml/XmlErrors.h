@@ -15,6 +15,7 @@ inline constexpr std::int32_t xmlErrEntityRefused = 10005;  // an external or a 
 inline constexpr std::int32_t xmlErrXIncludeRefused = 10006;
 inline constexpr std::int32_t xmlErrPathRefused = 10007;  // a URL, or a path outside the allowed folders
 inline constexpr std::int32_t xmlErrFileUnreadable = 10008;
+inline constexpr std::int32_t xmlErrTooManyAttributes = 10009;  // in one element
 
 // Raised by transformNode when the style sheet does not compile or the transform fails (E_FAIL).
 inline constexpr std::int32_t xmlErrTransformFailed = static_cast<std::int32_t>(0x80004005u);

@@ -69,6 +69,13 @@ std::string repeated(const std::string& text, std::size_t times) {
     return out;
 }
 
+// " a0='' a1='' ...": count attributes of distinct names.
+std::string manyAttributes(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=''";
+    return text;
+}
+
 std::string billionLaughs(const char* use) {
     std::string dtd = "<!DOCTYPE l [<!ENTITY e0 'lol'>";
     for (int i = 1; i < 10; ++i)
@@ -118,6 +125,7 @@ TEST_F(HostileDocumentTest, EachIsAParseErrorInBoundedTimeAndMemory) {
         {"older XInclude", "<l><include xmlns='http://www.w3.org/2003/XInclude' href='canary'/></l>",
          xmlErrXIncludeRefused},
         {"nesting 100,000 deep", deep, xmlErrTooDeep},
+        {"80,000 attributes on one element", "<l" + manyAttributes(80000) + "/>", xmlErrTooManyAttributes},
         {"over the size limit", "<l>" + std::string(ParseLimits::kDefaultMaxBytes, ' ') + "</l>",
          xmlErrDocumentTooLarge},
     };
@@ -132,6 +140,30 @@ TEST_F(HostileDocumentTest, ASmallEntityIsStillExpanded) {
     Document doc{ParseLimits{}};
     EXPECT_TRUE(doc.loadXML("<!DOCTYPE l [<!ENTITY e 'ok'>]><l a='&e;'>&e;&e;</l>"));
     EXPECT_EQ(std::dynamic_pointer_cast<Node>(doc.documentElement())->text(), "okok");
+}
+
+TEST_F(HostileDocumentTest, AttributesPerElementAreCountedBeforeTheParserReadsThem) {
+    test::TempHome::writeFile(win::InstallRoot::windowsDirectory() / "KxINFO03.INI", "[XML]\nMaxElementAttributes=2\n");
+    const struct Case {
+        std::string xml;
+        std::int32_t code;
+        int line, column;
+    } cases[] = {
+        {"<a x='1' y=\"2\"><b p='=' q='a=b'/></a>", 0, 0, 0},  // "=" inside values is no attribute
+        {"<a>\n <b x='1' y='2' z='3'/></a>", xmlErrTooManyAttributes, 2, 2},
+        {"<a xmlns:p='u' p:x='1' y='2'/>", xmlErrTooManyAttributes, 1, 1},
+        {"<!-- a=1 b=2 c=3 --><?pi a=1 b=2 c=3?><a><![CDATA[<b x=1 y=2 z=3>]]></a>", 0, 0, 0},
+        {"<!DOCTYPE a [<!ENTITY e 'x=1 y=2 z=3>'><!-- it's -->]><a x='&e;'/>", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Document doc;
+        doc.setProhibitDTD(false);
+        doc.loadXML(c.xml);
+        EXPECT_EQ(doc.parseError()->errorCode(), c.code) << c.xml;
+        if (c.code == 0) continue;
+        EXPECT_EQ(doc.parseError()->line(), c.line) << c.xml;
+        EXPECT_EQ(doc.parseError()->linepos(), c.column) << c.xml;
+    }
 }
 
 TEST_F(HostileDocumentTest, LimitsComeFromTheSettings) {
