@@ -26,32 +26,15 @@ bool digits(std::string_view s, std::size_t at, std::size_t count, int& out) {
     return true;
 }
 
-// Days from 1970-01-01 to a day of the proleptic Gregorian calendar: the engines hand back every
-// date in this form, and reading them is on the path of every row, so it is computed here directly.
-std::int64_t daysSinceEpoch(int y, int m, int d) {
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yearOfEra = y - era * 400;
-    const int dayOfYear = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<std::int64_t>(era) * 146097 + dayOfEra - 719468;
-}
-
-bool validDay(int y, int m, int d) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return y >= 100 && y <= 9999 && m >= 1 && m <= 12 && d >= 1 && d <= days[m - 1] + (m == 2 && leap ? 1 : 0);
-}
-
 // The automation date of a calendar day and time; extra: seconds to add (a fraction, a zone's offset).
 std::optional<Date> dateOf(int y, int mo, int d, int h, int mi, int se, double extra) {
-    if (!validDay(y, mo, d) || h > 23 || mi > 59 || se > 59) return std::nullopt;
+    if (!vb::isValidDay(y, mo, d) || h > 23 || mi > 59 || se > 59) return std::nullopt;
     const double seconds = h * 3600.0 + mi * 60.0 + se + extra;
     if (seconds >= 0 && seconds < 86400 && y >= 1900) {
         // On and after the zero date the automation date is days plus the fraction of the day.
-        return Date{static_cast<double>(daysSinceEpoch(y, mo, d) + kZeroDateDays) + seconds / 86400.0};
+        return Date{static_cast<double>(vb::daysSinceEpoch(y, mo, d) + kZeroDateDays) + seconds / 86400.0};
     }
-    return vb::fromUnixSeconds(static_cast<double>(daysSinceEpoch(y, mo, d)) * 86400.0 + seconds);
+    return vb::fromUnixSeconds(static_cast<double>(vb::daysSinceEpoch(y, mo, d)) * 86400.0 + seconds);
 }
 
 // Reads "+HH", "+HH:MM", "+HHMM" or "Z" at i: the offset east of UTC in seconds.

@@ -1,6 +1,7 @@
 #include "Platform/com/VbDate.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -16,37 +17,7 @@ namespace {
 // 1899-12-30, the zero date, counted from 1970-01-01.
 constexpr std::int64_t kZeroDateUnixDays = -25569;
 
-struct Civil {
-    int year, month, day;
-};
-
-std::int64_t daysFromCivil(int y, int m, int d) {
-    y -= m <= 2;
-    const int era = (y >= 0 ? y : y - 399) / 400;
-    const int yoe = y - era * 400;
-    const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
-
-Civil civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const auto y = static_cast<std::int64_t>(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    return Civil{static_cast<int>(y + (m <= 2)), static_cast<int>(m), static_cast<int>(d)};
-}
-
-int daysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-    return days[m - 1];
-}
+using Civil = CivilDay;
 
 // An automation date split into its day number (days since the zero date) and the time of day, rounded
 // to whole seconds (or to the unit asked for).
@@ -74,7 +45,7 @@ Date join(std::int64_t day, double secondsOfDay) {
     return Date{day >= 0 ? static_cast<double>(day) + frac : static_cast<double>(day) - frac};
 }
 
-Civil civil(Date d) { return civilFromDays(split(d).day + kZeroDateUnixDays); }
+Civil civil(Date d) { return civilDay(split(d).day + kZeroDateUnixDays); }
 
 void checkYear(int year) {
     if (year < 100 || year > 9999) raiseVbError(vbErrInvalidCall);
@@ -95,10 +66,6 @@ int monthFromName(const std::string& word) {
     for (int i = 0; i < 12; ++i)
         if (std::string(kMonths[i]).rfind(w, 0) == 0) return i + 1;
     return 0;
-}
-
-bool validDate(int y, int m, int d) {
-    return m >= 1 && m <= 12 && d >= 1 && y >= 100 && y <= 9999 && d <= daysInMonth(y, m);
 }
 
 // Splits text into numbers, words and the separators that matter.
@@ -194,7 +161,7 @@ bool readDate(const std::vector<Token>& t, Civil& out, std::size_t& next) {
     if (num(0) && t[0].text.size() == 4 && t.size() >= 5 && isSep(t[1]) && num(2) && isSep(t[3]) && num(4)) {
         out = Civil{t[0].value, t[2].value, t[4].value};
         next = 5;
-        return validDate(out.year, out.month, out.day);
+        return isValidDay(out.year, out.month, out.day);
     }
     // m/d/y, or d/m/y when m/d does not make a date.
     if (num(0) && t.size() >= 3 && isSep(t[1]) && num(2)) {
@@ -203,11 +170,11 @@ bool readDate(const std::vector<Token>& t, Civil& out, std::size_t& next) {
         const int year = hasYear ? fullYear(t[4].value) : Year(now);
         next = hasYear ? 5 : 3;
         if (hasYear && t[4].text.size() > 4) return false;
-        if (validDate(year, t[0].value, t[2].value)) {
+        if (isValidDay(year, t[0].value, t[2].value)) {
             out = Civil{year, t[0].value, t[2].value};
             return true;
         }
-        if (validDate(year, t[2].value, t[0].value)) {
+        if (isValidDay(year, t[2].value, t[0].value)) {
             out = Civil{year, t[2].value, t[0].value};
             return true;
         }
@@ -231,7 +198,7 @@ bool readDate(const std::vector<Token>& t, Civil& out, std::size_t& next) {
     year = fullYear(t[i].value);
     next = i + 1;
     out = Civil{year, month, day};
-    return validDate(year, month, day);
+    return isValidDay(year, month, day);
 }
 
 }  // namespace
@@ -242,7 +209,7 @@ Date DateSerial(int year, int month, int day) {
     year += m0 >= 0 ? m0 / 12 : -((11 - m0) / 12);
     const int m = ((m0 % 12) + 12) % 12 + 1;
     checkYear(year);
-    const std::int64_t days = daysFromCivil(year, m, 1) + (day - 1) - kZeroDateUnixDays;
+    const std::int64_t days = daysSinceEpoch(year, m, 1) + (day - 1) - kZeroDateUnixDays;
     const Date result{static_cast<double>(days)};
     checkYear(Year(result));
     return result;
@@ -256,7 +223,7 @@ Date TimeSerial(int hour, int minute, int second) {
 
 std::string formatGeneralDate(Date d) {
     const Parts p = split(d);
-    const Civil c = civilFromDays(p.day + kZeroDateUnixDays);
+    const Civil c = civilDay(p.day + kZeroDateUnixDays);
     char date[32], time[32];
     std::snprintf(date, sizeof date, "%d/%d/%d", c.month, c.day, c.year);
     const auto h = static_cast<int>(p.seconds / 3600), m = static_cast<int>(p.seconds / 60 % 60),
@@ -275,7 +242,7 @@ std::optional<Date> parseDate(std::string_view text) {
     Civil c{};
     std::size_t next = 0;
     if (!readDate(t, c, next)) return std::nullopt;
-    const std::int64_t day = daysFromCivil(c.year, c.month, c.day) - kZeroDateUnixDays;
+    const std::int64_t day = daysSinceEpoch(c.year, c.month, c.day) - kZeroDateUnixDays;
     if (next == t.size()) return Date{static_cast<double>(day)};
     if (t[next].kind == Token::T) ++next;
     std::vector<Token> rest(t.begin() + static_cast<std::ptrdiff_t>(next), t.end());
@@ -307,7 +274,7 @@ Date DateAdd(std::string_view interval, double number, Date d) {
         const int m = static_cast<int>(((total % 12) + 12) % 12) + 1;
         checkYear(y);
         const int day = std::min(c.day, daysInMonth(y, m));
-        return join(daysFromCivil(y, m, day) - kZeroDateUnixDays, static_cast<double>(p.seconds));
+        return join(daysSinceEpoch(y, m, day) - kZeroDateUnixDays, static_cast<double>(p.seconds));
     };
     Date result;
     if (iv == "yyyy") result = addMonths(whole * 12);
@@ -372,7 +339,7 @@ Date Now() {
 
 std::string formatIso(Date d) {
     const Parts p = split(d, kSecondsPerDay * 1000);
-    const Civil c = civilFromDays(p.day + kZeroDateUnixDays);
+    const Civil c = civilDay(p.day + kZeroDateUnixDays);
     const std::int64_t seconds = p.seconds / 1000, millis = p.seconds % 1000;
     char buf[48];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
@@ -382,6 +349,29 @@ std::string formatIso(Date d) {
     char fraction[8];
     std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis));
     return std::string(buf) + fraction;
+}
+
+std::int64_t daysSinceEpoch(int year, int month, int day) {
+    using namespace std::chrono;
+    const year_month_day first{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)}, 1d};
+    return sys_days{first}.time_since_epoch().count() + (day - 1);
+}
+
+CivilDay civilDay(std::int64_t days) {
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    return CivilDay{static_cast<int>(ymd.year()), static_cast<int>(static_cast<unsigned>(ymd.month())),
+                    static_cast<int>(static_cast<unsigned>(ymd.day()))};
+}
+
+int daysInMonth(int year, int month) {
+    using namespace std::chrono;
+    const year_month_day_last last{std::chrono::year{year}, month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+    return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+bool isValidDay(int year, int month, int day) {
+    return month >= 1 && month <= 12 && day >= 1 && year >= 100 && year <= 9999 && day <= daysInMonth(year, month);
 }
 
 }  // namespace kx::vb

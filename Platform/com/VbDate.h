@@ -42,4 +42,15 @@ double toUnixSeconds(Date d);
 // ISO 8601 text "YYYY-MM-DD HH:MM:SS" (fractions of a second kept to milliseconds when present).
 std::string formatIso(Date d);
 
+// The proleptic Gregorian calendar (std::chrono's), the one place for day arithmetic: the days from
+// 1970-01-01 to a day (a day past its month's end carries into the next month), and back.
+struct CivilDay {
+    int year, month, day;
+};
+std::int64_t daysSinceEpoch(int year, int month, int day);
+CivilDay civilDay(std::int64_t daysSinceEpoch);
+int daysInMonth(int year, int month);
+// A day of years 100..9999, the automation date's range.
+bool isValidDay(int year, int month, int day);
+
 }  // namespace kx::vb

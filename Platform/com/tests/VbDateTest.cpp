@@ -209,3 +209,27 @@ TEST(VbDate, UnixSecondsAndIsoText) {
 
 }  // namespace
 }  // namespace kx
+
+TEST(VbDate, CivilDaysAreTheGregorianCalendarsBothWays) {
+    struct Case {
+        int year, month, day;
+        std::int64_t days;  // since 1970-01-01
+    } cases[] = {
+        {1970, 1, 1, 0},       {1899, 12, 30, -25569}, {2000, 2, 29, 11016},  {1900, 3, 1, -25508},
+        {100, 1, 1, -683003}, {9999, 12, 31, 2932896}, {2026, 12, 14, 20801},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kx::vb::daysSinceEpoch(c.year, c.month, c.day), c.days) << c.year << "-" << c.month << "-" << c.day;
+        const auto back = kx::vb::civilDay(c.days);
+        EXPECT_EQ(back.year * 10000 + back.month * 100 + back.day, c.year * 10000 + c.month * 100 + c.day) << c.days;
+    }
+    EXPECT_EQ(kx::vb::daysSinceEpoch(2026, 1, 32), kx::vb::daysSinceEpoch(2026, 2, 1)) << "a day past the month";
+    const struct {
+        int year, month, day;
+        bool valid;
+    } days[] = {{1900, 2, 29, false}, {2000, 2, 29, true}, {2024, 2, 29, true}, {2026, 4, 31, false},
+                {99, 12, 31, false},  {100, 1, 1, true},   {9999, 12, 31, true}, {10000, 1, 1, false},
+                {2026, 13, 1, false}, {2026, 0, 1, false}};
+    for (const auto& d : days)
+        EXPECT_EQ(kx::vb::isValidDay(d.year, d.month, d.day), d.valid) << d.year << "-" << d.month << "-" << d.day;
+}
