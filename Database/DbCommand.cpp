@@ -180,8 +180,9 @@ int DbCommand::dispatch(const std::vector<std::string>& args) {
         connection_ = line.value("connection");
         // An unset shell variable ("--connection $DB") must not fall back to the installation's database.
         if (line.has("connection") && connection_.empty())
-            throw cli::UsageError("--connection is empty: give a connection string, or leave the option out for "
-                                  "the installation's database");
+            throw cli::UsageError(
+                "--connection is empty: give a connection string, or leave the option out for "
+                "the installation's database");
         seed_ = !line.has("no-seed");
         return (this->*v.run)();
     }
@@ -323,14 +324,14 @@ int DbCommand::call() {
 }
 
 int DbCommand::sql() {
-    const std::string text = words_.front() == "-" ? std::string(std::istreambuf_iterator<char>(in_), {})
-                                                   : words_.front();
+    const std::string text =
+        words_.front() == "-" ? std::string(std::istreambuf_iterator<char>(in_), {}) : words_.front();
     int markers = 0;
     ado::SqlText::numberedMarkers(text, markers);
     const std::size_t given = words_.size() - 1;
     if (given != static_cast<std::size_t>(markers))
-        throw cli::UsageError("the text has " + std::to_string(markers) + " ? marker(s), not " +
-                              std::to_string(given) + " value(s)");
+        throw cli::UsageError("the text has " + std::to_string(markers) + " ? marker(s), not " + std::to_string(given) +
+                              " value(s)");
     auto connection = connect(false);
     auto command = std::make_shared<ado::Command>();
     command->setConnection(connection);

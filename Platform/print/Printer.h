@@ -21,9 +21,9 @@
 namespace kx::print {
 
 struct PrintSettings {
-    std::filesystem::path folder;       // where the PDF files go
-    std::vector<std::string> renderer;  // reads HTML on its input and writes the PDF to the path added last
-    std::string queue;                  // CUPS queue; empty: keep the file only
+    std::filesystem::path folder;              // where the PDF files go
+    std::vector<std::string> renderer;         // reads HTML on its input and writes the PDF to the path added last
+    std::string queue;                         // CUPS queue; empty: keep the file only
     std::vector<std::filesystem::path> roots;  // printFile reads only files below these
 
     static PrintSettings configured();

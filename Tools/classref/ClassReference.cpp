@@ -19,9 +19,12 @@ bool byReference(std::string_view cppType) {
 // The type of a property held in a field table (Server/KxUtility/RecordFrame.h).
 std::string fieldCallerType(const std::string& field) {
     static const std::map<std::string, std::string> types = {
-        {"Text", "String"},        {"Long", "Long"},       {"LongFlag", "Long"},         {"Integer", "Integer"},
-        {"Boolean", "Boolean"},    {"BooleanInInteger", "Boolean"}, {"Date", "Date"},   {"Currency", "Currency"},
-        {"Single", "Single"},      {"SingleInCurrency", "Single"},  {"Double", "Double"}, {"Decimal", "Variant"},
+        {"Text", "String"},     {"Long", "Long"},
+        {"LongFlag", "Long"},   {"Integer", "Integer"},
+        {"Boolean", "Boolean"}, {"BooleanInInteger", "Boolean"},
+        {"Date", "Date"},       {"Currency", "Currency"},
+        {"Single", "Single"},   {"SingleInCurrency", "Single"},
+        {"Double", "Double"},   {"Decimal", "Variant"},
     };
     const auto it = types.find(field);
     return it == types.end() ? "Variant" : it->second;
@@ -34,13 +37,26 @@ std::string ClassReference::callerType(std::string_view cppType) {
     for (const char* word : {"const ", "&", "typename "}) t = vb::Replace(t, word, "");
     t = vb::Trim(t);
     static const std::map<std::string, std::string> names = {
-        {"Variant", "Variant"},         {"short", "Integer"},      {"std::int16_t", "Integer"},
-        {"int", "Long"},                {"std::int32_t", "Long"},  {"long", "Long"},
-        {"unsigned char", "Byte"},      {"std::uint8_t", "Byte"},  {"float", "Single"},
-        {"double", "Double"},           {"bool", "Boolean"},       {"Currency", "Currency"},
-        {"Date", "Date"},               {"Decimal", "Decimal"},    {"std::string", "String"},
-        {"std::string_view", "String"}, {"ObjectPtr", "Object"},   {"ParamArray", "Variant"},
-        {"void", ""},                   {"VariantList", "Variant()"},
+        {"Variant", "Variant"},
+        {"short", "Integer"},
+        {"std::int16_t", "Integer"},
+        {"int", "Long"},
+        {"std::int32_t", "Long"},
+        {"long", "Long"},
+        {"unsigned char", "Byte"},
+        {"std::uint8_t", "Byte"},
+        {"float", "Single"},
+        {"double", "Double"},
+        {"bool", "Boolean"},
+        {"Currency", "Currency"},
+        {"Date", "Date"},
+        {"Decimal", "Decimal"},
+        {"std::string", "String"},
+        {"std::string_view", "String"},
+        {"ObjectPtr", "Object"},
+        {"ParamArray", "Variant"},
+        {"void", ""},
+        {"VariantList", "Variant()"},
     };
     if (const auto it = names.find(t); it != names.end()) return it->second;
     if (t.starts_with("std::shared_ptr<") && t.ends_with(">")) t = t.substr(16, t.size() - 17);
@@ -51,7 +67,10 @@ std::string ClassReference::callerType(std::string_view cppType) {
 std::string ClassReference::line(const char* kind, const std::string& file, const std::string& className,
                                  const std::string& member) const {
     const std::string_view k(kind);
-    const char* entryKind = k == "Property Get" ? "get" : k == "Property Let" ? "let" : k == "Property Set" ? "set" : "method";
+    const char* entryKind = k == "Property Get"   ? "get"
+                            : k == "Property Let" ? "let"
+                            : k == "Property Set" ? "set"
+                                                  : "method";
     const auto entry = sources_.entry(file, entryKind, member);
     const auto declaration = entry ? sources_.declaration(entry->owner, entry->function, file, std::nullopt)
                                    : sources_.declaration(className, member, file, std::nullopt);
@@ -79,7 +98,8 @@ std::string ClassReference::line(const char* kind, const std::string& file, cons
         parts.push_back(part + " As " + callerType(p.type));
     }
     const std::string result = callerType(declaration->result);
-    std::string text = k == "method" ? (result.empty() ? "Sub " : "Function ") + member : std::string(kind) + " " + member;
+    std::string text =
+        k == "method" ? (result.empty() ? "Sub " : "Function ") + member : std::string(kind) + " " + member;
     if (!parts.empty() || k == "method") text += "(" + vb::Join(parts, ", ") + ")";
     if (!result.empty() && k != "Property Let" && k != "Property Set") text += " As " + result;
     return text;

@@ -55,8 +55,8 @@ std::string folderOf(const std::string& path) { return fs::path(path).parent_pat
 SourceIndex::SourceIndex(const fs::path& root) {
     for (const char* layer : {"Platform", "Outside", "Server"}) {
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root / layer, ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root / layer, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const auto& path = it->path();
             if (path.extension() != ".h" && path.extension() != ".cpp") continue;
             const std::string folder = path.parent_path().filename().string();
@@ -126,7 +126,8 @@ std::vector<DispatchEntry> SourceIndex::entriesIn(const std::string& text) const
             ++at;
             while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
             if (at < text.size() && text[at] == '{')
-                if (const auto inside = bracketed(text, at)) e.defaults = static_cast<int>(topLevelParts(*inside).size());
+                if (const auto inside = bracketed(text, at))
+                    e.defaults = static_cast<int>(topLevelParts(*inside).size());
         }
         entries.push_back(std::move(e));
     }
@@ -159,7 +160,8 @@ std::vector<Registration> SourceIndex::registrations() const {
     }
     std::sort(out.begin(), out.end(), [](const Registration& a, const Registration& b) {
         std::string x = a.progId, y = b.progId;
-        for (auto* s : {&x, &y}) std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return std::toupper(c); });
+        for (auto* s : {&x, &y})
+            std::transform(s->begin(), s->end(), s->begin(), [](unsigned char c) { return std::toupper(c); });
         return x < y;
     });
     return out;
@@ -170,7 +172,8 @@ std::optional<DispatchEntry> SourceIndex::entry(const std::string& file, std::st
     auto matches = [&](const DispatchEntry& e) {
         if (e.kind != kind || e.name.size() != name.size()) return false;
         for (std::size_t i = 0; i < name.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(e.name[i])) != std::tolower(static_cast<unsigned char>(name[i])))
+            if (std::tolower(static_cast<unsigned char>(e.name[i])) !=
+                std::tolower(static_cast<unsigned char>(name[i])))
                 return false;
         return true;
     };
@@ -196,8 +199,18 @@ std::optional<Declaration> SourceIndex::declaration(const std::string& owner, co
             const auto inside = bracketed(text, open);
             if (!inside) continue;
             // The result type: the words before the name, back to the end of the previous statement.
-            const auto stop = text.find_last_of(";{}:\n", at == 0 ? 0 : at - 1);
-            std::string result = trim(text.substr(stop == std::string::npos ? 0 : stop + 1, at - (stop + 1)));
+            std::size_t begin = at;
+            while (begin > 0) {
+                const char c = text[begin - 1];
+                const bool scope = c == ':' && begin >= 2 && text[begin - 2] == ':';
+                if (scope) {
+                    begin -= 2;
+                    continue;
+                }
+                if (c == ';' || c == '{' || c == '}' || c == ':' || c == '\n') break;
+                --begin;
+            }
+            std::string result = trim(text.substr(begin, at - begin));
             for (const char* word : {"virtual ", "static ", "inline ", "[[nodiscard]] ", "explicit "})
                 if (result.starts_with(word)) result = trim(result.substr(std::string(word).size()));
             if (result.empty() || result.starts_with("//") || result.starts_with("return") ||

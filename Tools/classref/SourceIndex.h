@@ -66,7 +66,7 @@ private:
     void index();
     std::vector<DispatchEntry> entriesIn(const std::string& text) const;
 
-    std::map<std::string, std::string> files_;  // path -> text
+    std::map<std::string, std::string> files_;                   // path -> text
     std::map<std::string, std::vector<DispatchEntry>> entries_;  // .cpp path -> its dispatch rows
 };
 

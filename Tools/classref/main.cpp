@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     std::string lineA, lineB;
     int number = 1;
     while (std::getline(b, lineB) && std::getline(a, lineA) && lineA == lineB) ++number;
-    std::cerr << args[1] << " is not the class reference the dispatch tables give (first difference at line "
-              << number << ": \"" << lineB << "\").\nRegenerate it and commit the result:\n"
+    std::cerr << args[1] << " is not the class reference the dispatch tables give (first difference at line " << number
+              << ": \"" << lineB << "\").\nRegenerate it and commit the result:\n"
               << "  ninja -C build kx-classref && build/bin/kx-classref > docs/classes.md\n";
     return 1;
 }

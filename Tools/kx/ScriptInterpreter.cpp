@@ -53,8 +53,7 @@ const ObjectPtr& objectFor(const Variant& value, const Expr& expr, std::string_v
     if (value.isObject() && !value.isNothing()) return value.rawObject();
     const std::int32_t number = value.isObject() ? vbErrObjectNotSet : vbErrObjectRequired;
     raiseError(number, "",
-               vbErrorText(number) + ": '" + written(expr) + (member.empty() ? "" : "." + std::string(member)) +
-                   "'");
+               vbErrorText(number) + ": '" + written(expr) + (member.empty() ? "" : "." + std::string(member)) + "'");
 }
 
 }  // namespace

@@ -73,9 +73,9 @@ private:
     // The innermost open block is named too: a missing End If or Next is found only where the script
     // ends or the next block closes, far from the line that opened it.
     [[noreturn]] void fail(const std::string& what) const {
-        const std::string inside =
-            open_.empty() ? "" : " (in the " + open_.back().word + " that began at line " +
-                                     std::to_string(open_.back().line) + ")";
+        const std::string inside = open_.empty() ? ""
+                                                 : " (in the " + open_.back().word + " that began at line " +
+                                                       std::to_string(open_.back().line) + ")";
         raiseSyntaxError(script_, peek().line, peek().column, what + inside);
     }
     [[noreturn]] void tooDeep() const {

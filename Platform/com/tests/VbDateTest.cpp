@@ -215,7 +215,7 @@ TEST(VbDate, CivilDaysAreTheGregorianCalendarsBothWays) {
         int year, month, day;
         std::int64_t days;  // since 1970-01-01
     } cases[] = {
-        {1970, 1, 1, 0},       {1899, 12, 30, -25569}, {2000, 2, 29, 11016},  {1900, 3, 1, -25508},
+        {1970, 1, 1, 0},      {1899, 12, 30, -25569},  {2000, 2, 29, 11016},  {1900, 3, 1, -25508},
         {100, 1, 1, -683003}, {9999, 12, 31, 2932896}, {2026, 12, 14, 20801},
     };
     for (const auto& c : cases) {
@@ -227,7 +227,7 @@ TEST(VbDate, CivilDaysAreTheGregorianCalendarsBothWays) {
     const struct {
         int year, month, day;
         bool valid;
-    } days[] = {{1900, 2, 29, false}, {2000, 2, 29, true}, {2024, 2, 29, true}, {2026, 4, 31, false},
+    } days[] = {{1900, 2, 29, false}, {2000, 2, 29, true}, {2024, 2, 29, true},  {2026, 4, 31, false},
                 {99, 12, 31, false},  {100, 1, 1, true},   {9999, 12, 31, true}, {10000, 1, 1, false},
                 {2026, 13, 1, false}, {2026, 0, 1, false}};
     for (const auto& d : days)

@@ -84,8 +84,7 @@ TEST_F(PrinterTest, PrintsOnlyFilesBelowTheRoots) {
         {"file://" + reports.string() + "/a%4", kx::vbErrInvalidCall},
         {"file://" + reports.string() + "/a%", kx::vbErrInvalidCall},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(raisedError([&] { printer.printFile(c.path, 60s); }), c.error) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(raisedError([&] { printer.printFile(c.path, 60s); }), c.error) << c.path;
     EXPECT_EQ(printedFiles(), 1u) << "nothing else was copied";
 }
 

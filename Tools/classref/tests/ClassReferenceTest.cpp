@@ -16,12 +16,18 @@ TEST(SourceIndex, ReadsTheParametersOfADeclaration) {
         int defaults;
     } cases[] = {
         {"", {}, {}, 0},
-        {"const ObjectPtr& p_Session, const std::string& p_sName", {"p_Session", "p_sName"},
-         {"const ObjectPtr&", "const std::string&"}, 0},
-        {"int& value, const Variant& p_CustomData = Variant::missing()", {"value", "p_CustomData"},
-         {"int&", "const Variant&"}, 1},
-        {"std::map<int, std::string> m, const std::vector<std::pair<int, int>>& pairs", {"m", "pairs"},
-         {"std::map<int, std::string>", "const std::vector<std::pair<int, int>>&"}, 0},
+        {"const ObjectPtr& p_Session, const std::string& p_sName",
+         {"p_Session", "p_sName"},
+         {"const ObjectPtr&", "const std::string&"},
+         0},
+        {"int& value, const Variant& p_CustomData = Variant::missing()",
+         {"value", "p_CustomData"},
+         {"int&", "const Variant&"},
+         1},
+        {"std::map<int, std::string> m, const std::vector<std::pair<int, int>>& pairs",
+         {"m", "pairs"},
+         {"std::map<int, std::string>", "const std::vector<std::pair<int, int>>&"},
+         0},
         {"const Variant&, int", {"", ""}, {"const Variant&", "int"}, 0},
         {"double ratio = std::max(1, 2)", {"ratio"}, {"double"}, 1},
     };
@@ -41,10 +47,16 @@ TEST(SourceIndex, ReadsTheParametersOfADeclaration) {
 
 TEST(ClassReference, CallerTypes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"const std::shared_ptr<IKxSession>&", "IKxSession"}, {"std::shared_ptr<ado::Recordset>", "Recordset"},
-        {"std::int32_t", "Long"},  {"std::int16_t&", "Integer"}, {"const std::string&", "String"},
-        {"bool", "Boolean"},       {"const Variant&", "Variant"}, {"void", ""},
-        {"Currency", "Currency"},  {"ObjectPtr", "Object"},
+        {"const std::shared_ptr<IKxSession>&", "IKxSession"},
+        {"std::shared_ptr<ado::Recordset>", "Recordset"},
+        {"std::int32_t", "Long"},
+        {"std::int16_t&", "Integer"},
+        {"const std::string&", "String"},
+        {"bool", "Boolean"},
+        {"const Variant&", "Variant"},
+        {"void", ""},
+        {"Currency", "Currency"},
+        {"ObjectPtr", "Object"},
     };
     for (const auto& [cpp, vb] : cases) EXPECT_EQ(ClassReference::callerType(cpp), vb) << cpp;
 }
@@ -101,8 +113,8 @@ TEST(ClassReference, WritesEachMemberInVisualBasicsForm) {
     const Sample sample;
     std::vector<std::string> lines;
     for (const auto& name : sample.dispatchTable().memberNames())
-        for (const auto& l : reference.declarations("Server/KxSample/Sample.cpp", "Sample", name,
-                                                    *sample.dispatchTable().find(name)))
+        for (const auto& l :
+             reference.declarations("Server/KxSample/Sample.cpp", "Sample", name, *sample.dispatchTable().find(name)))
             lines.push_back(l);
     EXPECT_EQ(lines, (std::vector<std::string>{
                          "Function GetData(p_Session As IKxSession, p_sName As String, "

@@ -208,7 +208,8 @@ TEST(Script, ErrorsNameWhatFailed) {
         // Wrong counts and unset objects name the call, as the two above do.
         {probe + "x = p.Twice(1, 2)", vbErrWrongArgumentCount,
          "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
-        {probe + "p.Twice", vbErrWrongArgumentCount, "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
+        {probe + "p.Twice", vbErrWrongArgumentCount,
+         "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
         {"Set q = Nothing\nq.Name = 1", vbErrObjectNotSet, "Object variable or With block variable not set: 'q.Name'"},
         {"Set q = Nothing\nPrint q.Name", vbErrObjectNotSet, "not set: 'q.Name'"},
         {"Set q = Nothing\nq.Add 1, 2", vbErrObjectNotSet, "not set: 'q.Add'"},
@@ -219,7 +220,8 @@ TEST(Script, ErrorsNameWhatFailed) {
         {"x = 1 +\n", vbErrSyntax, "Syntax error at script:1:8: "},
         {"For i = 1 To 2\n  If i Then\n    x = 1\n  Next", vbErrSyntax,
          "Syntax error at script:4:7: expected End (in the If that began at line 2)"},
-        {"Do While x\n  x = x +\nLoop", vbErrSyntax, "Syntax error at script:2:10: expected a value (in the Do that began at line 1)"},
+        {"Do While x\n  x = x +\nLoop", vbErrSyntax,
+         "Syntax error at script:2:10: expected a value (in the Do that began at line 1)"},
     };
     for (const auto& c : cases) {
         const ComError e = failureOf(c.source);
