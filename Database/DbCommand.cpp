@@ -273,16 +273,7 @@ int DbCommand::procedures() {
 
 void DbCommand::checkValues(const ado::ProcedureInfo& procedure, const std::vector<std::string>& values) {
     const auto& declared = procedure.parameters;
-    if (values.size() != declared.size()) {
-        std::vector<std::string> names, missing;
-        for (const auto& p : declared) names.push_back(p.name);
-        for (std::size_t i = values.size(); i < declared.size(); ++i) missing.push_back(declared[i].name);
-        throw cli::UsageError(procedure.name + " takes " + std::to_string(declared.size()) + " value(s)" +
-                              (names.empty() ? "" : " (" + vb::Join(names, ", ") + ")") + ", not " +
-                              std::to_string(values.size()) +
-                              (missing.empty() ? "" : ": missing " + vb::Join(missing, ", ")));
-    }
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < values.size() && i < declared.size(); ++i) {
         const bool markedOut = values[i].rfind("out:", 0) == 0;
         const auto& p = declared[i];
         if (isOutput(p.direction) && !markedOut)
@@ -291,6 +282,14 @@ void DbCommand::checkValues(const ado::ProcedureInfo& procedure, const std::vect
         if (!isOutput(p.direction) && markedOut)
             throw cli::UsageError(p.name + " of " + procedure.name + " is an input: pass its value without out:");
     }
+    if (values.size() == declared.size()) return;
+    std::vector<std::string> names, missing;
+    for (const auto& p : declared) names.push_back(p.name);
+    for (std::size_t i = values.size(); i < declared.size(); ++i) missing.push_back(declared[i].name);
+    throw cli::UsageError(procedure.name + " takes " + std::to_string(declared.size()) + " value(s)" +
+                          (names.empty() ? "" : " (" + vb::Join(names, ", ") + ")") + ", not " +
+                          std::to_string(values.size()) +
+                          (missing.empty() ? "" : ": missing " + vb::Join(missing, ", ")));
 }
 
 int DbCommand::call() {

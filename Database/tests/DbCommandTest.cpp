@@ -112,7 +112,6 @@ TEST_P(DbCommandTest, RefusesValuesTheProcedureCannotTake) {
         {{"call", "Test_Db_Echo"}, "not 0: missing @Count, @Twice"},
         {{"sql", "SELECT ? AS n", "1", "2"}, "the text has 1 ? marker(s), not 2 value(s)"},
         {{"sql", "SELECT ? AS n, '?' AS q"}, "the text has 1 ? marker(s), not 0 value(s)"},
-        {{"sql", "SELECT 1", "--connection", ""}, "--connection is empty"},
     };
     for (const auto& c : cases) {
         const Outcome call = db(c.args);
@@ -121,6 +120,11 @@ TEST_P(DbCommandTest, RefusesValuesTheProcedureCannotTake) {
         EXPECT_TRUE(call.out.empty()) << call.out;
         EXPECT_FALSE(has(call.err, "Database:")) << "nothing is opened";
     }
+    // An unset variable ("--connection $DB") never reaches the installation's database.
+    const Outcome empty = kxDb({"sql", "SELECT 1", "--connection", ""});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_TRUE(has(empty.err, "--connection is empty")) << empty.err;
+    EXPECT_FALSE(has(empty.err, "Database:"));
 }
 
 TEST_P(DbCommandTest, RunsSqlTextWithValues) {

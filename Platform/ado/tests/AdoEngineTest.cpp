@@ -69,8 +69,8 @@ void twoSets(ProcedureCall& call) {
 
 // @P0 item, @P1 its creation date, @P2 whether active: a new item.
 void addItem(ProcedureCall& call) {
-    call.execute("INSERT INTO Item (ItemID, Name, Created, Active) VALUES (?, 'New', ?, ?)",
-                 {call.arg(0), call.arg(1), call.arg(2)});
+    call.execute("INSERT INTO Item (ItemID, Name, Created, Active) VALUES (?, ?, ?, ?)",
+                 {call.arg(0), Variant("New " + vb::CStr(call.arg(0))), call.arg(1), call.arg(2)});
 }
 
 void failHalfWay(ProcedureCall& call) {

@@ -45,6 +45,7 @@ TEST_F(PrinterTest, HtmlBecomesAPdfThatShowsItsText) {
 
 TEST_F(PrinterTest, LocalFilesByPathOrUrl) {
     const fs::path reports = root_ / "reports";
+    fs::create_directories(reports);
     writeFile(reports / "order.htm", "<p>Order from a file</p>");
     writeFile(reports / "order.xml", "<order><id>4711</id></order>");
     writeFile(reports / "ready.pdf", "%PDF-1.4 as it is");
@@ -89,6 +90,7 @@ TEST_F(PrinterTest, PrintsOnlyFilesBelowTheRoots) {
 }
 
 TEST_F(PrinterTest, ThePrintFolderAndItsFilesAreTheOwnersOnly) {
+    fs::create_directories(root_ / "reports");
     writeFile(root_ / "reports" / "ready.pdf", "%PDF-1.4 as it is");
     const fs::path pdf = Printer().printFile((root_ / "reports" / "ready.pdf").string(), 60s);
     const auto others = fs::perms::group_all | fs::perms::others_all;
