@@ -14,6 +14,9 @@ public:
     // The connection string of a tenant's database. Raises when the tenant is not served by this
     // host; the error text never carries a connection string.
     virtual std::string GetEBOConnectionString(std::int32_t EBOID) = 0;
+    // The connection string of the host database, which holds the host's tenants and the
+    // dispatchers' assignments. Raises when the installation names none.
+    virtual std::string GetHostConnectionString() = 0;
 
     // The tenant database the privilege questions are answered from, and the user and organization
     // they are about; set before asking.

@@ -20,6 +20,8 @@ constexpr const char* kSource = "KxSecurity03.SecurityService";
 
 std::string SecurityService::GetEBOConnectionString(std::int32_t EBOID) { return TenantList::connectionString(EBOID); }
 
+std::string SecurityService::GetHostConnectionString() { return TenantList::hostConnectionString(); }
+
 void SecurityService::setConnectionString(const std::string& value) {
     QuestionLog::note("ConnectionString");
     // Callers set the same string again before each candidate; the open connection serves them all.
@@ -81,6 +83,7 @@ std::optional<std::int32_t> SecurityService::readScope(const std::string& code) 
 const DispatchTable& SecurityService::dispatchTable() const {
     static const DispatchTable table = Dispatch<SecurityService>()
                                            .method("GetEBOConnectionString", &SecurityService::GetEBOConnectionString)
+                                           .method("GetHostConnectionString", &SecurityService::GetHostConnectionString)
                                            .let("ConnectionString", &SecurityService::setConnectionString)
                                            .let("SysUserID", &SecurityService::setSysUserID)
                                            .let("BorgID", &SecurityService::setBorgID)

@@ -18,6 +18,7 @@ namespace kx::security {
 class SecurityService : public ISecurityService {
 public:
     std::string GetEBOConnectionString(std::int32_t EBOID) override;
+    std::string GetHostConnectionString() override;
 
     void setConnectionString(const std::string& value) override;
     void setSysUserID(std::int32_t value) override;

@@ -24,6 +24,8 @@ constexpr std::string_view kHeader =
     "; The tenants this host serves: one section per tenant id, with the tenant's name and the\n"
     "; connection string of its database. Readable by its owner only: it may hold passwords.\n";
 
+constexpr const char* kHostSection = "Host";
+
 std::string sectionOf(std::int32_t eboId) { return std::to_string(eboId); }
 
 // Creates the file with owner-only access unless it exists; an existing file keeps its mode, and
@@ -48,6 +50,18 @@ std::string TenantList::connectionString(std::int32_t eboId) {
                    "Invalid procedure call or argument: tenant " + std::to_string(eboId) +
                        " has no connection string in the host's tenant list " + file().string());
     return value;
+}
+
+std::string TenantList::hostConnectionString() {
+    const std::string listed =
+        win::ProfileFile(file().string()).getString(kHostSection, kConnectionKey, "", kValueRoom);
+    if (!listed.empty()) return listed;
+    const std::string installed = win::ProfileFile("KxINFO03.INI").getString("DataSource", "ORDAVIA", "", kValueRoom);
+    if (installed.empty())
+        raiseError(vbErrInvalidCall, kSource,
+                   "Invalid procedure call or argument: no host database: neither [Host] of the host's tenant list " +
+                       file().string() + " nor the installation's default data source names one");
+    return installed;
 }
 
 bool TenantList::addTenant(std::int32_t eboId, const std::string& name, const std::string& connectionString) {

@@ -8,6 +8,7 @@
 #include "Outside/KxSecurity/TenantList.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/win/ProfileFile.h"
 #include "Testing/RaisedError.h"
 #include "Testing/TempHome.h"
 
@@ -54,6 +55,20 @@ TEST_F(SecurityServiceTest, TheListIsTheOwnersAloneAndKeepsWhatItHolds) {
     EXPECT_TRUE(TenantList::addTenant(8, "Eighth", "Provider=SQLite;Data Source=eight.db"));
     ASSERT_EQ(::stat(TenantList::file().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0600u) << "a later write keeps the mode";
+}
+
+TEST_F(SecurityServiceTest, TheHostDatabaseIsTheListsHostElseTheDefaultDataSource) {
+    const auto service = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    const std::string none = errorTextOf([&] { service->GetHostConnectionString(); });
+    EXPECT_NE(none.find("no host database"), std::string::npos) << none;
+
+    win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", "Provider=SQLite;Data Source=own.db");
+    EXPECT_TRUE(TenantList::addTenant(7, "Seventh", kSecret));
+    EXPECT_EQ(vb::CStr(callMember(service, "GetHostConnectionString", {})), "Provider=SQLite;Data Source=own.db")
+        << "a tenant's database is no host database";
+
+    win::ProfileFile(TenantList::file().string()).writeString("Host", "ConnectionString", kSecret);
+    EXPECT_EQ(service->GetHostConnectionString(), kSecret);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ public:
     static inline std::int32_t scope = 0;
     static inline bool fails = false;
     std::string GetEBOConnectionString(std::int32_t) override { return ""; }
+    std::string GetHostConnectionString() override { return ""; }
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}

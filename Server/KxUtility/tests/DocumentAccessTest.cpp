@@ -22,6 +22,7 @@ namespace documents = utility::documents;
 class UndefinedScope : public ISecurityService {
 public:
     std::string GetEBOConnectionString(std::int32_t) override { return ""; }
+    std::string GetHostConnectionString() override { return ""; }
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}
