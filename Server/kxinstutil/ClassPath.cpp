@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "Platform/win/Files.h"
+#include "Platform/win/InstallRoot.h"
 #include "Platform/win/Registry.h"
 
 namespace kx::instutil {
@@ -56,11 +58,18 @@ std::string withProductArchives(const std::string& oldValue, const std::vector<s
     return trimSemicolons(trimSemicolons(oldValue) + ";" + added);
 }
 
+std::filesystem::path classPathFile() { return win::InstallRoot::path() / "classpath"; }
+
 void SetClassPath(win::Registry& registry, const std::string& listFile, const std::string& archiveDir) {
     const auto old = registry.read(kJavaKey, "Classpath");
     if (!old || old->text.empty()) return;
-    registry.write(kJavaKey, "Classpath",
-                   win::RegValue::string(withProductArchives(old->text, linesOf(listFile), archiveDir)));
+    const std::string value = withProductArchives(old->text, linesOf(listFile), archiveDir);
+    registry.write(kJavaKey, "Classpath", win::RegValue::string(value));
+    // The launcher's form: the same entries joined by ":", the separator of a Java class path here.
+    std::string launcher;
+    for (const std::string& entry : entriesOf(value))
+        if (!entry.empty()) launcher += (launcher.empty() ? "" : ":") + entry;
+    win::Files::replaceText(classPathFile(), launcher + "\n");
 }
 
 }  // namespace kx::instutil

@@ -1,6 +1,7 @@
 // The Java class path the product's archives are added to. There is no Java VM here: the value stays
 // where the setup program keeps it, "Classpath" of "SOFTWARE\Microsoft\Java VM" in the registry store.
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,12 @@ namespace kx::instutil {
 std::string withProductArchives(const std::string& oldValue, const std::vector<std::string>& lines,
                                 const std::string& archiveDir);
 
-// Adds the lines of the list file and the product's archives in archiveDir to the stored class path.
-// A missing or empty class path is left alone; a list file that cannot be read adds no lines.
+// Adds the lines of the list file and the product's archives in archiveDir to the stored class path,
+// and writes the result for a Java launcher to classPathFile(). A missing or empty class path is left
+// alone; a list file that cannot be read adds no lines.
+// <root>/classpath: one line, the class path's entries joined by ":".
+std::filesystem::path classPathFile();
+
 void SetClassPath(win::Registry& registry, const std::string& listFile, const std::string& archiveDir);
 
 }  // namespace kx::instutil

@@ -1,8 +1,8 @@
 // kx: the system's command line. "kx init" sets up an installation root, "kx script" runs an
-// automation script against the components, "kx db" works on the product database. Every command
-// reads its words strictly: a word it does not know is a usage error (status 2, usage on standard
-// error, nothing run); the usage asked for with -h, --help or "kx help <command>" goes to standard
-// output with status 0.
+// automation script against the components, "kx db" works on the product database, "kx setup"
+// installs the services and web directories. Every command reads its words strictly: a word it does
+// not know is a usage error (status 2, usage on standard error, nothing run); the usage asked for
+// with -h, --help or "kx help <command>" goes to standard output with status 0.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -17,6 +17,7 @@
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ComError.h"
 #include "Platform/win/InstallRoot.h"
+#include "Server/kxinstutil/SetupCommand.h"
 #include "Tools/kx/ScriptInterpreter.h"
 
 namespace {
@@ -34,6 +35,7 @@ void usage(std::ostream& out) {
            "  kx init                 create or upgrade the installation root ($KX_HOME)\n"
            "  kx script FILE|-        run an automation script (\"-\" reads standard input)\n"
            "  kx db ...               work on the product database (kx help db)\n"
+           "  kx setup ...            install, uninstall or show the services and web directories (kx help setup)\n"
            "  kx help [COMMAND]       this text, or a command's own\n"
            "  kx version, --version   the program's version and the schema version it migrates to\n";
 }
@@ -51,6 +53,7 @@ bool commandUsage(const std::string& command, std::ostream& out) {
     if (command == "init") out << kInitUsage;
     else if (command == "script") out << kScriptUsage;
     else if (command == "db") kx::db::DbCommand::printUsage(out);
+    else if (command == "setup") kx::instutil::SetupCommand::printUsage(out);
     else return false;
     return true;
 }
@@ -121,6 +124,7 @@ int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "init") return runInit(args);
     if (command == "script") return runScript(args);
     if (command == "db") return kx::db::runDbCommand(args, std::cout, std::cerr);
+    if (command == "setup") return kx::instutil::runSetupCommand(args, std::cout);
     return misused("unknown command '" + command + "'", "");
 }
 

@@ -2,6 +2,9 @@
 // when the stored value lacks it as a whole entry; the folder of a setup's command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "Platform/win/Files.h"
 #include "Platform/win/Registry.h"
 #include "Server/kxinstutil/ClassPath.h"
 #include "Server/kxinstutil/InstallDirectory.h"
@@ -46,6 +49,9 @@ TEST_F(StoredClassPathTest, ReadsTheListFileToItsLastLineAndLeavesAMissingValueA
     registry.write(key, "Classpath", win::RegValue::string("/jre/lib"));
     SetClassPath(registry, (root_ / "list.txt").string(), kDir);
     EXPECT_EQ(registry.read(key, "Classpath")->text, "/jre/lib;" + kAll + ";/x/one.jar;/x/two.jar");
+    std::string launcher = "/jre/lib;" + kAll + ";/x/one.jar;/x/two.jar\n";
+    std::replace(launcher.begin(), launcher.end(), ';', ':');
+    EXPECT_EQ(win::Files::readText(classPathFile()).value_or(""), launcher) << "the launcher's class-path file";
     SetClassPath(registry, (root_ / "missing.txt").string(), kDir);
     EXPECT_EQ(registry.read(key, "Classpath")->text, "/jre/lib;" + kAll + ";/x/one.jar;/x/two.jar")
         << "a second setup adds nothing";
