@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Platform/com/ComError.h"
 #include "Platform/win/FileLock.h"
@@ -74,7 +76,34 @@ Snapshots& snapshots() {
     return cache;
 }
 
+// The versions read inside this thread's RegistryReadScope (usually one file).
+struct ScopedVersions {
+    int depth = 0;
+    std::vector<std::pair<std::string, std::shared_ptr<const RegistryDocument>>> byFile;
+};
+
+ScopedVersions& scoped() {
+    thread_local ScopedVersions versions;
+    return versions;
+}
+
+std::shared_ptr<const RegistryDocument> loadChecked(const std::filesystem::path& file);
+
 std::shared_ptr<const RegistryDocument> loadForReading(const std::filesystem::path& file) {
+    ScopedVersions& scope = scoped();
+    if (scope.depth == 0) return loadChecked(file);
+    for (const auto& [name, doc] : scope.byFile)
+        if (name == file.native()) return doc;
+    auto doc = loadChecked(file);
+    scope.byFile.emplace_back(file.native(), doc);
+    return doc;
+}
+
+void forgetScoped(const std::filesystem::path& file) {
+    std::erase_if(scoped().byFile, [&](const auto& entry) { return entry.first == file.native(); });
+}
+
+std::shared_ptr<const RegistryDocument> loadChecked(const std::filesystem::path& file) {
     const auto before = versionOf(file);
     // No file yet is the usual case (nothing has written a value): an empty registry, without opening.
     if (!before && errno == ENOENT) {
@@ -97,6 +126,12 @@ std::shared_ptr<const RegistryDocument> loadForReading(const std::filesystem::pa
 }
 
 }  // namespace
+
+RegistryReadScope::RegistryReadScope() { ++scoped().depth; }
+
+RegistryReadScope::~RegistryReadScope() {
+    if (--scoped().depth == 0) scoped().byFile.clear();
+}
 
 Registry::Registry() : file_(InstallRoot::registryFile()), installation_(true) {}
 
@@ -153,6 +188,7 @@ void Registry::modify(const std::function<bool(RegistryDocument&)>& change) {
     if (!change(doc)) return;
     Files::replaceText(file_, doc.format());
     lock.advanceGeneration();
+    forgetScoped(file_);
 }
 
 void Registry::write(std::string_view keyPath, std::string_view valueName, const RegValue& value) {

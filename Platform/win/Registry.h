@@ -2,8 +2,9 @@
 // ("Windows Registry Editor Version 5.00", [HKEY_LOCAL_MACHINE\SOFTWARE\...], "Name"="text", @= for the
 // default value, dword:, hex(2): for expandable text, hex: for raw bytes). Key and value names match
 // without regard to case. Every read sees the file as it is now, as the platform's registry is shared by
-// all processes (a version this process has parsed already is not parsed again); every write takes a
-// lock and replaces the file atomically.
+// all processes (a version this process has parsed already is not parsed again; inside a
+// RegistryReadScope, below, the version the thread read first); every write takes a lock and replaces
+// the file atomically.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -71,6 +72,19 @@ private:
 
     std::filesystem::path file_;
     bool installation_ = false;  // the installation's own store, whose root a write creates when missing
+};
+
+// While one lives on a thread, each registry file that thread reads is looked at once: later reads on
+// that thread take the version read first, and a write from the thread is seen at once. Looking at a
+// file costs a call into the kernel; a web facade call, whose objects the factory creates each after
+// asking the store for a replacement, holds one so that it looks once per call rather than once per
+// object. Every call after it sees every change. Scopes nest; the outermost decides.
+class RegistryReadScope {
+public:
+    RegistryReadScope();
+    ~RegistryReadScope();
+    RegistryReadScope(const RegistryReadScope&) = delete;
+    RegistryReadScope& operator=(const RegistryReadScope&) = delete;
 };
 
 }  // namespace kx::win

@@ -242,6 +242,37 @@ TEST_F(RegistryTest, AnUnchangedFileIsNotParsedAgainButEveryChangeIsSeen) {
     EXPECT_EQ(reg.read(kPO, "Trace Level"), std::nullopt);
 }
 
+// Inside a read scope the thread looks at the file once: an edit by hand waits for the scope's end (or
+// is seen by another thread at once), the thread's own write is seen at once, and no file yet stays
+// no value until the scope ends.
+TEST_F(RegistryTest, AReadScopeLooksAtTheFileOnce) {
+    Registry reg;
+    const auto byHand = [&](int value) {
+        writeFile(reg.file(), "Windows Registry Editor Version 5.00\n\n[" + std::string(kPO) +
+                                  "]\n\"Level\"=dword:0000000" + std::to_string(value) + "\n");
+    };
+    {
+        const RegistryReadScope outer;
+        EXPECT_EQ(reg.read(kPO, "Level"), std::nullopt);  // no file yet
+        byHand(1);
+        EXPECT_EQ(reg.read(kPO, "Level"), std::nullopt) << "the version read first";
+        std::optional<RegValue> elsewhere;
+        std::thread([&] { elsewhere = Registry().read(kPO, "Level"); }).join();
+        EXPECT_EQ(elsewhere, RegValue::number(1)) << "another thread looks for itself";
+        {
+            const RegistryReadScope inner;  // nested: the outer scope decides
+            EXPECT_EQ(reg.read(kPO, "Level"), std::nullopt);
+        }
+        EXPECT_EQ(reg.read(kPO, "Level"), std::nullopt);
+        reg.write(kPO, "Other", RegValue::number(7));  // the thread's own write
+        EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(1));
+        EXPECT_EQ(reg.read(kPO, "Other"), RegValue::number(7));
+        byHand(2);
+        EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(1));
+    }
+    EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(2)) << "the scope has ended";
+}
+
 TEST_F(RegistryTest, LookupsByNameHoldAcrossDeletions) {
     std::string text = "Windows Registry Editor Version 5.00\n";
     for (int i = 0; i < 3000; ++i)
