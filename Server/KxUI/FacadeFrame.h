@@ -17,6 +17,7 @@
 #include <functional>
 #include <string>
 
+#include "Platform/win/Registry.h"
 #include "Server/KxUtility/ClassFrame.h"
 
 namespace kx::ui {
@@ -41,13 +42,16 @@ protected:
     // Makes the error object through the factory; when it cannot be made the object keeps none.
     void makeErrorObject();
 
-    // ClassFrame::run with Success left alone unless the member says otherwise.
+    // ClassFrame::run with Success left alone unless the member says otherwise. The registry is looked
+    // at once per call: the factory asks it for a replacement at every object the call creates.
     template <Outcome outcome = Outcome::Untouched, class Body, class R = std::invoke_result_t<Body&>>
     R run(std::string_view member, Body&& body, std::type_identity_t<R> failure = R{}) {
+        const win::RegistryReadScope oneLook;
         return ClassFrame::run<outcome>(member, std::forward<Body>(body), std::move(failure));
     }
     template <Outcome outcome = Outcome::Untouched, class Body, class Tail, class R = std::invoke_result_t<Body&>>
     R run(std::string_view member, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
+        const win::RegistryReadScope oneLook;
         return ClassFrame::run<outcome>(member, std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
     }
 
