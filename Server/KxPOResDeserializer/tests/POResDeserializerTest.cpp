@@ -1,0 +1,312 @@
+// The order-response reader: the records' substitutions for empty values, a document read into the
+// records the intake receives, the documents it refuses (with the one event and nothing handed over),
+// hostile documents and references, and a reader serving several documents.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Dispatch.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxPOResDeserializer/POResponseHeader.h"
+#include "Server/KxPOResDeserializer/POResponseItems.h"
+#include "Server/References/KxClassFactory03.h"
+#include "Server/References/KxPOResDeserializer03.h"
+#include "Server/References/KxTraceLog.h"
+#include "Server/References/KxUtility03.h"
+#include "Testing/ScopedClass.h"
+#include "Testing/ScopedHome.h"
+
+namespace kx::test {
+namespace {
+
+namespace fs = std::filesystem;
+using poresponse::POResponseHeader;
+using poresponse::POResponseItems;
+
+// The trace: its messages and events, in order.
+class RecordingTrace : public IKxPOTrace {
+public:
+    std::vector<std::string> messages, events;
+
+    std::int32_t ResetEventSource(const std::string&) override { return 1; }
+    std::int32_t ReportEvent(std::int16_t, std::int16_t, std::int32_t, Variant&, const std::string&) override {
+        return 1;
+    }
+    std::int32_t LogEvent(std::int16_t type, std::int16_t category, std::int32_t id, const std::string& message,
+                          const std::string&) override {
+        events.push_back(std::to_string(type) + "/" + std::to_string(category) + "/" + std::to_string(id) + " " +
+                         message);
+        return 1;
+    }
+    std::int32_t LogErrorCode(std::int16_t, const std::string&, std::int32_t) override { return 1; }
+    std::int32_t LogErrorDescription(std::int16_t, const std::string&, std::int32_t, const std::string&) override {
+        return 1;
+    }
+    std::int32_t StartPOTrace(std::int16_t, const std::string&) override { return 1; }
+    std::int32_t POReachAt(std::int16_t, const std::string&, const std::string&) override { return 1; }
+    std::int32_t POSendSuccess(std::int16_t, const std::string&) override { return 1; }
+    std::int32_t POSendFail(std::int16_t, const std::string&, const std::string&) override { return 1; }
+    std::int32_t TraceMessage(std::int16_t, std::int16_t, const std::string& message) override {
+        messages.push_back(message);
+        return 1;
+    }
+    void SetTraceLevel(std::int16_t) override {}
+};
+
+// The intake: what it was handed, and the error it answers with.
+class RecordingCollector : public virtual Object {
+public:
+    std::string refId;
+    ObjectPtr header, items;
+    std::shared_ptr<IKxError> error = createThroughFactory<IKxError>("KxUtility03.KxError");
+
+    bool SavePOResData(const std::string& id, const ObjectPtr& h, const ObjectPtr& i) {
+        refId = id;
+        header = h;
+        items = i;
+        return true;
+    }
+    std::shared_ptr<IKxError> Error() const { return error; }
+    const DispatchTable& dispatchTable() const override {
+        static const DispatchTable table = Dispatch<RecordingCollector>()
+                                               .method("SavePOResData", &RecordingCollector::SavePOResData)
+                                               .get("Error", &RecordingCollector::Error)
+                                               .build();
+        return table;
+    }
+};
+
+std::string line(const std::string& inner) { return "<OrderResponseDetail>" + inner + "</OrderResponseDetail>"; }
+
+std::string base(const std::string& num, const std::string& qty = "10", const std::string& more = "") {
+    return "<BaseItemDetail><LineItemNum>" + num + "</LineItemNum><SupplierPartNum><PartNum><PartID>SG-9</PartID>"
+           "<PartIDExt>L</PartIDExt></PartNum></SupplierPartNum><Quantity><Qty>" + qty +
+           "</Qty><UnitOfMeasure><UOM>EA</UOM></UnitOfMeasure></Quantity>" + more + "</BaseItemDetail>";
+}
+
+std::string document(const std::string& lines, const std::string& summary = "", const std::string& issued = "") {
+    return "<OrderResponse><OrderResponseHeader><ActionRequestOrNotification>AcceptedAsIs"
+           "</ActionRequestOrNotification>" + issued +
+           "<OrderReference><AccountCode><Reference><RefNum>ACC-1</RefNum><RefDate>2000-03-15</RefDate></Reference>"
+           "</AccountCode><SupplierRefNum><Reference><RefNum>S-77</RefNum></Reference></SupplierRefNum>"
+           "</OrderReference><SupplierNote>Two weeks</SupplierNote><OrderCurrency>EUR</OrderCurrency>"
+           "</OrderResponseHeader>" + summary + "<ListOfOrderResponseDetail>" + lines +
+           "</ListOfOrderResponseDetail></OrderResponse>";
+}
+
+Variant prop(const ObjectPtr& o, const char* name) { return getProperty(o, name); }
+
+class POResDeserializerTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(home_.path() / "responses"); }
+    // Reads the document with a new reader (or the one given); the event written, "" for none.
+    std::string read(const std::string& xml, std::shared_ptr<IPOResDeserializer> reader = nullptr) {
+        if (!reader) reader = queryInterface<IPOResDeserializer>(createObject(kReader));
+        trace_->events.clear();
+        collector_->items = nullptr;
+        reader->Deserialize(xml, "REF-1", "", "");
+        return trace_->events.empty() ? "" : trace_->events.back();
+    }
+    ObjectPtr lineOf(std::int32_t position) {
+        return getProperty(collector_->items, "Item", {Variant(position)}).rawObject();
+    }
+
+    static constexpr const char* kReader = "KxPOResDeserializer03.POResDeserializer";
+    ScopedHome home_;
+    std::shared_ptr<RecordingTrace> trace_ = std::make_shared<RecordingTrace>();
+    std::shared_ptr<RecordingCollector> collector_ = std::make_shared<RecordingCollector>();
+    ScopedClass traceClass_ = ScopedClass::instance("KxTraceLog.KxPOTrace", trace_);
+    ScopedClass collectorClass_ = ScopedClass::instance("KxPOResAck03.POResCollector", collector_);
+};
+
+TEST(POResponseRecords, EmptyValuesReadAsEachPropertySays) {
+    const auto header = std::make_shared<POResponseHeader>();
+    EXPECT_TRUE(prop(header, "TaxAmount").isEmpty()) << "no substitution";
+    EXPECT_EQ(prop(header, "Status").vt(), vtI2);
+    letProperty(header, "Status", Variant(""));
+    EXPECT_EQ(vb::CLng(prop(header, "Status")), 0) << "the empty text reads 0, not ''";
+    letProperty(header, "POIssueDate", Variant(""));
+    EXPECT_TRUE(prop(header, "POIssueDate").isNothing());
+    EXPECT_EQ(vb::CStr(prop(header, "OrderError")), "");
+    letProperty(header, "CurrencyCode", Variant("EUR"));
+    EXPECT_EQ(vb::CStr(prop(header, "currencycode")), "EUR") << "names without regard to case";
+
+    const auto items = std::make_shared<POResponseItems>();
+    const ObjectPtr first = callMember(items, "Add").rawObject();
+    const ObjectPtr second = callMember(items, "Add").rawObject();
+    EXPECT_EQ(vb::CLng(prop(items, "Count")), 2);
+    EXPECT_EQ(getProperty(items, "Item", {Variant(1)}).rawObject(), first);
+    struct Case {
+        const char* property;
+        Variant written;  // Empty: never written
+        std::string read;
+    };
+    const Case cases[] = {
+        {"UOMCode", Variant("  EA "), "EA"},        {"LineItemNum", Variant("10"), "10"},
+        {"LineItemNum", Variant("A1"), "0"},        {"SuppplierNote", Variant(""), ""},
+        {"SuppplierNote", Variant(), ""},           {"TaxAmount", Variant(), "0"},
+        {"BackOrderQty", Variant(), "0"},           {"SupplierUnitPrice", Variant(12.5), "12.5"},
+    };
+    for (const Case& c : cases) {
+        const auto record = std::make_shared<poresponse::POResponseItem>();
+        if (!c.written.isEmpty()) letProperty(record, c.property, c.written);
+        EXPECT_EQ(vb::CStr(prop(record, c.property)), c.read) << c.property;
+    }
+    EXPECT_EQ(prop(first, "LineItemNum").vt(), vtI2);
+    letProperty(second, "LineItemNum", Variant("10"));
+    EXPECT_EQ(prop(second, "LineItemNum").vt(), vtR8);
+    callMember(items, "Remove", {Variant(1)});
+    EXPECT_EQ(getProperty(items, "Item", {Variant(1)}).rawObject(), second);
+}
+
+TEST_F(POResDeserializerTest, ADocumentBecomesTheRecordsTheIntakeReceives) {
+    const std::string lines =
+        line(base("1", "10", "<MaxBackOrderQuantity><Quantity><Qty>2</Qty></Quantity></MaxBackOrderQuantity>") +
+             "<BuyerExpectedUnitPrice><Price><UnitPrice>5</UnitPrice></Price></BuyerExpectedUnitPrice>"
+             "<SupplierExpectedUnitPrice><Price><UnitPrice Currency=\"EUR\" x=\"1\"> 12 .5</UnitPrice></Price>"
+             "</SupplierExpectedUnitPrice><VarianceQuantity><OrderedQtyDifference>-2</OrderedQtyDifference>"
+             "</VarianceQuantity><PriceErrorInfo><ErrorInfo><CompletionCode>23</CompletionCode></ErrorInfo>"
+             "</PriceErrorInfo><SupplierNote>new price</SupplierNote>") +
+        "\n  " +
+        line("<BaseItemDetail><LineItemNum>2</LineItemNum><Quantity><Qty>1</Qty><UnitOfMeasure><UOM>Other</UOM>"
+             "<UOMOther>Pallet</UOMOther></UnitOfMeasure></Quantity></BaseItemDetail>"
+             "<SupplierExpectedUnitPrice><Price><UnitPrice>3</UnitPrice></Price></SupplierExpectedUnitPrice>");
+    const std::string summary =
+        "<OrderResponseSummary><OrderResponseErrorInfo><ErrorInfo><CompletionCode>0</CompletionCode></ErrorInfo>"
+        "</OrderResponseErrorInfo></OrderResponseSummary>";
+    EXPECT_EQ(read(document(lines, summary, "<POIssuedDate>20000315T10:30:00</POIssuedDate>")), "");
+    EXPECT_EQ(collector_->refId, "REF-1");
+    const ObjectPtr h = collector_->header;
+    ASSERT_TRUE(h);
+    EXPECT_EQ(vb::CStr(prop(h, "Status")), "AcceptedAsIs");
+    EXPECT_EQ(vb::CStr(prop(h, "POIssueDate")), "2000/03/15 10:30:00");
+    EXPECT_EQ(vb::CStr(prop(h, "AccountNumber")), "ACC-1");
+    EXPECT_EQ(vb::CStr(prop(h, "AccountDate")), "2000-03-15") << "a reference date is not reformatted";
+    EXPECT_EQ(vb::CStr(prop(h, "SupplierReferenceNumber")), "S-77");
+    EXPECT_EQ(vb::CStr(prop(h, "BuyerReferenceNumber")), "") << "an absent reference";
+    EXPECT_EQ(vb::CStr(prop(h, "SupplierNote")), "Two weeks");
+    EXPECT_EQ(vb::CStr(prop(h, "CurrencyCode")), "EUR");
+    EXPECT_EQ(vb::CStr(prop(h, "OrderError")), "0");
+
+    ASSERT_EQ(vb::CLng(prop(collector_->items, "Count")), 2) << "white space between lines is no line";
+    struct Expected {
+        const char* property;
+        std::string first, second;
+    };
+    const Expected expected[] = {
+        {"LineItemNum", "1", "2"},           {"SupplierPartNum", "SG-9", ""},    {"SupplierPartExt", "L", ""},
+        {"OrderQty", "10", "1"},             {"BackOrderQty", "2", "0"},         {"UOMCode", "EA", "Pallet"},
+        {"BuyerUnitPrice", "5", "0"},        {"SupplierUnitPrice", "12.5", "3"}, {"SupplierUnitPriceCurrency", "EUR", ""},
+        {"VarianceQty", "-2", "0"},          {"PriceError", "23", ""},           {"AvailabilityError", "", ""},
+        {"SuppplierNote", "new price", ""},
+    };
+    for (const Expected& e : expected) {
+        EXPECT_EQ(vb::CStr(prop(lineOf(1), e.property)), e.first) << e.property;
+        EXPECT_EQ(vb::CStr(prop(lineOf(2), e.property)), e.second) << e.property;
+    }
+    const std::vector<std::string> traced = {"Begin Executing Parser", "Loaded the Document from xml sucessfully",
+                                             "Loaded the Document from xml sucessfully",
+                                             "Data for all trasfered from Document to POResponse Object",
+                                             "Exiting the deserailizer module"};
+    EXPECT_EQ(trace_->messages, traced);
+}
+
+TEST_F(POResDeserializerTest, IssueDatesSummariesAndEmptyLists) {
+    struct Case {
+        const char* issued;
+        std::string date;
+    };
+    const Case dates[] = {{"<POIssuedDate>20000315T10:30:00</POIssuedDate>", "2000/03/15 10:30:00"},
+                          {"<POIssuedDate>20000315</POIssuedDate>", "2000/03/15 ::"},
+                          {"<POIssuedDate>2000-03-15</POIssuedDate>", "2000/-0/3- 5::"},
+                          {"", "// ::"}};
+    for (const Case& c : dates) {
+        ASSERT_EQ(read(document("", "", c.issued)), "") << c.issued;
+        EXPECT_EQ(vb::CStr(prop(collector_->header, "POIssueDate")), c.date) << c.issued;
+        EXPECT_EQ(vb::CLng(prop(collector_->items, "Count")), 0) << "an empty list hands over no line";
+        EXPECT_EQ(vb::CStr(prop(collector_->header, "OrderError")), "") << "no summary";
+    }
+}
+
+// Each refused document writes one event (type 4, category 5, id 257) and hands nothing over.
+TEST_F(POResDeserializerTest, RefusedDocuments) {
+    fs::create_directories(home_.path() / "outside");
+    const fs::path canary = home_.path() / "outside" / "canary.txt";
+    std::ofstream(canary) << "secret";
+    std::ofstream(home_.path() / "responses" / "good.xml") << document(line(base("1")));
+    std::ofstream(home_.path() / "outside" / "bad.xml") << document(line(base("1")));
+    std::string deep;
+    for (int i = 0; i < 10000; ++i) deep = "<a>" + deep + "</a>";
+    std::string many;
+    for (int i = 0; i < 32768; ++i) many += "<x/>";
+    const std::string cannotLoad = "4/5/257 Could not load POResponse xml sucessfully ";
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string event;  // its start
+    };
+    const Case cases[] = {
+        {"a price with a thousands separator", document(line(base("1") +
+            "<SupplierExpectedUnitPrice><Price><UnitPrice>1,234.50</UnitPrice></Price></SupplierExpectedUnitPrice>")),
+         "4/5/257 Line 1: the supplier's price '1,234.50' is not a number."},
+        {"a quantity that is no number", document(line(base("1", "abc"))),
+         "4/5/257 Line 1: the quantity 'abc' is not a number."},
+        {"a comment among the lines", document(line(base("1")) + "<!-- note -->"),
+         "4/5/257 Line 2 has no BaseItemDetail."},
+        {"no header", "<OrderResponse><ListOfOrderResponseDetail/></OrderResponse>",
+         "4/5/257 The response has no OrderResponseHeader."},
+        {"no order reference", "<R><OrderResponseHeader/><ListOfOrderResponseDetail/></R>",
+         "4/5/257 The response has no OrderReference."},
+        {"no line list", "<R><OrderResponseHeader><OrderReference/></OrderResponseHeader></R>",
+         "4/5/257 The response has no ListOfOrderResponseDetail."},
+        {"more than 32767 lines", document(many), "4/5/257 The response has more than 32767 lines."},
+        {"a DOCTYPE", "<!DOCTYPE r [<!ENTITY e \"x\">]>" + document(""), cannotLoad},
+        {"an external entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file://" + canary.string() + "\">]><r>&e;</r>",
+         cannotLoad},
+        {"nested entities", "<!DOCTYPE r [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;\">]><r>&b;</r>", cannotLoad},
+        {"10,000 levels deep", deep, cannotLoad},
+        {"bytes that are no UTF-8", "<r>\xff\xfe</r>", cannotLoad},
+        {"a leading blank", " " + document(""), cannotLoad},
+        {"nothing", "", cannotLoad},
+        {"a file outside the intake folder", (home_.path() / "outside" / "bad.xml").string(), cannotLoad},
+        {"a way out of the intake folder", (home_.path() / "responses" / ".." / "outside" / "bad.xml").string(),
+         cannotLoad},
+        {"a canary file", canary.string(), cannotLoad},
+        {"a URL", "http://127.0.0.1:9/response.xml", cannotLoad},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.xml).substr(0, c.event.size()), c.event) << c.what;
+        EXPECT_EQ(collector_->items, nullptr) << c.what << ": nothing handed over";
+        EXPECT_EQ(trace_->events.size(), 1u) << c.what;
+    }
+    EXPECT_EQ(read((home_.path() / "responses" / "good.xml").string()), "") << "a file of the intake folder";
+    EXPECT_NE(collector_->items, nullptr);
+
+    // A document larger than the installation allows ([XML] MaxDocumentBytes).
+    fs::create_directories(home_.path() / "windows");
+    std::ofstream(home_.path() / "windows" / "KxINFO03.INI") << "[XML]\nMaxDocumentBytes=1024\n";
+    const std::string large = document(line(base("1")) + line(base("2")) + line(base("3")));
+    ASSERT_GT(large.size(), 1024u);
+    EXPECT_EQ(read(large), cannotLoad);
+    EXPECT_EQ(collector_->items, nullptr);
+}
+
+TEST_F(POResDeserializerTest, OneReaderManyDocumentsAndTheIntakesError) {
+    const auto reader = queryInterface<IPOResDeserializer>(createObject(kReader));
+    EXPECT_NE(read(document(line(base("1")) + "<!-- note -->"), reader), "");
+    EXPECT_EQ(read(document(line(base("1"))), reader), "") << "an earlier fault does not fail the next document";
+    EXPECT_EQ(vb::CLng(prop(collector_->items, "Count")), 1);
+
+    collector_->error->setNumber(static_cast<std::int32_t>(0x80040001));
+    collector_->error->setDescription("d");
+    collector_->error->setLocation("x");
+    EXPECT_EQ(read(document(line(base("1"))), reader), "4/5/257 d Location :x");
+    EXPECT_EQ(trace_->messages.back(), "Exiting the deserailizer module");
+}
+
+}  // namespace
+}  // namespace kx::test
