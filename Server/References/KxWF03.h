@@ -209,6 +209,25 @@ public:
 };
 KX_REGISTER_INTERFACE(IEmailNotifier);
 
+// The approval map of one requisition as an HTML fragment for the approval pages: the requester, the
+// chain's steps (serial runs and one parallel section), the purchase order and the reviewers, on a grid
+// of HTML cells that stay readable after the map is built.
+class IDiagram : public virtual IKxFrame {
+public:
+    virtual std::int16_t HTMLxMax() const = 0;
+    virtual std::int16_t HTMLyMax() const = 0;
+    // True with the map in HTML_Result; False with an error text there and Error filled.
+    virtual bool BuildDataStructure(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                    const std::string& mode, std::int16_t SeqNum, Variant& HTML_Result,
+                                    const std::string& psFontFace, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::string GetHTML(std::int16_t x, std::int16_t y, const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::int16_t GetUIType(std::int16_t x, std::int16_t y,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool SetUIType(std::int16_t x, std::int16_t y, const Variant& value,
+                           const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IDiagram);
+
 // An approver's delegation in the organization. Its values are properties by name (IRecord):
 // BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled, and the read-only
 // DelegateeName, DelegateeLoginID, DelegateeEmail and IsEffective.
