@@ -220,7 +220,8 @@ bool Borg::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, Curren
             {Variant(session.BorgID()), Variant(session.UserID()), Variant(p_SpendingLimit), Variant(p_CurrencyCode)}};
         if (!data->SqlExecSpOuts("BorgUser_Sel_UserSpendingLimit", 2, values)) {
             const auto error = data->Error();
-            throw ComError(utility::required(error).Number(), "", error->Description());
+            const IKxError& reported = utility::required(error);
+            throw ComError(reported.Number(), "", reported.Description());
         }
         p_SpendingLimit = utility::Util::NullToCurrency(values.items[2]);
         p_CurrencyCode = values.items[3].isNull() ? std::string() : vb::CStr(values.items[3]);
@@ -232,7 +233,8 @@ bool Borg::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, Curren
 const DispatchTable& Borg::dispatchTable() const {
     static const DispatchTable table = [] {
         DispatchTable t = Dispatch<Borg>()
-                              .extends(recordMembers(specs()))
+                              .extends(frameMembers())
+                              .extends(propertyMembers(specs()))  // no IsDirty on its interface
                               .let("Session", &Borg::setSession)
                               .set("Session", &Borg::setSession)
                               .get("Loaded", &Borg::Loaded)

@@ -92,7 +92,9 @@ void UserPrivilege::logError() {
     utility::ignoringErrors([&] {
         const auto log = create<INTLog>("KxUtility03.NTLog");
         log->setNTLogErrType(kNTLogError);
-        log->setMessage(Error()->Location() + " :: " + Error()->Description());
+        const auto error = Error();
+        const IKxError& recorded = utility::required(error);
+        log->setMessage(recorded.Location() + " :: " + recorded.Description());
         log->WriteError();
     });
 }

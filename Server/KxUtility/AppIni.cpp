@@ -53,11 +53,6 @@ bool AppIni::GetData(const std::shared_ptr<IKxSession>& p_Session, const std::st
     });
 }
 
-void AppIni::recordFailureOf(std::string_view member, const IKxFrame& data) {
-    const auto error = data.Error();
-    SetError(location(member), required(error).Number(), error->Description(), error->Location());
-}
-
 void AppIni::load(ado::Recordset& row) {
     setAppName(columnText(row, "AppName"));
     setSection(columnText(row, "Section"));

@@ -42,8 +42,6 @@ private:
     // The three list operations: one procedure with its values, the answer as it comes.
     std::shared_ptr<ado::Recordset> list(std::string_view member, const std::shared_ptr<IKxSession>& session,
                                          const std::string& procedure, const ParamArray& values);
-    // An executor's reported failure recorded as this operation's, without failing the operation.
-    void recordFailureOf(std::string_view member, const IKxFrame& data);
     // Copies the row's columns into the properties, each without its leading blanks (Null as "").
     void load(ado::Recordset& row);
 

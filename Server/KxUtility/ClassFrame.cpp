@@ -63,6 +63,12 @@ void ClassFrame::SetError(std::string_view location, std::int32_t number, const 
     });
 }
 
+void ClassFrame::recordFailureOf(std::string_view member, const IKxFrame& other) {
+    const auto error = other.Error();
+    const IKxError& reported = required(error);
+    SetError(location(member), reported.Number(), reported.Description(), reported.Location());
+}
+
 std::string ClassFrame::location(std::string_view member) const { return identity_.name + "::" + std::string(member); }
 
 ICFactory& ClassFrame::factory() {

@@ -151,6 +151,10 @@ protected:
                   const std::string& source);
     // The description as SetError stores it; the executors clean provider texts here.
     virtual std::string recordedDescription(const std::string& description) const { return description; }
+    // Records another object's reported failure (an executor's) at the member's location. An object
+    // that holds no error object (the error component could not be made) raises 91 instead, so the
+    // operation fails by the frame's one failure path.
+    void recordFailureOf(std::string_view member, const IKxFrame& other);
 
     void setSuccess(bool value) { success_ = value; }
     // For the classes whose callers may hand them another error object to fill.

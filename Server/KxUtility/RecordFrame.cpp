@@ -23,7 +23,8 @@ Variant emptyValue(FieldType type) {
         case FieldType::Date: return Variant(Date{});
         case FieldType::Currency:
         case FieldType::SingleInCurrency: return Variant(Currency{});
-        case FieldType::Single: return Variant(0.0f);
+        case FieldType::Single:
+        case FieldType::SingleFromCurrency: return Variant(0.0f);
         case FieldType::Double: return Variant(0.0);
         case FieldType::Decimal: return Variant();
     }
@@ -60,7 +61,8 @@ Variant converted(FieldType type, const Variant& value) {
         case FieldType::BooleanInInteger: return Variant(integerFlag(value));
         case FieldType::Date: return Variant(vb::CDate(value));
         case FieldType::Currency: return Variant(vb::CCur(value));
-        case FieldType::Single: return Variant(vb::CSng(value));
+        case FieldType::Single:
+        case FieldType::SingleFromCurrency: return Variant(vb::CSng(value));
         case FieldType::SingleInCurrency: return singleAsCurrency(vb::CSng(value));
         case FieldType::Double: return Variant(vb::CDbl(value));
         case FieldType::Decimal: return Util::NullToDecimal(value);
@@ -94,6 +96,7 @@ Variant columnValue(const FieldSpec& spec, const Variant& value) {
         case FieldType::Date: return Variant(Util::NullToDate(value));
         case FieldType::Currency: return Variant(Util::NullToCurrency(value));
         case FieldType::Single: return Variant(Util::NullToSingle(value));
+        case FieldType::SingleFromCurrency: return Variant(vb::CSng(Variant(Util::NullToCurrency(value))));
         case FieldType::SingleInCurrency: return singleAsCurrency(Util::NullToSingle(value));
         case FieldType::Double: return Variant(Util::NullToDouble(value));
         case FieldType::Decimal: return Util::NullToDecimal(value);
@@ -164,12 +167,14 @@ void RecordFrame::clearFieldsByWriting() {
     for (std::size_t i = 0; i < fields_.size(); ++i) write(i, emptyValue(fields_[i].type));
 }
 
-void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& columns) {
+void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& columns, bool throughWrites) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const FieldSpec& spec = fields_[i];
         if (spec.column.empty()) continue;
         if (!columns.empty() && std::find(columns.begin(), columns.end(), spec.column) == columns.end()) continue;
-        values_[i] = columnValue(spec, row.Collect(Variant(spec.column)));
+        Variant value = columnValue(spec, row.Collect(Variant(spec.column)));
+        if (throughWrites) write(i, value);
+        else values_[i] = std::move(value);
     }
 }
 
@@ -177,11 +182,6 @@ std::shared_ptr<ICDataAccess> RecordFrame::dataFor(const std::shared_ptr<IKxSess
     auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(required(session).ConnectionString());
     return data;
-}
-
-void RecordFrame::recordFailureOf(std::string_view member, const IKxFrame& executor) {
-    const auto error = executor.Error();
-    SetError(location(member), required(error).Number(), error->Description(), error->Location());
 }
 
 // A raised failure is recorded at the member; it sets Success False where the class reports loads.
@@ -192,8 +192,8 @@ R RecordFrame::operation(std::string_view member, Body&& body, R failure) {
 }
 
 bool RecordFrame::load(std::string_view member, const std::shared_ptr<IKxSession>& session,
-                       const std::string& procedure, const ParamArray& values,
-                       const std::vector<std::string>& columns) {
+                       const std::string& procedure, const ParamArray& values, const std::vector<std::string>& columns,
+                       bool throughWrites) {
     const bool reports = reporting_ == Reporting::Operations;
     return operation(
         member,
@@ -207,7 +207,7 @@ bool RecordFrame::load(std::string_view member, const std::shared_ptr<IKxSession
                 return false;
             }
             if (reports) setSuccess(true);
-            if (!data->NoRows()) copyRow(required(row), columns);
+            if (!data->NoRows()) copyRow(required(row), columns, throughWrites);
             dirty_ = false;
             return !data->NoRows();
         },

@@ -34,7 +34,8 @@ enum class FieldType {
     Date,
     Currency,
     Single,
-    SingleInCurrency,  // a Single held as Currency with four places, read as the nearest Single
+    SingleInCurrency,    // a Single held as Currency with four places, read as the nearest Single
+    SingleFromCurrency,  // a Single that a load rounds to four places first; a caller's write keeps its precision
     Double,
     Decimal,  // a Variant holding a Decimal; Null and Empty are kept as written
 };
@@ -104,9 +105,10 @@ protected:
     // the table's order (only those named in `columns` when given) and gives True; no row gives False.
     // A failure the executor reports is recorded at `member`. IsDirty ends False once the executor has
     // answered and the row is copied; a failure raised while copying leaves IsDirty and the fields
-    // copied so far.
+    // copied so far. throughWrites: the row is copied through the property writes, so a copy that
+    // fails part-way leaves IsDirty True where a value changed.
     bool load(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
-              const ParamArray& values, const std::vector<std::string>& columns = {});
+              const ParamArray& values, const std::vector<std::string>& columns = {}, bool throughWrites = false);
     // A list: the executor's recordset; Success is the executor's, its failure recorded at `member`.
     // clearsDirty: the class's lists end with IsDirty False once the executor has answered.
     std::shared_ptr<ado::Recordset> list(std::string_view member, const std::shared_ptr<IKxSession>& session,
@@ -115,16 +117,15 @@ protected:
 
     // An executor on the session's database.
     std::shared_ptr<ICDataAccess> dataFor(const std::shared_ptr<IKxSession>& session);
-    // Records an executor's reported failure at the member's location.
-    void recordFailureOf(std::string_view member, const IKxFrame& executor);
 
     // The frame's members and the properties of the field table, to extend a class's table with.
     static DispatchTable recordMembers(const std::vector<FieldSpec>& fields);
     // The properties of the field table alone, for the records that expose no Error, Success or IsDirty.
     static DispatchTable propertyMembers(const std::vector<FieldSpec>& fields);
 
-    // Copies a row's columns into the fields, in the table's order (only `columns` when given).
-    void copyRow(ado::Recordset& row, const std::vector<std::string>& columns = {});
+    // Copies a row's columns into the fields, in the table's order (only `columns` when given); through
+    // the property writes (IsDirty where a value changes) or directly.
+    void copyRow(ado::Recordset& row, const std::vector<std::string>& columns = {}, bool throughWrites = false);
 
 private:
     std::size_t indexOf(std::string_view name) const;

@@ -11,6 +11,7 @@
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"
+#include "Testing/ScopedClass.h"
 
 namespace kx::test {
 namespace {
@@ -133,6 +134,25 @@ TEST_P(RecordPatternTest, ValuesNoLoadFillsStayAsWritten) {
     EXPECT_EQ(vb::CDbl(supplier->Property("UnitPriceMax")), 12.5);
     EXPECT_EQ(vb::CStr(supplier->Property("Name")), "12 Main St  ");
     EXPECT_EQ(vb::CStr(make<ISupplierView>("KxCom03.SupplierView")->Property("DispatchID")), "");
+}
+
+// Without the error component, a record class is made without its error object and so is each
+// executor it makes: a failing call then fails (False, Success False) with nothing to record into,
+// and never takes the process down.
+TEST_P(RecordPatternTest, AFailingCallWithoutTheErrorComponentFails) {
+    auto lost = session();
+    lost->setConnectionString("Provider=SQLite;Data Source=" + (home() / "missing" / "none.db").string());
+    const ScopedClass gone("KxUtility03.KxError",
+                           []() -> ObjectPtr { raiseError(429, "KxUtility03.KxError", "gone"); });
+    for (const char* progId : {"KxCom03.Address", "KxCom03.SupplierView", "KxCom03.OrderStatus", "KxCom03.ReqStatus"}) {
+        SCOPED_TRACE(progId);
+        const auto record = make<IRecord>(progId);
+        EXPECT_FALSE(vb::CBool(callMember(record, "GetData", {Variant(lost)})));
+        EXPECT_EQ(record->Error(), nullptr);
+    }
+    const auto address = make<IAddress>("KxCom03.Address");
+    EXPECT_FALSE(address->GetData(lost));
+    EXPECT_FALSE(address->Success());
 }
 
 TEST_P(RecordPatternTest, AFailingLoadIsReportedWithItsLocation) {
