@@ -42,6 +42,8 @@ protected:
                 const std::string& purpose, bool sendToSupplier);
 
     const AttachmentKind& kind() const { return kind_; }
+    // The class's own name: the C++ name is the shared template's.
+    std::string typeName() const override { return kind_.className; }
     // The members the four classes share, with the record's properties, to extend a class's table with.
     static DispatchTable attachmentMembers(const AttachmentKind& kind);
 

@@ -19,7 +19,9 @@ bool ReferenceRecord::loadRow(const std::shared_ptr<IKxSession>& session, std::s
     std::vector<std::string> names;
     const std::size_t count = columns == 0 ? fields().size() : columns;
     for (std::size_t i = 0; i < count; ++i) names.push_back(fields()[i].column);
-    return load(located(member), session, procedure, ParamArray{{key}}, names);
+    // The forwarding classes load through their property writes: a load that fails part-way leaves
+    // IsDirty True where a value changed.
+    return load(located(member), session, procedure, ParamArray{{key}}, names, spec_.style == Style::Forwarding);
 }
 
 std::shared_ptr<ado::Recordset> ReferenceRecord::listRows(const std::shared_ptr<IKxSession>& session,

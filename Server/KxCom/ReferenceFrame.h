@@ -61,6 +61,9 @@ public:
     // The members of a spec: the record frame's, and GetData, GetList and Clear where the class has them.
     static DispatchTable membersOf(const ReferenceSpec& spec);
 
+    // The class's own name: the C++ name is the shared template's.
+    std::string typeName() const override { return spec_.name; }
+
 protected:
     // Runs procedure with key and loads the first `columns` fields of its first row (all by default).
     bool loadRow(const std::shared_ptr<IKxSession>& session, std::string_view member, const std::string& procedure,

@@ -328,6 +328,7 @@ TEST_P(AttachmentTest, TheClassesDifferOnlyWhereTheirKindSays) {
         const Kind& k = kKinds[i];
         const auto object = open(k);
         auto& record = *queryInterface<IRecord>(object);
+        EXPECT_EQ(object->typeName(), k.className) << "TypeName";
         record.LetProperty("SendtoSupplier", Variant(std::int16_t{1}));
         EXPECT_EQ(vb::CStr(record.Property("SendtoSupplier")), flagAfterLetOne[i]) << k.className;
         // A peer whose scope is their own documents adds to their own.

@@ -8,6 +8,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RaisedError.h"
 
 namespace kx::test {
 namespace {
@@ -72,6 +73,20 @@ TEST_P(BorgTest, PropertiesLoadTheirRowOnFirstRead) {
     EXPECT_EQ(vb::CStr(org->Property("BorgName")), "Demonstration Organization") << "the kept session stays";
     // Through dispatch as a script reads it.
     EXPECT_EQ(vb::CStr(getProperty(org, "BorgNews")), "Welcome to the demonstration organization.");
+}
+
+// By name a script reaches the organization's interface and nothing more: the record frame's IsDirty
+// is no member of it.
+TEST_P(BorgTest, ScriptsReachOnlyTheInterfacesMembers) {
+    const auto org = borg();
+    org->Initialize(session(), east_);
+    struct Member {
+        const char* name;
+        std::int32_t raised;
+    };
+    for (const Member& m : {Member{"IsDirty", 438}, Member{"Success", 0}, Member{"Loaded", 0}, Member{"BorgName", 0}}) {
+        EXPECT_EQ(raisedError([&] { getProperty(org, m.name); }), m.raised) << m.name;
+    }
 }
 
 TEST_P(BorgTest, WithoutASessionEveryGetTriesAgain) {

@@ -3,6 +3,8 @@
 // class shows by name.
 #include <gtest/gtest.h>
 
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
 #include "Server/References/KxCom03Reference.h"
@@ -97,6 +99,7 @@ TEST_P(ReferenceCodesTest, ANewObjectIsEmptyAndClean) {
         EXPECT_EQ(r->Error()->Number(), 0);
         EXPECT_EQ(r->DLLName(), "Velmora Common Ordavia Library 03");
         EXPECT_EQ(vb::CStr(r->Property(c.text)), "");
+        EXPECT_EQ(r->typeName(), c.className) << "TypeName";
     }
 }
 
@@ -148,6 +151,34 @@ TEST_P(ReferenceCodesTest, AFailingReadIsRecordedUnderTheOperationsLocation) {
         ASSERT_GT(rows(list->GetList(session())), 0);
         EXPECT_TRUE(r->Success());
         EXPECT_TRUE(r->Error()->Location().starts_with(c.getListAt)) << "success clears no error";
+    }
+}
+
+// The classes that load through their property writes keep what a load that fails part-way stored,
+// IsDirty True with it; the frame's classes store directly and stay clean.
+TEST_P(ReferenceCodesTest, ALoadThatFailsPartWayKeepsWhatItWrote) {
+    struct Row {
+        std::string className, keyColumn, key;
+        bool dirty;
+    };
+    for (const Row& c : {Row{"OrderStatus", "OrderStatusID", "7", true}, Row{"PaymentType", "PaymentTypeID", "7", true},
+                         Row{"Dispatch", "DispatchID", "'EDI'", true}, Row{"ReqStatus", "ReqStatusID", "7", false}}) {
+        SCOPED_TRACE(c.className);
+        const std::string procedure = c.className + "_Sel";
+        const auto previous = ado::ProcedureCatalog::instance().find(procedure);
+        ASSERT_TRUE(previous);
+        // A row without the later columns: the copy fails at the first one missing.
+        const std::string text = "SELECT " + c.key + " AS " + c.keyColumn + ", 'HALF' AS BuyerCode";
+        ado::ProcedureCatalog::instance().add({procedure, [text](ado::ProcedureCall& call) { call.returnRows(text); }});
+        const auto r = make<IReferenceData>("KxCom03." + c.className);
+        const bool loaded = r->GetData(session());
+        ado::ProcedureCatalog::instance().add(*previous);
+        EXPECT_FALSE(loaded);
+        EXPECT_NE(r->Error()->Number(), 0);
+        EXPECT_EQ(r->IsDirty(), c.dirty);
+        if (c.dirty) {
+            EXPECT_EQ(vb::CStr(r->Property("BuyerCode")), "HALF") << "what was written stays";
+        }
     }
 }
 
