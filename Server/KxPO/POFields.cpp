@@ -82,8 +82,8 @@ const std::vector<FieldSpec>& headerFields() {
         read("ReceiveStatusID", T::Long),
         // Read with the row, so that saving what was read keeps it.
         read("RefNum"),
-        // Rounded to four places on the way in, read as a Single.
-        read("SalesTaxPct", T::SingleInCurrency),
+        // Rounded to four places when read from the order; a caller's value keeps its precision.
+        read("SalesTaxPct", T::SingleFromCurrency),
         read("ShipToAddress1"),
         read("ShipToAddress2"),
         read("ShipToAddress3"),

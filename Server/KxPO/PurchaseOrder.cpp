@@ -234,7 +234,9 @@ bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, s
     return run("UpdateHeader", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10640, kNoEditPrivilege, location("UpdateHeader")});
-        if (!header_) utility::refuse(p_Session, {10641, "No Purchase Order data to update.", ""});
+        // A header never read (nor given an order) holds nothing of an order to write.
+        if (!header_ || vb::CLng(header_->Property("POID")) == 0)
+            utility::refuse(p_Session, {10641, "No Purchase Order data to update.", ""});
         POAccess data;
         if (!data.UpdateHeader(p_Session, header_, p_POID)) raiseDataFailure(data);
         return true;

@@ -72,6 +72,39 @@ TEST_P(PurchaseOrderTest, SavingWhatWasReadKeepsWhatTheReadBrought) {
         number("SELECT CAST(OrderQty AS INTEGER) FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(acme_po_)}), 3);
 }
 
+// A header never read holds no order: saving it is refused before the database, the order left as it
+// was, whatever the caller wrote into it.
+TEST_P(PurchaseOrderTest, AHeaderNeverReadIsNotSaved) {
+    struct Case {
+        const char* property;
+        Variant value;
+    };
+    for (const Case& c : {Case{"", Variant()}, Case{"POStatusID", Variant(2)}, Case{"PONum", Variant("PO-X")}}) {
+        SCOPED_TRACE(c.property);
+        const auto po = purchaseOrder();
+        if (*c.property) po->Header()->LetProperty(c.property, c.value);
+        EXPECT_FALSE(po->UpdateHeader(demo, acme_po_));
+        EXPECT_EQ(failure(*po), "10641 at [PurchaseOrder::UpdateHeader ]");
+        EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(acme_po_)}), 1);
+    }
+}
+
+// The tax rate a caller writes keeps a Single's precision, through the save; what the order holds
+// comes back rounded to four places.
+TEST_P(PurchaseOrderTest, TheTaxRateWrittenKeepsItsPrecision) {
+    for (const float rate : {1.23456789f, 7.123456f, 0.00005f}) {
+        SCOPED_TRACE(rate);
+        const auto po = purchaseOrder();
+        ASSERT_TRUE(po->GetHeader(demo, acme_po_, false)) << failure(*po);
+        po->Header()->LetProperty("SalesTaxPct", Variant(rate));
+        EXPECT_EQ(vb::CSng(po->Header()->Property("SalesTaxPct")), rate);
+        ASSERT_TRUE(po->UpdateHeader(demo, acme_po_)) << failure(*po);
+        ASSERT_TRUE(po->GetHeader(demo, acme_po_, false)) << failure(*po);
+        const float rounded = vb::CSng(Variant(vb::CCur(Variant(rate))));
+        EXPECT_EQ(vb::CSng(po->Header()->Property("SalesTaxPct")), rounded) << "read back from the order";
+    }
+}
+
 // The clerk's privileges cover only the clerk's own orders: another's order of the same organization
 // is refused before anything is read or written, whatever the operation.
 TEST_P(PurchaseOrderTest, ScopeIsCheckedAgainstTheOrdersOwner) {
