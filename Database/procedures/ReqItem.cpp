@@ -10,7 +10,10 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
+#include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/Guid.h"
 
@@ -298,8 +301,21 @@ void itemUpd(ado::ProcedureCall& call) {
 
 void itemUpdSpecialRequest(ado::ProcedureCall& call) { updateLine(call, kSpecialRequestUpdateColumns); }
 
-// "ReqItem_Upd_OrderQty": @ReqID, @LineNum, @OrderQty, in-out @TaxOverride.
-void itemUpdOrderQty(ado::ProcedureCall& call) { updateLine(call, {{"OrderQty", 2}}); }
+// "ReqItem_Upd_OrderQty": @ReqID, @LineNum, @OrderQty, in-out @TaxOverride. A quantity whose line
+// total (unit price times quantity) Currency cannot carry is refused, or the requisition could no
+// longer be totalled.
+void itemUpdOrderQty(ado::ProcedureCall& call) {
+    const Variant price = call.session().scalar("SELECT UnitPrice FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
+                                                {call.arg(0), call.arg(1)});
+    std::int32_t failure = 0;
+    try {
+        if (!price.isNull()) vb::CCur(vb::Multiply(price, call.arg(2)));
+    } catch (const ComError& e) {
+        failure = e.number();
+    }
+    if (failure == vbErrOverflow) call.raiseMessage(11297, "The item total exceeds the maximum amount allowed.");
+    updateLine(call, {{"OrderQty", 2}});
+}
 
 const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
 

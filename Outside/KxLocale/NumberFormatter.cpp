@@ -1,5 +1,6 @@
 #include "Outside/KxLocale/NumberFormatter.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/decimfmt.h>
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
@@ -81,6 +82,47 @@ icu::NumberFormat& parserOf(std::int32_t localeId) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+void addCodePoints(std::u32string& to, const icu::UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) to += static_cast<char32_t>(text.char32At(i));
+}
+
+// The characters a number of the locale is typed with: ASCII digits and the locale's own, its
+// decimal and grouping separators and signs; a plain blank where the grouping separator is a
+// no-break space (as users type it); full-width digits where the locale's input methods type them.
+// The parser itself takes the digits of every script and blanks for separators, which strict
+// reading must not. Kept per thread and locale.
+std::u32string& ownCharactersOf(std::int32_t localeId) {
+    thread_local FormatterCache<std::int32_t, std::u32string> kept;
+    return kept.get(localeId, [&] {
+        const icu::Locale locale = localeOf(localeId);
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DecimalFormatSymbols symbols(locale, status);
+        check(status, "The number symbols");
+        auto allowed = std::make_unique<std::u32string>(U"0123456789+-");
+        using S = icu::DecimalFormatSymbols;
+        for (const S::ENumberFormatSymbol symbol :
+             {S::kZeroDigitSymbol, S::kOneDigitSymbol, S::kTwoDigitSymbol, S::kThreeDigitSymbol, S::kFourDigitSymbol,
+              S::kFiveDigitSymbol, S::kSixDigitSymbol, S::kSevenDigitSymbol, S::kEightDigitSymbol,
+              S::kNineDigitSymbol, S::kDecimalSeparatorSymbol, S::kGroupingSeparatorSymbol, S::kMinusSignSymbol,
+              S::kPlusSignSymbol})
+            addCodePoints(*allowed, symbols.getSymbol(symbol));
+        const icu::UnicodeString grouping = symbols.getSymbol(S::kGroupingSeparatorSymbol);
+        if (grouping == icu::UnicodeString(u'\u00A0') || grouping == icu::UnicodeString(u'\u202F'))
+            *allowed += U" \u00A0\u202F";
+        const std::string language = locale.getLanguage();
+        if (language == "ja" || language == "zh" || language == "ko")
+            *allowed += U"\uFF10\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17\uFF18\uFF19";
+        return allowed;
+    });
+}
+
+bool inOwnForm(std::int32_t localeId, const icu::UnicodeString& text) {
+    const std::u32string& allowed = ownCharactersOf(localeId);
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1))
+        if (allowed.find(static_cast<char32_t>(text.char32At(i))) == std::u32string::npos) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string NumberFormatter::FormatNumber(std::int32_t LocaleID, double Value) {
@@ -102,6 +144,7 @@ std::int32_t NumberFormatter::ParseNumber(std::int32_t LocaleID, const std::stri
     const auto last = std::find_if_not(Text.rbegin(), Text.rend(), isBlank).base();
     if (first >= last) return kNotANumber;
     const icu::UnicodeString text = icu::UnicodeString::fromUTF8(std::string(first, last));
+    if (!inOwnForm(LocaleID, text)) return kNotANumber;
 
     icu::Formattable result;
     icu::ParsePosition position(0);

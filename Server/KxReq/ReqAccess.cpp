@@ -38,6 +38,7 @@ constexpr std::int16_t kWrongListType = 11218;
 constexpr std::int16_t kInvalidQuantity = 11310;
 constexpr std::int16_t kNegativeQuantity = 11311;
 constexpr std::int16_t kItemTotalTooLarge = 11297;
+constexpr std::int16_t kNegativePrice = 11318;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
 constexpr std::int16_t kNoLineRow = 11301;
 
@@ -361,6 +362,7 @@ bool ReqAccess::AddItem(const std::shared_ptr<IKxSession>& p_Session, const std:
         if (!p_ReqItem) refuse(p_Session, kNoItemToAdd, "No Requisition item to be added.", "");
         auto& session = utility::required(p_Session);
         IReqItem& item = *p_ReqItem;
+        checkLineAmount(p_Session, item);
         const auto data = executor(session);
         ParamArray values{{Variant(session.BorgID()), Variant(session.UserID()), item.Property("ReqID"),
                            Variant(p_ReqName), item.Property("LineNum")}};
@@ -383,12 +385,7 @@ bool ReqAccess::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Sessi
         auto& session = utility::required(p_Session);
         IReqItem& item = *p_ReqItem;
         const auto data = executor(session);
-        // The amount must fit a Currency; the product itself is not sent.
-        try {
-            vb::CCur(vb::Multiply(item.Property("UnitPrice"), item.Property("OrderQty")));
-        } catch (...) {
-            refuse(p_Session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed.", "");
-        }
+        checkLineAmount(p_Session, item, true);
         ParamArray values{{Variant(session.BorgID()), Variant(session.UserID()), item.Property("ReqID"),
                            Variant(p_ReqName), item.Property("LineNum")}};
         const ParamArray line = lineValues(
@@ -544,7 +541,8 @@ bool ReqAccess::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, const s
                            const Cascades& p_Cascades, bool& p_TaxOverride) {
     return run("UpdateItem", [&] {
         auto& session = utility::required(p_Session);
-        ParamArray values = lineValues(utility::required(p_ReqItem), kUpdateColumns);
+        checkLineAmount(p_Session, utility::required(p_ReqItem));
+        ParamArray values = lineValues(*p_ReqItem, kUpdateColumns);
         const Cascades& c = p_Cascades;
         for (const bool flag : {c.billTo, c.shipTo, c.deliverByDate, c.shipMethod, c.taxable, c.paymentMethod,
                                 c.specialInstructions, c.shipInstructions, c.asset})
@@ -569,7 +567,9 @@ bool ReqAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const 
             // only once every line is written.
             bool taxOverride = p_TaxOverride;
             for (std::int32_t i = 1; i <= p_ReqItems->Count(); ++i) {
-                ParamArray values = lineValues(utility::required(p_ReqItems->Item(Variant(i))), kUpdateColumns);
+                IReqItem& line = utility::required(p_ReqItems->Item(Variant(i)));
+                checkLineAmount(p_Session, line);
+                ParamArray values = lineValues(line, kUpdateColumns);
                 // Eight cascade flags, all False, and the tax flag where the asset flag would be.
                 for (int flag = 0; flag < 8; ++flag) values.items.push_back(Variant(false));
                 values.items.push_back(Variant(taxOverride));
@@ -590,7 +590,8 @@ bool ReqAccess::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Se
                                          const std::shared_ptr<IReqItem>& p_ReqItem, bool& p_TaxOverride) {
     return run("UpdateItemSpecialRequest", [&] {
         auto& session = utility::required(p_Session);
-        ParamArray values = lineValues(utility::required(p_ReqItem), kSpecialRequestUpdateColumns);
+        checkLineAmount(p_Session, utility::required(p_ReqItem));
+        ParamArray values = lineValues(*p_ReqItem, kSpecialRequestUpdateColumns);
         values.items.push_back(Variant(p_TaxOverride));
         const auto data = executor(session);
         if (!data->SqlExecSpOut("ReqItem_Upd_SpecialRequest", values)) utility::raiseFailureOf(*data);
@@ -734,6 +735,21 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
             refuse(p_Session, kTotalTooLarge, "The Requisition total exceeds the maximum amount allowed.", "");
         }
     });
+}
+
+void ReqAccess::checkLineAmount(const std::shared_ptr<IKxSession>& session, IReqItem& item, bool anyFailure) {
+    const Variant price = item.Property("UnitPrice");
+    if (vb::CCur(price).scaled < 0) refuse(session, kNegativePrice, "A negative unit price is not allowed.", "");
+    // The amount must fit a Currency, or the requisition could no longer be totalled; the product
+    // itself is not sent. Other failures of the product are left to the write, but where anyFailure.
+    std::int32_t failure = 0;
+    try {
+        vb::CCur(vb::Multiply(price, item.Property("OrderQty")));
+    } catch (...) {
+        failure = utility::currentError().number();
+    }
+    if (failure == vbErrOverflow || (failure != 0 && anyFailure))
+        refuse(session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed.", "");
 }
 
 Currency ReqAccess::convert(const std::shared_ptr<IKxSession>& session, ICurrencyConverter& converter,

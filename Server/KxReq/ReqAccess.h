@@ -145,6 +145,10 @@ private:
     // (or empty).
     [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
                              const std::string& source);
+    // A line's price and amount as the totals can carry them: a negative unit price is 11318, a unit
+    // price times quantity outside Currency 11297 (with anyFailure, also a product that cannot be
+    // computed at all, as a quantity that is no number).
+    void checkLineAmount(const std::shared_ptr<IKxSession>& session, IReqItem& item, bool anyFailure = false);
     // One amount in another currency; a conversion the converter refuses is 11214, an amount out of
     // range an overflow.
     Currency convert(const std::shared_ptr<IKxSession>& session, ICurrencyConverter& converter, const std::string& from,

@@ -99,6 +99,14 @@ TEST(NumberFormatterTest, ReadsOnlyTextThatIsWhollyANumberOfTheLocale) {
         {kDeDe, "1.5", false, 0},         {kFrFr, "1" NNBSP "234,5", true, 1234.5},
         {kFrFr, "2,75", true, 2.75},      {kFrFr, "2.75", false, 0},
         {kJaJp, "1,234.5", true, 1234.5}, {kJaJp, "１２", true, 12},
+        // Blanks and digits of other scripts are not the locale's own form.
+        {kEnUs, "1 000", false, 0},
+        {kEnUs, "\u0661\u0662", false, 0},
+        {kEnUs, "１２", false, 0},
+        {kEnUs, "\u22121", false, 0},
+        {kDeDe, "1 234,5", false, 0},
+        {kDeDe, "\u06F1\u06F2", false, 0},
+        {kFrFr, "1 234,5", true, 1234.5},
     };
     const auto numbers = formatter();
     for (const auto& c : cases) {

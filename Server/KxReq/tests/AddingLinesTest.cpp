@@ -70,6 +70,13 @@ TEST_P(AddingLinesTest, RefusalsBeforeTheDatabase) {
     huge->LetProperty("OrderQty", Variant(1e6));
     EXPECT_FALSE(data.AddItemSpecialRequest(s_, huge, "", tax));
     EXPECT_EQ(failure(data), "11297 at [ReqAccess::AddItemSpecialRequest ]");
+    const auto negative = line(0, "Credit note");
+    negative->LetProperty("UnitPrice", Variant(vb::CCur(Variant(-5))));
+    negative->LetProperty("OrderQty", Variant(1));
+    EXPECT_FALSE(data.AddItemSpecialRequest(s_, negative, "", tax));
+    EXPECT_EQ(failure(data), "11318 at [ReqAccess::AddItemSpecialRequest ]");
+    EXPECT_FALSE(data.AddItem(s_, negative, "", 0, tax));
+    EXPECT_EQ(failure(data), "11318 at [ReqAccess::AddItem ]");
     const auto free = line(0, "Free sample");
     free->LetProperty("UnitPrice", Variant(Currency{}));
     free->LetProperty("OrderQty", Variant(1e6));

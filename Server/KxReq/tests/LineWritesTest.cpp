@@ -4,6 +4,7 @@
 // changing one line at once.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "Platform/ado/Connection.h"
@@ -83,6 +84,9 @@ TEST_P(LineWritesTest, AQuantityIsReadInTheUsersLocale) {
         {kEnglishUS, Variant::null(), "", 11310},
         {kEnglishUS, Variant("-1"), "", 11311},
         {kGerman, Variant("-0,5"), "", 11311},
+        // Only the locale's own form: no blank for a separator, no digits of another script.
+        {kEnglishUS, Variant("1 000"), "", 11310},
+        {kEnglishUS, Variant("\u0661\u0662"), "", 11310},
     };
     const auto req = requisition();
     for (const Case& c : cases) {
@@ -97,6 +101,57 @@ TEST_P(LineWritesTest, AQuantityIsReadInTheUsersLocale) {
             EXPECT_EQ(req->Error()->Number(), vbObjectError + c.message);
             EXPECT_EQ(req->Error()->Location(), "Requisition::UpdateItemsQtys ");
             EXPECT_EQ(qty(1), "2");
+        }
+    }
+}
+
+// A quantity whose line total Currency cannot carry is refused, so the requisition can still be
+// totalled; the lines keep what they held.
+TEST_P(LineWritesTest, AQuantityTooLargeForTheLineTotalIsRefused) {
+    const auto req = requisition();
+    for (const auto& [lines, quantity] : {std::pair{Variant("1;2"), Variant("3;999999999999999")},
+                                          std::pair{Variant(std::int32_t{2}), Variant(1e15)}}) {
+        EXPECT_FALSE(req->UpdateItemsQtys(s_, req_, lines, quantity, ";"));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11297) << failure(*req);
+        EXPECT_EQ(quantities(), "2 2 2");
+    }
+    sql("UPDATE Req SET CreateDate = CURRENT_TIMESTAMP WHERE ReqID = ?", {Variant(req_)});
+    Currency due{}, sub{}, tax{};
+    std::int32_t count = 0;
+    EXPECT_TRUE(req->GetTotals(s_, req_, due, sub, tax, count, "USD")) << failure(*req);
+}
+
+// Every write of a whole line refuses a negative unit price and a line total Currency cannot carry,
+// before anything is written.
+TEST_P(LineWritesTest, ALineWithANegativePriceOrATotalTooLargeIsNotWritten) {
+    s_->setLanguageCode("en");
+    using Write = std::function<bool(IRequisition&)>;
+    const std::pair<const char*, Write> writes[] = {
+        {"UpdateItem",
+         [&](IRequisition& r) { return r.UpdateItem(s_, false, false, false, false, false, false, false, false, false); }},
+        {"UpdateItems", [&](IRequisition& r) { return r.UpdateItems(s_); }},
+        {"UpdateItemSpecialRequest", [&](IRequisition& r) { return r.UpdateItemSpecialRequest(s_); }},
+    };
+    struct Case {
+        double price;
+        Variant quantity;
+        std::int32_t message;
+    };
+    for (const auto& [name, write] : writes) {
+        for (const Case& c : {Case{-4.5, Variant(2), 11318}, Case{-0.0001, Variant(2), 11318},
+                              Case{900000000.0, Variant(Decimal::fromDouble(1e7)), 11297}}) {
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(c.price));
+            const auto req = requisition();
+            ASSERT_TRUE(req->GetItems(s_, req_, 0)) << failure(*req);
+            const auto item = read(req, 2);
+            for (IReqItem& line : {std::ref(*item), std::ref(*req->Items()->Item(Variant(2)))}) {
+                line.LetProperty("UnitPrice", Variant(vb::CCur(Variant(c.price))));
+                line.LetProperty("OrderQty", c.quantity);
+            }
+            EXPECT_FALSE(write(*req));
+            EXPECT_EQ(req->Error()->Number(), vbObjectError + c.message) << failure(*req);
+            EXPECT_EQ(text(2, "UnitPrice"), text(1, "UnitPrice")) << "the price stays";
+            EXPECT_EQ(qty(2), "2");
         }
     }
 }
