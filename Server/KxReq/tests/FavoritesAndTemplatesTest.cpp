@@ -10,6 +10,7 @@
 #include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/References/KxCat03.h"
 
 namespace kx::test {
 namespace {
@@ -75,9 +76,13 @@ protected:
         // The demonstration catalogue's favourite is not this test's.
         sql("DELETE FROM FavoriteItem");
         // The catalogue is another library: the fake stands in under its interface's name, registered
-        // after the real library has registered its own.
+        // after the real library has registered its own, and the real one is back after the test.
         createObject("KxCat03.PartSearch");
         registerInterface<FakePartSearch>("IPartSearch");
+    }
+    void TearDown() override {
+        registerInterface<IPartSearch>("IPartSearch");
+        RequisitionTest::TearDown();
     }
     std::string favourites(std::int32_t user) {
         std::string text;
