@@ -36,11 +36,12 @@ Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool
 // service) or @CommodityID and @CommodityAlias (28 values, the reconciliation's alternate parts). The
 // line takes the next number of the order, with the order's status.
 void itemIns(ado::ProcedureCall& call) {
-    // A write to the order row first: it holds the row (and SQLite's write lock) until the caller's
-    // transaction ends, so two sessions adding lines to one order take turns for the next number.
-    if (call.execute("UPDATE PO SET POStatusID = POStatusID WHERE POID = ?", {call.arg(0)}) == 0)
-        call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    // The order's key lock, held until the caller's transaction ends: two sessions adding lines to one
+    // order take turns for the next number. A lock and not a write to the order's row: PostgreSQL keeps
+    // a row version per write, which every later line of a long transaction would walk.
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
+    if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     const Variant next =
         call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) + 1 FROM POItem WHERE POID = ?", {call.arg(0)});
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";

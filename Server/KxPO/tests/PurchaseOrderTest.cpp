@@ -189,6 +189,31 @@ TEST_P(PurchaseOrderTest, TwoSessionsAddingLinesAtOnceGetDistinctNumbers) {
     EXPECT_EQ(number("SELECT COUNT(DISTINCT LineNum) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2 + 4 * kCalls);
 }
 
+// Adding lines leaves the order's row unwritten: a write per line kept a row version per line on
+// PostgreSQL, which every later line of the call walked. A trigger refuses any write of the row.
+TEST_P(PurchaseOrderTest, AddingLinesLeavesTheOrdersRowAlone) {
+    if (engine() == Engine::SQLite) {
+        sql("CREATE TRIGGER OrderRowKept BEFORE UPDATE ON PO BEGIN SELECT RAISE(ABORT, 'order row written'); END");
+    } else {
+        sql("CREATE FUNCTION OrderRowKept() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN RAISE EXCEPTION 'order row written'; END $$");
+        sql("CREATE TRIGGER OrderRowKept BEFORE UPDATE ON PO FOR EACH ROW EXECUTE FUNCTION OrderRowKept()");
+    }
+    const auto po = purchaseOrder();
+    const auto items = make<IPOItems>("KxPO03.POItems");
+    for (int i = 0; i < 3; ++i) {
+        const auto line = make<IPOItem>("KxPO03.POItem");
+        line->LetProperty("SupplierID", Variant(acme_));
+        items->Add(line, "");
+    }
+    std::int32_t costCentre = 0;
+    ASSERT_TRUE(po->AddItems(demo, items, acme_po_, costCentre)) << failure(*po);
+    EXPECT_EQ(number("SELECT MAX(LineNum) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 5);
+    // An order that does not exist still takes no line.
+    EXPECT_FALSE(po->AddItems(demo, items, 99999, costCentre));
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = 99999"), 0);
+}
+
 TEST_P(PurchaseOrderTest, DeletesAndLogs) {
     const auto po = purchaseOrder();
     const auto log = po->POLog();
