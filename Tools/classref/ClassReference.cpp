@@ -24,6 +24,7 @@ std::string fieldCallerType(const std::string& field) {
         {"Boolean", "Boolean"}, {"BooleanInInteger", "Boolean"},
         {"Date", "Date"},       {"Currency", "Currency"},
         {"Single", "Single"},   {"SingleInCurrency", "Single"},
+        {"SingleFromCurrency", "Single"},
         {"Double", "Double"},   {"Decimal", "Variant"},
     };
     const auto it = types.find(field);
