@@ -31,8 +31,9 @@ struct Order {
 
 std::int32_t number(ado::SqlSession& s, const std::string& sql) { return vb::CLng(s.scalar(sql)); }
 
-// A new order of the demonstration user, with the user signed in.
+// A new order of the demonstration user, with the user signed in; each under a number of its own.
 Order newOrder(const TestDatabase& db) {
+    static int orders = 0;
     auto connection = db.connect();
     auto& s = connection->session();
     Order order;
@@ -42,7 +43,7 @@ Order newOrder(const TestDatabase& db) {
     s.execute(
         "INSERT INTO PO (BorgID, PONum, POName, POStatusID, PurchaserID, SubmitterID, SupplierID, CurrencyCode) "
         "VALUES (" +
-        std::to_string(borg) + ", 'B-1', 'Bench', 1, " + std::to_string(user) + ", " + std::to_string(user) + ", " +
+        std::to_string(borg) + ", 'B-" + std::to_string(++orders) + "', 'Bench', 1, " + std::to_string(user) + ", " + std::to_string(user) + ", " +
         std::to_string(order.supplier) + ", 'USD')");
     order.poId = number(s, "SELECT MAX(POID) FROM PO");
     order.session = make<IKxSession>("KxUtility03.KxSession");
