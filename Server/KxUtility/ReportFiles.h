@@ -1,6 +1,11 @@
-// The temporary report files of a session ("rpt_" + session GUID + "~~" + a number + ".pdf") in the
-// folder that the configuration row "Ordavia"/"Reports"/"TempRptFiles" names. Shared by the session,
-// which removes them at sign-out, and the components that write them.
+// The temporary report files of a session ("rpt_" + the session's token + "~~" + a twelve-digit number +
+// ".pdf" or ".rtf") in the folder that the configuration row "Ordavia"/"Reports"/"TempRptFiles" names.
+// Shared by the report classes, which write them, and the session, which removes them at sign-out.
+//
+// The token stands for the session's GUID without giving it away: the GUID keys the session and its
+// edit locks, while a file name is handed to the page. It is a keyed hash of the GUID under the
+// installation's report-file key (created on first use, owner-only, in the installation's Windows
+// directory), so every process of the installation finds the same session's files.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -17,7 +22,15 @@ std::filesystem::path folderOf(const std::string& configured);
 // that can match nothing but that session's files.
 void requireSessionGuid(const std::string& sessionGuid);
 
-// Deletes the session's PDF report files directly in the folder (after requireSessionGuid);
+// The session's token: 32 hexadecimal digits, the same for the GUID in any letter case.
+std::string sessionToken(const std::string& sessionGuid);
+
+// A new report file of the session in the folder, created empty and owner-only with an exclusive open,
+// so two reports never share a name; its name without folder and extension ("rpt_<token>~~<digits>").
+// The number comes from a secure generator. A missing folder raises 76.
+std::string reserve(const std::filesystem::path& folder, const std::string& sessionGuid, const std::string& extension);
+
+// Deletes the session's PDF and RTF report files directly in the folder (after requireSessionGuid);
 // returns how many.
 std::size_t deleteSessionFiles(const std::filesystem::path& folder, const std::string& sessionGuid);
 

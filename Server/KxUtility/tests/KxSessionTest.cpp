@@ -71,15 +71,18 @@ TEST_P(KxSessionLife, OpenedReloadedAndEndedWithItsReportFiles) {
     EXPECT_EQ(later->UserTimeZoneID(), 0);
     EXPECT_TRUE(later->IsObjectValid());
 
-    const std::string other = UserGUID().Create();
-    const std::vector<std::string> doomed = {"rpt_" + guid + "~~123456789012.pdf", "rpt_" + vb::LCase(guid) + "~~7.PDF",
-                                             "rpt_" + guid + "~~.pdf"};
-    const std::vector<fs::path> kept = {reports() / ("rpt_" + guid + "~~1.rtf"),
-                                        reports() / ("rpt_" + other + "~~1.pdf"),
-                                        reports() / ("rpt_" + guid + ".pdf"),
-                                        reports() / ("xrpt_" + guid + "~~1.pdf"),
-                                        reports() / "sub" / ("rpt_" + guid + "~~1.pdf"),
-                                        home() / ("reportsrpt_" + guid + "~~1.pdf")};
+    // The files carry the session's token, not its GUID; both kinds of report file go.
+    const std::string token = ReportFiles::sessionToken(guid);
+    const std::string other = ReportFiles::sessionToken(UserGUID().Create());
+    EXPECT_EQ(token, ReportFiles::sessionToken(vb::LCase(guid))) << "the token ignores the GUID's letter case";
+    EXPECT_EQ(token.find(vb::LCase(guid.substr(0, 8))), std::string::npos);
+    const std::vector<std::string> doomed = {"rpt_" + token + "~~123456789012.pdf", "rpt_" + token + "~~7.PDF",
+                                             "rpt_" + token + "~~.pdf", "rpt_" + token + "~~123456789012.rtf"};
+    const std::vector<fs::path> kept = {
+        reports() / ("rpt_" + guid + "~~1.pdf"),     reports() / ("rpt_" + other + "~~1.pdf"),
+        reports() / ("rpt_" + token + ".pdf"),       reports() / ("xrpt_" + token + "~~1.pdf"),
+        reports() / ("rpt_" + token + "~~1.txt"),    reports() / "sub" / ("rpt_" + token + "~~1.pdf"),
+        home() / ("reportsrpt_" + token + "~~1.pdf")};
     for (const auto& name : doomed) touch(reports() / name);
     for (const auto& file : kept) touch(file);
 

@@ -1,0 +1,110 @@
+#include "Server/KxReport/ReportParam.h"
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Server/KxReport/ReportTitle.h"
+
+namespace kx::reports {
+namespace {
+
+using utility::FieldSpec;
+using utility::FieldType;
+using utility::TextRule;
+
+const std::vector<FieldSpec> kFields = {
+    {"ReportParamID", "ReportParamID", FieldType::Long},
+    {"ReportID", "ReportID", FieldType::Long},
+    {"ReportParamName", "ReportParamName", FieldType::Text, TextRule::Trim},
+    {"DisplayObject", "DisplayObject", FieldType::Text, TextRule::Trim},
+    {"ValidationTable", "ValidationTable", FieldType::Text, TextRule::Trim},
+    {"ValidationField", "ValidationField", FieldType::Text, TextRule::Trim},
+    {"DisplayField", "DisplayField", FieldType::Text, TextRule::Trim},
+    {"MultiSelect", "MultiSelect", FieldType::Boolean},
+    {"HelpText", "HelpText", FieldType::Text, TextRule::Trim},
+};
+
+}  // namespace
+
+ReportParam::ReportParam() : RecordFrame({"ReportParam", std::string(kReportTitle)}, kFields) {}
+
+bool ReportParam::loaded(bool found) {
+    if (found || !Success()) return found;
+    runAt<Outcome::Untouched>(location("RsGet"), [] {
+        ado::Recordset closed;
+        return closed.Eof();
+    });
+    return false;
+}
+
+bool ReportParam::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return loaded(load("GetData", p_Session, "ReportParam_Sel", {{field("ReportID"), field("ReportParamID")}}));
+}
+
+bool ReportParam::GetReportParamName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReportID,
+                                     const std::string& p_ReportParamName, const Variant&) {
+    if (p_ReportID > 0) store("ReportID", Variant(p_ReportID));
+    if (!p_ReportParamName.empty()) store("ReportParamName", Variant(p_ReportParamName));
+    return loaded(load("GetReportParamName", p_Session, "ReportParam_Sel_RptParamName",
+                       {{field("ReportID"), field("ReportParamName")}}));
+}
+
+std::shared_ptr<ado::Recordset> ReportParam::GetReportPickList(const std::shared_ptr<IKxSession>& p_Session,
+                                                               const std::string& p_DisplayField,
+                                                               const std::string& p_ValidationField,
+                                                               const std::string& p_ValidationTable, const Variant&) {
+    if (!p_DisplayField.empty()) store("DisplayField", Variant(p_DisplayField));
+    if (!p_ValidationField.empty()) store("ValidationField", Variant(p_ValidationField));
+    if (!p_ValidationTable.empty()) store("ValidationTable", Variant(p_ValidationTable));
+    return list("GetReportPickList", p_Session, "Report_Lst_Pick",
+                {{field("DisplayField"), field("ValidationField"), field("ValidationTable")}}, true);
+}
+
+std::shared_ptr<ado::Recordset> ReportParam::fixedPickList(std::string_view member,
+                                                           const std::shared_ptr<IKxSession>& session,
+                                                           const std::string& procedure, const Variant& argument) {
+    return run<Outcome::Untouched>(
+        member,
+        [&] {
+            const auto data = dataFor(session);
+            auto rows = data->SqlExecSpRs(procedure, {{argument}});
+            setSuccess(data->Success());
+            if (data->NoRows() || !data->Success()) recordFailureOf(member, *data);
+            setDirty(false);
+            return rows;
+        },
+        std::shared_ptr<ado::Recordset>(), [&] { setDirty(false); });
+}
+
+std::shared_ptr<ado::Recordset> ReportParam::GetPickListBorgs(const std::shared_ptr<IKxSession>& p_Session,
+                                                              std::int32_t p_BorgID, const Variant&) {
+    return fixedPickList("GetPickList_Borgs", p_Session, "Rpt_PickList_Borg", Variant(p_BorgID));
+}
+
+std::shared_ptr<ado::Recordset> ReportParam::GetPickListCommodities(const std::shared_ptr<IKxSession>& p_Session,
+                                                                    const std::string& p_BorgsList, const Variant&) {
+    return fixedPickList("GetPickList_Commodities", p_Session, "Rpt_PickList_Commodity", Variant(p_BorgsList));
+}
+
+std::shared_ptr<ado::Recordset> ReportParam::GetPickListCurrencies(const std::shared_ptr<IKxSession>& p_Session,
+                                                                   std::int32_t p_BorgID, const Variant&) {
+    return fixedPickList("GetPickList_Currencies", p_Session, "Rpt_PickList_Currency", Variant(p_BorgID));
+}
+
+const DispatchTable& ReportParam::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<ReportParam>()
+            .extends(recordMembers(kFields))
+            .let("Dirty", &ReportParam::setDirty)
+            .method("GetData", &ReportParam::GetData, {Variant::missing()})
+            .method("GetReportParamName", &ReportParam::GetReportParamName, {Variant::missing()})
+            .method("GetReportPickList", &ReportParam::GetReportPickList, {Variant::missing()})
+            .method("GetPickListBorgs", &ReportParam::GetPickListBorgs, {Variant::missing()})
+            .method("GetPickListCommodities", &ReportParam::GetPickListCommodities, {Variant::missing()})
+            .method("GetPickListCurrencies", &ReportParam::GetPickListCurrencies, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxReport03.ReportParam", ReportParam);
+
+}  // namespace kx::reports

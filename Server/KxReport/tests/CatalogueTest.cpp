@@ -1,0 +1,199 @@
+// The report catalogue and the reports' parameters: the menu a user may run, entries by page file
+// name, the highest menu row, parameter definitions, and pick lists (the generic one answers only the
+// tables and columns the parameter rows name).
+#include <gtest/gtest.h>
+
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Server/KxReport/tests/ReportTesting.h"
+
+namespace kx::test {
+namespace {
+
+class CatalogueTest : public ReportTest {
+protected:
+    std::shared_ptr<IReport> report() { return make<IReport>("KxReport03.Report"); }
+    std::shared_ptr<IReportParam> param() { return make<IReportParam>("KxReport03.ReportParam"); }
+};
+
+TEST_P(CatalogueTest, TheMenuHoldsTheReportsWhosePrivilegeTheUserHolds) {
+    const std::int32_t requisitionsOnly = user("t-reqreports", root_);
+    Privileges(db().connectionString()).grant(requisitionsOnly, root_, "rpq", 0);
+    struct Case {
+        const char* who;
+        std::int32_t user, borg;
+        const char* reports;
+    };
+    const Case table[] = {
+        {"every code", demo_, root_,
+         "Requisition|Purchase Order|Receipts|Orders by Organization|Orders by Commodity|Privileges by Organization"},
+        {"the requisition report's code only", requisitionsOnly, root_, "Requisition"},
+        {"two codes, scope 0", clerk_, root_, "Requisition|Purchase Order"},
+        {"no code", nobody_, root_, ""},
+        {"codes of another organization", stranger_, root_, ""},
+    };
+    for (const Case& c : table) {
+        const auto r = report();
+        const auto rows = r->GetReportsForBorgUser(as(c.user, c.borg));
+        ASSERT_TRUE(rows) << c.who << ": " << failure(*r);
+        EXPECT_EQ(column(rows, "ReportName"), c.reports) << c.who;
+        EXPECT_TRUE(r->Success()) << c.who;
+        EXPECT_EQ(rows->Fields()->Count(), 8) << "every column of the catalogue is copied";
+    }
+
+    sql("DELETE FROM ReportParam");
+    sql("DELETE FROM Report");
+    const auto r = report();
+    EXPECT_FALSE(r->GetReportsForBorgUser(as(demo_, root_))) << "an empty catalogue is no menu";
+    EXPECT_FALSE(r->Success());
+    EXPECT_TRUE(r->Error()->Location().starts_with("Report::GetReportsForBorgUser ")) << r->Error()->Location();
+    EXPECT_EQ(r->MaxReportMenuRow(as(demo_, root_)), 0);
+    EXPECT_TRUE(r->Success());
+}
+
+TEST_P(CatalogueTest, EntriesLoadByFileNameOrId) {
+    const auto r = report();
+    const auto s = as(demo_, root_);
+    ASSERT_TRUE(r->GetReportByFileName(s, "rptPO.asp")) << failure(*r);
+    EXPECT_EQ(vb::CStr(r->Property("ReportName")), "Purchase Order");
+    EXPECT_EQ(vb::CLng(r->Property("ReportMenuRow")), 2);
+    EXPECT_FALSE(r->IsDirty());
+    const std::int32_t id = vb::CLng(r->Property("ReportID"));
+
+    const auto again = report();
+    again->LetProperty("ReportID", Variant(id));
+    ASSERT_TRUE(again->GetData(s)) << failure(*again);
+    EXPECT_EQ(vb::CStr(again->Property("ReportFileName")), "rptPO.asp");
+    again->LetProperty("ReportName", Variant("Purchase Order"));
+    EXPECT_FALSE(again->IsDirty()) << "the same value";
+    again->LetProperty("ReportName", Variant("PURCHASE ORDER"));
+    EXPECT_TRUE(again->IsDirty()) << "another letter case is a change";
+
+    const auto missing = report();
+    EXPECT_FALSE(missing->GetReportByFileName(s, "nothing.asp"));
+    EXPECT_TRUE(missing->Success());
+    EXPECT_EQ(vb::CLng(missing->Property("ReportID")), 0);
+    EXPECT_EQ(missing->Error()->Number(), 3704);
+    EXPECT_TRUE(missing->Error()->Location().starts_with("Report::RsGet ")) << missing->Error()->Location();
+
+    EXPECT_EQ(report()->MaxReportMenuRow(s), 6);
+    EXPECT_EQ(report()->ReportsPath(s), reports().string() + "/");
+    EXPECT_TRUE(report()->ValidateUser(s, "rpq"));
+    EXPECT_FALSE(report()->ValidateUser(as(nobody_, root_), "rpq"));
+}
+
+TEST_P(CatalogueTest, AFilterKeepsNoRowBeforeTheCurrentOne) {
+    const auto s = as(demo_, root_);
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    const auto rows = data->SqlExecSpRs("Report_Lst", {{Variant(std::int16_t{0})}});
+    ASSERT_TRUE(rows);
+    rows->MoveNext();
+    rows->MoveNext();
+    const auto filtered = report()->FilterRSByPrivileges(s, rows);
+    EXPECT_EQ(column(filtered, "ReportMenuRow"), "3|4|5|6");
+    EXPECT_TRUE(rows->Eof());
+}
+
+TEST_P(CatalogueTest, ParametersLoadByReportAndName) {
+    const std::int32_t byBorg = number("SELECT ReportID FROM Report WHERE ReportClass = 'AR_POByBorg'");
+    sql("UPDATE ReportParam SET HelpText = '  Organizations  ' WHERE ReportID = ? AND ReportParamName = 'BorgIDList'",
+        {Variant(byBorg)});
+    const auto s = as(demo_, root_);
+    const auto p = param();
+    ASSERT_TRUE(p->GetReportParamName(s, byBorg, "BorgIDList")) << failure(*p);
+    EXPECT_EQ(vb::CStr(p->Property("ValidationTable")), "Borg");
+    EXPECT_EQ(vb::CStr(p->Property("DisplayField")), "BorgName");
+    EXPECT_TRUE(vb::CBool(p->Property("MultiSelect")));
+    EXPECT_EQ(vb::CStr(p->Property("HelpText")), "Organizations") << "trimmed at both ends";
+    EXPECT_FALSE(p->IsDirty());
+
+    ASSERT_TRUE(p->GetReportParamName(s, 0, "ReportCurrencyCode")) << "0 keeps the stored report";
+    EXPECT_FALSE(vb::CBool(p->Property("MultiSelect")));
+    const std::int32_t id = vb::CLng(p->Property("ReportParamID"));
+
+    const auto byId = param();
+    byId->LetProperty("ReportID", Variant(byBorg));
+    byId->LetProperty("ReportParamID", Variant(id));
+    ASSERT_TRUE(byId->GetData(s)) << failure(*byId);
+    EXPECT_EQ(vb::CStr(byId->Property("ReportParamName")), "ReportCurrencyCode");
+
+    sql("UPDATE ReportParam SET MultiSelect = NULL WHERE ReportParamID = ?", {Variant(id)});
+    const auto nulls = param();
+    ASSERT_TRUE(nulls->GetReportParamName(s, byBorg, "ReportCurrencyCode"));
+    EXPECT_FALSE(vb::CBool(nulls->Property("MultiSelect")));
+    nulls->setDirty(true);
+    EXPECT_TRUE(nulls->IsDirty());
+
+    const auto missing = param();
+    EXPECT_FALSE(missing->GetReportParamName(s, byBorg, "Nothing"));
+    EXPECT_TRUE(missing->Success());
+    EXPECT_EQ(vb::CStr(missing->Property("ReportParamName")), "Nothing");
+    EXPECT_TRUE(missing->Error()->Location().starts_with("ReportParam::RsGet ")) << missing->Error()->Location();
+}
+
+TEST_P(CatalogueTest, TheGenericPickListAnswersOnlyWhatParametersName) {
+    const auto s = as(demo_, root_);
+    const auto p = param();
+    const auto borgs = p->GetReportPickList(s, "BorgName", "BorgID", "Borg");
+    ASSERT_TRUE(borgs) << failure(*p);
+    EXPECT_EQ(column(borgs, "BorgName"),
+              "Demonstration East|Demonstration East Plant|Demonstration Europe|Demonstration Organization|"
+              "Elsewhere Inc");
+    EXPECT_TRUE(p->Success());
+
+    struct Case {
+        const char* what;
+        const char* display;
+        const char* value;
+        const char* table;
+    };
+    const Case refused[] = {
+        {"a table no parameter names", "LoginID", "SysUserID", "SysUser"},
+        {"a listed table with another column", "Password", "BorgID", "Borg"},
+        {"text that is no name", "BorgName", "BorgID", "Borg; DROP TABLE Borg"},
+        {"another letter case", "borgname", "borgid", "borg"},
+    };
+    for (const Case& c : refused) {
+        const auto refusing = param();
+        EXPECT_FALSE(refusing->GetReportPickList(s, c.display, c.value, c.table)) << c.what;
+        EXPECT_FALSE(refusing->Success()) << c.what;
+        EXPECT_EQ(refusing->Error()->Number(), vbObjectError + 11192) << c.what;
+        EXPECT_TRUE(refusing->Error()->Location().starts_with("ReportParam::GetReportPickList ")) << c.what;
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Borg"), 5);
+
+    // A parameter row naming text that is no identifier is still refused.
+    sql("UPDATE ReportParam SET ValidationTable = 'Borg b' WHERE ValidationTable = 'Borg'");
+    EXPECT_FALSE(param()->GetReportPickList(s, "BorgName", "BorgID", "Borg b"));
+}
+
+TEST_P(CatalogueTest, TheFixedPickLists) {
+    const auto s = as(demo_, root_);
+    sql("INSERT INTO Commodity (LNum, RNum, Alias, Description) VALUES (1, 2, 'PAPER', 'Paper')");
+    const std::int32_t paper = number("SELECT MAX(CommodityID) FROM Commodity");
+    sql("INSERT INTO BorgCommodity (BorgID, CommodityID) VALUES (?, ?)", {Variant(east_), Variant(paper)});
+
+    const auto p = param();
+    EXPECT_EQ(column(p->GetPickListBorgs(s, east_), "BorgName"), "Demonstration East|Demonstration East Plant");
+    EXPECT_NE(column(param()->GetPickListCurrencies(s, root_), "CurrencyCode"), "nothing");
+    EXPECT_EQ(
+        column(param()->GetPickListCommodities(s, std::to_string(root_) + ", " + std::to_string(east_)), "Description"),
+        "Paper");
+
+    const auto none = param();
+    EXPECT_FALSE(none->GetPickListCommodities(s, std::to_string(root_)));
+    EXPECT_TRUE(none->Success()) << "no rows is no failure";
+    EXPECT_EQ(none->Error()->Number(), 0);
+    EXPECT_EQ(none->Error()->Location(), "ReportParam::GetPickList_Commodities ");
+
+    const auto bad = param();
+    EXPECT_FALSE(bad->GetPickListCommodities(s, "1; DROP TABLE Borg"));
+    EXPECT_FALSE(bad->Success());
+    EXPECT_TRUE(bad->Error()->Location().starts_with("ReportParam::GetPickList_Commodities ")) << failure(*bad);
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(CatalogueTest);
+
+}  // namespace
+}  // namespace kx::test
