@@ -1,7 +1,6 @@
 // The report catalogue, the reports' parameters and their pick lists, and the euro opt-in question.
 // The generic pick list reads a table named by its caller: it answers only the (table, value column,
 // display column) triples that parameter rows name, and writes the names as quoted identifiers.
-#include <regex>
 #include <string>
 
 #include "Platform/ado/IdList.h"
@@ -61,14 +60,8 @@ void paramByName(ado::ProcedureCall& call) {
                     {call.arg(0), call.arg(1)});
 }
 
-// A name as an identifier of the statement: letters, digits and underscores only, quoted; PostgreSQL
-// keeps the schema's names folded to lower case, so a quoted name is written that way there.
-std::string identifier(ado::ProcedureCall& call, const std::string& name) {
-    static const std::regex plain("[A-Za-z_][A-Za-z0-9_]{0,62}");
-    if (!std::regex_match(name, plain)) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
-    const bool folded = call.session().engine() == "PostgreSQL";
-    return "\"" + (folded ? vb::LCase(name) : name) + "\"";
-}
+// A name of a parameter row, quoted as an identifier of the engine.
+std::string identifier(ado::ProcedureCall& call, const std::string& name) { return call.session().quotedName(name); }
 
 // "Report_Lst_Pick": @DisplayField, @ValidationField, @ValidationTable. The values of the validation
 // column with their display texts, by display text.
@@ -80,9 +73,8 @@ void pickList(ado::ProcedureCall& call) {
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});
     if (vb::CLng(named) == 0) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
-    call.returnRows("SELECT DISTINCT " + identifier(call, value) + " AS " + value + ", " + identifier(call, display) +
-                    " AS " + (display == value ? display + "Text" : display) + " FROM " + identifier(call, table) +
-                    " ORDER BY 2, 1");
+    call.returnRows("SELECT DISTINCT " + identifier(call, value) + ", " + identifier(call, display) + " FROM " +
+                    identifier(call, table) + " ORDER BY 2, 1");
 }
 
 // "Rpt_PickList_Borg": @BorgID. The organization and every organization below it, by name.

@@ -63,7 +63,9 @@ std::string installationKey() {
     fs::create_directories(file.parent_path());
     std::array<unsigned char, kKeyBytes> bytes{};
     randomBytes(bytes.data(), bytes.size());
-    const fs::path draft = file.string() + "." + std::to_string(::getpid()) + ".new";
+    std::array<unsigned char, 8> suffix{};
+    randomBytes(suffix.data(), suffix.size());
+    const fs::path draft = file.string() + "." + hex(suffix.data(), suffix.size()) + ".new";
     const int fd = ::open(draft.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) win::Files::raiseAccessError("ReportFiles", "create", draft, {errno, std::generic_category()});
     const bool written = writeAll(fd, hex(bytes.data(), bytes.size()));
