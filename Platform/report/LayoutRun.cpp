@@ -89,6 +89,8 @@ void LayoutRun::walk() {
     if (layout_.onReportStart) layout_.onReportStart();
     if (layout_.cancelled_) return;
     readRows();
+    // The report header and the first page header show the first row, as later page headers show theirs.
+    if (!rows_.empty()) current_ = &rows_.front();
     if (rows_.empty() && layout_.onNoData) layout_.onNoData();
     if (layout_.cancelled_) return;
     if (!flow_) startPages();

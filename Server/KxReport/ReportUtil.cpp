@@ -69,15 +69,23 @@ std::string ReportUtil::FormatCurrency(double p_Amount, std::int32_t p_LocaleID,
 
 double ReportUtil::ConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency, Date p_RateDate,
                                    const std::string& p_ConnString, std::int32_t p_BorgID, double p_Amount) {
+    const auto converted =
+        TryConvertCurrency(p_FromCurrency, p_ToCurrency, p_RateDate, p_ConnString, p_BorgID, p_Amount);
+    if (!converted)
+        raiseError(vbErrInvalidCall, "ReportUtil",
+                   "The amount cannot be converted from " + p_FromCurrency + " to " + p_ToCurrency);
+    return *converted;
+}
+
+std::optional<double> ReportUtil::TryConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency,
+                                                     Date p_RateDate, const std::string& p_ConnString,
+                                                     std::int32_t p_BorgID, double p_Amount) {
     if (p_FromCurrency == p_ToCurrency) return p_Amount;
     double converted = 0;
     const std::int32_t status =
         made(converter_, "KxLocale03.CurrencyConverter")
             ->ConvertToCurrency(p_ConnString, p_BorgID, p_FromCurrency, p_ToCurrency, p_RateDate, p_Amount, converted);
-    if (status != kConverted)
-        raiseError(vbErrInvalidCall, "ReportUtil",
-                   "The amount cannot be converted from " + p_FromCurrency + " to " + p_ToCurrency + " (status " +
-                       std::to_string(status) + ")");
+    if (status != kConverted) return std::nullopt;
     return converted;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/com/Variant.h"
@@ -46,6 +47,10 @@ public:
     // converter refuses raises (a report never prints a refused amount as 0).
     double ConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency, Date p_RateDate,
                            const std::string& p_ConnString, std::int32_t p_BorgID, double p_Amount);
+    // The same, with no value where the converter refuses (for an extra that can be left out).
+    std::optional<double> TryConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency,
+                                             Date p_RateDate, const std::string& p_ConnString, std::int32_t p_BorgID,
+                                             double p_Amount);
     // The address's non-blank lines, each but the last ended by CR LF.
     std::string FormatAddress(std::int32_t p_AddressID, const std::string& p_ContactName,
                               const std::string& p_ConnString);

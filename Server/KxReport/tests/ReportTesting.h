@@ -3,6 +3,7 @@
 // session of a user as a report page holds it, and readers of what a report class wrote.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ protected:
     void SetUp() override {
         DocumentsTest::SetUp();
         if (IsSkipped()) return;
+        std::filesystem::create_directories(reports());
         const Privileges grants(db().connectionString());
         for (const char* code : {"rpq", "rpo"}) {
             grants.grant(clerk_, root_, code, 0);
@@ -44,6 +46,38 @@ protected:
         std::snprintf(text, sizeof text, "5E551011-0000-4000-8000-%012d", ++guids_);
         return text;
     }
+    // A session loaded as sign-in loads it, for a user whose language, country, locale and zone are set.
+    std::shared_ptr<IKxSession> signedInReporter(std::int32_t user, std::int32_t borg, const std::string& language,
+                                                 const std::string& country, std::int32_t locale = 1033,
+                                                 std::int32_t zone = 15) {
+        sql("UPDATE SysUser SET LanguageCode = ?, CountryCode = ?, LocaleID = ?, TimeZoneID = ? WHERE SysUserID = ?",
+            {Variant(language), Variant(country), Variant(locale), Variant(zone), Variant(user)});
+        const std::string guid = nextGuid();
+        sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(user)});
+        auto s = session();
+        EXPECT_TRUE(s->GetCurrentSession(guid, 1, borg)) << s->Error()->Description();
+        return s;
+    }
+    std::int32_t address(const std::string& company, const std::string& street, const std::string& city,
+                         const std::string& postal) {
+        sql("INSERT INTO Address (CompanyName1, Address1, City, StateOrProvince, PostalCode, CountryCode, LocaleID) "
+            "VALUES (?, ?, ?, 'CA', ?, 'US', 1033)",
+            {Variant(company), Variant(street), Variant(city), Variant(postal)});
+        return number("SELECT MAX(AddressID) FROM Address");
+    }
+    std::int32_t point(const char* table, std::int32_t borg, std::int32_t addressId) {
+        sql(std::string("INSERT INTO ") + table + " (BorgID, AddressID) VALUES (?, ?)",
+            {Variant(borg), Variant(addressId)});
+        return number(std::string("SELECT MAX(") + table + "ID) FROM " + table);
+    }
+    std::int32_t supplier(const std::string& name, std::int32_t addressId, const std::string& contact,
+                          const std::string& phone) {
+        sql("INSERT INTO Contact (ContactName, Telephone) VALUES (?, ?)", {Variant(contact), Variant(phone)});
+        const std::int32_t contactId = number("SELECT MAX(ContactID) FROM Contact");
+        sql("INSERT INTO Supplier (Code, Name, AddressID, ContactID) VALUES (?, ?, ?, ?)",
+            {Variant(name.substr(0, 4)), Variant(name), Variant(addressId), Variant(contactId)});
+        return number("SELECT MAX(SupplierID) FROM Supplier");
+    }
     std::filesystem::path reports() const { return home() / "reports"; }
     std::size_t reportFiles() const {
         std::size_t count = 0;
@@ -60,6 +94,18 @@ protected:
         }
         return out;
     }
+
+    // The standard output of a program; a failure to start it, or a non-zero exit, fails the test.
+    static std::string output(const std::string& command) {
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+        if (!pipe) return "";
+        std::string out;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe.release()), 0) << command;
+        return out;
+    }
+    static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 private:
     int guids_ = 0;

@@ -1,0 +1,146 @@
+#include "Server/KxReport/ReportFrame.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "Platform/ado/Clock.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
+#include "Platform/com/VbString.h"
+#include "Platform/report/DataControl.h"
+#include "Platform/report/PdfExport.h"
+#include "Platform/report/RtfExport.h"
+#include "Server/KxReport/RecordsetCopy.h"
+#include "Server/KxReport/ReportLayout.h"
+#include "Server/KxReport/ReportTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
+
+namespace kx::reports {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int16_t kFontMessage = 11071;
+constexpr std::int16_t kNoReportPrivilege = 11190;
+
+// Japanese, Chinese and Korean users get RTF, everyone else PDF.
+bool writesRtf(const std::string& languageCode) {
+    const std::string language = vb::LCase(languageCode);
+    return language == "ja" || language == "zh" || language == "ko";
+}
+
+}  // namespace
+
+Variant RowContext::value(const char* column) const { return row.Collect(Variant(column)); }
+Date RowContext::date(const char* column) const { return vb::CDate(value(column)); }
+double RowContext::number(const char* column) const { return vb::CDbl(value(column)); }
+std::int32_t RowContext::whole(const char* column) const { return vb::CLng(value(column)); }
+std::string RowContext::text(const char* column) const { return vb::CStr(value(column)); }
+
+ReportFrame::ReportFrame(const std::string& className, const ReportSpec& spec)
+    : ClassFrame({className, std::string(kReportTitle)}), spec_(spec) {}
+
+// The copies are taken once, here; the plain lets may replace them afterwards.
+void ReportFrame::setSession(const std::shared_ptr<IKxSession>& value) {
+    IKxSession& s = utility::required(value);
+    session_ = value;
+    localeId_ = s.LocaleID();
+    borgId_ = s.BorgID();
+    borgCurrencyCode_ = s.BorgCurrencyCode();
+    connString_ = s.ConnectionString();
+    userTimeZoneId_ = s.UserTimeZoneID();
+}
+
+std::string ReportFrame::reportDate(Date stored) {
+    return util_.FormatDate(stored, localeId_, kReportDateFormat, userTimeZoneId_, kStoredTimeZone);
+}
+
+void ReportFrame::requireCatalogueCode() {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session_->ConnectionString());
+    const auto row = data->SqlExecSpRs("Report_Sel_Class", {{Variant(spec_.className)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    const Variant code = data->NoRows() ? Variant() : row->Collect(Variant("PrivilegeCode"));
+    if (code.isNull() || vb::CStr(code).empty() || !utility::listFilter(session_, vb::CStr(code)))
+        utility::refuse(session_, {kNoReportPrivilege, "User does not have the privilege to run this report.",
+                                   location(spec_.getMember)});
+}
+
+std::shared_ptr<ado::Recordset> ReportFrame::getData(std::int32_t documentId) {
+    return run<Outcome::Untouched>(spec_.getMember, [&]() -> std::shared_ptr<ado::Recordset> {
+        utility::required(session_);
+        requireCatalogueCode();
+        requireReader(documentId);
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(connString_);
+        auto rows = data->SqlExecSpRs(spec_.procedure, {{Variant(documentId)}});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        if (data->NoRows()) return rows ? rows : std::make_shared<ado::Recordset>();
+        return localize(rows);
+    });
+}
+
+std::shared_ptr<ado::Recordset> ReportFrame::localize(const std::shared_ptr<ado::Recordset>& input) {
+    return run<Outcome::Untouched>(spec_.localizeMember, [&] {
+        ado::Recordset& rows = utility::required(input);
+        RowContext context{rows, *this, 0, {}};
+        return copyRows(
+            rows, [] { return true; },
+            [&](std::int32_t i, const std::string& name) {
+                for (const ReportSpec::Column& column : spec_.columns)
+                    if (name == column.name) return column.value(context);
+                return rows.Collect(Variant(i));
+            });
+    });
+}
+
+// A failed read or localisation writes no file; a file reserved for a run that then fails is removed.
+std::string ReportFrame::generate(std::int32_t documentId) {
+    std::optional<fs::path> reserved;
+    return run<Outcome::Untouched>(
+        spec_.generateMember,
+        [&] {
+            utility::required(session_);
+            const auto layout = makeLayout();
+            const auto rows = getData(documentId);
+            if (!rows) return std::string();
+            report::DataControl* source = layout->dataSource();
+            if (!source) raiseVbError(vbErrObjectNotSet);
+            report::DataControl& data = *source;
+            data.connectionString.clear();
+            data.source.clear();
+            data.userName.clear();
+            data.databaseName.clear();
+            data.recordset = rows;
+            for (const ReportSpec::Caption& c : spec_.captions)
+                layout->label(c.label).caption = messageText(session_, c.message, c.text);
+            layout->label("lblPrintDate").caption = reportDate(ado::Clock::fixed().value_or(vb::NowUtc()));
+            layout->Session = session_;
+            handOver(*layout);
+            ReportUtil::SetReportFont(*layout, messageText(session_, kFontMessage, "Arial"));
+            layout->CustomHeight = ReportUtil::GetPageSize("Height", session_->CountryCode());
+            layout->CustomWidth = ReportUtil::GetPageSize("Width", session_->CountryCode());
+
+            const bool rtf = writesRtf(session_->LanguageCode());
+            const std::string extension = rtf ? ".rtf" : ".pdf";
+            const std::string folder = ReportUtil::GetTempReportPath(session_);
+            const std::string name = ReportUtil::MakeUniqueReportFileName(session_, folder, extension);
+            reserved = fs::path(folder) / (name + extension);
+            std::unique_ptr<report::ExportFilter> filter;
+            if (rtf) filter = std::make_unique<report::RtfExport>();
+            else filter = std::make_unique<report::PdfExport>();
+            filter->fileName = *reserved;
+            layout->Run(false);
+            layout->Export(*filter);
+            reserved.reset();
+            return name + extension;
+        },
+        std::string(),
+        [&] {
+            std::error_code ignored;
+            if (reserved) fs::remove(*reserved, ignored);
+        });
+}
+
+}  // namespace kx::reports

@@ -1,0 +1,76 @@
+#include "Server/KxReport/ReportLayout.h"
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ComError.h"
+#include "Platform/report/Line.h"
+#include "Server/References/KxClassFactory03.h"
+
+namespace kx::reports {
+namespace {
+
+constexpr int kRuleWidth = 9700;
+constexpr int kLineHeight = 260;
+
+}  // namespace
+
+ReportLayout::ReportLayout(std::string name) : report::Layout(std::move(name)) {
+    onReportStart = [this] { applyPaper(); };
+    onError = [](report::ErrorEvent& event) { event.cancelDisplay = true; };
+}
+
+void ReportLayout::applyPaper() {
+    pageSettings.printerName.clear();
+    pageSettings.paperSize = report::kPaperUser;
+    pageSettings.paperHeight = static_cast<float>(CustomHeight);
+    pageSettings.paperWidth = static_cast<float>(CustomWidth);
+}
+
+report::Label& ReportLayout::addLabel(report::Section& section, const std::string& name, report::Rect place,
+                                      const std::string& caption, report::Alignment alignment) {
+    if (place.height == 0) place.height = kLineHeight;
+    report::Label& label = section.add<report::Label>(name, place, caption);
+    label.alignment = alignment;
+    return label;
+}
+
+report::TextBox& ReportLayout::addField(report::Section& section, const std::string& name, const std::string& column,
+                                        report::Rect place, report::Alignment alignment) {
+    if (place.height == 0) place.height = kLineHeight;
+    report::TextBox& box = section.add<report::TextBox>(name, place, column);
+    box.alignment = alignment;
+    return box;
+}
+
+void ReportLayout::addRule(report::Section& section, const std::string& name, int top) {
+    section.add<report::Line>(name, report::Rect{0, top, kRuleWidth, 0});
+}
+
+void ReportLayout::addPageNumbers(report::Section& footer, int left, int top) {
+    addLabel(footer, "lblPage", {left, top, 700, 0}, "Page:");
+    report::TextBox& page = addField(footer, "txtPage", "", {left + 700, top, 500, 0}, report::Alignment::Center);
+    page.summaryType = report::SummaryType::PageCount;
+    page.summaryRunning = report::SummaryRunning::All;
+    addLabel(footer, "lblOf", {left + 1200, top, 400, 0}, "of", report::Alignment::Center);
+    report::TextBox& pages =
+        addField(footer, "txtTotalPages", "", {left + 1600, top, 500, 0}, report::Alignment::Center);
+    pages.summaryType = report::SummaryType::PageCount;
+}
+
+std::string ReportLayout::message(std::int16_t id, const std::string& defaultText) {
+    if (!messages_) messages_ = createThroughFactory<IKxError>("KxUtility03.KxError");
+    return messages_->GetErrorMsg(Session, id, defaultText, ParamArray{});
+}
+
+std::shared_ptr<ado::Recordset> lineRows(const std::string& connString, const std::string& procedure,
+                                         std::int32_t documentId, std::int32_t lineNum) {
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(connString);
+    auto rows = data->SqlExecSpRs(procedure, {{Variant(documentId), Variant(lineNum)}});
+    if (!data->Success()) {
+        const auto e = data->Error();
+        raiseError(e->Number(), e->Location(), e->Description());
+    }
+    return rows ? rows : std::make_shared<ado::Recordset>();
+}
+
+}  // namespace kx::reports

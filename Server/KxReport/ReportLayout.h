@@ -1,0 +1,52 @@
+// The base of the report library's layouts: the paper size the report class hands over (applied when
+// the run starts), the session the layout's event code reads, the kit's error display suppressed, and
+// the small builders with which each layout writes its design.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Platform/report/Label.h"
+#include "Platform/report/Layout.h"
+#include "Platform/report/TextBox.h"
+#include "Server/References/KxUtility03.h"
+
+namespace kx::ado {
+class Recordset;
+}
+
+namespace kx::reports {
+
+class ReportLayout : public report::Layout {
+public:
+    explicit ReportLayout(std::string name);
+
+    std::int16_t CustomWidth = 0;  // twips
+    std::int16_t CustomHeight = 0;
+    std::shared_ptr<IKxSession> Session;
+
+    // A message text of the session's language, through an error object made once per layout.
+    std::string message(std::int16_t id, const std::string& defaultText);
+
+protected:
+    // A user-defined paper of CustomWidth x CustomHeight.
+    void applyPaper();
+    report::Label& addLabel(report::Section& section, const std::string& name, report::Rect place,
+                            const std::string& caption, report::Alignment alignment = report::Alignment::Left);
+    report::TextBox& addField(report::Section& section, const std::string& name, const std::string& column,
+                              report::Rect place, report::Alignment alignment = report::Alignment::Left);
+    // A rule: a line across the page's width at the given height of the section.
+    void addRule(report::Section& section, const std::string& name, int top);
+    // "Page: N of M" in a page footer, with the four controls of every layout's footer.
+    void addPageNumbers(report::Section& footer, int left, int top);
+
+private:
+    std::shared_ptr<IKxError> messages_;
+};
+
+// The rows of a line's sub-report ("rpt_ReqSmart" ...: document id and line number), read on the given
+// connection; an empty, closed recordset when there are none. A failing read raises the executor's error.
+std::shared_ptr<ado::Recordset> lineRows(const std::string& connString, const std::string& procedure,
+                                         std::int32_t documentId, std::int32_t lineNum);
+
+}  // namespace kx::reports
