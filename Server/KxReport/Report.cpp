@@ -13,29 +13,19 @@ namespace {
 
 using utility::FieldSpec;
 using utility::FieldType;
-using utility::TextRule;
 
 const std::vector<FieldSpec> kFields = {
     {"ReportID", "ReportID", FieldType::Long},
     {"ReportMenuRow", "ReportMenuRow", FieldType::Long},
-    {"ReportType", "ReportType", FieldType::Text, TextRule::Trim},
-    {"ReportName", "ReportName", FieldType::Text, TextRule::Trim},
-    {"ReportDesc", "ReportDesc", FieldType::Text, TextRule::Trim},
-    {"ReportFileName", "ReportFileName", FieldType::Text, TextRule::Trim},
+    {"ReportType", "ReportType"},
+    {"ReportName", "ReportName"},
+    {"ReportDesc", "ReportDesc"},
+    {"ReportFileName", "ReportFileName"},
 };
 
 }  // namespace
 
-Report::Report() : RecordFrame({"Report", std::string(kReportTitle)}, kFields) {}
-
-bool Report::loaded(bool found) {
-    if (found || !Success()) return found;
-    runAt<Outcome::Untouched>(location("RsGet"), [] {
-        ado::Recordset closed;
-        return closed.Eof();
-    });
-    return false;
-}
+Report::Report() : CatalogueRecord({"Report", std::string(kReportTitle)}, kFields) {}
 
 bool Report::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return loaded(load("GetData", p_Session, "Report_Sel", {{field("ReportID")}}));

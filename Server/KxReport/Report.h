@@ -2,12 +2,12 @@
 // name; the entries the signed-in user may run (each names the privilege code it needs); the highest
 // menu row; and the folder of the report files.
 #pragma once
-#include "Server/KxUtility/RecordFrame.h"
+#include "Server/KxReport/CatalogueRecord.h"
 #include "Server/References/KxReport03.h"
 
 namespace kx::reports {
 
-class Report : public utility::RecordFrame, public IReport {
+class Report : public CatalogueRecord, public IReport {
 public:
     Report();
     std::shared_ptr<ado::Recordset> FilterRSByPrivileges(const std::shared_ptr<IKxSession>& p_Session,
@@ -26,10 +26,6 @@ public:
     bool ValidateUser(const std::shared_ptr<IKxSession>& p_Session, const std::string& sPrivilegeCode,
                       const Variant& p_CustomData = Variant::missing()) override;
     const DispatchTable& dispatchTable() const override;
-
-private:
-    // A load that found no row records why, as reading the closed stand-in recordset fails.
-    bool loaded(bool found);
 };
 
 }  // namespace kx::reports

@@ -9,32 +9,22 @@ namespace {
 
 using utility::FieldSpec;
 using utility::FieldType;
-using utility::TextRule;
 
 const std::vector<FieldSpec> kFields = {
     {"ReportParamID", "ReportParamID", FieldType::Long},
     {"ReportID", "ReportID", FieldType::Long},
-    {"ReportParamName", "ReportParamName", FieldType::Text, TextRule::Trim},
-    {"DisplayObject", "DisplayObject", FieldType::Text, TextRule::Trim},
-    {"ValidationTable", "ValidationTable", FieldType::Text, TextRule::Trim},
-    {"ValidationField", "ValidationField", FieldType::Text, TextRule::Trim},
-    {"DisplayField", "DisplayField", FieldType::Text, TextRule::Trim},
+    {"ReportParamName", "ReportParamName"},
+    {"DisplayObject", "DisplayObject"},
+    {"ValidationTable", "ValidationTable"},
+    {"ValidationField", "ValidationField"},
+    {"DisplayField", "DisplayField"},
     {"MultiSelect", "MultiSelect", FieldType::Boolean},
-    {"HelpText", "HelpText", FieldType::Text, TextRule::Trim},
+    {"HelpText", "HelpText"},
 };
 
 }  // namespace
 
-ReportParam::ReportParam() : RecordFrame({"ReportParam", std::string(kReportTitle)}, kFields) {}
-
-bool ReportParam::loaded(bool found) {
-    if (found || !Success()) return found;
-    runAt<Outcome::Untouched>(location("RsGet"), [] {
-        ado::Recordset closed;
-        return closed.Eof();
-    });
-    return false;
-}
+ReportParam::ReportParam() : CatalogueRecord({"ReportParam", std::string(kReportTitle)}, kFields) {}
 
 bool ReportParam::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return loaded(load("GetData", p_Session, "ReportParam_Sel", {{field("ReportID"), field("ReportParamID")}}));

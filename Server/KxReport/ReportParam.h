@@ -2,12 +2,12 @@
 // and name, and the pick lists a report page offers: a generic one over the table and columns that a
 // definition names, and the organizations, currencies and commodities.
 #pragma once
-#include "Server/KxUtility/RecordFrame.h"
+#include "Server/KxReport/CatalogueRecord.h"
 #include "Server/References/KxReport03.h"
 
 namespace kx::reports {
 
-class ReportParam : public utility::RecordFrame, public IReportParam {
+class ReportParam : public CatalogueRecord, public IReportParam {
 public:
     ReportParam();
     void setDirty(bool value) override { RecordFrame::setDirty(value); }
@@ -33,7 +33,6 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    bool loaded(bool found);
     // The three fixed pick lists: a list without rows still records the executor's (empty) error under
     // the operation's location, as the pages expect.
     std::shared_ptr<ado::Recordset> fixedPickList(std::string_view member, const std::shared_ptr<IKxSession>& session,

@@ -85,8 +85,7 @@ Variant columnValue(const FieldSpec& spec, const Variant& value) {
     switch (spec.type) {
         case FieldType::Text: {
             const std::string text = value.isNull() ? std::string() : vb::CStr(value);
-            if (spec.text == TextRule::KeepLeading) return Variant(text);
-            return Variant(spec.text == TextRule::Trim ? vb::Trim(text) : vb::LTrim(text));
+            return Variant(spec.text == TextRule::KeepLeading ? text : vb::LTrim(text));
         }
         case FieldType::Long: return Variant(Util::NullToLong(value));
         case FieldType::LongFlag: return Variant(std::int32_t{Util::NullToBoolean(value) ? -1 : 0});

@@ -40,9 +40,8 @@ enum class FieldType {
     Decimal,  // a Variant holding a Decimal; Null and Empty are kept as written
 };
 
-// How a loaded text column is stored: leading blanks removed (the rule), kept as they stand, or blanks
-// removed at both ends.
-enum class TextRule { TrimLeading, KeepLeading, Trim };
+// How a loaded text column is stored: leading blanks removed (the rule), or kept as they stand.
+enum class TextRule { TrimLeading, KeepLeading };
 
 // One property: a row of a class's field table.
 struct FieldSpec {

@@ -4,12 +4,11 @@
 // who may print it.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "Platform/com/VbDate.h"
+#include "Server/KxReport/tests/ReportReferences.h"
 #include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUtility/ReportFiles.h"
 
@@ -17,13 +16,6 @@ namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kData = KX_REPORT_REFERENCE_DATA;
-
-bool updating() {
-    const char* update = std::getenv("KX_UPDATE_REPORT_REFERENCES");
-    return update && std::string(update) == "1";
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -136,36 +128,7 @@ TEST_P(RequisitionReportTest, PrintsAsReviewed) {
     EXPECT_EQ(count("COST DISTRIBUTION"), 2u) << "the first two lines have a distribution";
     EXPECT_EQ(count("Marketing"), 1u);
 
-    const fs::path expected = kData / "requisition.expected.txt";
-    const fs::path image = kData / "requisition-page1.png";
-    output("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + quoted(pdf) + " " + quoted(home() / "page1"));
-    if (updating()) {
-        std::ofstream(expected, std::ios::binary) << text;
-        fs::copy_file(home() / "page1.png", image, fs::copy_options::overwrite_existing);
-        GTEST_SKIP() << "wrote " << expected << " and " << image;
-    }
-    EXPECT_EQ(text, readFile(expected));
-    cairo_surface_t* actual = cairo_image_surface_create_from_png((home() / "page1.png").c_str());
-    cairo_surface_t* wanted = cairo_image_surface_create_from_png(image.c_str());
-    ASSERT_EQ(cairo_surface_status(actual), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_surface_status(wanted), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(actual), height = cairo_image_surface_get_height(actual);
-    ASSERT_EQ(width, cairo_image_surface_get_width(wanted));
-    ASSERT_EQ(height, cairo_image_surface_get_height(wanted));
-    const auto* a = cairo_image_surface_get_data(actual);
-    const auto* w = cairo_image_surface_get_data(wanted);
-    const int stride = cairo_image_surface_get_stride(actual);
-    long differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(a[y * stride + x * 4 + c] - w[y * stride + x * 4 + c]));
-            differing += worst > 48;
-        }
-    cairo_surface_destroy(actual);
-    cairo_surface_destroy(wanted);
-    EXPECT_LE(differing, static_cast<long>(width) * height / 200) << differing << " pixels differ";
+    expectAsReviewed(pdf, text, "requisition", home());
 }
 
 TEST_P(RequisitionReportTest, FormatAndPaperFollowTheUser) {
