@@ -134,15 +134,7 @@ void AR_Req::handOver(ReportLayout& layout) {
 }
 
 const DispatchTable& AR_Req::dispatchTable() const {
-    static const DispatchTable table = Dispatch<AR_Req>()
-                                           .extends(frameMembersWithoutSuccess())
-                                           .let("BorgCurrencyCode", &AR_Req::setBorgCurrencyCode)
-                                           .let("BorgID", &AR_Req::setBorgID)
-                                           .let("ConnString", &AR_Req::setConnString)
-                                           .let("LocaleID", &AR_Req::setLocaleID)
-                                           .let("Session", &AR_Req::setSession)
-                                           .set("Session", &AR_Req::setSession)
-                                           .let("UserTimeZoneID", &AR_Req::setUserTimeZoneID)
+    static const DispatchTable table = reportMembers<AR_Req>()
                                            .method("GenerateReqFile", &AR_Req::GenerateReqFile, {Variant::missing()})
                                            .method("GetReqData", &AR_Req::GetReqData, {Variant::missing()})
                                            .method("LocalizeReqRS", &AR_Req::LocalizeReqRS, {Variant::missing()})

@@ -13,9 +13,7 @@ public:
     ArRequisition();
 
 private:
-    void designHeader();
-    void designDetail();
-    void designFooters();
+    void design();
     void formatDetail();
 
     std::shared_ptr<LineSubReport> smartForm_;

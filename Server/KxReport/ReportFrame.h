@@ -106,4 +106,20 @@ private:
     std::int32_t userTimeZoneId_ = 0;
 };
 
+// The dispatch entries every report class has: DLLName and Error, and its lets (Session also set as an
+// object); a class adds its three operations.
+template <class T>
+Dispatch<T> reportMembers() {
+    Dispatch<T> members;
+    members.extends(utility::ClassFrame::frameMembersWithoutSuccess())
+        .let("BorgCurrencyCode", &T::setBorgCurrencyCode)
+        .let("BorgID", &T::setBorgID)
+        .let("ConnString", &T::setConnString)
+        .let("LocaleID", &T::setLocaleID)
+        .let("Session", &T::setSession)
+        .set("Session", &T::setSession)
+        .let("UserTimeZoneID", &T::setUserTimeZoneID);
+    return members;
+}
+
 }  // namespace kx::reports

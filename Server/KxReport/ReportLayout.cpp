@@ -56,6 +56,34 @@ void ReportLayout::addPageNumbers(report::Section& footer, int left, int top) {
     pages.summaryType = report::SummaryType::PageCount;
 }
 
+void ReportLayout::addLineColumns(report::Section& header, int headingTop, report::Section& detail,
+                                  std::initializer_list<LineColumn> columns) {
+    for (const LineColumn& c : columns) {
+        addLabel(header, c.heading, {c.left, headingTop, c.width, 0}, c.caption, c.alignment).font.bold = true;
+        addField(detail, c.field, c.column, {c.left, 0, c.width, 0}, c.alignment);
+    }
+}
+
+void ReportLayout::addPairs(report::Section& section, std::initializer_list<Pair> pairs, int labelWidth,
+                            int fieldWidth) {
+    for (const Pair& p : pairs) {
+        addLabel(section, p.label, {p.left, p.top, labelWidth, 0}, p.caption);
+        addField(section, p.field, p.column, {p.left + labelWidth, p.top, fieldWidth, 0});
+    }
+}
+
+void ReportLayout::addContactRows(report::Section& section, const std::string& side, const std::string& prefix,
+                                  int left, int top) {
+    const char* kinds[] = {"Phone", "Fax", "Email", "Location"};
+    const char* captions[] = {"Phone:", "Fax:", "Email:", "Location:"};
+    const char* columns[] = {"Telephone", "Fax", "Email", "ContactLocation"};
+    for (int i = 0; i < 4; ++i) {
+        addLabel(section, "lbl" + side + kinds[i], {left, top + kLineHeight * i, 900, 0}, captions[i]);
+        addField(section, "txt" + prefix + columns[i], prefix + columns[i],
+                 {left + 900, top + kLineHeight * i, 2200, 0});
+    }
+}
+
 std::string ReportLayout::message(std::int16_t id, const std::string& defaultText) {
     if (!messages_) messages_ = createThroughFactory<IKxError>("KxUtility03.KxError");
     return messages_->GetErrorMsg(Session, id, defaultText, ParamArray{});

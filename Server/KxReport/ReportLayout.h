@@ -3,6 +3,7 @@
 // the small builders with which each layout writes its design.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,31 @@ protected:
     void addRule(report::Section& section, const std::string& name, int top);
     // "Page: N of M" in a page footer, with the four controls of every layout's footer.
     void addPageNumbers(report::Section& footer, int left, int top);
+
+    // A column of a document's line table: its bold heading in the page header and its field in the detail.
+    struct LineColumn {
+        const char* heading;
+        const char* caption;
+        const char* field;
+        const char* column;
+        int left, width;
+        report::Alignment alignment;
+    };
+    void addLineColumns(report::Section& header, int headingTop, report::Section& detail,
+                        std::initializer_list<LineColumn> columns);
+    // A caption with its field beside it.
+    struct Pair {
+        const char* label;
+        const char* caption;
+        const char* field;
+        const char* column;
+        int left, top;
+    };
+    void addPairs(report::Section& section, std::initializer_list<Pair> pairs, int labelWidth, int fieldWidth);
+    // A contact's telephone, fax, e-mail and location rows: labels "lbl" + side + "Phone" ..., fields
+    // "txt" + prefix + "Telephone" ... bound to prefix + "Telephone" ...
+    void addContactRows(report::Section& section, const std::string& side, const std::string& prefix, int left,
+                        int top);
 
 private:
     std::shared_ptr<IKxError> messages_;

@@ -1,0 +1,149 @@
+#include "Server/KxReport/AR_PO.h"
+
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxReport/ArPO.h"
+#include "Server/KxUtility/DocumentAccess.h"
+
+namespace kx::reports {
+namespace {
+
+// Every euro amount is written as in France, whatever the user's locale.
+constexpr std::int32_t kEuroLocale = 1036;
+
+Formatter price(const char* column) {
+    return
+        [column](RowContext& r) { return Variant(r.report.util().FormatPrice(r.number(column), r.report.localeId())); };
+}
+
+Formatter quantity(const char* column) {
+    return [column](RowContext& r) {
+        return Variant(r.report.util().FormatNumber(r.number(column), r.report.localeId()));
+    };
+}
+
+Formatter address(const char* id, const char* contact) {
+    return [id, contact](RowContext& r) {
+        return Variant(r.report.util().FormatAddress(r.whole(id), r.text(contact), r.report.connString()));
+    };
+}
+
+bool optedIn(RowContext& r, const std::string& currency) {
+    const auto known = r.optedIn.find(currency);
+    if (known != r.optedIn.end()) return known->second;
+    return r.optedIn[currency] = ReportUtil::IsCurrencyOptedIn(currency, r.report.connString());
+}
+
+// The order total so far, and its euro equivalent on a line of its own when both currencies are opted
+// in; a conversion the converter refuses leaves the extra out rather than show "EUR 0".
+Variant grandTotal(RowContext& r) {
+    ReportFrame& f = r.report;
+    std::string text = f.util().FormatPrice(r.total, f.localeId());
+    if (!optedIn(r, f.borgCurrencyCode())) return Variant(text);
+    const std::string currency = r.text("CurrencyCode");
+    if (!optedIn(r, currency)) return Variant(text);
+    const auto euro =
+        f.util().TryConvertCurrency(currency, "EUR", r.date("CreateDate"), f.connString(), f.borgId(), r.total);
+    if (euro) text += "\r\nEUR " + f.util().FormatNumber(*euro, kEuroLocale);
+    return Variant(text);
+}
+
+const ReportSpec kSpec{
+    "AR_PO",
+    "rpt_PO",
+    "GetPOData",
+    "LocalizePORS",
+    "GeneratePOFile",
+    {
+        {"lblTitle", 11000, "Purchase Order"},
+        {"lblPOName", 11001, "PO Name:"},
+        {"lblPONumber", 11002, "PO Number:"},
+        {"lblDate", 11003, "Date:"},
+        {"lblPmntMethod", 11004, "Payment Method:"},
+        {"lblQty", 11005, "Qty."},
+        {"lblUOM", 11006, "UOM"},
+        {"lblPartNo", 11007, "Supplier Part Number"},
+        {"lblItemDesc", 11008, "Item Description"},
+        {"lblUnitPrice", 11009, "Unit Price"},
+        {"lblTax", 11010, "Est.  Tax"},
+        {"lblTotal", 11011, "Total"},
+        {"lblAcctNumber", 11012, "Account Number:"},
+        {"lblBillTo", 11013, "Bill To"},
+        {"lblShipTo", 11014, "Ship To"},
+        {"lblBillPhone", 11015, "Phone:"},
+        {"lblBillFax", 11016, "Fax:"},
+        {"lblBillEmail", 11017, "Email:"},
+        {"lblBillLocation", 11018, "Location:"},
+        {"lblShipPhone", 11019, "Phone:"},
+        {"lblShipFax", 11020, "Fax:"},
+        {"lblShipEmail", 11021, "Email:"},
+        {"lblShipLocation", 11022, "Location:"},
+        {"lblSupplier", 11023, "Supplier"},
+        {"lblBOQty", 11024, "B/O Qty."},
+        {"lblPmntTerms", 11025, "Payment Terms:"},
+        {"lblDelDate", 11026, "Delivery Date:"},
+        {"lblShipMethod", 11027, "Shipping Method:"},
+        {"lblShipInst", 11028, "Shipping Instructions:"},
+        {"lblShipFOB", 11029, "Ship FOB:"},
+        {"lblSpecInst", 11030, "Special Instructions:"},
+        {"lblPreparedBy", 11031, "Prepared By:"},
+        {"lblPrint_Date", 11032, "Print Date:"},
+        {"lblPage", 11033, "Page:"},
+        {"lblOf", 11035, "of"},
+        {"lblGrandTotal", 11036, "Total:"},
+    },
+    {
+        {"FORMATTEDCREATEDATE", [](RowContext& r) { return Variant(r.report.reportDate(r.date("CreateDate"))); }},
+        {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
+        {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
+        {"FORMATTEDDELIVERBYDATE", [](RowContext& r) { return Variant(r.report.reportDate(r.date("DeliverByDate"))); }},
+        {"FORMATTEDORDERQTY", quantity("OrderQty")},
+        {"FORMATTEDPRICE", price("UnitPrice")},
+        {"FORMATTEDSALESTAXAMT", price("SalesTaxAmt")},
+        {"FORMATTEDTOTALAMT",
+         [](RowContext& r) {
+             r.total += r.number("TotalAmt");
+             return price("TotalAmt")(r);
+         }},
+        {"FORMATTEDGRANDTOTAL", grandTotal},
+        {"FORMATTEDBACKORDERQTY", quantity("BackOrderQty")},
+        {"FORMATTEDSUPPLIER",
+         [](RowContext& r) {
+             const Variant block = address("SupplierAddressID", "SupplierContactName")(r);
+             return Variant(vb::CStr(block) + (r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone")));
+         }},
+    },
+};
+
+}  // namespace
+
+AR_PO::AR_PO() : ReportFrame("AR_PO", kSpec) {}
+
+std::string AR_PO::GeneratePOFile(std::int32_t p_POID, const Variant&) { return generate(p_POID); }
+
+std::shared_ptr<ado::Recordset> AR_PO::GetPOData(std::int32_t p_POID, const Variant&) { return getData(p_POID); }
+
+std::shared_ptr<ado::Recordset> AR_PO::LocalizePORS(const std::shared_ptr<ado::Recordset>& rsInput, const Variant&) {
+    return localize(rsInput);
+}
+
+void AR_PO::requireReader(std::int32_t poId) {
+    utility::requireDocument(session(), utility::documents::kOrder, poId, {"pop"},
+                             {11193, "User does not have Purchase Order privilege.", location("GetPOData")});
+}
+
+std::unique_ptr<ReportLayout> AR_PO::makeLayout() { return std::make_unique<ArPO>(); }
+
+const DispatchTable& AR_PO::dispatchTable() const {
+    static const DispatchTable table = reportMembers<AR_PO>()
+                                           .method("GeneratePOFile", &AR_PO::GeneratePOFile, {Variant::missing()})
+                                           .method("GetPOData", &AR_PO::GetPOData, {Variant::missing()})
+                                           .method("LocalizePORS", &AR_PO::LocalizePORS, {Variant::missing()})
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxReport03.AR_PO", AR_PO);
+
+}  // namespace kx::reports

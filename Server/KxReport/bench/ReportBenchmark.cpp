@@ -1,0 +1,125 @@
+// The purchase-order report of a 1,000-line order (read, localised, laid out and exported as PDF, each
+// line asking for its smart-form rows) beside its stored procedure alone, taken in turns in one run on
+// each engine so both meet the same machine: seconds of each, the report's pages and the ratio.
+//
+//   build/bin/kxreport03_bench [--runs=3]                       SQLite
+//   scripts/with-postgres build/bin/kxreport03_bench [--runs=3]  SQLite and PostgreSQL
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "Database/Migrator.h"
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Vb.h"
+#include "Server/References/KxReport03.h"
+#include "Testing/ProductTesting.h"
+
+namespace {
+
+using namespace kx;
+using namespace kx::test;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLines = 1000;
+
+struct Tenant {
+    std::unique_ptr<TestDatabase> db;
+    std::string engine;
+    std::int32_t root = 0, demo = 0, po = 0;
+};
+
+// An order of the demonstration user with 1,000 lines, every tenth with two smart-form values.
+void makeOrder(Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    const auto id = [&](const std::string& q) { return vb::CLng(s.scalar(q)); };
+    t.root = id("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+    t.demo = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
+    s.execute("INSERT INTO Supplier (Code, Name) VALUES ('BENCH', 'Bench Supplies')");
+    const std::int32_t supplier = id("SELECT SupplierID FROM Supplier WHERE Code = 'BENCH'");
+    s.begin(ado::adXactReadCommitted);
+    t.po =
+        vb::CLng(s.scalar("INSERT INTO PO (BorgID, PONum, POStatusID, PurchaserID, SupplierID, CreateDate, "
+                          "CurrencyCode, SubmitterName) VALUES (?, 'BENCH-1', 2, ?, ?, CURRENT_TIMESTAMP, 'USD', "
+                          "'Bench User') RETURNING POID",
+                          {Variant(t.root), Variant(t.demo), Variant(supplier)}));
+    for (int line = 1; line <= kLines; ++line) {
+        s.execute(
+            "INSERT INTO POItem (POID, LineNum, SupplierID, PartDesc, SupplierPartNum, UOMID, OrderQty, "
+            "UnitPrice, SalesTaxAmt, CurrencyCode, DeliverByDate) VALUES (?, ?, ?, ?, ?, 'EA', 5, 2.5, 0.25, "
+            "'USD', CURRENT_TIMESTAMP)",
+            {Variant(t.po), Variant(line), Variant(supplier), Variant("Bench part " + std::to_string(line)),
+             Variant("BP-" + std::to_string(line))});
+        if (line % 10 == 0)
+            s.execute(
+                "INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) VALUES (?, ?, 1, "
+                "'Colour', 'Blue'), (?, ?, 1, 'Copies', '2')",
+                {Variant(t.po), Variant(line), Variant(t.po), Variant(line)});
+    }
+    s.commit();
+}
+
+std::shared_ptr<IKxSession> signIn(const Tenant& t) {
+    auto s = make<IKxSession>("KxUtility03.KxSession");
+    s->setConnectionString(t.db->connectionString());
+    if (!s->EstablishNewSession(t.demo, 1) || !s->GetCurrentSession(s->SessionGUID(), 1, t.root))
+        throw std::runtime_error("no session: " + s->Error()->Description());
+    return s;
+}
+
+double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
+    const auto session = signIn(t);
+    double report = 0, procedure = 0;
+    int pages = 0;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(t.db->connectionString());
+        const auto rows = data->SqlExecSpRs("rpt_PO", {{Variant(t.po)}});
+        if (!rows || rows->RecordCount() != kLines) throw std::runtime_error("rpt_PO gave no rows");
+        procedure += seconds(start);
+
+        start = Clock::now();
+        const auto r = make<IARPO>("KxReport03.AR_PO");
+        r->setSession(session);
+        const std::string name = r->GeneratePOFile(t.po);
+        report += seconds(start);
+        if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
+        const std::string info = "pdfinfo '" + (folder / name).string() + "' | grep Pages";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(info.c_str(), "r"), ::pclose);
+        if (pipe && std::fscanf(pipe.get(), "Pages: %d", &pages) != 1) pages = 0;
+        std::filesystem::remove(folder / name);
+    }
+    std::printf("%-10s order report of %d lines: %.3f s, %d pages | rpt_PO alone: %.4f s | ratio %.1f (mean of %d)\n",
+                t.engine.c_str(), kLines, report / runs, pages, procedure / runs, report / procedure, runs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 3;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    ScopedHome home;
+    const std::filesystem::path folder = home.path() / "reports";
+    std::filesystem::create_directories(folder);
+    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
+    for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
+        if (!TestDatabase::available(engine)) continue;
+        Tenant t;
+        t.db = std::make_unique<TestDatabase>(engine, &product);
+        t.engine = name;
+        makeOrder(t);
+        sideBySide(t, runs, folder);
+    }
+    return 0;
+}

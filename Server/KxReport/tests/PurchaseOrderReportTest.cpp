@@ -1,0 +1,121 @@
+// The purchase-order report from a small order: its rows (amounts in the order's currency, the running
+// total, the euro line in French form when both currencies are opted in), the printed file read back
+// against the reviewed text and image, a line that cannot be localised, and who may print it.
+#include <gtest/gtest.h>
+
+#include "Platform/com/VbDate.h"
+#include "Server/KxReport/tests/ReportReferences.h"
+#include "Server/KxReport/tests/ReportTesting.h"
+
+namespace kx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PurchaseOrderReportTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        if (IsSkipped()) return;
+        const std::int32_t billTo =
+            point("BillTo", root_, address("Demonstration Organization", "1 Market St", "San Francisco", "94105"));
+        const std::int32_t shipTo = point("ShipTo", root_, address("Warehouse 7", "40 Dock Rd", "Oakland", "94607"));
+        const std::int32_t acme =
+            supplier("Acme Paper", address("Acme Paper", "9 Mill Lane", "Fresno", "93650"), "Jo Smith", "555-0100");
+        po_ = newOrder(demo_, root_, "PO-900");
+        sql("UPDATE PO SET POName = 'Paper order', CreateDate = '2024-03-01 09:30:00', SupplierID = ?, BillToID = ?, "
+            "ShipToID = ?, BillToContactName = 'Ann Lee', ShipToContactName = 'Dock 2', SubmitterName = "
+            "'Demonstration User', CurrencyCode = 'USD', AcctNum = 'A-77' WHERE POID = ?",
+            {Variant(acme), Variant(billTo), Variant(shipTo), Variant(po_)});
+        const char* prices[] = {"10", "10", "30.5"};
+        for (std::int32_t line = 1; line <= 3; ++line)
+            sql("INSERT INTO POItem (POID, LineNum, SupplierID, PartDesc, SupplierPartNum, OrderQty, UnitPrice, "
+                "SalesTaxAmt, CurrencyCode, DeliverByDate, ShipInstructions) VALUES (?, ?, ?, ?, ?, ?, "
+                "CAST(? AS NUMERIC(19,4)), 0, 'USD', ?, 'Leave at the gate')",
+                {Variant(po_), Variant(line), Variant(acme), Variant("Copy paper " + std::to_string(line)),
+                 Variant("CP-" + std::to_string(line)), Variant(line == 2 ? 2 : 1), Variant(prices[line - 1]),
+                 Variant(vb::DateSerial(2024, 3, 10 + line))});
+        sql("INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red'), "
+            "(?, 2, 1, 'Copies', '3'), (?, 2, 1, 'Finish', 'Matte')",
+            {Variant(po_), Variant(po_), Variant(po_)});
+        sql("INSERT INTO ExchangeRate (BorgID, FromCurrencyCode, ToCurrencyCode, RateDate, Rate) VALUES "
+            "(?, 'FRF', 'EUR', '2024-01-01 00:00:00', 0.152449)",
+            {Variant(root_)});
+    }
+    std::shared_ptr<IARPO> reportFor(const std::shared_ptr<IKxSession>& s) {
+        auto r = make<IARPO>("KxReport03.AR_PO");
+        r->setSession(s);
+        return r;
+    }
+
+    std::int32_t po_ = 0;
+};
+
+TEST_P(PurchaseOrderReportTest, TheTotalRunsAndGainsItsEuroLine) {
+    const auto s = signedInReporter(demo_, root_, "en", "US");
+    struct Case {
+        const char* what;
+        const char* organization;  // the report's BorgCurrencyCode
+        const char* order;         // the order's currency
+        const char* totals;
+    };
+    const Case table[] = {
+        {"dollars: no euro line", "USD", "USD", "10.00|30.00|60.50"},
+        {"both opted in: converted, written as in France", "EUR", "FRF",
+         "10.00\r\nEUR 1,5245|30.00\r\nEUR 4,5735|60.50\r\nEUR 9,2232"},
+        {"an order in euro repeats its total", "EUR", "EUR", "10.00\r\nEUR 10|30.00\r\nEUR 30|60.50\r\nEUR 60,5"},
+        {"a refused conversion leaves the extra out", "EUR", "DEM", "10.00|30.00|60.50"},
+        {"the organization's currency not opted in", "USD", "EUR", "10.00|30.00|60.50"},
+    };
+    for (const Case& c : table) {
+        sql("UPDATE PO SET CurrencyCode = ? WHERE POID = ?", {Variant(c.order), Variant(po_)});
+        const auto r = reportFor(s);
+        r->setBorgCurrencyCode(c.organization);
+        const auto rows = r->GetPOData(po_);
+        ASSERT_TRUE(rows) << c.what << ": " << r->Error()->Location();
+        EXPECT_EQ(column(rows, "FormattedGrandTotal"), c.totals) << c.what;
+    }
+    const auto rows = reportFor(s)->GetPOData(po_);
+    EXPECT_EQ(column(rows, "FormattedTotalAmt"), "10.00|20.00|30.50");
+}
+
+TEST_P(PurchaseOrderReportTest, PrintsAsReviewed) {
+    ScopedClock clock(vb::DateSerial(2024, 3, 5));
+    const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
+    const std::string name = r->GeneratePOFile(po_);
+    ASSERT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location();
+    const fs::path pdf = reports() / name;
+    const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+    for (const char* expected : {"Purchase Order", "PO-900", "Prepared By:", "60.50", "B/O Qty.", "A-77"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("ADDITIONAL INFORMATION"), text.rfind("ADDITIONAL INFORMATION")) << "only line 2 has values";
+    EXPECT_NE(text.find("Matte"), std::string::npos);
+    expectAsReviewed(pdf, text, "po", home());
+}
+
+TEST_P(PurchaseOrderReportTest, ALineWithoutDeliveryDateLeavesNoFile) {
+    sql("UPDATE POItem SET DeliverByDate = NULL WHERE POID = ? AND LineNum = 2", {Variant(po_)});
+    const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
+    EXPECT_EQ(r->GeneratePOFile(po_), "");
+    EXPECT_TRUE(r->Error()->Location().starts_with("AR_PO::LocalizePORS ")) << r->Error()->Location();
+    EXPECT_EQ(reportFiles(), 0u);
+}
+
+TEST_P(PurchaseOrderReportTest, OnlyReadersOfTheOrderPrintIt) {
+    sql("UPDATE PO SET CreateDate = '2024-03-01 09:30:00', CurrencyCode = 'USD'");
+    sql("UPDATE POItem SET DeliverByDate = '2024-03-10 00:00:00', OrderQty = 1, UnitPrice = 1");
+    for (const Who& who : accessTable()) {
+        const auto r = reportFor(signedInReporter(who.user, who.borg, "en", "US"));
+        const std::size_t before = reportFiles();
+        const std::string name = r->GeneratePOFile(who.eastDoc ? eastPO_ : rootPO_);
+        EXPECT_EQ(!name.empty(), who.allowed) << who.name << ": " << r->Error()->Location();
+        EXPECT_EQ(reportFiles(), before + (who.allowed ? 1 : 0)) << who.name;
+        if (who.allowed) continue;
+        EXPECT_EQ(r->Error()->Number(), vbObjectError + (who.user == nobody_ ? 11190 : 11193)) << who.name;
+    }
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(PurchaseOrderReportTest);
+
+}  // namespace
+}  // namespace kx::test
