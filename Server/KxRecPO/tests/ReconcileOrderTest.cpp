@@ -26,6 +26,7 @@ constexpr std::int32_t kOutOfReach = static_cast<std::int32_t>(0x80004005u);
 class UnreachableSecurity : public ISecurityService {
 public:
     std::string GetEBOConnectionString(std::int32_t) override { return ""; }
+    std::string GetHostConnectionString() override { return ""; }
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}
