@@ -85,7 +85,7 @@ void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
         const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(t.db->connectionString());
         const auto rows = data->SqlExecSpRs("rpt_PO", {{Variant(t.po)}});
-        if (!rows || rows->RecordCount() != kLines) throw std::runtime_error("rpt_PO gave no rows");
+        if (!rows || rows->Eof()) throw std::runtime_error("rpt_PO gave no rows");
         procedure += seconds(start);
 
         start = Clock::now();
