@@ -93,7 +93,7 @@ TEST_F(CFactoryTest, SplitsTheProgIdAndChecksTheStandardInterface) {
         {"KxCom03.Vendor", is<Vendor>, 0},            // not listed: no interface asked for
         {"KxRcv03.Other", is<Other>, 0},              // the receiving component treats unlisted classes alike
         {"KxCom03.Borg", nullptr, 13},                // listed, but the object lacks IBorg
-        {"KxReq03.NoSuchClass", nullptr, 429, "KXREQ03.NOSUCHCLASS"},  // the creation error, unchanged
+        {"KxReq03.NoSuchClass", nullptr, 429, "KxReq03.NoSuchClass"},  // the creation error names the ProgID as typed
         {"KxUI03.UISession", is<Other>, 0},
         {"KxUI07.UISession", nullptr, 429, "KxUI07.UISession"},  // not an own component: created exactly as passed
         {"KxOvLang_en_US03.Resource", is<Other>, 0},
