@@ -17,6 +17,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxPO03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 #include "Testing/ScopedHome.h"
 
 namespace {
@@ -46,11 +47,7 @@ Order newOrder(const TestDatabase& db) {
         std::to_string(borg) + ", 'B-" + std::to_string(++orders) + "', 'Bench', 1, " + std::to_string(user) + ", " + std::to_string(user) + ", " +
         std::to_string(order.supplier) + ", 'USD')");
     order.poId = number(s, "SELECT MAX(POID) FROM PO");
-    order.session = make<IKxSession>("KxUtility03.KxSession");
-    order.session->setConnectionString(db.connectionString());
-    if (!order.session->EstablishNewSession(user, 1) ||
-        !order.session->GetCurrentSession(order.session->SessionGUID(), 1, borg))
-        throw std::runtime_error("no session: " + order.session->Error()->Description());
+    order.session = signedInSession(db.connectionString(), user, borg);
     return order;
 }
 

@@ -26,6 +26,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxRcv03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -70,11 +71,7 @@ void makeOrders(Tenant& t, int count) {
 }
 
 std::shared_ptr<IKxSession> signIn(const Tenant& t) {
-    auto s = make<IKxSession>("KxUtility03.KxSession");
-    s->setConnectionString(t.db->connectionString());
-    if (!s->EstablishNewSession(t.demo, 1) || !s->GetCurrentSession(s->SessionGUID(), 1, t.root))
-        throw std::runtime_error("no session: " + s->Error()->Description());
-    return s;
+    return signedInSession(t.db->connectionString(), t.demo, t.root);
 }
 
 Variant parms(std::int32_t id) { return Variant(SafeArray::ofVariants({Variant(id)})); }

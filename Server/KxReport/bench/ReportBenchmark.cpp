@@ -20,6 +20,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReport03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -67,11 +68,7 @@ void makeOrder(Tenant& t) {
 }
 
 std::shared_ptr<IKxSession> signIn(const Tenant& t) {
-    auto s = make<IKxSession>("KxUtility03.KxSession");
-    s->setConnectionString(t.db->connectionString());
-    if (!s->EstablishNewSession(t.demo, 1) || !s->GetCurrentSession(s->SessionGUID(), 1, t.root))
-        throw std::runtime_error("no session: " + s->Error()->Description());
-    return s;
+    return signedInSession(t.db->connectionString(), t.demo, t.root);
 }
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }

@@ -33,6 +33,7 @@
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -108,11 +109,7 @@ struct Sessions {
 };
 
 std::shared_ptr<IKxSession> signIn(const Tenant& t, std::int32_t user) {
-    auto s = make<IKxSession>("KxUtility03.KxSession");
-    s->setConnectionString(t.db->connectionString());
-    if (!s->EstablishNewSession(user, 1) || !s->GetCurrentSession(s->SessionGUID(), 1, t.root))
-        throw std::runtime_error("no session: " + s->Error()->Description());
-    return s;
+    return signedInSession(t.db->connectionString(), user, t.root);
 }
 
 Sessions signIn(const Tenant& t) { return {signIn(t, t.demo), signIn(t, t.manager), signIn(t, t.director)}; }
