@@ -1,11 +1,692 @@
 #include "Server/KxUI/UIReq.h"
 
+#include <vector>
+
+#include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Decimal.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxUI/DisplayBuilder.h"
+#include "Server/References/KxReq03.h"
 
 namespace kx::ui {
+namespace {
 
+constexpr std::int32_t kStoredZone = 15;  // the zone dates are stored in
+constexpr std::int32_t kPersonalTemplate = -99;
+constexpr std::int32_t kGlobalTemplate = -98;
+// The requisition answers a list without rows with this refusal; a page shows it as an empty page.
+constexpr std::int32_t kEmptyRequisitionList = vbObjectError + 11210;
+
+const std::string kInvalidPrice = "Estimated Unit Price is an invalid amount.";
+const std::string kInvalidQuantity = "Order Quantity is an invalid number.";
+
+Variant sessionCurrency(const std::shared_ptr<IKxSession>& session) {
+    return Variant(utility::required(session).BorgCurrencyCode());
+}
+
+INumberFormatter& numberFormatter(std::shared_ptr<INumberFormatter>& made) {
+    if (!made) made = queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"));
+    return *made;
+}
+
+// The requisition list's columns, for the page of a list without rows: the requisition gives no
+// recordset then, and a page still gets every column it reads. The same as "ReqListView_Lst" returns.
+std::shared_ptr<ado::Recordset> emptyRequisitionList() {
+    struct Column {
+        const char* name;
+        std::int32_t type;
+        std::int32_t size;
+    };
+    static constexpr Column columns[] = {{"ReqID", ado::adInteger, 0},
+                                         {"ReqNum", ado::adVarWChar, 50},
+                                         {"ReqName", ado::adVarWChar, 100},
+                                         {"BorgID", ado::adInteger, 0},
+                                         {"BorgName", ado::adVarWChar, 100},
+                                         {"ReqStatusID", ado::adInteger, 0},
+                                         {"ReqStatusDesc", ado::adVarWChar, 100},
+                                         {"ReqStatusDate", ado::adDBTimeStamp, 0},
+                                         {"RequisitionerID", ado::adInteger, 0},
+                                         {"RequisitionerName", ado::adVarWChar, 100},
+                                         {"SubmitterID", ado::adInteger, 0},
+                                         {"CreateDate", ado::adDBTimeStamp, 0},
+                                         {"SubmitDate", ado::adDBTimeStamp, 0}};
+    auto list = std::make_shared<ado::Recordset>();
+    list->setCursorLocation(ado::adUseClient);
+    const auto fields = list->Fields();
+    for (const Column& c : columns) fields->Append(c.name, c.type, c.size, ado::adFldIsNullable);
+    list->Open(Variant::missing(), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdUnspecified);
+    return list;
+}
+
+DisplayBuilder::Column displayDate(DisplayBuilder& display, std::int32_t dateFormat, const char* name,
+                                   const char* stored) {
+    return {name, ado::adVarWChar, 100, [&display, dateFormat, stored](ado::Recordset& row) {
+                return Variant(display.FormatDisplayDate(row.Collect(Variant(stored)), dateFormat));
+            }};
+}
+
+}  // namespace
+
+bool UIReq::isEditable(std::int32_t status) {
+    for (const std::int32_t editable : {-1, 1, 3, 4})
+        if (status == editable) return true;
+    return false;
+}
+
+std::shared_ptr<IRequisition> UIReq::requisition() { return create<IRequisition>("KxReq03.Requisition"); }
+
+// --- List pages
+
+std::shared_ptr<ado::Recordset> UIReq::GetListPage(const std::shared_ptr<IKxSession>& p_objSession,
+                                                   const std::string& p_sUserName, const std::string& p_sBorgName,
+                                                   const std::string& p_sSortBy, const std::string& p_sStatusList,
+                                                   std::int32_t p_lPage, Variant& p_CustomData) {
+    return run("GetListPage", [&] {
+        DisplayBuilder display(factory(), p_objSession, p_CustomData);
+        const auto req = requisition();
+        auto rows = req->GetList(p_objSession, p_sUserName, p_sBorgName, p_sSortBy, p_sStatusList, p_CustomData);
+        if (!req->Success()) {
+            if (req->Error()->Number() != kEmptyRequisitionList) raiseBusinessFailure(*req, Source::Empty);
+            rows = emptyRequisitionList();
+        }
+        const std::int32_t dateFormat = display.ReadDateFormatCode();
+        return display.page(utility::required(rows),
+                            {displayDate(display, dateFormat, "UIDisplay_CreateDate", "CreateDate"),
+                             displayDate(display, dateFormat, "UIDisplay_SubmitDate", "SubmitDate")},
+                            p_lPage);
+    });
+}
+
+bool UIReq::GetTemplateList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqStatusID,
+                            std::int32_t p_lPageNum, Variant& rsTemplateList, Variant& p_CustomData) {
+    return run(
+        "GetTemplateList",
+        [&] {
+            const auto templates = create<ITemplates>("KxReq03.Templates");
+            const auto rows = templates->GetList(p_Session, p_ReqStatusID, p_CustomData);
+            if (!templates->Success()) raiseBusinessFailure(*templates);
+            // No template of the kind: no recordset, or one without rows.
+            if (!rows || (rows->Bof() && rows->Eof())) return false;
+            DisplayBuilder display(factory(), p_Session, p_CustomData);
+            rsTemplateList = Variant(ObjectPtr(display.page(*rows, {}, p_lPageNum)));
+            return true;
+        },
+        false);
+}
+
+// --- Favourites and cost distributions
+
+bool UIReq::FavoriteAdd(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID,
+                        Variant& p_CustomData) {
+    return run(
+        "FavoriteAdd",
+        [&] {
+            const auto favourites = create<IFavoriteItems>("KxReq03.FavoriteItems");
+            favourites->LetProperty("PartBaseID", Variant(p_PartBaseID));
+            return favourites->AddNew(p_Session, p_CustomData);
+        },
+        false);
+}
+
+bool UIReq::FavoriteDelete(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_PartBaseID,
+                           Variant& p_CustomData) {
+    return run(
+        "FavoriteDelete",
+        [&] {
+            return create<IFavoriteItems>("KxReq03.FavoriteItems")->Delete(p_objSession, p_PartBaseID, p_CustomData);
+        },
+        false);
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetFavoriteListPage(const std::shared_ptr<IKxSession>& p_objSession,
+                                                           std::int32_t p_lPage, Variant& p_CustomData) {
+    return run("GetFavoriteListPage", [&] {
+        const std::int32_t locale = utility::required(p_objSession).LocaleID();
+        const auto favourites = create<IFavoriteItems>("KxReq03.FavoriteItems");
+        const auto rows = favourites->GetList(p_objSession, p_CustomData);
+        if (!favourites->Success()) raiseBusinessFailure(*favourites, Source::Empty);
+        DisplayBuilder display(factory(), p_objSession, p_CustomData);
+        std::shared_ptr<INumberFormatter> formatter;
+        const DisplayBuilder::Column price{
+            "UIDisplay_UnitPrice", ado::adVarWChar, 100, [&](ado::Recordset& row) {
+                return Variant(numberFormatter(formatter).FormatCurrency(
+                    locale, vb::Trim(vb::CStr(row.Collect(Variant("DisplayCurrencyCode")))),
+                    vb::CDbl(row.Collect(Variant("DisplayUnitPrice")))));
+            }};
+        return display.page(utility::required(rows), {price}, p_lPage);
+    });
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetListCostCenter(const std::shared_ptr<IKxSession>& p_Session,
+                                                         std::int32_t p_ReqID, Variant& p_CustomData) {
+    return run("GetListCostCenter", [&] {
+        return create<IReqCostDistribs>("KxReq03.ReqCostDistribs")
+            ->GetListCostCenters(p_Session, p_ReqID, p_CustomData);
+    });
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetListCostDistribs(const std::shared_ptr<IKxSession>& p_Session,
+                                                           std::int32_t p_ReqID, std::int32_t p_LineNumber,
+                                                           Variant& p_CustomData) {
+    return run("GetListCostDistribs", [&] {
+        const auto distributions = create<IReqCostDistribs>("KxReq03.ReqCostDistribs");
+        if (!distributions->GetList(p_Session, p_ReqID, p_LineNumber, p_CustomData))
+            raiseBusinessFailure(*distributions);
+        return distributions->GetListRs(p_Session, p_ReqID, p_LineNumber, p_CustomData);
+    });
+}
+
+bool UIReq::SaveCostDistribs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t p_LineNumber, const Variant& p_CostCenterID, const Variant& p_Percent,
+                             const std::string& p_Delimiter, Variant& p_CustomData) {
+    return run(
+        "SaveCostDistribs",
+        [&] {
+            const auto distributions = create<IReqCostDistribs>("KxReq03.ReqCostDistribs");
+            if (!distributions->SaveCostCenters(p_Session, p_ReqID, p_LineNumber, p_CostCenterID, p_Percent,
+                                                p_Delimiter, p_CustomData))
+                raiseBusinessFailure(*distributions);
+            return true;
+        },
+        false);
+}
+
+// --- Adding and changing lines
+
+// Strict: the whole text is a number of the session's locale, or the member's own message before
+// anything is written. A Variant without a text form (Null) fails as the conversion does.
+double UIReq::parsed(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message,
+                     const std::string& defaultText) {
+    const std::int32_t locale = utility::required(session).LocaleID();
+    const std::string typed = vb::CStr(text);
+    std::shared_ptr<INumberFormatter> reader;
+    double value = 0;
+    if (numberFormatter(reader).ParseNumber(locale, typed, value) != 0) raiseMessage(session, message, defaultText);
+    return value;
+}
+
+// Rounded half to even at four places as a decimal, as the requisition rounds the quantities it reads.
+Variant UIReq::enteredQuantity(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message) {
+    return Variant(Decimal::fromDouble(parsed(session, text, message, kInvalidQuantity)).roundedTo(4));
+}
+
+// Currency by the run-time's exact conversion (four places, halves to even), never through text.
+Variant UIReq::enteredPrice(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message) {
+    return Variant(vb::CCur(Variant(parsed(session, text, message, kInvalidPrice))));
+}
+
+void UIReq::handBackKeys(IRequisition& req, const std::shared_ptr<IKxSession>& session, Variant& reqId,
+                         Variant& lineNum, Variant& smartFormId, const Variant& customData) {
+    const auto added = req.Item();
+    if (!req.GetItem(session, vb::CLng(added->Property("ReqID")), vb::CLng(added->Property("LineNum")), customData))
+        raiseBusinessFailure(req);
+    const auto stored = req.Item();
+    const Variant newReq(vb::CLng(stored->Property("ReqID")));
+    const Variant newLine(vb::CLng(stored->Property("LineNum")));
+    const Variant newForm(vb::CLng(stored->Property("SmartFormID")));
+    reqId = newReq;
+    lineNum = newLine;
+    smartFormId = newForm;
+}
+
+bool UIReq::AddItemFastAdd(const std::shared_ptr<IKxSession>& p_Session, Variant& p_ReqID, std::int32_t p_SupplierID,
+                           const std::string& p_SupplierPartNum, const std::string& p_SupplierPartNumExt,
+                           const std::string& p_OrderQty, const std::string& p_UOMID, Variant& p_LineNum,
+                           Variant& p_SmartFormID, Variant& p_CustomData) {
+    return run(
+        "AddItemFastAdd",
+        [&] {
+            const auto req = requisition();
+            const Variant quantity = enteredQuantity(p_Session, Variant(p_OrderQty), 11602);
+            const auto item = req->Item();
+            item->LetProperty("ReqID", Variant(vb::CLng(p_ReqID)));
+            item->LetProperty("SupplierID", Variant(p_SupplierID));
+            item->LetProperty("SupplierPartNum", Variant(p_SupplierPartNum));
+            item->LetProperty("SupplierPartNumExt", Variant(p_SupplierPartNumExt));
+            item->LetProperty("OrderQty", quantity);
+            item->LetProperty("UOMID", Variant(p_UOMID));
+            item->LetProperty("CurrencyCode", sessionCurrency(p_Session));
+            item->LetProperty("AdHocFlag", Variant(false));
+            if (!req->AddItemFastAdd(p_Session, "", p_CustomData)) raiseBusinessFailure(*req);
+            handBackKeys(*req, p_Session, p_ReqID, p_LineNum, p_SmartFormID, p_CustomData);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::AddItemFavorite(const std::shared_ptr<IKxSession>& p_Session, Variant& p_ReqID, std::int32_t p_PartBaseID,
+                            const std::string& p_OrderQty, Variant& p_LineNum, Variant& p_SmartFormID,
+                            Variant& p_CustomData) {
+    return run(
+        "AddItemFavorite",
+        [&] {
+            const auto req = requisition();
+            const Variant quantity = enteredQuantity(p_Session, Variant(p_OrderQty), 11603);
+            const auto item = req->Item();
+            item->LetProperty("ReqID", Variant(vb::CLng(p_ReqID)));
+            item->LetProperty("OrderQty", quantity);
+            item->LetProperty("CurrencyCode", sessionCurrency(p_Session));
+            item->LetProperty("AdHocFlag", Variant(false));
+            if (!req->AddItemFavorite(p_Session, p_PartBaseID, "", p_CustomData)) raiseBusinessFailure(*req);
+            handBackKeys(*req, p_Session, p_ReqID, p_LineNum, p_SmartFormID, p_CustomData);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session, Variant& p_ReqID,
+                                  std::int32_t p_SupplierID, const std::string& p_SupplierName,
+                                  const std::string& p_SupplierPartNum, const std::string& p_SupplierPartNumExt,
+                                  const std::string& p_OrderQty, const std::string& p_UOMID, std::int32_t p_MfrID,
+                                  const std::string& p_MfrName, std::int32_t p_CommodityID,
+                                  const std::string& p_CommodityAlias, const Variant& p_UnitPrice,
+                                  const std::string& p_CurrencyCode, const std::string& p_PartDesc, Variant& p_LineNum,
+                                  Variant& p_SmartFormID, Variant& p_CustomData) {
+    return run(
+        "AddItemSpecialRequest",
+        [&] {
+            const auto req = requisition();
+            // The price is read first: with both unreadable, its message is the one reported.
+            const Variant price = enteredPrice(p_Session, p_UnitPrice, 11600);
+            const Variant quantity = enteredQuantity(p_Session, Variant(p_OrderQty), 11601);
+            const auto item = req->Item();
+            item->LetProperty("ReqID", Variant(vb::CLng(p_ReqID)));
+            item->LetProperty("SupplierID", Variant(p_SupplierID));
+            item->LetProperty("SupplierName", Variant(p_SupplierName));
+            item->LetProperty("SupplierPartNum", Variant(p_SupplierPartNum));
+            item->LetProperty("SupplierPartNumExt", Variant(p_SupplierPartNumExt));
+            item->LetProperty("OrderQty", quantity);
+            item->LetProperty("UOMID", Variant(p_UOMID));
+            item->LetProperty("MfrID", Variant(p_MfrID));
+            item->LetProperty("MfrName", Variant(p_MfrName));
+            item->LetProperty("CommodityID", Variant(p_CommodityID));
+            item->LetProperty("CommodityAlias", Variant(p_CommodityAlias));
+            item->LetProperty("UnitPrice", price);
+            item->LetProperty("CurrencyCode", Variant(p_CurrencyCode));
+            item->LetProperty("PartDesc", Variant(p_PartDesc));
+            item->LetProperty("AdHocFlag", Variant(true));
+            if (!req->AddItemSpecialRequest(p_Session, "", p_CustomData)) raiseBusinessFailure(*req);
+            handBackKeys(*req, p_Session, p_ReqID, p_LineNum, p_SmartFormID, p_CustomData);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::UpdateSpecialRequestItem(const std::shared_ptr<IKxSession>& p_Session, Variant& p_ReqID, Variant& p_LineNum,
+                                     const Variant& p_OrderQty, const std::string& p_UOMID, std::int32_t p_SupplierID,
+                                     const std::string& p_SupplierPartNum, const std::string& p_MfrName,
+                                     std::int32_t p_MfrID, const std::string& p_CommodityAlias,
+                                     std::int32_t p_CommodityID, const Variant& p_UnitPrice,
+                                     const std::string& p_CurrencyCode, const std::string& p_PartDesc,
+                                     Variant& p_CustomData) {
+    return run(
+        "UpdateSpecialRequestItem",
+        [&] {
+            const auto req = requisition();
+            // The service's refusals stay silent: False with Error as it was.
+            const bool loaded = req->GetItem(p_Session, vb::CLng(p_ReqID), vb::CLng(p_LineNum), p_CustomData);
+            const Variant price = enteredPrice(p_Session, p_UnitPrice, 11604);
+            const Variant quantity = enteredQuantity(p_Session, p_OrderQty, 11605);
+            if (!loaded) return false;
+            const auto item = req->Item();
+            item->LetProperty("OrderQty", quantity);
+            item->LetProperty("UOMID", Variant(p_UOMID));
+            item->LetProperty("SupplierID", Variant(p_SupplierID));
+            item->LetProperty("SupplierPartNum", Variant(p_SupplierPartNum));
+            item->LetProperty("MfrName", Variant(p_MfrName));
+            item->LetProperty("MfrID", Variant(p_MfrID));
+            item->LetProperty("CommodityID", Variant(p_CommodityID));
+            item->LetProperty("CommodityAlias", Variant(p_CommodityAlias));
+            item->LetProperty("UnitPrice", price);
+            item->LetProperty("CurrencyCode", Variant(p_CurrencyCode));
+            item->LetProperty("PartDesc", Variant(p_PartDesc));
+            item->LetProperty("SupplierName", Variant(""));
+            return req->UpdateItemSpecialRequest(p_Session, p_CustomData);
+        },
+        false);
+}
+
+bool UIReq::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                            Variant& p_vLineNumbers, Variant& p_vOrderQtys, Variant& p_CustomData) {
+    return run(
+        "UpdateItemsQtys",
+        [&] {
+            const auto req = requisition();
+            if (!req->GetItems(p_objSession, p_lReqID, 0, p_CustomData)) raiseBusinessFailure(*req);
+            if (!req->UpdateItemsQtys(p_objSession, p_lReqID, p_vLineNumbers, p_vOrderQtys, ";", p_CustomData))
+                raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                        const Variant& p_LineNumbers, Variant& p_CustomData) {
+    return run(
+        "DeleteItems",
+        [&] {
+            const auto req = requisition();
+            if (!req->DeleteItems(p_Session, p_ReqID, p_LineNumbers, p_CustomData)) raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::SaveItemDetails(
+    const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_LineNumber,
+    std::int32_t p_BillToID, const std::string& p_BillToContactName, const std::string& p_BillToTelephone,
+    const std::string& p_BillToEmail, const std::string& p_BillToFax, const std::string& p_BillToContactLocation,
+    std::int32_t p_ShipToID, const std::string& p_ShipToContactName, const std::string& p_ShipToTelephone,
+    const std::string& p_ShipToEmail, const std::string& p_ShipToFax, const std::string& p_ShipToContactLocation,
+    std::int16_t p_DeliverByMonth, std::int16_t p_DeliverByDay, std::int16_t p_DeliverByYear, bool p_Taxable,
+    std::int32_t p_ShipMethodID, std::int32_t p_PaymentMethodID, const std::string& p_SpecialInstructions,
+    const std::string& p_ShipInstructions, bool p_BillToCascade, bool p_ShipToCascade, bool p_DeliverByDateCascade,
+    bool p_ShipMethodCascade, bool p_TaxableCascade, bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade,
+    bool p_ShipInstructionsCascade, const std::string& p_AssetMgtID, const std::string& p_AssetProfileID,
+    const std::string& p_CapFlag, bool p_AssetCascade, Variant& p_CustomData) {
+    return run(
+        "SaveItemDetails",
+        [&] {
+            const auto req = requisition();
+            if (!req->GetItem(p_Session, p_ReqID, p_LineNumber, p_CustomData))
+                raiseBusinessFailure(*req, Source::Empty);
+            // Midnight of the day the user chose, in the user's zone; out-of-range parts carry over.
+            Date deliverBy = vb::DateSerial(p_DeliverByYear, p_DeliverByMonth, p_DeliverByDay);
+            const std::int32_t zone = utility::required(p_Session).UserTimeZoneID();
+            if (zone != kStoredZone)
+                deliverBy = queryInterface<IDateTimeFormatter>(createObject("KxLocale03.DateTimeFormatter"))
+                                ->ConvertTimeZone(zone, deliverBy, kStoredZone);
+            const auto item = req->Item();
+            const std::pair<const char*, Variant> values[] = {
+                {"ReqID", Variant(p_ReqID)},
+                {"LineNum", Variant(p_LineNumber)},
+                {"BillToID", Variant(p_BillToID)},
+                {"BillToContactName", Variant(p_BillToContactName)},
+                {"BillToTelephone", Variant(p_BillToTelephone)},
+                {"BillToEmail", Variant(p_BillToEmail)},
+                {"BillToFax", Variant(p_BillToFax)},
+                {"BillToContactLocation", Variant(p_BillToContactLocation)},
+                {"ShipToID", Variant(p_ShipToID)},
+                {"ShipToContactName", Variant(p_ShipToContactName)},
+                {"ShipToTelephone", Variant(p_ShipToTelephone)},
+                {"ShipToEmail", Variant(p_ShipToEmail)},
+                {"ShipToFax", Variant(p_ShipToFax)},
+                {"ShipToContactLocation", Variant(p_ShipToContactLocation)},
+                {"DeliverByDate", Variant(deliverBy)},
+                {"Taxable", Variant(p_Taxable)},
+                {"ShipMethodID", Variant(p_ShipMethodID)},
+                {"PaymentMethodID", Variant(p_PaymentMethodID)},
+                {"SpecialInstructions", Variant(p_SpecialInstructions)},
+                {"ShipInstructions", Variant(p_ShipInstructions)},
+                {"AssetMgtID", Variant(p_AssetMgtID)},
+                {"AssetProfileID", Variant(p_AssetProfileID)},
+                {"CapFlag", Variant(p_CapFlag)}};
+            for (const auto& [name, value] : values) item->LetProperty(name, value);
+            if (!req->UpdateItem(p_Session, p_BillToCascade, p_ShipToCascade, p_DeliverByDateCascade,
+                                 p_ShipMethodCascade, p_TaxableCascade, p_PaymentMethodCascade,
+                                 p_SpecialInstructionsCascade, p_ShipInstructionsCascade, p_AssetCascade, p_CustomData))
+                raiseBusinessFailure(*req, Source::Empty);
+            return true;
+        },
+        false);
+}
+
+// --- The requisition as a whole
+
+bool UIReq::CancelReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, Variant& p_CustomData) {
+    return run(
+        "CancelReq",
+        [&] {
+            const auto req = requisition();
+            if (!req->Cancel(p_objSession, p_lReqID, p_CustomData)) raiseBusinessFailure(*req, Source::Empty);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::CopyReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                    const std::string& p_sReqName, Variant& p_lNewReqID, Variant& p_lNumberOfItems,
+                    Variant& p_lNumberOfItemsCopied, Variant& p_CustomData) {
+    return run(
+        "CopyReq",
+        [&] {
+            const auto req = requisition();
+            std::int32_t newId = 0, lines = 0, copied = 0;
+            if (!req->Copy(p_objSession, p_lReqID, p_sReqName, newId, lines, copied, false, p_CustomData))
+                raiseBusinessFailure(*req, Source::Empty);
+            p_lNewReqID = Variant(newId);
+            p_lNumberOfItems = Variant(lines);
+            p_lNumberOfItemsCopied = Variant(copied);
+            return true;
+        },
+        false);
+}
+
+// Only the two template statuses: any other status written here would leave the copy where no road
+// moves it on (awaiting approval without a chain, submitted without orders).
+bool UIReq::CreateTemplate(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                           const std::string& p_sName, std::int32_t p_lTemplateType, Variant& p_CustomData) {
+    return run(
+        "CreateTemplate",
+        [&] {
+            if (p_lTemplateType != kPersonalTemplate && p_lTemplateType != kGlobalTemplate)
+                raiseError(vbErrInvalidCall, "",
+                           "A template is kept under status -99 (personal) or -98 (global); " +
+                               std::to_string(p_lTemplateType) + " was asked for.");
+            const auto req = requisition();
+            std::int32_t newId = 0, lines = 0, copied = 0;
+            if (!req->Copy(p_objSession, p_lReqID, p_sName, newId, lines, copied, false, p_CustomData))
+                raiseBusinessFailure(*req, Source::Empty);
+            if (newId == 0) return false;
+            return req->UpdateStatus(p_objSession, newId, p_lTemplateType, p_CustomData);
+        },
+        false);
+}
+
+bool UIReq::DeleteReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, Variant& p_CustomData) {
+    return run(
+        "DeleteReq",
+        [&] {
+            const auto req = requisition();
+            if (!req->Delete(p_objSession, p_lReqID, p_CustomData)) raiseBusinessFailure(*req, Source::Empty);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
+                      std::int32_t& p_NumberofPOs, Variant& p_CustomData) {
+    return run(
+        "SubmitReq",
+        [&] {
+            const auto req = requisition();
+            if (!req->SubmitReq(p_Session, p_ReqID, p_WorkFlowFlag, p_NumberofPOs, p_CustomData))
+                raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+// The service's answer; its error only when it reports a failure rather than a refused lock.
+bool UIReq::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Variant& p_CustomData) {
+    return run(
+        "ReqLock",
+        [&] {
+            const auto req = requisition();
+            const bool locked = req->ReqLock(p_Session, p_ReqID, p_CustomData);
+            if (!req->Success()) raiseBusinessFailure(*req);
+            return locked;
+        },
+        false);
+}
+
+bool UIReq::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Variant& p_CustomData) {
+    return run(
+        "IsValidLock",
+        [&] {
+            const auto req = requisition();
+            const bool valid = req->IsValidLock(p_Session, p_ReqID, p_CustomData);
+            if (!req->Success()) raiseBusinessFailure(*req);
+            return valid;
+        },
+        false);
+}
+
+bool UIReq::ReleaseLock(const std::shared_ptr<IKxSession>& p_objSession, Variant& p_CustomData) {
+    return run(
+        "ReleaseLock",
+        [&] {
+            const auto req = requisition();
+            if (!req->Reset(p_objSession, p_CustomData)) raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                          const std::string& p_ReqName, Variant& p_CustomData) {
+    return run(
+        "UpdateReqName",
+        [&] {
+            const auto req = requisition();
+            if (!req->UpdateReqName(p_Session, p_ReqID, p_ReqName, p_CustomData)) raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+bool UIReq::GetReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Variant& m_ReqName,
+                       Variant& p_CustomData) {
+    return run(
+        "GetReqName",
+        [&] {
+            if (p_ReqID > 0) {
+                const auto req = requisition();
+                if (!req->GetHeader(p_Session, p_ReqID, false, p_CustomData)) raiseBusinessFailure(*req);
+                m_ReqName = req->Header()->Property("ReqName");
+            }
+            // As the page compares: Null is no name, Empty is the empty text.
+            return !m_ReqName.isNull() && !vb::CStr(m_ReqName).empty();
+        },
+        false);
+}
+
+bool UIReq::GetReqStatus(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                         Variant& p_lReqStatusID, Variant& p_lNumberOfItems, Variant& p_bEditable,
+                         Variant& p_CustomData) {
+    return run(
+        "GetReqStatus",
+        [&] {
+            const auto req = requisition();
+            std::int32_t status = 0, lines = 0, requisitioner = 0, borg = 0;
+            if (!req->GetReqStatus(p_objSession, p_lReqID, status, lines, requisitioner, borg, p_CustomData))
+                raiseBusinessFailure(*req);
+            p_lReqStatusID = Variant(status);
+            p_lNumberOfItems = Variant(lines);
+            p_bEditable = Variant(isEditable(status));
+            return true;
+        },
+        false);
+}
+
+bool UIReq::GetReqTotals(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, Variant& p_sSubTotal,
+                         Variant& p_sEstimatedTax, Variant& p_sTotal, Variant& p_CustomData) {
+    return run(
+        "GetReqTotals",
+        [&] {
+            IKxSession& session = utility::required(p_objSession);
+            const std::string currency = session.BorgCurrencyCode();
+            const std::int32_t locale = session.LocaleID();
+            const auto req = requisition();
+            Currency total{}, subTotal{}, tax{};
+            std::int32_t lines = 0;
+            if (!req->GetTotals(p_objSession, p_lReqID, total, subTotal, tax, lines, currency, p_CustomData))
+                raiseBusinessFailure(*req);
+            std::shared_ptr<INumberFormatter> formatter;
+            const auto text = [&](Currency amount) {
+                return Variant(numberFormatter(formatter).FormatCurrency(locale, currency, vb::CDbl(Variant(amount))));
+            };
+            const Variant sub = text(subTotal), estimated = text(tax), whole = text(total);
+            p_sSubTotal = sub;
+            p_sEstimatedTax = estimated;
+            p_sTotal = whole;
+            return true;
+        },
+        false);
+}
+
+bool UIReq::GetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                                   Variant& p_sJustification, Variant& p_bEditable, Variant& p_CustomData) {
+    return run(
+        "GetHeaderJustification",
+        [&] {
+            const auto req = requisition();
+            if (!req->GetHeader(p_objSession, p_lReqID, true, p_CustomData)) raiseBusinessFailure(*req);
+            const auto header = req->Header();
+            const Variant justification = header->Property("Justification");
+            const Variant editable(isEditable(vb::CLng(header->Property("ReqStatusID"))));
+            p_sJustification = justification;
+            p_bEditable = editable;
+            return true;
+        },
+        false);
+}
+
+bool UIReq::SetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                                   const std::string& p_sJustification, Variant& p_CustomData) {
+    return run(
+        "SetHeaderJustification",
+        [&] {
+            const auto req = requisition();
+            if (!req->GetHeader(p_objSession, p_lReqID, true, p_CustomData)) raiseBusinessFailure(*req);
+            req->Header()->LetProperty("Justification", Variant(p_sJustification));
+            if (!req->UpdateHeader(p_objSession, p_CustomData)) raiseBusinessFailure(*req);
+            return true;
+        },
+        false);
+}
+
+// The members in alphabetical order, as the pages' interface lists them.
 const DispatchTable& UIReq::dispatchTable() const {
-    static const DispatchTable table = Dispatch<UIReq>().extends(facadeMembersWithSuccess()).build();
+    const VariantList custom{Variant::missing()};
+    static const DispatchTable table =
+        Dispatch<UIReq>()
+            .extends(facadeMembersWithSuccess())
+            .method("AddItemFastAdd", &UIReq::AddItemFastAdd, custom)
+            .method("AddItemFavorite", &UIReq::AddItemFavorite, custom)
+            .method("AddItemSpecialRequest", &UIReq::AddItemSpecialRequest, custom)
+            .method("CancelReq", &UIReq::CancelReq, custom)
+            .method("CopyReq", &UIReq::CopyReq, custom)
+            .method("CreateTemplate", &UIReq::CreateTemplate, custom)
+            .method("DeleteItems", &UIReq::DeleteItems, custom)
+            .method("DeleteReq", &UIReq::DeleteReq, custom)
+            .method("FavoriteAdd", &UIReq::FavoriteAdd, custom)
+            .method("FavoriteDelete", &UIReq::FavoriteDelete, custom)
+            .method("GetFavoriteListPage", &UIReq::GetFavoriteListPage, custom)
+            .method("GetHeaderJustification", &UIReq::GetHeaderJustification, custom)
+            .method("GetListCostCenter", &UIReq::GetListCostCenter, custom)
+            .method("GetListCostDistribs", &UIReq::GetListCostDistribs, custom)
+            .method("GetListPage", &UIReq::GetListPage, custom)
+            .method("GetReqName", &UIReq::GetReqName, custom)
+            .method("GetReqStatus", &UIReq::GetReqStatus, custom)
+            .method("GetReqTotals", &UIReq::GetReqTotals, custom)
+            .method("GetTemplateList", &UIReq::GetTemplateList, custom)
+            .method("IsValidLock", &UIReq::IsValidLock, custom)
+            .method("ReleaseLock", &UIReq::ReleaseLock, custom)
+            .method("ReqLock", &UIReq::ReqLock, custom)
+            .method("SaveCostDistribs", &UIReq::SaveCostDistribs, {Variant(";"), Variant::missing()})
+            .method("SaveItemDetails", &UIReq::SaveItemDetails, custom)
+            .method("SetHeaderJustification", &UIReq::SetHeaderJustification, custom)
+            .method("SubmitReq", &UIReq::SubmitReq, {Variant(false), Variant(0), Variant::missing()})
+            .method("UpdateItemsQtys", &UIReq::UpdateItemsQtys, custom)
+            .method("UpdateReqName", &UIReq::UpdateReqName, custom)
+            .method("UpdateSpecialRequestItem", &UIReq::UpdateSpecialRequestItem, custom)
+            .build();
     return table;
 }
 

@@ -7,7 +7,10 @@
 // - a display page of 20 rows cut from a list of 10,000 requisitions with two dates a row (the
 //   business rows read through the data layer, the page built as every list method builds it: paging
 //   and date format configuration, the clone, two display dates a row, the five paging values) against
-//   the list's SQL read into a client-side recordset on a connection held open.
+//   the list's SQL read into a client-side recordset on a connection held open;
+// - UIReq.GetListPage by name, its first and its last page of the 10,000 requisitions, against the
+//   requisition's privilege question and "ReqListView_Lst" read into a client-side recordset on a
+//   connection held open.
 //
 //   build/bin/kxui_bench                          SQLite
 //   scripts/with-postgres build/bin/kxui_bench    SQLite and PostgreSQL
@@ -31,6 +34,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxUI/DisplayBuilder.h"
 #include "Server/References/KxClassFactory03.h"
+#include "Server/References/KxCom03.h"
 #include "Server/References/KxUtility03.h"
 #include "Testing/ProductTesting.h"
 
@@ -117,14 +121,18 @@ SearchStatement searchStatement(const std::string& shown) {
     return {bound.sql, bound.values};
 }
 
-void registerEngine(const Tenant& e) {
+// The demonstration user's session on the engine's database, as the facade's calls take it.
+std::shared_ptr<IKxSession> demoSession(const Tenant& e) {
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(e.db->connectionString());
-    {
-        auto connection = e.db->connect();
-        session->setUserID(vb::CLng(connection->session().scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
-        session->setBorgID(vb::CLng(connection->session().scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'")));
-    }
+    auto connection = e.db->connect();
+    session->setUserID(vb::CLng(connection->session().scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
+    session->setBorgID(vb::CLng(connection->session().scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'")));
+    return session;
+}
+
+void registerEngine(const Tenant& e) {
+    const auto session = demoSession(e);
     const auto db = e.db.get();
     const ObjectPtr utility = createObject("KxUI03.UIUtility");
 
@@ -218,6 +226,47 @@ void registerEngine(const Tenant& e) {
     })->Unit(benchmark::kMicrosecond);
 }
 
+// The requisition list page as a page asks for it, beside what the requisition asks of the database.
+void registerListPage(const Tenant& e) {
+    const auto session = demoSession(e);
+    const ObjectPtr req = createObject("KxUI03.UIReq");
+    for (const auto& [page, label] : {std::pair{0, "first"}, {-1, "last"}}) {
+        benchmark::RegisterBenchmark((e.name + "/UIReq.GetListPage " + label).c_str(), [session, req,
+                                                                                        page](benchmark::State& state) {
+            for (auto _ : state) {
+                const auto rows = objectAs<ado::Recordset>(callMember(
+                    req, "GetListPage",
+                    {Variant(session), Variant(""), Variant(""), Variant("ReqID"), Variant(""), Variant(page)}));
+                if (!rows || rows->RecordCount() != 20) state.SkipWithError("not a page of 20");
+            }
+        })->Unit(benchmark::kMicrosecond);
+    }
+    const auto db = e.db.get();
+    benchmark::RegisterBenchmark((e.name + "/ReqListView_Lst and its privilege").c_str(), [db, session](
+                                                                                              benchmark::State& state) {
+        const auto connection = db->connect();
+        const auto privileges = make<IUserPrivilege>("KxCom03.UserPrivilege");
+        for (auto _ : state) {
+            std::int32_t user = 0;
+            std::string borgs;
+            if (!privileges->ReadAccess(session, "req", user, borgs)) state.SkipWithError("no privilege");
+            auto command = std::make_shared<ado::Command>();
+            command->setActiveConnection(Variant(connection));
+            command->setCommandText("ReqListView_Lst");
+            command->setCommandType(ado::adCmdStoredProc);
+            for (const Variant& v :
+                 {Variant(user), Variant(""), Variant(""), Variant("ReqID"), Variant(""), Variant(borgs)})
+                command->Parameters()->Append(command->CreateParameter(
+                    "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
+            auto rows = std::make_shared<ado::Recordset>();
+            rows->setCursorLocation(ado::adUseClient);
+            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly,
+                       ado::adCmdStoredProc);
+            if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole list");
+        }
+    })->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -233,6 +282,7 @@ int main(int argc, char** argv) {
     for (auto& e : engines) {
         load(e);
         registerEngine(e);
+        registerListPage(e);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
