@@ -8,6 +8,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxUI/UIUtil.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
@@ -28,6 +29,24 @@ PageWindow ComputePageWindow(std::int32_t total, std::int32_t pageSize, std::int
     if (pageAsked >= 1 && pageAsked <= lastPage)
         return {(pageAsked - 1) * pageSize + 1, std::min(pageAsked * pageSize, total), pageAsked};
     return {(lastPage - 1) * pageSize + 1, total, lastPage};
+}
+
+std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns) {
+    auto record = std::make_shared<ado::Recordset>();
+    record->setCursorLocation(ado::adUseClient);
+    const auto fields = record->Fields();
+    for (const FixedColumn& c : columns) {
+        const std::int32_t width = c.value.isNull() || c.type != ado::adVarWChar
+                                       ? c.definedSize
+                                       : std::max<std::int32_t>(c.definedSize, vb::Len(vb::CStr(c.value)));
+        fields->Append(c.name, c.type, width, ado::adFldUnspecified);
+    }
+    record->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,
+                 ado::adCmdUnspecified);
+    record->AddNew();
+    for (std::size_t i = 0; i < columns.size(); ++i) record->setFieldValue(i, columns[i].value);
+    record->Update();
+    return record;
 }
 
 DisplayBuilder::DisplayBuilder(ICFactory& factory, std::shared_ptr<IKxSession> session, Variant customData)

@@ -35,6 +35,17 @@ struct PageWindow {
 };
 PageWindow ComputePageWindow(std::int32_t total, std::int32_t pageSize, std::int32_t pageAsked);
 
+// A record of fixed columns for a page: not connected, client-side, opened without a source, one row.
+// A text column is as wide as stated, or as its value when that is longer (a long justification is
+// shown whole rather than failing the page).
+struct FixedColumn {
+    const char* name;
+    std::int32_t type;
+    std::int32_t definedSize;
+    Variant value;
+};
+std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns);
+
 class DisplayBuilder {
 public:
     // A display column: appended with attributes -1 (it takes Null) and filled from the business

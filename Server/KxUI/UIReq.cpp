@@ -1,5 +1,7 @@
 #include "Server/KxUI/UIReq.h"
 
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "Outside/KxLocale/KxLocale03.h"
@@ -63,6 +65,15 @@ std::shared_ptr<ado::Recordset> emptyRequisitionList() {
     return list;
 }
 
+// The cart box's one row of display texts.
+std::shared_ptr<ado::Recordset> cartRow(const Variant& name, const Variant& created, const Variant& lines,
+                                        const Variant& total) {
+    return oneRow({{"ReqName", ado::adVarWChar, 100, name},
+                   {"CreateDate", ado::adVarWChar, 100, created},
+                   {"ItemCount", ado::adVarWChar, 10, lines},
+                   {"Total", ado::adVarWChar, 50, total}});
+}
+
 DisplayBuilder::Column displayDate(DisplayBuilder& display, std::int32_t dateFormat, const char* name,
                                    const char* stored) {
     return {name, ado::adVarWChar, 100, [&display, dateFormat, stored](ado::Recordset& row) {
@@ -79,6 +90,17 @@ bool UIReq::isEditable(std::int32_t status) {
 }
 
 std::shared_ptr<IRequisition> UIReq::requisition() { return create<IRequisition>("KxReq03.Requisition"); }
+
+bool UIReq::serviceCall(std::string_view member, Source source, const std::function<bool(IRequisition&)>& call) {
+    return run(
+        member,
+        [&] {
+            const auto req = requisition();
+            if (!call(*req)) raiseBusinessFailure(*req, source);
+            return true;
+        },
+        false);
+}
 
 // --- List pages
 
@@ -353,28 +375,18 @@ bool UIReq::UpdateSpecialRequestItem(const std::shared_ptr<IKxSession>& p_Sessio
 
 bool UIReq::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
                             Variant& p_vLineNumbers, Variant& p_vOrderQtys, Variant& p_CustomData) {
-    return run(
-        "UpdateItemsQtys",
-        [&] {
-            const auto req = requisition();
-            if (!req->GetItems(p_objSession, p_lReqID, 0, p_CustomData)) raiseBusinessFailure(*req);
-            if (!req->UpdateItemsQtys(p_objSession, p_lReqID, p_vLineNumbers, p_vOrderQtys, ";", p_CustomData))
-                raiseBusinessFailure(*req);
-            return true;
-        },
-        false);
+    // Every line is read first (0: all lines); the lists go on as the page gave them.
+    return serviceCall("UpdateItemsQtys", Source::Location, [&](IRequisition& req) {
+        return req.GetItems(p_objSession, p_lReqID, 0, p_CustomData) &&
+               req.UpdateItemsQtys(p_objSession, p_lReqID, p_vLineNumbers, p_vOrderQtys, ";", p_CustomData);
+    });
 }
 
 bool UIReq::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                         const Variant& p_LineNumbers, Variant& p_CustomData) {
-    return run(
-        "DeleteItems",
-        [&] {
-            const auto req = requisition();
-            if (!req->DeleteItems(p_Session, p_ReqID, p_LineNumbers, p_CustomData)) raiseBusinessFailure(*req);
-            return true;
-        },
-        false);
+    return serviceCall("DeleteItems", Source::Location, [&](IRequisition& req) {
+        return req.DeleteItems(p_Session, p_ReqID, p_LineNumbers, p_CustomData);
+    });
 }
 
 bool UIReq::SaveItemDetails(
@@ -439,14 +451,8 @@ bool UIReq::SaveItemDetails(
 // --- The requisition as a whole
 
 bool UIReq::CancelReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, Variant& p_CustomData) {
-    return run(
-        "CancelReq",
-        [&] {
-            const auto req = requisition();
-            if (!req->Cancel(p_objSession, p_lReqID, p_CustomData)) raiseBusinessFailure(*req, Source::Empty);
-            return true;
-        },
-        false);
+    return serviceCall("CancelReq", Source::Empty,
+                       [&](IRequisition& req) { return req.Cancel(p_objSession, p_lReqID, p_CustomData); });
 }
 
 bool UIReq::CopyReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
@@ -489,27 +495,15 @@ bool UIReq::CreateTemplate(const std::shared_ptr<IKxSession>& p_objSession, std:
 }
 
 bool UIReq::DeleteReq(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, Variant& p_CustomData) {
-    return run(
-        "DeleteReq",
-        [&] {
-            const auto req = requisition();
-            if (!req->Delete(p_objSession, p_lReqID, p_CustomData)) raiseBusinessFailure(*req, Source::Empty);
-            return true;
-        },
-        false);
+    return serviceCall("DeleteReq", Source::Empty,
+                       [&](IRequisition& req) { return req.Delete(p_objSession, p_lReqID, p_CustomData); });
 }
 
 bool UIReq::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
                       std::int32_t& p_NumberofPOs, Variant& p_CustomData) {
-    return run(
-        "SubmitReq",
-        [&] {
-            const auto req = requisition();
-            if (!req->SubmitReq(p_Session, p_ReqID, p_WorkFlowFlag, p_NumberofPOs, p_CustomData))
-                raiseBusinessFailure(*req);
-            return true;
-        },
-        false);
+    return serviceCall("SubmitReq", Source::Location, [&](IRequisition& req) {
+        return req.SubmitReq(p_Session, p_ReqID, p_WorkFlowFlag, p_NumberofPOs, p_CustomData);
+    });
 }
 
 // The service's answer; its error only when it reports a failure rather than a refused lock.
@@ -538,26 +532,15 @@ bool UIReq::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32
 }
 
 bool UIReq::ReleaseLock(const std::shared_ptr<IKxSession>& p_objSession, Variant& p_CustomData) {
-    return run(
-        "ReleaseLock",
-        [&] {
-            const auto req = requisition();
-            if (!req->Reset(p_objSession, p_CustomData)) raiseBusinessFailure(*req);
-            return true;
-        },
-        false);
+    return serviceCall("ReleaseLock", Source::Location,
+                       [&](IRequisition& req) { return req.Reset(p_objSession, p_CustomData); });
 }
 
 bool UIReq::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                           const std::string& p_ReqName, Variant& p_CustomData) {
-    return run(
-        "UpdateReqName",
-        [&] {
-            const auto req = requisition();
-            if (!req->UpdateReqName(p_Session, p_ReqID, p_ReqName, p_CustomData)) raiseBusinessFailure(*req);
-            return true;
-        },
-        false);
+    return serviceCall("UpdateReqName", Source::Location, [&](IRequisition& req) {
+        return req.UpdateReqName(p_Session, p_ReqID, p_ReqName, p_CustomData);
+    });
 }
 
 bool UIReq::GetReqName(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Variant& m_ReqName,
@@ -651,6 +634,72 @@ bool UIReq::SetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSessi
         false);
 }
 
+// --- Cart box and history
+
+std::shared_ptr<ado::Recordset> UIReq::GetReqCart(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                                  Variant& p_CustomData) {
+    return run("GetReqCart", [&] {
+        const auto req = requisition();
+        const auto config = create<IAppIni>("KxUtility03.AppIni");
+        if (p_ReqID <= 0) {
+            if (!config->GetData(p_Session, "ReqName", "Defaults", "Ordavia", p_CustomData))
+                raiseBusinessFailure(*config);
+            return cartRow(Variant(config->Value()), Variant(""), Variant("0"), Variant("0"));
+        }
+        IKxSession& session = utility::required(p_Session);
+        const std::string currency = session.BorgCurrencyCode();
+        Currency total{}, subTotal{}, tax{};
+        std::int32_t lines = 0;
+        if (!req->GetTotals(p_Session, p_ReqID, total, subTotal, tax, lines, currency, p_CustomData))
+            raiseBusinessFailure(*req);
+        if (!req->GetHeader(p_Session, p_ReqID, true, p_CustomData)) raiseBusinessFailure(*req);
+        const auto header = req->Header();
+        DisplayBuilder display(factory(), p_Session, p_CustomData);
+        const std::string created =
+            display.FormatDisplayDate(header->Property("CreateDate"), display.ReadDateFormatCode());
+        std::shared_ptr<INumberFormatter> formatter;
+        INumberFormatter& numbers = numberFormatter(formatter);
+        return cartRow(header->Property("ReqName"), Variant(created),
+                       Variant(numbers.FormatNumber(session.LocaleID(), lines)),
+                       Variant(numbers.FormatCurrency(session.LocaleID(), currency, vb::CDbl(Variant(total)))));
+    });
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetLogRequisition(const std::shared_ptr<IKxSession>& p_objSession,
+                                                         std::int32_t p_lReqID, Variant& p_ReqName,
+                                                         Variant& p_Requisitioner, Variant& p_CreateDate,
+                                                         Variant& p_Cost, Variant& p_sJustification,
+                                                         Variant& p_CurrencyCode, Variant& p_CustomData) {
+    return run("GetLogRequisition", [&] {
+        const auto req = requisition();
+        DisplayBuilder display(factory(), p_objSession, p_CustomData);
+        const std::int32_t dateFormat = display.ReadDateFormatCode();
+        if (!req->GetHeader(p_objSession, p_lReqID, true, p_CustomData)) raiseBusinessFailure(*req);
+        // The header values are the page's as soon as they are read; a later failure leaves them.
+        IKxSession& session = utility::required(p_objSession);
+        const auto header = req->Header();
+        const std::string currency = session.BorgCurrencyCode();
+        p_ReqName = header->Property("ReqName");
+        p_Requisitioner = header->Property("RequisitionerName");
+        p_CreateDate = header->Property("CreateDate");
+        p_sJustification = header->Property("Justification");
+        p_CurrencyCode = Variant(currency);
+        p_CreateDate = Variant(display.FormatDisplayDate(p_CreateDate, dateFormat));
+        Currency total{}, subTotal{}, tax{};
+        std::int32_t lines = 0;
+        // Totals that cannot be read leave the cost as the page passed it.
+        if (req->GetTotals(p_objSession, p_lReqID, total, subTotal, tax, lines, currency, p_CustomData)) {
+            std::shared_ptr<INumberFormatter> formatter;
+            p_Cost = Variant(
+                numberFormatter(formatter).FormatCurrency(session.LocaleID(), currency, vb::CDbl(Variant(total))));
+        }
+        const auto log = req->GetReqLog(p_objSession, p_lReqID, "", p_CustomData);
+        if (!req->Success()) raiseBusinessFailure(*req, Source::Empty);
+        return display.allRows(utility::required(log),
+                               {displayDate(display, dateFormat, "UIDisplay_DateLogged", "DateLogged")});
+    });
+}
+
 // The members in alphabetical order, as the pages' interface lists them.
 const DispatchTable& UIReq::dispatchTable() const {
     const VariantList custom{Variant::missing()};
@@ -672,6 +721,8 @@ const DispatchTable& UIReq::dispatchTable() const {
             .method("GetListCostCenter", &UIReq::GetListCostCenter, custom)
             .method("GetListCostDistribs", &UIReq::GetListCostDistribs, custom)
             .method("GetListPage", &UIReq::GetListPage, custom)
+            .method("GetLogRequisition", &UIReq::GetLogRequisition, custom)
+            .method("GetReqCart", &UIReq::GetReqCart, custom)
             .method("GetReqName", &UIReq::GetReqName, custom)
             .method("GetReqStatus", &UIReq::GetReqStatus, custom)
             .method("GetReqTotals", &UIReq::GetReqTotals, custom)

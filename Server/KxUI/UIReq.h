@@ -5,8 +5,10 @@
 // Only GetItemsRs and GetItemDetails set Success; every other member leaves it as it was.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "Server/KxUI/FacadeFrame.h"
 
@@ -132,6 +134,19 @@ public:
     bool SetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
                                 const std::string& p_sJustification, Variant& p_CustomData);
 
+    // --- Cart box and history
+    // One row of display texts: name, creation date, line count and total of the requisition, or for an
+    // id of 0 or below the configured default name ("Ordavia"/"Defaults"/"ReqName"), "", "0" and "0".
+    std::shared_ptr<ado::Recordset> GetReqCart(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                               Variant& p_CustomData);
+    // The requisition's log with a display date per entry; the header values into the six parameters
+    // (p_Cost only when the totals could be read), written as soon as the header is read.
+    std::shared_ptr<ado::Recordset> GetLogRequisition(const std::shared_ptr<IKxSession>& p_objSession,
+                                                      std::int32_t p_lReqID, Variant& p_ReqName,
+                                                      Variant& p_Requisitioner, Variant& p_CreateDate, Variant& p_Cost,
+                                                      Variant& p_sJustification, Variant& p_CurrencyCode,
+                                                      Variant& p_CustomData);
+
     const DispatchTable& dispatchTable() const override;
 
 private:
@@ -139,6 +154,9 @@ private:
     static bool isEditable(std::int32_t status);
 
     std::shared_ptr<IRequisition> requisition();
+    // A member that is one requisition call (or calls joined with &&): a False answer is raised with
+    // the requisition's error and the given source; True otherwise.
+    bool serviceCall(std::string_view member, Source source, const std::function<bool(IRequisition&)>& call);
     // A page's number as the user typed it, read in the session's locale; the member's message when it
     // is no number of that locale. A quantity is rounded half to even to four places.
     Variant enteredQuantity(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message);

@@ -23,34 +23,6 @@ constexpr std::int32_t kNoReviewersCode = 7;
 
 Variant sessionArg(const std::shared_ptr<IKxSession>& session) { return Variant(ObjectPtr(session)); }
 
-// A record of fixed columns for a page: not connected, client-side, opened without a source, one row.
-// A text column is as wide as stated, or as its value when that is longer (a long justification is
-// shown whole rather than failing the page).
-struct FixedColumn {
-    const char* name;
-    std::int32_t type;
-    std::int32_t definedSize;
-    Variant value;
-};
-
-std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns) {
-    auto record = std::make_shared<ado::Recordset>();
-    record->setCursorLocation(ado::adUseClient);
-    const auto fields = record->Fields();
-    for (const FixedColumn& c : columns) {
-        const std::int32_t width = c.value.isNull() || c.type != ado::adVarWChar
-                                       ? c.definedSize
-                                       : std::max<std::int32_t>(c.definedSize, vb::Len(vb::CStr(c.value)));
-        fields->Append(c.name, c.type, width, ado::adFldUnspecified);
-    }
-    record->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,
-                 ado::adCmdUnspecified);
-    record->AddNew();
-    for (std::size_t i = 0; i < columns.size(); ++i) record->setFieldValue(i, columns[i].value);
-    record->Update();
-    return record;
-}
-
 }  // namespace
 
 // By name, as the pages' engine is reached: a class registered in the engine's place answers with its
