@@ -1,8 +1,10 @@
 #include "Platform/mail/MailAddress.h"
 
 #include <cctype>
+#include <optional>
 
 #include "Platform/com/ComError.h"
+#include "Platform/mail/GMimeSupport.h"
 #include "Platform/mail/MailErrors.h"
 
 namespace kx::mail {
@@ -22,8 +24,8 @@ std::string trim(std::string_view s) {
     return std::string(s.substr(first, last - first + 1));
 }
 
-// The characters of a dot-atom (RFC 5322), the only local parts accepted: quoted local parts are
-// legal but nobody's purchasing mailbox needs one, and refusing them keeps parsing simple.
+// The characters of a dot-atom (RFC 5322), the only local parts passed on: GMime reads quoted local
+// parts too, which are legal but which nobody's purchasing mailbox needs.
 bool isAtomChar(char c) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
     return std::string_view("!#$%&'*+-/=?^_`{|}~").find(c) != std::string_view::npos;
@@ -48,14 +50,20 @@ bool isAddrSpec(std::string_view s) {
     return isDotAtom(s.substr(0, at), false) && isDotAtom(s.substr(at + 1), true);
 }
 
-std::string unquote(std::string name) {
-    if (name.size() >= 2 && name.front() == '"' && name.back() == '"') name = name.substr(1, name.size() - 2);
-    std::string out;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 1 < name.size()) ++i;
-        out += name[i];
-    }
-    return out;
+// The one mailbox GMime reads in the text: its display name unquoted and with encoded words decoded.
+std::optional<MailAddress> readMailbox(const std::string& text) {
+    const GOwned<InternetAddressList> list(internet_address_list_parse(strictAddressOptions(), text.c_str()));
+    if (!list || internet_address_list_length(list.get()) != 1) return std::nullopt;
+    InternetAddress* address = internet_address_list_get_address(list.get(), 0);
+    if (!INTERNET_ADDRESS_IS_MAILBOX(address)) return std::nullopt;
+    const char* name = internet_address_get_name(address);
+    return MailAddress{name ? name : "", internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address))};
+}
+
+// GMime mends what it cannot read ("a@b@" reads as "a@b"): the address it found must stand in the
+// text as written, alone or in angle brackets at the end.
+bool writtenAsIs(const std::string& text, const std::string& address) {
+    return text == address || text.ends_with("<" + address + ">");
 }
 
 // Splits at separators that stand outside quotes and angle brackets.
@@ -94,16 +102,10 @@ void checkHeaderValue(std::string_view value, std::string_view field) {
 MailAddress parseAddress(std::string_view text, std::string_view field) {
     checkHeaderValue(text, field);
     const std::string s = trim(text);
-    const auto open = s.rfind('<');
-    if (open == std::string::npos) {
-        if (!isAddrSpec(s)) refuse(field, "is not a valid mail address");
-        return {"", s};
-    }
-    if (s.back() != '>') refuse(field, "is not a valid mail address");
-    const std::string address = s.substr(open + 1, s.size() - open - 2);
-    const std::string name = unquote(trim(s.substr(0, open)));
-    if (!isAddrSpec(address)) refuse(field, "is not a valid mail address");
-    return {name, address};
+    const auto mailbox = readMailbox(s);
+    if (!mailbox || !isAddrSpec(mailbox->address) || !writtenAsIs(s, mailbox->address))
+        refuse(field, "is not a valid mail address");
+    return *mailbox;
 }
 
 std::vector<MailAddress> parseAddressList(std::string_view text, std::string_view field) {

@@ -1,21 +1,17 @@
 #include "Platform/mail/MimeMessage.h"
 
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <ctime>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbString.h"
+#include "Platform/mail/GMimeSupport.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/win/Guid.h"
 
 namespace kx::mail {
 
 namespace {
-
-const char* const kCrlf = "\r\n";
 
 bool isPrintableAscii(std::string_view s) {
     for (const char c : s)
@@ -48,30 +44,15 @@ std::string formatList(const std::vector<MailAddress>& list) {
     return out;
 }
 
-std::string rfc5322Date() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[64];
-    static const char* const days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    const long offset = local.tm_gmtoff / 60;
-    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%02ld%02ld", days[local.tm_wday], local.tm_mday,
-                  months[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
-                  offset < 0 ? '-' : '+', std::labs(offset) / 60, std::labs(offset) % 60);
-    return text;
-}
-
 // Text with every line end as CRLF.
 std::string crlfLines(std::string_view text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
-            out += kCrlf;
+            out += "\r\n";
             if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
         } else if (text[i] == '\n') {
-            out += kCrlf;
+            out += "\r\n";
         } else {
             out += text[i];
         }
@@ -126,10 +107,58 @@ std::string fileNameParameter(std::string_view name) {
     return encoded;
 }
 
-std::string bodyPart(const std::string& body, bool html) {
-    std::string part = std::string("Content-Type: ") + (html ? "text/html" : "text/plain") + "; charset=utf-8\r\n";
-    if (fitsSevenBit(body)) return part + "Content-Transfer-Encoding: 7bit\r\n\r\n" + crlfLines(body) + kCrlf;
-    return part + "Content-Transfer-Encoding: base64\r\n\r\n" + base64Encode(crlfLines(body), true) + kCrlf;
+// A header GMime carries as it is written here. GMime would spell an ASCII display name unquoted,
+// write encoded words longer than the 75 characters RFC 2047 allows and name the charset of an
+// RFC 2231 parameter in capitals; what it is given is parsed into its objects all the same. The
+// header appended is the list's last; should GMime have put it elsewhere, it writes it its own way.
+void setHeader(GMimeObject* object, const char* name, const std::string& value) {
+    g_mime_object_append_header(object, name, value.c_str(), "utf-8");
+    GMimeHeaderList* list = g_mime_object_get_header_list(object);
+    const int count = g_mime_header_list_get_count(list);
+    GMimeHeader* last = count > 0 ? g_mime_header_list_get_header_at(list, count - 1) : nullptr;
+    if (last && g_ascii_strcasecmp(g_mime_header_get_name(last), name) == 0)
+        g_mime_header_set_raw_value(last, (" " + value + "\n").c_str());
+}
+
+GOwned<GMimePart> newPart(const std::string& mimeType, std::string_view data, GMimeContentEncoding encoding) {
+    const auto slash = mimeType.find('/');
+    GOwned<GMimePart> part(g_mime_part_new_with_type(mimeType.substr(0, slash).c_str(),
+                                                     mimeType.substr(slash + 1).c_str()));
+    const GOwned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data.data(), data.size()));
+    const GOwned<GMimeDataWrapper> content(
+        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part.get(), content.get());
+    g_mime_part_set_content_encoding(part.get(), encoding);
+    return part;
+}
+
+// The body with CRLF line ends: as it stands when 7-bit lines carry it, else base64.
+GOwned<GMimePart> bodyPart(const std::string& body, bool html) {
+    const std::string text = crlfLines(body);
+    auto part = newPart(html ? "text/html" : "text/plain", text,
+                        fitsSevenBit(body) ? GMIME_CONTENT_ENCODING_7BIT : GMIME_CONTENT_ENCODING_BASE64);
+    g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.get()), "charset", "utf-8");
+    return part;
+}
+
+GOwned<GMimePart> attachmentPart(const MailAttachment& attachment) {
+    checkHeaderValue(attachment.fileName, "attachment name");
+    auto part = newPart(contentTypeOf(attachment.fileName), attachment.data, GMIME_CONTENT_ENCODING_BASE64);
+    setHeader(GMIME_OBJECT(part.get()), "Content-Disposition",
+              "attachment; " + fileNameParameter(attachment.fileName));
+    return part;
+}
+
+// The whole message, CRLF line ends.
+std::string written(GMimeMessage* message) {
+    GMimeFormatOptions* options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    const GOwned<GMimeStream> stream(g_mime_stream_mem_new());
+    const auto length = g_mime_object_write_to_stream(GMIME_OBJECT(message), options, stream.get());
+    g_mime_format_options_free(options);
+    if (length < 0) raiseError(mailErrSendFailed, "Mail", "The mail could not be written.");
+    const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
+    return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
 }
 
 bool isToken(std::string_view name) {
@@ -160,25 +189,20 @@ void checkAll(const std::vector<MailAddress>& list, std::string_view field) {
 }  // namespace
 
 std::string base64Encode(std::string_view data, bool wrap) {
-    static const char* const alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded(GMIME_BASE64_ENCODE_LEN(data.size()), '\0');
+    int state = 0;
+    guint32 save = 0;
+    encoded.resize(g_mime_encoding_base64_encode_close(reinterpret_cast<const unsigned char*>(data.data()),
+                                                       data.size(), reinterpret_cast<unsigned char*>(encoded.data()),
+                                                       &state, &save));
+    // GMime ends each line of 76 characters, the last one too, with LF.
     std::string out;
-    out.reserve(data.size() * 4 / 3 + data.size() / 38 + 4);
-    std::size_t line = 0;
-    for (std::size_t i = 0; i < data.size(); i += 3) {
-        const std::size_t n = std::min<std::size_t>(3, data.size() - i);
-        std::uint32_t v = static_cast<unsigned char>(data[i]) << 16;
-        if (n > 1) v |= static_cast<unsigned char>(data[i + 1]) << 8;
-        if (n > 2) v |= static_cast<unsigned char>(data[i + 2]);
-        out += alphabet[(v >> 18) & 63];
-        out += alphabet[(v >> 12) & 63];
-        out += n > 1 ? alphabet[(v >> 6) & 63] : '=';
-        out += n > 2 ? alphabet[v & 63] : '=';
-        line += 4;
-        if (wrap && line == 76 && i + 3 < data.size()) {
-            out += kCrlf;
-            line = 0;
-        }
+    out.reserve(encoded.size() + encoded.size() / 76 + 2);
+    for (const char c : encoded) {
+        if (c != '\n') out += c;
+        else if (wrap) out += "\r\n";
     }
+    if (out.ends_with("\r\n")) out.resize(out.size() - 2);
     return out;
 }
 
@@ -218,35 +242,37 @@ std::string MimeMessage::render() const {
     }
     if (envelopeRecipients().empty()) raiseError(mailErrInvalidParameter, "Mail", "The mail has no recipient.");
 
-    const std::string domain = from.address.substr(from.address.rfind('@') + 1);
-    std::string m;
-    m += "Date: " + rfc5322Date() + kCrlf;
-    m += "Message-ID: <" + win::Guid::create() + "@" + domain + ">" + kCrlf;
-    m += "From: " + formatAddress(from) + kCrlf;
-    if (sender) m += "Sender: " + formatAddress(*sender) + kCrlf;
-    if (!to.empty()) m += "To: " + formatList(to) + kCrlf;
-    if (!cc.empty()) m += "Cc: " + formatList(cc) + kCrlf;
-    if (!replyTo.empty()) m += "Reply-To: " + formatList(replyTo) + kCrlf;
-    m += "Subject: " + encodeHeaderText(subject) + kCrlf;
-    if (importance == ImportanceLow) m += "Importance: low\r\nX-Priority: 5\r\n";
-    if (importance == ImportanceHigh) m += "Importance: high\r\nX-Priority: 1\r\n";
-    for (const auto& [name, value] : headers) m += name + ": " + encodeHeaderText(value) + kCrlf;
-    m += "MIME-Version: 1.0\r\n";
-    if (attachments.empty()) return m + bodyPart(body, html);
-
-    const std::string boundary = "=_kx_" + win::Guid::create();
-    m += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
-    m += "This is a multi-part message in MIME format.\r\n";
-    m += "--" + boundary + kCrlf + bodyPart(body, html);
-    for (const auto& a : attachments) {
-        checkHeaderValue(a.fileName, "attachment name");
-        m += "--" + boundary + kCrlf;
-        m += "Content-Type: " + contentTypeOf(a.fileName) + kCrlf;
-        m += "Content-Transfer-Encoding: base64\r\n";
-        m += "Content-Disposition: attachment; " + fileNameParameter(a.fileName) + "\r\n\r\n";
-        m += base64Encode(a.data, true) + kCrlf;
+    useGMime();
+    const GOwned<GMimeMessage> message(g_mime_message_new(FALSE));
+    GMimeObject* top = GMIME_OBJECT(message.get());
+    GDateTime* now = g_date_time_new_now_local();
+    g_mime_message_set_date(message.get(), now);
+    g_date_time_unref(now);
+    g_mime_message_set_message_id(message.get(),
+                                  (win::Guid::create() + "@" + from.address.substr(from.address.rfind('@') + 1)).c_str());
+    setHeader(top, "From", formatAddress(from));
+    if (sender) setHeader(top, "Sender", formatAddress(*sender));
+    if (!to.empty()) setHeader(top, "To", formatList(to));
+    if (!cc.empty()) setHeader(top, "Cc", formatList(cc));
+    if (!replyTo.empty()) setHeader(top, "Reply-To", formatList(replyTo));
+    setHeader(top, "Subject", encodeHeaderText(subject));
+    if (importance == ImportanceLow || importance == ImportanceHigh) {
+        setHeader(top, "Importance", importance == ImportanceLow ? "low" : "high");
+        setHeader(top, "X-Priority", importance == ImportanceLow ? "5" : "1");
     }
-    return m + "--" + boundary + "--\r\n";
+    for (const auto& [name, value] : headers) setHeader(top, name.c_str(), encodeHeaderText(value));
+
+    const GOwned<GMimePart> body = bodyPart(this->body, html);
+    if (attachments.empty()) {
+        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(body.get()));
+        return written(message.get());
+    }
+    const GOwned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
+    g_mime_multipart_set_prologue(mixed.get(), "This is a multi-part message in MIME format.");
+    g_mime_multipart_add(mixed.get(), GMIME_OBJECT(body.get()));
+    for (const auto& a : attachments) g_mime_multipart_add(mixed.get(), GMIME_OBJECT(attachmentPart(a).get()));
+    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
+    return written(message.get());
 }
 
 }  // namespace kx::mail

@@ -40,6 +40,54 @@ TEST(MailAddressTest, ListsSplitOutsideQuotes) {
     EXPECT_TRUE(parseAddressList("", "Cc").empty());
 }
 
+// GMime reads the display name (encoded words decoded, quoted pairs undone); what it would mend or
+// read past (a second at sign, a comment after the address) is refused.
+TEST(MailAddressTest, DisplayNamesAsGMimeReadsThem) {
+    const struct {
+        const char* text;
+        const char* name;  // nullptr: refused
+        const char* address;
+    } cases[] = {
+        {"=?UTF-8?B?5pys5paH?= <q@example.com>", "本文", "q@example.com"},
+        {"\"A \\\"quoted\\\" name\" <q@example.com>", "A \"quoted\" name", "q@example.com"},
+        {"<q@example.com>", "", "q@example.com"},
+        {"q@example.com (Purchasing)", nullptr, ""},
+        {"x@y@example.com", nullptr, ""},
+        {"Name <a@b.example> trailing", nullptr, ""},
+        {"Group: a@example.com;", nullptr, ""},
+    };
+    for (const auto& c : cases) {
+        if (!c.name) {
+            EXPECT_EQ(raisedError([&] { parseAddress(c.text, "To"); }), mailErrInvalidParameter) << c.text;
+            continue;
+        }
+        EXPECT_EQ(parseAddress(c.text, "To"), (MailAddress{c.name, c.address})) << c.text;
+    }
+}
+
+// Base64 as attachments carry it: RFC 4648's vectors, lines of 76 characters ended by CRLF when
+// wrapped, and no line end after the last.
+TEST(MimeMessageTest, Base64) {
+    std::string fullLine;  // 57 bytes "xxx...", 76 characters
+    for (int i = 0; i < 19; ++i) fullLine += "eHh4";
+    const struct {
+        std::string data;
+        bool wrap;
+        std::string expected;
+    } cases[] = {
+        {"", true, ""},
+        {"f", false, "Zg=="},
+        {"fo", false, "Zm8="},
+        {"foo", true, "Zm9v"},
+        {"foobar", false, "Zm9vYmFy"},
+        {std::string(57, 'x'), true, fullLine},
+        {std::string(60, 'x'), true, fullLine + "\r\n" + "eHh4"},
+        {std::string(60, 'x'), false, fullLine + "eHh4"},
+        {std::string(114, 'x'), true, fullLine + "\r\n" + fullLine},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64Encode(c.data, c.wrap), c.expected) << c.data.size() << " bytes";
+}
+
 TEST(MimeMessageTest, NonAsciiHeadersBecomeEncodedWordsWithinLineLength) {
     MimeMessage m;
     m.from = {"発注 担当", "po@example.jp"};
