@@ -42,13 +42,17 @@ void itemIns(ado::ProcedureCall& call) {
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
-    const Variant next =
-        call.session().scalar("SELECT COALESCE(MAX(LineNum), 0) + 1 FROM POItem WHERE POID = ?", {call.arg(0)});
+    // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
+    // it believes small as a walk over every line, which a call adding thousands of lines in one
+    // transaction repeats for each of them.
+    const Variant last =
+        call.session().scalar("SELECT LineNum FROM POItem WHERE POID = ? ORDER BY LineNum DESC LIMIT 1", {call.arg(0)});
+    const std::int32_t next = last.isNull() ? 1 : vb::CLng(last) + 1;
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
     const bool withCommodity = call.argCount() > 27;
     const Variant& alias = call.arg(withCommodity ? 27 : 26);
-    VariantList values{call.arg(0), Variant(vb::CLng(next)), status, Variant(call.now()), call.arg(25), alias};
+    VariantList values{call.arg(0), Variant(next), status, Variant(call.now()), call.arg(25), alias};
     if (withCommodity) {
         columns += ", CommodityID";
         markers += ", ?";

@@ -132,6 +132,36 @@ TEST_P(PurchaseOrderTest, ScopeIsCheckedAgainstTheOrdersOwner) {
     EXPECT_TRUE(po->GetHeader(clerk, orderOf(own, acme_), true)) << failure(*po);
 }
 
+// A new line takes the number after the order's last one (not after its count), 1 on an order without
+// lines; the lines of one call number on from one another.
+TEST_P(PurchaseOrderTest, NewLinesNumberOnFromTheLastLine) {
+    const struct {
+        const char* kept;  // the order's lines left before the call (it has 1 and 2)
+        const char* expected;
+    } cases[] = {{"1, 2", "1,2,3,4"}, {"2", "2,3,4"}, {"0", "1,2"}};
+    const auto po = purchaseOrder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::int32_t req = 0;
+        const std::int32_t order = acmeOrder(demo_, req);
+        sql("DELETE FROM POItem WHERE POID = ? AND LineNum NOT IN (" + std::string(c.kept) + ")", {Variant(order)});
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        for (const char* part : {"First", "Second"}) {
+            const auto line = make<IPOItem>("KxPO03.POItem");
+            line->LetProperty("SupplierID", Variant(acme_));
+            line->LetProperty("PartDesc", Variant(std::string(part)));
+            items->Add(line, "");
+        }
+        std::int32_t costCentre = 7;
+        ASSERT_TRUE(po->AddItems(demo, items, order, costCentre)) << failure(*po);
+        std::string numbers;
+        for (std::int32_t n = 1; n <= 4; ++n)
+            if (number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND LineNum = ?", {Variant(order), Variant(n)}))
+                numbers += (numbers.empty() ? "" : ",") + std::to_string(n);
+        EXPECT_EQ(numbers, c.expected);
+    }
+}
+
 TEST_P(PurchaseOrderTest, LineWritesAreAllOrNothing) {
     const auto po = purchaseOrder();
     const auto items = make<IPOItems>("KxPO03.POItems");
