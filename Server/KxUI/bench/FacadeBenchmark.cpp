@@ -10,7 +10,10 @@
 //   the list's SQL read into a client-side recordset on a connection held open;
 // - UIReq.GetListPage by name, its first and its last page of the 10,000 requisitions, against the
 //   requisition's privilege question and "ReqListView_Lst" read into a client-side recordset on a
-//   connection held open.
+//   connection held open;
+// - UIWF.GetApproverListPage, the first and the last page of an approval in-box of 10,000 steps that
+//   reach the user through a delegation, against what it must do at least: the "bac" question and
+//   "Approval_Lst_Delegation" read into a client-side recordset on a connection held open.
 //
 //   build/bin/kxui_bench                          SQLite
 //   scripts/with-postgres build/bin/kxui_bench    SQLite and PostgreSQL
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -37,6 +41,7 @@
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxUtility03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -47,6 +52,7 @@ struct Tenant {
     std::unique_ptr<TestDatabase> db;
     std::string name;
     std::int32_t topCommodity = 0;
+    std::int32_t demo = 0, borg = 0;
 };
 
 constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250;
@@ -79,8 +85,21 @@ void load(Tenant& t) {
               "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, CreateDate, SubmitDate) "
               "SELECT u.HomeBorgID, 'B' || n.i, 'Bench requisition ' || n.i, 2, u.SysUserID, CURRENT_TIMESTAMP, "
               "CURRENT_TIMESTAMP FROM n, SysUser u WHERE u.LoginID = 'demo'");
+    // Every requisition waits for one approver, who hands his approvals to the demonstration user.
+    s.execute("INSERT INTO SysUser (LoginID, Name, HomeBorgID) SELECT 'delegator', 'Away Approver', HomeBorgID "
+              "FROM SysUser WHERE LoginID = 'demo'");
+    s.execute("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
+              "Enabled) SELECT a.HomeBorgID, a.SysUserID, d.SysUserID, ?, ?, TRUE FROM SysUser a, SysUser d WHERE "
+              "a.LoginID = 'delegator' AND d.LoginID = 'demo'",
+              {Variant(Date{36526}), Variant(Date{73051})});
+    s.execute("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, "
+              "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, ApproveBeginDate) SELECT r.ReqID, 1, 1, 0, "
+              "r.RequisitionerID, a.SysUserID, a.HomeBorgID, 3, 0, 0, r.CreateDate FROM Req r, SysUser a WHERE "
+              "a.LoginID = 'delegator' AND r.ReqNum LIKE 'B%'");
     s.commit();
     s.execute("ANALYZE");
+    t.demo = vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'"));
+    t.borg = vb::CLng(s.scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'"));
     t.topCommodity = vb::CLng(s.scalar("SELECT CommodityID FROM Commodity WHERE LNum = 1"));
 }
 
@@ -119,6 +138,51 @@ SearchStatement searchStatement(const std::string& shown) {
         named.emplace_back(declared.substr(from + 1, declared.find(' ', from) - from - 1), next());
     const auto bound = ado::NamedSql::bind(text, named, "bench");
     return {bound.sql, bound.values};
+}
+
+// The approval in-box page beside the privilege question and the procedure it cannot do without.
+void registerInbox(const Tenant& e) {
+    const auto session = signedInSession(e.db->connectionString(), e.demo, e.borg);
+    const ObjectPtr wf = createObject("KxUI03.UIWF");
+    for (const std::int32_t page : {0, -1}) {
+        const auto rows = objectAs<ado::Recordset>(
+            callMember(wf, "GetApproverListPage", {Variant(session), Variant(""), Variant(page)}));
+        if (!rows) throw std::runtime_error("GetApproverListPage: no page");
+        std::fprintf(stderr, "%s: in-box page %d of %d rows shows %d\n", e.name.c_str(), page,
+                     vb::CLng(rows->Collect(Variant("UIDisplay_TotalRecords"))), rows->RecordCount());
+        benchmark::RegisterBenchmark((e.name + "/UIWF.GetApproverListPage(" + std::to_string(page) + ")").c_str(),
+                                     [session, wf, page](benchmark::State& state) {
+                                         for (auto _ : state) {
+                                             const auto rows = objectAs<ado::Recordset>(callMember(
+                                                 wf, "GetApproverListPage",
+                                                 {Variant(session), Variant(""), Variant(page)}));
+                                             if (!rows || rows->RecordCount() != 20) state.SkipWithError("no page");
+                                         }
+                                     })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    const auto db = e.db.get();
+    benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) {
+            const auto privilege = make<IUserPrivilege>("KxCOM03.UserPrivilege");
+            std::int32_t userFilter = 0;
+            std::string borgs;
+            if (!privilege->ReadAccess(session, "bac", userFilter, borgs)) state.SkipWithError("no bac");
+            auto command = std::make_shared<ado::Command>();
+            command->setActiveConnection(Variant(connection));
+            command->setCommandText("Approval_Lst_Delegation");
+            command->setCommandType(ado::adCmdStoredProc);
+            for (const Variant& v : {Variant(session->UserID()), Variant(""), Variant(borgs)})
+                command->Parameters()->Append(command->CreateParameter(
+                    "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
+            auto rows = std::make_shared<ado::Recordset>();
+            rows->setCursorLocation(ado::adUseClient);
+            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly,
+                       ado::adCmdStoredProc);
+            if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole in-box");
+        }
+    })->Unit(benchmark::kMicrosecond);
 }
 
 // The demonstration user's session on the engine's database, as the facade's calls take it.
@@ -224,6 +288,8 @@ void registerEngine(const Tenant& e) {
             benchmark::DoNotOptimize(rows->RecordCount());
         }
     })->Unit(benchmark::kMicrosecond);
+
+    registerInbox(e);
 }
 
 // The requisition list page as a page asks for it, beside what the requisition asks of the database.
