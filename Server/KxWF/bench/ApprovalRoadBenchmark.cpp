@@ -8,17 +8,22 @@
 //   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
 //
-// Before timing, each tenant prints the median time of each step, and on PostgreSQL how many roads a
-// second eight sessions at once make, each on requisitions of its own.
+// Before timing, each tenant prints the median time of each step, the road against its floor (below),
+// and on PostgreSQL how many roads a second eight sessions at once make, each on requisitions of its own.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -197,6 +202,165 @@ void check(Tenant& t) {
         count("SELECT ReqStatusID FROM Req WHERE ReqID = ?"), count("SELECT COUNT(*) FROM PO WHERE ReqID = ?"));
 }
 
+// The floor a road cannot go below, measured on the same run.
+//
+// SQLite: every commit waits for one sync of the log, so the floor is the road's commits times the
+// measured sync of this disk, plus its work (the process's CPU time, the engine's included). Commits
+// are counted as the log's commit frames, the log emptied before each road.
+//
+// PostgreSQL: every round trip waits for the server, so the floor is the road's round trips times the
+// measured round trip of "SELECT 1", plus the server's time. Both are read from the server's log of
+// statements and their durations, switched on for the measured roads only (a superuser's settings on
+// the throw-away cluster, whose log scripts/with-postgres keeps beside the data folder).
+
+std::uint32_t bigEndian(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The commit frames of the current log (frames of an earlier pass carry other salts).
+int logCommits(const std::string& log) {
+    std::ifstream in(log, std::ios::binary);
+    unsigned char header[32];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    const std::uint32_t pageSize = bigEndian(header + 8), salt1 = bigEndian(header + 16),
+                        salt2 = bigEndian(header + 20);
+    std::vector<char> page(pageSize);
+    int commits = 0;
+    for (unsigned char frame[24]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) {
+        if (bigEndian(frame + 8) != salt1 || bigEndian(frame + 12) != salt2) break;
+        if (bigEndian(frame + 4) != 0) ++commits;
+        if (!in.read(page.data(), pageSize)) break;
+    }
+    return commits;
+}
+
+// One page appended and synced, as a commit syncs the log: the median of 50.
+double syncMs(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / "sync-probe";
+    const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+    if (fd < 0) return 0;
+    std::vector<char> page(4096, 'x');
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        if (::write(fd, page.data(), page.size()) != static_cast<ssize_t>(page.size()) || ::fdatasync(fd) != 0) break;
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    ::close(fd);
+    std::filesystem::remove(probe);
+    return median(times);
+}
+
+double cpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+constexpr int kFloorRoads = 11;
+
+void sqliteFloor(const Tenant& t) {
+    const Sessions sessions = signIn(t);
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    const std::string file = vb::CStr(s.scalar("SELECT file FROM pragma_database_list WHERE name = 'main'"));
+    const double sync = syncMs(std::filesystem::path(file).parent_path());
+    std::vector<double> wall, work, commits;
+    for (int i = 0; i < kFloorRoads; ++i) {
+        s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        const double cpu = cpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        road(sessions);
+        wall.push_back(msSince(start));
+        work.push_back(cpuMs() - cpu);
+        commits.push_back(logCommits(file + "-wal"));
+    }
+    const double floor = median(commits) * sync + median(work);
+    std::printf("%s/%ld: road %.1f ms; work (CPU) %.1f ms, %.0f commits x sync %.2f ms: floor %.1f ms; ratio %.2fx\n",
+                t.engine.c_str(), t.history, median(wall), median(work), median(commits), sync, floor,
+                median(wall) / floor);
+}
+
+struct ServerLog {
+    int trips = 0;
+    double serverMs = 0;
+};
+
+// The statements the server logged after `from` (a byte offset), and the sum of their durations.
+ServerLog serverLogSince(const std::string& log, std::streamoff from) {
+    std::ifstream in(log);
+    in.seekg(from);
+    ServerLog read;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t at = line.find("duration: ");
+        if (at == std::string::npos) continue;
+        read.serverMs += std::atof(line.c_str() + at + 10);
+        if (line.find(" execute ") != std::string::npos || line.find(" statement: ") != std::string::npos)
+            ++read.trips;
+    }
+    return read;
+}
+
+std::streamoff sizeOf(const std::string& file) {
+    std::error_code e;
+    const auto size = std::filesystem::file_size(file, e);
+    return e ? 0 : static_cast<std::streamoff>(size);
+}
+
+void postgresFloor(const Tenant& t) {
+    const Sessions sessions = signIn(t);
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    const std::string log =
+        (std::filesystem::path(vb::CStr(s.scalar("SELECT current_setting('data_directory')"))).parent_path() /
+         "server.log")
+            .string();
+    std::vector<double> trip;
+    for (int i = 0; i < 1000; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        s.scalar("SELECT 1");
+        trip.push_back(msSince(start) * 1000);
+    }
+    const double rtt = median(trip);
+    const auto setting = [&](const std::string& change) {
+        s.execute("ALTER SYSTEM " + change);
+        s.execute("SELECT pg_reload_conf()");
+        // The server signals its sessions, which read the new setting before their next statement.
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    };
+    const auto timed = [&](const char* fsync) {
+        setting(std::string("SET fsync = ") + fsync);
+        std::vector<double> wall;
+        for (int i = 0; i < kFloorRoads; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            road(sessions);
+            wall.push_back(msSince(start));
+        }
+        return median(wall);
+    };
+    const double off = timed("off"), on = timed("on");
+    setting("SET fsync = off");
+    setting("SET log_min_duration_statement = 0");
+    std::vector<double> trips, server;
+    for (int i = 0; i < kFloorRoads; ++i) {
+        const std::streamoff from = sizeOf(log);
+        road(sessions);
+        const ServerLog read = serverLogSince(log, from);
+        trips.push_back(read.trips);
+        server.push_back(read.serverMs);
+    }
+    setting("RESET log_min_duration_statement");
+    const double floor = median(trips) * rtt / 1000 + median(server);
+    std::printf(
+        "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips x SELECT 1 %.0f us + server "
+        "%.1f ms: floor %.1f ms; ratio %.2fx (fsync off)\n",
+        t.engine.c_str(), t.history, off, on, median(trips), rtt, median(server), floor, off / floor);
+}
+
 // Roads per second from eight sessions at once, each taking its own requisitions down the road.
 void concurrently(const Tenant& t) {
     constexpr int kSessions = 8, kRoads = 12;
@@ -234,6 +398,8 @@ void registerTenant(Tenant& t) {
         generate(s, t);
     }
     check(t);
+    if (t.engine == "SQLite") sqliteFloor(t);
+    else postgresFloor(t);
     if (t.engine == "PostgreSQL") concurrently(t);
     const Tenant* tenant = &t;
     const auto run = [tenant](benchmark::State& state) {
