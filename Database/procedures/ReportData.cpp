@@ -6,26 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "Database/procedures/ReportColumns.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 
 namespace kx::db {
 namespace {
-
-constexpr std::int32_t kBlockSize = 1000;  // an address block
-constexpr std::int32_t kTextSize = 200;    // a date, a number, an amount
-
-std::vector<ado::ColumnType> formatted(const std::vector<std::pair<const char*, std::int32_t>>& columns) {
-    std::vector<ado::ColumnType> types;
-    for (const auto& [name, size] : columns) types.push_back({name, ado::adVarWChar, size});
-    return types;
-}
-
-std::string placeholders(const std::vector<ado::ColumnType>& columns) {
-    std::string text;
-    for (const auto& c : columns) text += ", '' AS " + c.name;
-    return text;
-}
 
 // "rpt_Req": @ReqID. One row per line, by line number; a requisition not yet submitted converts at its
 // creation date.

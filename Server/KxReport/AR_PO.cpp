@@ -17,12 +17,6 @@ Formatter price(const char* column) {
         [column](RowContext& r) { return Variant(r.report.util().FormatPrice(r.number(column), r.report.localeId())); };
 }
 
-Formatter quantity(const char* column) {
-    return [column](RowContext& r) {
-        return Variant(r.report.util().FormatNumber(r.number(column), r.report.localeId()));
-    };
-}
-
 Formatter address(const char* id, const char* contact) {
     return [id, contact](RowContext& r) {
         return Variant(r.report.util().FormatAddress(r.whole(id), r.text(contact), r.report.connString()));
@@ -94,11 +88,11 @@ const ReportSpec kSpec{
         {"lblGrandTotal", 11036, "Total:"},
     },
     {
-        {"FORMATTEDCREATEDATE", [](RowContext& r) { return Variant(r.report.reportDate(r.date("CreateDate"))); }},
+        {"FORMATTEDCREATEDATE", storedDate("CreateDate")},
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
-        {"FORMATTEDDELIVERBYDATE", [](RowContext& r) { return Variant(r.report.reportDate(r.date("DeliverByDate"))); }},
-        {"FORMATTEDORDERQTY", quantity("OrderQty")},
+        {"FORMATTEDDELIVERBYDATE", storedDate("DeliverByDate")},
+        {"FORMATTEDORDERQTY", localNumber("OrderQty")},
         {"FORMATTEDPRICE", price("UnitPrice")},
         {"FORMATTEDSALESTAXAMT", price("SalesTaxAmt")},
         {"FORMATTEDTOTALAMT",
@@ -107,7 +101,7 @@ const ReportSpec kSpec{
              return price("TotalAmt")(r);
          }},
         {"FORMATTEDGRANDTOTAL", grandTotal},
-        {"FORMATTEDBACKORDERQTY", quantity("BackOrderQty")},
+        {"FORMATTEDBACKORDERQTY", localNumber("BackOrderQty")},
         {"FORMATTEDSUPPLIER",
          [](RowContext& r) {
              const Variant block = address("SupplierAddressID", "SupplierContactName")(r);
@@ -120,17 +114,22 @@ const ReportSpec kSpec{
 
 AR_PO::AR_PO() : ReportFrame("AR_PO", kSpec) {}
 
-std::string AR_PO::GeneratePOFile(std::int32_t p_POID, const Variant&) { return generate(p_POID); }
+std::string AR_PO::GeneratePOFile(std::int32_t p_POID, const Variant&) {
+    return generate([&] { return VariantList{Variant(p_POID)}; });
+}
 
-std::shared_ptr<ado::Recordset> AR_PO::GetPOData(std::int32_t p_POID, const Variant&) { return getData(p_POID); }
+std::shared_ptr<ado::Recordset> AR_PO::GetPOData(std::int32_t p_POID, const Variant&) {
+    return getData({Variant(p_POID)});
+}
 
 std::shared_ptr<ado::Recordset> AR_PO::LocalizePORS(const std::shared_ptr<ado::Recordset>& rsInput, const Variant&) {
     return localize(rsInput);
 }
 
-void AR_PO::requireReader(std::int32_t poId) {
-    utility::requireDocument(session(), utility::documents::kOrder, poId, {"pop"},
+VariantList AR_PO::readableArguments(const VariantList& request, const utility::ListFilter&) {
+    utility::requireDocument(session(), utility::documents::kOrder, documentOf(request), {"pop"},
                              {11193, "User does not have Purchase Order privilege.", location("GetPOData")});
+    return request;
 }
 
 std::unique_ptr<ReportLayout> AR_PO::makeLayout() { return std::make_unique<ArPO>(); }

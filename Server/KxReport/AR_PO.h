@@ -17,7 +17,7 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    void requireReader(std::int32_t poId) override;
+    VariantList readableArguments(const VariantList& request, const utility::ListFilter& scope) override;
     std::unique_ptr<ReportLayout> makeLayout() override;
 };
 

@@ -77,7 +77,7 @@ const ReportSpec kSpec{
         {"lblGrandTotal", 11074, "Total:"},
     },
     {
-        {"FORMATTEDCREATEDATE", [](RowContext& r) { return Variant(r.report.reportDate(r.date("CreateDate"))); }},
+        {"FORMATTEDCREATEDATE", storedDate("CreateDate")},
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
         {"FORMATTEDDELIVERBYDATE",
@@ -112,18 +112,23 @@ const ReportSpec kSpec{
 
 AR_Req::AR_Req() : ReportFrame("AR_Req", kSpec) {}
 
-std::string AR_Req::GenerateReqFile(std::int32_t p_ReqID, const Variant&) { return generate(p_ReqID); }
+std::string AR_Req::GenerateReqFile(std::int32_t p_ReqID, const Variant&) {
+    return generate([&] { return VariantList{Variant(p_ReqID)}; });
+}
 
-std::shared_ptr<ado::Recordset> AR_Req::GetReqData(std::int32_t p_ReqID, const Variant&) { return getData(p_ReqID); }
+std::shared_ptr<ado::Recordset> AR_Req::GetReqData(std::int32_t p_ReqID, const Variant&) {
+    return getData({Variant(p_ReqID)});
+}
 
 std::shared_ptr<ado::Recordset> AR_Req::LocalizeReqRS(const std::shared_ptr<ado::Recordset>& rsInput, const Variant&) {
     return localize(rsInput);
 }
 
-void AR_Req::requireReader(std::int32_t reqId) {
+VariantList AR_Req::readableArguments(const VariantList& request, const utility::ListFilter&) {
     utility::requireDocument(
-        session(), utility::documents::kRequisition, reqId, {"req", "bac"},
+        session(), utility::documents::kRequisition, documentOf(request), {"req", "bac"},
         {11191, "User does not have Requisition privilege or Requisition approval privilege.", location("GetReqData")});
+    return request;
 }
 
 std::unique_ptr<ReportLayout> AR_Req::makeLayout() { return std::make_unique<ArRequisition>(); }

@@ -38,6 +38,16 @@ double RowContext::number(const char* column) const { return vb::CDbl(value(colu
 std::int32_t RowContext::whole(const char* column) const { return vb::CLng(value(column)); }
 std::string RowContext::text(const char* column) const { return vb::CStr(value(column)); }
 
+Formatter storedDate(const char* column) {
+    return [column](RowContext& r) { return Variant(r.report.reportDate(r.date(column))); };
+}
+
+Formatter localNumber(const char* column) {
+    return [column](RowContext& r) {
+        return Variant(r.report.util().FormatNumber(r.number(column), r.report.localeId()));
+    };
+}
+
 ReportFrame::ReportFrame(const std::string& className, const ReportSpec& spec)
     : ClassFrame({className, std::string(kReportTitle)}), spec_(spec) {}
 
@@ -56,25 +66,34 @@ std::string ReportFrame::reportDate(Date stored) {
     return util_.FormatDate(stored, localeId_, kReportDateFormat, userTimeZoneId_, kStoredTimeZone);
 }
 
-void ReportFrame::requireCatalogueCode() {
+Date ReportFrame::rateDate() const {
+    const Date now = ado::Clock::fixed().value_or(vb::NowUtc());
+    return vb::DateSerial(vb::Year(now), vb::Month(now), vb::Day(now));
+}
+
+void ReportFrame::refuse(std::int16_t message, const std::string& text) {
+    utility::refuse(session_, {message, text, location(spec_.getMember)});
+}
+
+utility::ListFilter ReportFrame::requireCatalogueCode() {
     const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(session_->ConnectionString());
     const auto row = data->SqlExecSpRs("Report_Sel_Class", {{Variant(spec_.className)}});
     if (!data->Success()) utility::raiseFailureOf(*data);
     const Variant code = data->NoRows() ? Variant() : row->Collect(Variant("PrivilegeCode"));
-    if (code.isNull() || vb::CStr(code).empty() || !utility::listFilter(session_, vb::CStr(code)))
-        utility::refuse(session_, {kNoReportPrivilege, "User does not have the privilege to run this report.",
-                                   location(spec_.getMember)});
+    const auto filter =
+        code.isNull() || vb::CStr(code).empty() ? std::nullopt : utility::listFilter(session_, vb::CStr(code));
+    if (!filter) refuse(kNoReportPrivilege, "User does not have the privilege to run this report.");
+    return *filter;
 }
 
-std::shared_ptr<ado::Recordset> ReportFrame::getData(std::int32_t documentId) {
+std::shared_ptr<ado::Recordset> ReportFrame::getData(const VariantList& request) {
     return run<Outcome::Untouched>(spec_.getMember, [&]() -> std::shared_ptr<ado::Recordset> {
         utility::required(session_);
-        requireCatalogueCode();
-        requireReader(documentId);
+        const VariantList arguments = readableArguments(request, requireCatalogueCode());
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(connString_);
-        auto rows = data->SqlExecSpRs(spec_.procedure, {{Variant(documentId)}});
+        auto rows = data->SqlExecSpRs(spec_.procedure, ParamArray{arguments});
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (data->NoRows()) return rows ? rows : std::make_shared<ado::Recordset>();
         return localize(rows);
@@ -96,14 +115,15 @@ std::shared_ptr<ado::Recordset> ReportFrame::localize(const std::shared_ptr<ado:
 }
 
 // A failed read or localisation writes no file; a file reserved for a run that then fails is removed.
-std::string ReportFrame::generate(std::int32_t documentId) {
+std::string ReportFrame::generate(const std::function<VariantList()>& request) {
     std::optional<fs::path> reserved;
     return run<Outcome::Untouched>(
         spec_.generateMember,
         [&] {
             utility::required(session_);
+            const VariantList asked = request();
             const auto layout = makeLayout();
-            const auto rows = getData(documentId);
+            const auto rows = getData(asked);
             if (!rows) return std::string();
             report::DataControl* source = layout->dataSource();
             if (!source) raiseVbError(vbErrObjectNotSet);

@@ -5,7 +5,8 @@
 // Japanese, Chinese and Korean users, into a report file whose bare name it returns.
 //
 // A report class gives its table (ReportSpec: procedure, locations, captions, Formatted... columns),
-// its privilege question and its layout. Nothing is raised to the caller: a failure leaves Error
+// its privilege questions (which also turn the caller's request into the procedure's arguments) and
+// its layout. Nothing is raised to the caller: a failure leaves Error
 // filled and the result empty, and no file behind.
 #pragma once
 #include <cstdint>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/com/Vb.h"
 #include "Server/KxReport/ReportUtil.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxReport03.h"
 
 namespace kx::reports {
@@ -42,6 +45,11 @@ struct RowContext {
 };
 
 using Formatter = std::function<Variant(RowContext&)>;
+
+// The column's stored date moved into the user's zone and formatted as every report date is.
+Formatter storedDate(const char* column);
+// The column's number formatted for the user's locale.
+Formatter localNumber(const char* column);
 
 struct ReportSpec {
     struct Caption {
@@ -77,23 +85,37 @@ public:
     const std::string& connString() const { return connString_; }
     // A stored date moved into the user's zone and formatted as every report date is.
     std::string reportDate(Date stored);
+    // The currency the summary reports convert into (the Localize...RS argument).
+    const std::string& reportCurrency() const { return reportCurrency_; }
+    // The date a summary report converts its amounts at: the day of the run.
+    Date rateDate() const;
 
 protected:
     ReportFrame(const std::string& className, const ReportSpec& spec);
 
-    std::shared_ptr<ado::Recordset> getData(std::int32_t documentId);
+    // `request`: what the caller asked for (a document id; a summary report's parameters).
+    std::shared_ptr<ado::Recordset> getData(const VariantList& request);
     std::shared_ptr<ado::Recordset> localize(const std::shared_ptr<ado::Recordset>& input);
-    std::string generate(std::int32_t documentId);
+    // `request` is asked for inside the operation, so that a summary report's defaults, which read the
+    // session, fail like the rest of it.
+    std::string generate(const std::function<VariantList()>& request);
 
-    // Raises the refusal unless the user may read the document (each class asks its own codes).
-    virtual void requireReader(std::int32_t documentId) = 0;
+    // Raises the refusal unless the user may read what the request names (each class asks its own
+    // codes), after the catalogue code has been asked (`scope`: its list filter); the procedure's
+    // arguments for the request.
+    virtual VariantList readableArguments(const VariantList& request, const utility::ListFilter& scope) = 0;
     virtual std::unique_ptr<ReportLayout> makeLayout() = 0;
     // The values the layout needs while it runs, besides the session (AR_Req: one more caption).
     virtual void handOver(ReportLayout&) {}
 
     const std::shared_ptr<IKxSession>& session() const { return session_; }
-    // The report's catalogue privilege: the user must hold the code of the class's catalogue row.
-    void requireCatalogueCode();
+    std::int32_t userTimeZoneId() const { return userTimeZoneId_; }
+    void setReportCurrency(const std::string& code) { reportCurrency_ = code; }
+    // The report's catalogue privilege: the user must hold the code of the class's catalogue row; its
+    // list filter (the organizations the user's scope of that code covers).
+    utility::ListFilter requireCatalogueCode();
+    // A refusal of this report's data operation.
+    [[noreturn]] void refuse(std::int16_t message, const std::string& text);
 
 private:
     const ReportSpec& spec_;
@@ -104,7 +126,11 @@ private:
     std::int32_t borgId_ = 0;
     std::string connString_;
     std::int32_t userTimeZoneId_ = 0;
+    std::string reportCurrency_;
 };
+
+// The document reports' request: the document's id.
+inline std::int32_t documentOf(const VariantList& request) { return vb::CLng(request.at(0)); }
 
 // The dispatch entries every report class has: DLLName and Error, and its lets (Session also set as an
 // object); a class adds its three operations.

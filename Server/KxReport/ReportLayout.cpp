@@ -45,6 +45,28 @@ void ReportLayout::addRule(report::Section& section, const std::string& name, in
     section.add<report::Line>(name, report::Rect{0, top, kRuleWidth, 0});
 }
 
+void ReportLayout::addRule(report::Section& section, const std::string& name, int top, int left, int width) {
+    section.add<report::Line>(name, report::Rect{left, top, width, 0});
+}
+
+report::Label& ReportLayout::addBandTitle(report::Section& section, const std::string& name,
+                                          const std::string& caption) {
+    report::Label& title = addLabel(section, name, {0, 0, kRuleWidth, 400}, caption, report::Alignment::Center);
+    title.font.size = 14;
+    title.font.bold = true;
+    title.foreColor = report::kWhite;
+    title.backColor = report::kNavy;
+    return title;
+}
+
+void ReportLayout::setFont(std::initializer_list<const char*> controls, double size, bool bold) {
+    for (const char* name : controls) {
+        report::Control& c = control(name);
+        c.font.size = size;
+        c.font.bold = bold;
+    }
+}
+
 void ReportLayout::addPageNumbers(report::Section& footer, int left, int top) {
     addLabel(footer, "lblPage", {left, top, 700, 0}, "Page:");
     report::TextBox& page = addField(footer, "txtPage", "", {left + 700, top, 500, 0}, report::Alignment::Center);

@@ -38,6 +38,12 @@ protected:
                               report::Rect place, report::Alignment alignment = report::Alignment::Left);
     // A rule: a line across the page's width at the given height of the section.
     void addRule(report::Section& section, const std::string& name, int top);
+    // A short rule over one column, from `left` for `width` twips.
+    void addRule(report::Section& section, const std::string& name, int top, int left, int width);
+    // A summary report's title: 14 pt bold, centred, white on a navy band across the page.
+    report::Label& addBandTitle(report::Section& section, const std::string& name, const std::string& caption);
+    // The size and weight of the named controls' font.
+    void setFont(std::initializer_list<const char*> controls, double size, bool bold);
     // "Page: N of M" in a page footer, with the four controls of every layout's footer.
     void addPageNumbers(report::Section& footer, int left, int top);
 

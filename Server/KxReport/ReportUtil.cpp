@@ -50,9 +50,12 @@ INumberFormatter& ReportUtil::numbers() { return *made(numbers_, "KxLocale03.Num
 
 std::string ReportUtil::FormatDate(Date p_Date, std::int32_t p_LocaleID, std::int32_t p_DateFormat,
                                    std::int32_t p_ToTimeZoneID, std::int32_t p_FromTimeZoneID) {
-    const Date moved =
-        p_FromTimeZoneID == p_ToTimeZoneID ? p_Date : dates().ConvertTimeZone(p_FromTimeZoneID, p_Date, p_ToTimeZoneID);
-    return dates().FormatDate(p_LocaleID, p_DateFormat, moved);
+    return dates().FormatDate(p_LocaleID, p_DateFormat, ConvertTimeZone(p_Date, p_FromTimeZoneID, p_ToTimeZoneID));
+}
+
+Date ReportUtil::ConvertTimeZone(Date p_Date, std::int32_t p_FromTimeZoneID, std::int32_t p_ToTimeZoneID) {
+    if (p_FromTimeZoneID == p_ToTimeZoneID) return p_Date;
+    return dates().ConvertTimeZone(p_FromTimeZoneID, p_Date, p_ToTimeZoneID);
 }
 
 std::string ReportUtil::FormatPrice(double p_Value, std::int32_t p_LocaleID) {

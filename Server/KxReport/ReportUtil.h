@@ -54,6 +54,8 @@ public:
     // The address's non-blank lines, each but the last ended by CR LF.
     std::string FormatAddress(std::int32_t p_AddressID, const std::string& p_ContactName,
                               const std::string& p_ConnString);
+    // The wall-clock time of one zone as the same moment in another (unchanged when they are the same).
+    Date ConvertTimeZone(Date p_Date, std::int32_t p_FromTimeZoneID, std::int32_t p_ToTimeZoneID);
     // Hours to add to a time of the user's zone to get the time of the stored zone.
     std::int32_t GetTimeZoneOffsetHours(std::int32_t p_TimeZoneID);
 

@@ -103,4 +103,60 @@ public:
 };
 KX_REGISTER_INTERFACE(IARPO);
 
+class IARPOReceipts : public virtual IReportObject {
+public:
+    virtual std::string GeneratePOReceiptsFile(std::int32_t p_POID,
+                                               const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPOReceiptsData(std::int32_t p_POID,
+                                                              const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> LocalizePOReceiptsRS(const std::shared_ptr<ado::Recordset>& rsInput,
+                                                                 const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IARPOReceipts);
+
+// The summary reports take their parameters by reference: Generate...File writes the defaults it
+// applies back (the organization list, the first and last day as "yyyymmdd", the report currency).
+class IARPOByBorg : public virtual IReportObject {
+public:
+    virtual std::string GeneratePOByBorgFile(std::string& p_BorgIDList, std::string& p_StartDate,
+                                             std::string& p_EndDate, std::string& p_ReportCurrencyCode,
+                                             std::int32_t p_UserID = 0,
+                                             const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPOByBorgData(std::string& p_BorgIDList, std::string& p_StartDate,
+                                                            std::string& p_EndDate, std::string& p_ReportCurrencyCode,
+                                                            std::int32_t p_UserID = 0,
+                                                            const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> LocalizePOByBorgRS(const std::shared_ptr<ado::Recordset>& rsInput,
+                                                               const std::string& p_ReportCurrencyCode,
+                                                               const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IARPOByBorg);
+
+class IARPrivByBorg : public virtual IReportObject {
+public:
+    virtual std::string GeneratePrivByBorgFile(std::string& p_BorgIDList, std::int32_t p_UserID = 0,
+                                               const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPrivByBorgData(std::string& p_BorgIDList, std::int32_t p_UserID = 0,
+                                                              const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IARPrivByBorg);
+
+class IARPOByCommodity : public virtual IReportObject {
+public:
+    virtual std::string GeneratePOByCommodityFile(std::string& p_BorgIDList, std::string& p_StartDate,
+                                                  std::string& p_EndDate, std::string& p_ReportCurrencyCode,
+                                                  std::string& p_CommodityIDList, std::int32_t p_UserID = 0,
+                                                  const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> GetPOByCommodityData(std::string& p_BorgIDList, std::string& p_StartDate,
+                                                                 std::string& p_EndDate,
+                                                                 std::string& p_ReportCurrencyCode,
+                                                                 std::string& p_CommodityIDList,
+                                                                 std::int32_t p_UserID = 0,
+                                                                 const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual std::shared_ptr<ado::Recordset> LocalizePOByCommodityRS(
+        const std::shared_ptr<ado::Recordset>& rsInput, const std::string& p_ReportCurrencyCode,
+        const Variant& p_CustomData = Variant::missing()) = 0;
+};
+KX_REGISTER_INTERFACE(IARPOByCommodity);
+
 }  // namespace kx

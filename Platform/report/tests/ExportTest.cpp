@@ -3,13 +3,11 @@
 // KX_UPDATE_REPORT_REFERENCES=1 rewrites the reference files instead of comparing; review them.
 #include <gtest/gtest.h>
 
-#include <cairo.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "Platform/com/ComError.h"
 #include "Platform/report/DataControl.h"
@@ -19,6 +17,7 @@
 #include "Platform/report/tests/ReportTesting.h"
 #include "Platform/report/tests/ToyReport.h"
 #include "Testing/RaisedError.h"
+#include "Testing/ReportReferences.h"
 
 namespace kx::report::test {
 namespace {
@@ -28,17 +27,7 @@ using kx::test::raisedError;
 
 const fs::path kData = KX_REPORT_TEST_DATA;
 
-bool updating() {
-    const char* update = std::getenv("KX_UPDATE_REPORT_REFERENCES");
-    return update && std::string(update) == "1";
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using kx::test::readFile;
 
 std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
@@ -77,7 +66,7 @@ TEST_F(ExportTest, ToyReportAsPdfReadsBackAsExpected) {
     const fs::path pdf = exportPdf(*runToy(), "toy.pdf");
     const std::string text = runProgram("pdftotext -layout " + quoted(pdf) + " -");
     const fs::path expected = kData / "toy.expected.txt";
-    if (updating()) {
+    if (kx::test::updatingReportReferences()) {
         std::ofstream(expected, std::ios::binary) << text;
         GTEST_SKIP() << "wrote " << expected;
     }
@@ -89,33 +78,14 @@ TEST_F(ExportTest, ToyReportPageOneLooksAsReviewed) {
     const fs::path pdf = exportPdf(*runToy(), "toy.pdf");
     runProgram("pdftoppm -r 50 -png -f 1 -l 1 -singlefile " + quoted(pdf) + " " + quoted(folder / "page1"));
     const fs::path reference = kData / "toy-page1.png";
-    if (updating()) {
+    if (kx::test::updatingReportReferences()) {
         fs::copy_file(folder / "page1.png", reference, fs::copy_options::overwrite_existing);
         GTEST_SKIP() << "wrote " << reference;
     }
-    cairo_surface_t* actual = cairo_image_surface_create_from_png((folder / "page1.png").c_str());
-    cairo_surface_t* wanted = cairo_image_surface_create_from_png(reference.c_str());
-    ASSERT_EQ(cairo_surface_status(actual), CAIRO_STATUS_SUCCESS);
-    ASSERT_EQ(cairo_surface_status(wanted), CAIRO_STATUS_SUCCESS);
-    const int width = cairo_image_surface_get_width(actual);
-    const int height = cairo_image_surface_get_height(actual);
-    ASSERT_EQ(width, cairo_image_surface_get_width(wanted));
-    ASSERT_EQ(height, cairo_image_surface_get_height(wanted));
-    const auto* a = cairo_image_surface_get_data(actual);
-    const auto* w = cairo_image_surface_get_data(wanted);
-    const int stride = cairo_image_surface_get_stride(actual);
-    long differing = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int worst = 0;
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(a[y * stride + x * 4 + c] -
-                                                 w[y * cairo_image_surface_get_stride(wanted) + x * 4 + c]));
-            differing += worst > 48;
-        }
-    cairo_surface_destroy(actual);
-    cairo_surface_destroy(wanted);
-    EXPECT_LE(differing, static_cast<long>(width) * height / 200) << differing << " pixels differ";
+    long total = 0;
+    const long differing = kx::test::differingPixels(folder / "page1.png", reference, total);
+    ASSERT_GE(differing, 0) << "the page image cannot be compared with " << reference;
+    EXPECT_LE(differing, total / 200) << differing << " pixels differ";
 }
 
 TEST_F(ExportTest, JapaneseTextComesBackOutOfThePdf) {

@@ -6,8 +6,8 @@
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/ProfileFile.h"
-#include "Testing/TempHome.h"
 #include "Testing/ResourceTesting.h"
+#include "Testing/TempHome.h"
 
 namespace kx {
 namespace {
@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ComponentMessageTest, BaseTableHoldsEveryMessageAsListed) {
-    EXPECT_EQ(test::textCount(base_), 618);
+    EXPECT_EQ(test::textCount(base_), 620);
     EXPECT_EQ(base_->DLLName(), "Velmora Language Component 03");
 
     const struct {

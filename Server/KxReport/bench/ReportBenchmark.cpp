@@ -1,6 +1,7 @@
 // The purchase-order report of a 1,000-line order (read, localised, laid out and exported as PDF, each
-// line asking for its smart-form rows) beside its stored procedure alone, taken in turns in one run on
-// each engine so both meet the same machine: seconds of each, the report's pages and the ratio.
+// line asking for its smart-form rows) beside its stored procedure alone, and the orders-by-organization
+// report over 100,000 orders beside "Rpt_POByBorg" alone, each taken in turns in one run on each engine
+// so both meet the same machine: seconds of each, the report's pages and the ratio.
 //
 //   build/bin/kxreport03_bench [--runs=3]                       SQLite
 //   scripts/with-postgres build/bin/kxreport03_bench [--runs=3]  SQLite and PostgreSQL
@@ -18,6 +19,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
 #include "Server/References/KxReport03.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/SignedInSession.h"
@@ -29,6 +31,7 @@ using namespace kx::test;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 1000;
+constexpr int kOrders = 100000;
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
@@ -67,8 +70,35 @@ void makeOrder(Tenant& t) {
     s.commit();
 }
 
+// 100,000 orders of the demonstration organization in March 2024, by 20 submitters, every third one
+// in euros (converted at the organization's seeded rate).
+void makeOrders(Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    s.begin(ado::adXactReadCommitted);
+    s.execute(
+        "INSERT INTO PO (BorgID, PONum, POStatusID, PurchaserID, CreateDate, CurrencyCode, SubmitterName, "
+        "TotalAmtDue) SELECT ?, 'BB-' || i, 2, ?, ?, CASE WHEN i % 3 = 0 THEN 'EUR' ELSE 'USD' END, "
+        "'Submitter ' || (i % 20), 10 + i % 7 FROM (WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+        "WHERE i < ?) SELECT i FROM n) numbers",
+        {Variant(t.root), Variant(t.demo), Variant(vb::DateSerial(2024, 3, 15)), Variant(kOrders)});
+    s.execute(
+        "INSERT INTO ExchangeRate (BorgID, FromCurrencyCode, ToCurrencyCode, RateDate, Rate) VALUES "
+        "(?, 'EUR', 'USD', ?, 1.1)",
+        {Variant(t.root), Variant(vb::DateSerial(2024, 1, 1))});
+    s.commit();
+}
+
 std::shared_ptr<IKxSession> signIn(const Tenant& t) {
     return signedInSession(t.db->connectionString(), t.demo, t.root);
+}
+
+int pagesOf(const std::filesystem::path& pdf) {
+    int pages = 0;
+    const std::string info = "pdfinfo '" + pdf.string() + "' | grep Pages";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(info.c_str(), "r"), ::pclose);
+    if (pipe && std::fscanf(pipe.get(), "Pages: %d", &pages) != 1) pages = 0;
+    return pages;
 }
 
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
@@ -91,13 +121,41 @@ void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
         const std::string name = r->GeneratePOFile(t.po);
         report += seconds(start);
         if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
-        const std::string info = "pdfinfo '" + (folder / name).string() + "' | grep Pages";
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(info.c_str(), "r"), ::pclose);
-        if (pipe && std::fscanf(pipe.get(), "Pages: %d", &pages) != 1) pages = 0;
+        pages = pagesOf(folder / name);
         std::filesystem::remove(folder / name);
     }
     std::printf("%-10s order report of %d lines: %.3f s, %d pages | rpt_PO alone: %.4f s | ratio %.1f (mean of %d)\n",
                 t.engine.c_str(), kLines, report / runs, pages, procedure / runs, report / procedure, runs);
+}
+
+void ordersByBorg(Tenant& t, int runs, const std::filesystem::path& folder) {
+    const auto session = signIn(t);
+    double report = 0, procedure = 0;
+    int pages = 0;
+    const std::string list = std::to_string(t.root);
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(t.db->connectionString());
+        const auto rows = data->SqlExecSpRs("Rpt_POByBorg", {{Variant(list), Variant(vb::DateSerial(2024, 3, 1)),
+                                                              Variant(vb::DateSerial(2024, 4, 1)), Variant(0)}});
+        if (!rows || rows->Eof()) throw std::runtime_error("Rpt_POByBorg gave no rows");
+        procedure += seconds(start);
+
+        start = Clock::now();
+        const auto r = make<IARPOByBorg>("KxReport03.AR_POByBorg");
+        r->setSession(session);
+        std::string borgs = list, first = "20240301", last = "20240331", currency = "USD";
+        const std::string name = r->GeneratePOByBorgFile(borgs, first, last, currency);
+        report += seconds(start);
+        if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
+        pages = pagesOf(folder / name);
+        std::filesystem::remove(folder / name);
+    }
+    std::printf(
+        "%-10s orders by organization of %d orders: %.3f s, %d pages | Rpt_POByBorg alone: %.4f s | ratio %.1f "
+        "(mean of %d)\n",
+        t.engine.c_str(), kOrders, report / runs, pages, procedure / runs, report / procedure, runs);
 }
 
 }  // namespace
@@ -117,6 +175,8 @@ int main(int argc, char** argv) {
         t.engine = name;
         makeOrder(t);
         sideBySide(t, runs, folder);
+        makeOrders(t);
+        ordersByBorg(t, runs, folder);
     }
     return 0;
 }

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/com/VbDate.h"
-#include "Server/KxReport/tests/ReportReferences.h"
 #include "Server/KxReport/tests/ReportTesting.h"
+#include "Testing/ReportReferences.h"
 
 namespace kx::test {
 namespace {
@@ -90,7 +90,7 @@ TEST_P(PurchaseOrderReportTest, PrintsAsReviewed) {
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("ADDITIONAL INFORMATION"), text.rfind("ADDITIONAL INFORMATION")) << "only line 2 has values";
     EXPECT_NE(text.find("Matte"), std::string::npos);
-    expectAsReviewed(pdf, text, "po", home());
+    expectAsReviewed(pdf, text, "po", KX_REPORT_REFERENCE_DATA, home());
 }
 
 TEST_P(PurchaseOrderReportTest, ALineWithoutDeliveryDateLeavesNoFile) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,8 +22,13 @@ protected:
         DocumentsTest::SetUp();
         if (IsSkipped()) return;
         std::filesystem::create_directories(reports());
+        grantReports({"rpq", "rpo"});
+    }
+    // The report codes to the access table's users: the peer scope 0, the buyer and the other
+    // organization's user over their own, the director and the approver over the child organizations.
+    void grantReports(std::initializer_list<const char*> codes) {
         const Privileges grants(db().connectionString());
-        for (const char* code : {"rpq", "rpo"}) {
+        for (const char* code : codes) {
             grants.grant(clerk_, root_, code, 0);
             grants.grant(buyer_, east_, code, 1);
             grants.grant(stranger_, elsewhere_, code, 4);
@@ -106,6 +112,16 @@ protected:
         return out;
     }
     static std::string quoted(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
+    // A report file of the folder read back as text, laid out as printed.
+    std::string printedText(const std::string& file) const {
+        return output("pdftotext -layout " + quoted(reports() / file) + " -");
+    }
+    // A rate from one currency into another, in force from March 2024.
+    void rate(std::int32_t borg, const std::string& from, const std::string& to, const std::string& value) {
+        sql("INSERT INTO ExchangeRate (BorgID, FromCurrencyCode, ToCurrencyCode, RateDate, Rate) VALUES "
+            "(?, ?, ?, '2024-03-01 00:00:00', CAST(? AS NUMERIC(19,9)))",
+            {Variant(borg), Variant(from), Variant(to), Variant(value)});
+    }
 
 private:
     int guids_ = 0;

@@ -4,25 +4,15 @@
 // who may print it.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Platform/com/VbDate.h"
-#include "Server/KxReport/tests/ReportReferences.h"
 #include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUtility/ReportFiles.h"
+#include "Testing/ReportReferences.h"
 
 namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class RequisitionReportTest : public ReportTest {
 protected:
@@ -128,7 +118,7 @@ TEST_P(RequisitionReportTest, PrintsAsReviewed) {
     EXPECT_EQ(count("COST DISTRIBUTION"), 2u) << "the first two lines have a distribution";
     EXPECT_EQ(count("Marketing"), 1u);
 
-    expectAsReviewed(pdf, text, "requisition", home());
+    expectAsReviewed(pdf, text, "requisition", KX_REPORT_REFERENCE_DATA, home());
 }
 
 TEST_P(RequisitionReportTest, FormatAndPaperFollowTheUser) {

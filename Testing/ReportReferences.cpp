@@ -1,21 +1,19 @@
-#include "Server/KxReport/tests/ReportReferences.h"
+#include "Testing/ReportReferences.h"
 
 #include <gtest/gtest.h>
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace kx::test {
-namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kData = KX_REPORT_REFERENCE_DATA;
-
-bool updating() {
+bool updatingReportReferences() {
     const char* update = std::getenv("KX_UPDATE_REPORT_REFERENCES");
     return update && std::string(update) == "1";
 }
@@ -35,7 +33,7 @@ long differingPixels(const fs::path& actualPng, const fs::path& wantedPng, long&
         cairo_image_surface_get_width(actual) == cairo_image_surface_get_width(wanted) &&
         cairo_image_surface_get_height(actual) == cairo_image_surface_get_height(wanted)) {
         const int width = cairo_image_surface_get_width(actual), height = cairo_image_surface_get_height(actual);
-        const int stride = cairo_image_surface_get_stride(actual);
+        const int strideA = cairo_image_surface_get_stride(actual), strideW = cairo_image_surface_get_stride(wanted);
         const auto* a = cairo_image_surface_get_data(actual);
         const auto* w = cairo_image_surface_get_data(wanted);
         differing = 0;
@@ -43,7 +41,7 @@ long differingPixels(const fs::path& actualPng, const fs::path& wantedPng, long&
             for (int x = 0; x < width; ++x) {
                 int worst = 0;
                 for (int c = 0; c < 3; ++c)
-                    worst = std::max(worst, std::abs(a[y * stride + x * 4 + c] - w[y * stride + x * 4 + c]));
+                    worst = std::max(worst, std::abs(a[y * strideA + x * 4 + c] - w[y * strideW + x * 4 + c]));
                 differing += worst > 48;
             }
         total = static_cast<long>(width) * height;
@@ -53,15 +51,14 @@ long differingPixels(const fs::path& actualPng, const fs::path& wantedPng, long&
     return differing;
 }
 
-}  // namespace
-
-void expectAsReviewed(const fs::path& pdf, const std::string& text, const std::string& name, const fs::path& work) {
-    const fs::path expected = kData / (name + ".expected.txt");
-    const fs::path image = kData / (name + "-page1.png");
-    const std::string page = (work / (name + "-page1")).string();
+void expectAsReviewed(const fs::path& pdf, const std::string& text, const std::string& name, const fs::path& dataFolder,
+                      const fs::path& workFolder) {
+    const fs::path expected = dataFolder / (name + ".expected.txt");
+    const fs::path image = dataFolder / (name + "-page1.png");
+    const std::string page = (workFolder / (name + "-page1")).string();
     const std::string command = "pdftoppm -r 50 -png -f 1 -l 1 -singlefile '" + pdf.string() + "' '" + page + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    if (updating()) {
+    if (updatingReportReferences()) {
         std::ofstream(expected, std::ios::binary) << text;
         fs::copy_file(page + ".png", image, fs::copy_options::overwrite_existing);
         GTEST_SKIP() << "wrote " << expected << " and " << image;

@@ -1,0 +1,281 @@
+// The summary reports from a small fixture: orders of the demonstration organization and of its child
+// organization East, in dollars and euros, with lines under two root commodities. Each report printed and
+// read back against its reviewed text and image (subtotal captions, the conversion into the report
+// currency, quantity and amount subtotals per level, the commodity caption cut to 50 characters, hidden
+// privilege rows without description); a conversion that fails; who may report on which organizations
+// (the list checked against the privilege's scope, hostile list text, the default list with and without
+// child organizations); and date windows that hold exactly the orders of the user's days, in a half-hour
+// zone and across the change to summer time.
+#include <gtest/gtest.h>
+
+#include "Platform/com/VbDate.h"
+#include "Server/KxReport/tests/ReportTesting.h"
+#include "Testing/ReportReferences.h"
+#include "Testing/ScopedClock.h"
+
+namespace kx::test {
+namespace {
+
+constexpr const char* kLongRoot = "Laboratory glassware, balances and precision measuring instruments";
+
+class SummaryReportsTest : public ReportTest {
+protected:
+    void SetUp() override {
+        ReportTest::SetUp();
+        if (IsSkipped()) return;
+        grantReports({"rpb", "rpc", "rpv"});
+        const std::int32_t acme =
+            supplier("Acme Paper", address("Acme Paper", "9 Mill Lane", "Fresno", "93650"), "Jo Smith", "555-0100");
+        glass_ = part(rootCommodity(kLongRoot, 100, true));
+        cleaning_ = part(rootCommodity("Cleaning supplies", 110, false));
+        const std::int32_t b1 = order(root_, "PO-B1", "Ann Lee", "2024-03-02 10:00:00", "USD", acme);
+        const std::int32_t b2 = order(root_, "PO-B2", "Ann Lee", "2024-03-03 10:00:00", "EUR", acme);
+        order(root_, "PO-B3", "Bob Ray", "2024-03-04 10:00:00", "USD", acme);
+        const std::int32_t b4 = order(east_, "PO-B4", "Cy Dee", "2024-03-05 10:00:00", "USD", acme);
+        line(b1, 1, glass_, 2, "10", "USD");
+        line(b1, 2, cleaning_, 3, "4", "USD");
+        line(b2, 1, glass_, 1, "50", "EUR");
+        line(b4, 1, glass_, 4, "5", "USD");
+        sql("UPDATE PO SET TotalAmtDue = 100 WHERE PONum = 'PO-B1'");
+        sql("UPDATE PO SET TotalAmtDue = 50 WHERE PONum = 'PO-B2'");
+        sql("UPDATE PO SET TotalAmtDue = 20 WHERE PONum = 'PO-B3'");
+        sql("UPDATE PO SET TotalAmtDue = 30 WHERE PONum = 'PO-B4'");
+        rate(root_, "EUR", "USD", "1.1");
+    }
+
+    // A root commodity (no parent) over the nested-set range from `left`, with a child when asked; the
+    // commodity the parts are filed under (the child, or the root itself).
+    std::int32_t rootCommodity(const std::string& description, std::int32_t left, bool withChild) {
+        sql("INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (NULL, ?, ?, ?)",
+            {Variant(left), Variant(left + 3), Variant(description)});
+        const std::int32_t root = number("SELECT CommodityID FROM Commodity WHERE LNum = ?", {Variant(left)});
+        if (!withChild) return root;
+        sql("INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (?, ?, ?, 'Beakers')",
+            {Variant(root), Variant(left + 1), Variant(left + 2)});
+        return number("SELECT CommodityID FROM Commodity WHERE LNum = ?", {Variant(left + 1)});
+    }
+    std::int32_t part(std::int32_t commodity) {
+        sql("INSERT INTO Cat_PartInfo (PartBaseID, SupplierID, MfrID, CommodityID, LNum) SELECT 9000 + ?, "
+            "(SELECT MIN(SupplierID) FROM Supplier), (SELECT MIN(MfrID) FROM Mfr), CommodityID, LNum FROM Commodity "
+            "WHERE CommodityID = ?",
+            {Variant(commodity), Variant(commodity)});
+        return number("SELECT MAX(PartID) FROM Cat_PartInfo");
+    }
+    std::int32_t order(std::int32_t borg, const std::string& num, const std::string& submitter,
+                       const std::string& created, const std::string& currency, std::int32_t supplierId = 0) {
+        const std::int32_t po = newOrder(demo_, borg, num);
+        sql("UPDATE PO SET SubmitterName = ?, CreateDate = ?, CurrencyCode = ?, SupplierID = ?, TotalAmtDue = 1 "
+            "WHERE POID = ?",
+            {Variant(submitter), Variant(created), Variant(currency),
+             supplierId ? Variant(supplierId) : Variant::null(), Variant(po)});
+        return po;
+    }
+    void line(std::int32_t po, std::int32_t lineNum, std::int32_t partId, std::int32_t qty, const std::string& price,
+              const std::string& currency) {
+        sql("INSERT INTO POItem (POID, LineNum, SupplierID, PartID, BuyerPartNum, PartDesc, OrderQty, ActualPrice, "
+            "CurrencyCode) VALUES (?, ?, 0, ?, ?, 'Part', ?, CAST(? AS NUMERIC(19,4)), ?)",
+            {Variant(po), Variant(lineNum), Variant(partId), Variant("BP-" + std::to_string(partId)), Variant(qty),
+             Variant(price), Variant(currency)});
+    }
+    std::string both() const { return std::to_string(root_) + ", " + std::to_string(east_); }
+
+    std::shared_ptr<IARPOByBorg> byBorg(const std::shared_ptr<IKxSession>& s) {
+        auto r = make<IARPOByBorg>("KxReport03.AR_POByBorg");
+        r->setSession(s);
+        return r;
+    }
+    std::shared_ptr<IARPOByCommodity> byCommodity(const std::shared_ptr<IKxSession>& s) {
+        auto r = make<IARPOByCommodity>("KxReport03.AR_POByCommodity");
+        r->setSession(s);
+        return r;
+    }
+    std::shared_ptr<IARPrivByBorg> privileges(const std::shared_ptr<IKxSession>& s) {
+        auto r = make<IARPrivByBorg>("KxReport03.AR_PrivByBorg");
+        r->setSession(s);
+        return r;
+    }
+
+    std::int32_t glass_ = 0, cleaning_ = 0;
+};
+
+TEST_P(SummaryReportsTest, OrdersByOrganizationPrintAsReviewed) {
+    ScopedClock clock(vb::DateSerial(2024, 3, 20));
+    const auto r = byBorg(signedInReporter(director_, root_, "en", "US"));
+    std::string list = both(), start = "20240301", end = "20240331", currency = "USD";
+    const std::string name = r->GeneratePOByBorgFile(list, start, end, currency);
+    ASSERT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location() << " " << r->Error()->Description();
+    const std::string text = printedText(name);
+    for (const char* expected :
+         {"SubTotal For Ann Lee:", "$155.00", "SubTotal For Demonstration Organization:", "$175.00",
+          "SubTotal For Cy Dee:", "SubTotal For Demonstration East:", "Grand Total:", "$205.00", "€50.00", "$55.00"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find("Submitter Subtotal:"), std::string::npos) << "the footers replace the design captions";
+    expectAsReviewed(reports() / name, text, "orders-by-organization", KX_REPORT_REFERENCE_DATA, home());
+}
+
+TEST_P(SummaryReportsTest, OrdersByCommoditySubtotalEveryLevelAsReviewed) {
+    ScopedClock clock(vb::DateSerial(2024, 3, 20));
+    const auto r = byCommodity(signedInReporter(director_, root_, "en", "US"));
+    std::string list = both(), start = "20240301", end = "20240331", currency = "USD", commodities;
+    const std::string name = r->GeneratePOByCommodityFile(list, start, end, currency, commodities);
+    ASSERT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location() << " " << r->Error()->Description();
+    const std::string text = printedText(name);
+    const std::string caption = "SubTotal For " + std::string(kLongRoot).substr(0, 50) + ":";
+    for (const std::string& expected :
+         {caption, std::string("SubTotal For Cleaning supplies:"), std::string("SubTotal For Cy Dee:"),
+          std::string("$95.00"), std::string("$107.00"), std::string("$75.00")})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    EXPECT_EQ(text.find(std::string(kLongRoot) + ":"), std::string::npos) << "the caption keeps 50 characters";
+    expectAsReviewed(reports() / name, text, "orders-by-commodity", KX_REPORT_REFERENCE_DATA, home());
+
+    // The rows themselves: a root's lines under it, prices and amounts converted into the report currency.
+    std::string glassOnly =
+        std::to_string(number("SELECT CommodityID FROM Commodity WHERE Description = ?", {Variant(kLongRoot)}));
+    const auto rows = byCommodity(signedInReporter(director_, root_, "en", "US"))
+                          ->GetPOByCommodityData(list, start, end, currency, glassOnly);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(column(rows, "FormattedActualPrice"), "$5.00|$10.00|$55.00");
+    rows->MoveFirst();
+    EXPECT_EQ(column(rows, "ReportExtendedAmt"), "20|20|55");
+}
+
+TEST_P(SummaryReportsTest, PrivilegesWithoutDescriptionTakeNoLine) {
+    const Privileges grants(db().connectionString());
+    grants.grant(approver_, root_, "zzz", 1);
+    ScopedClock clock(vb::DateSerial(2024, 3, 20));
+    const auto r = privileges(signedInReporter(director_, root_, "en", "US"));
+    std::string list = std::to_string(root_);
+    const std::string name = r->GeneratePrivByBorgFile(list, approver_);
+    ASSERT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location() << " " << r->Error()->Description();
+    const std::string text = printedText(name);
+    for (const char* expected : {"Demonstration Organization", "t-approver", "Approver", "Approve requisitions",
+                                 "Report privileges by organization"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    // The code without description: its role and scope print, its line takes no room.
+    const std::size_t scope = text.find("Organization\n", text.find("Privileges within scope:"));
+    EXPECT_EQ(text.find("Role:", scope), text.find_first_not_of(' ', scope + 13)) << text;
+    expectAsReviewed(reports() / name, text, "privileges-by-organization", KX_REPORT_REFERENCE_DATA, home());
+}
+
+TEST_P(SummaryReportsTest, AnAmountThatDoesNotConvertLeavesNoFile) {
+    sql("UPDATE PO SET CurrencyCode = 'CHF' WHERE PONum = 'PO-B3'");
+    const auto r = byBorg(signedInReporter(director_, root_, "en", "US"));
+    std::string list = both(), start = "20240301", end = "20240331", currency = "USD";
+    EXPECT_EQ(r->GeneratePOByBorgFile(list, start, end, currency), "");
+    EXPECT_TRUE(r->Error()->Location().starts_with("AR_POByBorg::LocalizePOByBorgRS ")) << r->Error()->Location();
+    EXPECT_EQ(reportFiles(), 0u);
+}
+
+// Each report asks its catalogue code, then wants every listed organization inside that code's scope.
+TEST_P(SummaryReportsTest, OnlyOrganizationsInsideTheScopeAreReported) {
+    struct Case {
+        const char* what;
+        std::int32_t user, borg;
+        std::string list;
+        std::int32_t userFilter;
+        std::int32_t refusal;  // 0: allowed
+    };
+    const Case table[] = {
+        {"the director over both", director_, root_, both(), 0, 0},
+        {"scope 1 over its own organization", demo_, root_, std::to_string(root_), 0, 0},
+        {"scope 1 naming the child organization", demo_, root_, both(), 0, 11195},
+        {"another organization's user", stranger_, elsewhere_, std::to_string(root_), 0, 11195},
+        {"hostile list text", director_, root_, std::to_string(root_) + ") OR (1 = 1", 0, 11194},
+        {"no report privilege", nobody_, root_, std::to_string(root_), 0, 11190},
+        {"scope 0 on its own orders", clerk_, root_, std::to_string(root_), clerk_, 0},
+        {"scope 0 asking for another user", clerk_, root_, std::to_string(root_), demo_, 11195},
+    };
+    for (const Case& c : table) {
+        const std::size_t before = reportFiles();
+        const auto s = signedInReporter(c.user, c.borg, "en", "US");
+        std::string list = c.list, start = "20240301", end = "20240331", currency = "USD", commodities;
+        const auto orders = byBorg(s);
+        const std::string byBorgName = orders->GeneratePOByBorgFile(list, start, end, currency, c.userFilter);
+        list = c.list;
+        const auto lines = byCommodity(s);
+        const std::string byCommodityName =
+            lines->GeneratePOByCommodityFile(list, start, end, currency, commodities, c.userFilter);
+        list = c.list;
+        const auto rights = privileges(s);
+        const std::string privilegesName = rights->GeneratePrivByBorgFile(list, c.userFilter);
+        const bool allowed = c.refusal == 0;
+        EXPECT_EQ(reportFiles(), before + (allowed ? 3 : 0)) << c.what;
+        for (const auto& [name, report] : {std::pair{byBorgName, static_cast<IKxFrame*>(orders.get())},
+                                           std::pair{byCommodityName, static_cast<IKxFrame*>(lines.get())},
+                                           std::pair{privilegesName, static_cast<IKxFrame*>(rights.get())}}) {
+            EXPECT_EQ(!name.empty(), allowed) << c.what << ": " << report->Error()->Location();
+            if (!allowed) {
+                EXPECT_EQ(report->Error()->Number(), vbObjectError + c.refusal) << c.what;
+            }
+        }
+    }
+}
+
+TEST_P(SummaryReportsTest, EmptyParametersTakeTheDefaults) {
+    ScopedClock clock(vb::DateSerial(2024, 3, 20));
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    const std::int32_t plant = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East Plant'");
+    const std::int32_t planner = user("t-planner", plant);
+    for (const char* code : {"rpb", "rpv"}) Privileges(db().connectionString()).grant(planner, plant, code, 1);
+    struct Case {
+        const char* what;
+        std::int32_t user, borg;
+        std::string list;  // the default organization list
+    };
+    const Case table[] = {
+        {"an organization with children: all below it", director_, root_,
+         std::to_string(east_) + ", " + std::to_string(europe) + ", " + std::to_string(plant)},
+        {"an organization without children: none", planner, plant, ""},
+    };
+    for (const Case& c : table) {
+        const auto s = signedInReporter(c.user, c.borg, "en", "US");
+        std::string list, start, end, currency;
+        const auto r = byBorg(s);
+        const std::string name = r->GeneratePOByBorgFile(list, start, end, currency);
+        EXPECT_FALSE(name.empty()) << c.what << ": " << r->Error()->Location() << " " << r->Error()->Description();
+        EXPECT_EQ(list, c.list) << c.what;
+        EXPECT_EQ(start, "19980101");
+        EXPECT_EQ(end, "20240320");
+        EXPECT_EQ(currency, s->BorgCurrencyCode());
+        std::string privilegeList;
+        privileges(s)->GeneratePrivByBorgFile(privilegeList);
+        EXPECT_EQ(privilegeList, c.list) << c.what;
+    }
+}
+
+// The window is the user's days: its bounds move into the stored zone at those dates, to the minute.
+TEST_P(SummaryReportsTest, DateWindowsHoldTheOrdersOfTheUsersDays) {
+    ScopedClock clock(vb::DateSerial(2024, 6, 1));
+    struct Case {
+        const char* what;
+        std::int32_t zone;
+        const char* day;  // first and last day of the window
+        const char* orders;
+    };
+    order(root_, "IST-BEFORE", "Zed", "2024-02-01 18:00:00", "USD");  // 23:30 on the 1st in India
+    order(root_, "IST-FIRST", "Zed", "2024-02-01 19:00:00", "USD");   // 00:30 on the 2nd
+    order(root_, "IST-LAST", "Zed", "2024-02-02 18:00:00", "USD");    // 23:30 on the 2nd
+    order(root_, "IST-AFTER", "Zed", "2024-02-02 19:00:00", "USD");   // 00:30 on the 3rd
+    order(root_, "CET-BEFORE", "Zed", "2024-03-30 22:30:00", "USD");  // 23:30 on the 30th in Berlin (winter)
+    order(root_, "CET-FIRST", "Zed", "2024-03-30 23:30:00", "USD");   // 00:30 on the 31st
+    order(root_, "CET-LAST", "Zed", "2024-03-31 21:30:00", "USD");    // 23:30 on the 31st (summer time)
+    order(root_, "CET-AFTER", "Zed", "2024-03-31 22:30:00", "USD");   // 00:30 on the 1st of April
+    const Case table[] = {
+        {"UTC+05:30", 23, "20240202", "IST-FIRST|IST-LAST"},
+        {"Berlin on the day summer time starts", 17, "20240331", "CET-FIRST|CET-LAST"},
+        {"the stored zone", 15, "20240331", "CET-LAST|CET-AFTER"},
+    };
+    for (const Case& c : table) {
+        const auto s = signedInReporter(director_, root_, "en", "US", 1033, c.zone);
+        std::string list = std::to_string(root_), start = c.day, end = c.day, currency = "USD";
+        const auto r = byBorg(s);
+        const auto rows = r->GetPOByBorgData(list, start, end, currency);
+        ASSERT_TRUE(rows) << c.what << ": " << r->Error()->Location() << " " << r->Error()->Description();
+        EXPECT_EQ(column(rows, "PONum"), c.orders) << c.what;
+    }
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(SummaryReportsTest);
+
+}  // namespace
+}  // namespace kx::test
