@@ -2,6 +2,7 @@
 // other, and the order's summary (one row per order line with what its receipts received). Quantities
 // an order line or a receipt line leaves empty come as 0, which the report prints without a Null test.
 #include <string>
+#include <vector>
 
 #include "Database/procedures/ReportColumns.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -13,6 +14,13 @@ namespace {
 // DocType 2: a receipt against a purchase order.
 constexpr const char* kOrderReceipt = "2";
 
+// The Formatted... columns and the three quantities as numbers of either engine.
+std::vector<ado::ColumnType> withQuantities(std::vector<ado::ColumnType> columns) {
+    for (const char* quantity : {"OrderQty", "ReceivedQty", "PackingSlipQty"})
+        columns.push_back({quantity, ado::adDouble});
+    return columns;
+}
+
 // "rpt_POReceipts": @POID. By receipt, then line number.
 void receiptRows(ado::ProcedureCall& call) {
     const auto types = formatted({{"FormattedReceiveDate", kTextSize},
@@ -20,9 +28,7 @@ void receiptRows(ado::ProcedureCall& call) {
                                   {"FormattedOrderQty", kTextSize},
                                   {"FormattedReceivedQty", kTextSize},
                                   {"FormattedPackingSlipQty", kTextSize}});
-    auto columns = types;
-    for (const char* quantity : {"OrderQty", "ReceivedQty", "PackingSlipQty"})
-        columns.push_back({quantity, ado::adDouble});
+    const auto columns = withQuantities(types);
     call.returnRows(
         std::string("SELECT r.DocID, p.PONum AS DocNum, r.ReceiptID, r.Carrier, r.FreightBill, r.PackingSlip, "
                     "r.CartonCnt, r.Comments, r.ReceiveDate, r.CreateDate AS ReceiptCreated, ri.SupplierPartNum, "
@@ -51,9 +57,7 @@ void receiptSummary(ado::ProcedureCall& call) {
     const auto types = formatted({{"FormattedOrderQty", kTextSize},
                                   {"FormattedReceivedQty", kTextSize},
                                   {"FormattedPackingSlipQty", kTextSize}});
-    auto columns = types;
-    for (const char* quantity : {"OrderQty", "ReceivedQty", "PackingSlipQty"})
-        columns.push_back({quantity, ado::adDouble});
+    const auto columns = withQuantities(types);
     call.returnRows(
         "SELECT p.PONum AS DocNum, COALESCE(sup.Name, '') AS SupplierName, "
         "COALESCE(rs.BuyerDesc, '') AS ReceiveStatus, i.SupplierPartNum, i.PartDesc, "

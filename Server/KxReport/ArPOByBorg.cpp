@@ -50,12 +50,7 @@ void ArPOByBorg::design() {
     amount.visible = false;
     amount.outputFormat = "#,##0";
 
-    report::Section& footer = addSection(report::SectionType::PageFooter, "PageFooter", 500);
-    addRule(footer, "Label31", 0);
-    addLabel(footer, "lblPrint_Date", {0, 100, 1100, 0}, "Print Date:");
-    addLabel(footer, "lblPrintDate", {1100, 100, 2600, 0}, "PrintDate");
-    addPageNumbers(footer, 6800, 100);
-    setFont({"lblPrint_Date", "lblPrintDate", "lblPage", "txtPage", "lblOf", "txtTotalPages"}, 8, false);
+    addPrintDateFooter();
 
     report::Section& end = addSection(report::SectionType::ReportFooter, "ReportFooter", 500);
     addLabel(end, "lblGrandTotal", {2700, 60, 4500, 0}, "Grand Total:", Alignment::Right);

@@ -25,12 +25,7 @@ void ArPrivByBorg::design() {
     report::Section& detail = addSection(report::SectionType::Detail, "Detail", 240);
     detail.add<report::DataControl>("dcPrivByBorg");
     addField(detail, "txtPrivilegeDescription", "PrivilegeDescription", {1200, 0, 8500, 0}).font.size = 8;
-    report::Section& footer = addSection(report::SectionType::PageFooter, "PageFooter", 500);
-    addRule(footer, "Label31", 0);
-    addLabel(footer, "lblPrint_Date", {0, 100, 1100, 0}, "Print Date:");
-    addLabel(footer, "lblPrintDate", {1100, 100, 2600, 0}, "PrintDate");
-    addPageNumbers(footer, 6800, 100);
-    setFont({"lblPrint_Date", "lblPrintDate", "lblPage", "txtPage", "lblOf", "txtTotalPages"}, 8, false);
+    addPrintDateFooter();
     addSection(report::SectionType::ReportFooter, "ReportFooter", 0);
 
     report::Section& borg = addGroup("ghBorgName", "GroupFooter1", "BorgName", 420);

@@ -67,6 +67,15 @@ void ReportLayout::setFont(std::initializer_list<const char*> controls, double s
     }
 }
 
+void ReportLayout::addPrintDateFooter() {
+    report::Section& footer = addSection(report::SectionType::PageFooter, "PageFooter", 500);
+    addRule(footer, "Label31", 0);
+    addLabel(footer, "lblPrint_Date", {0, 100, 1100, 0}, "Print Date:");
+    addLabel(footer, "lblPrintDate", {1100, 100, 2600, 0}, "PrintDate");
+    addPageNumbers(footer, 6800, 100);
+    setFont({"lblPrint_Date", "lblPrintDate", "lblPage", "txtPage", "lblOf", "txtTotalPages"}, 8, false);
+}
+
 void ReportLayout::addPageNumbers(report::Section& footer, int left, int top) {
     addLabel(footer, "lblPage", {left, top, 700, 0}, "Page:");
     report::TextBox& page = addField(footer, "txtPage", "", {left + 700, top, 500, 0}, report::Alignment::Center);

@@ -44,6 +44,8 @@ protected:
     report::Label& addBandTitle(report::Section& section, const std::string& name, const std::string& caption);
     // The size and weight of the named controls' font.
     void setFont(std::initializer_list<const char*> controls, double size, bool bold);
+    // A page footer of 8 pt: rule "Label31", the print date on the left, "Page: N of M" on the right.
+    void addPrintDateFooter();
     // "Page: N of M" in a page footer, with the four controls of every layout's footer.
     void addPageNumbers(report::Section& footer, int left, int top);
 
