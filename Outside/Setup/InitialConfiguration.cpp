@@ -1,9 +1,11 @@
 #include "Outside/Setup/InitialConfiguration.h"
 
 #include "Database/DbCommand.h"
+#include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
+#include "Platform/win/Registry.h"
 
 namespace kx::setup {
 namespace {
@@ -11,6 +13,20 @@ namespace {
 constexpr const char* kIniFile = "KxINFO03.INI";
 constexpr const char* kSection = "DataSource";
 constexpr const char* kDefaultKey = "ORDAVIA";
+
+// The dispatcher's database the order-response intake looks references up in: the installation's own.
+constexpr const char* kDispatcherKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia";
+constexpr const char* kDispatcherValue = "DispatcherDataSource";
+constexpr const char* kDispatcherName = "Dispatcher";
+
+// The process that names the data source also points the registry at it, unless it points elsewhere.
+bool writeDispatcherDataSource() {
+    if (!dsn::DataSourceList::addUnlessSet(kDispatcherName, InitialConfiguration::embeddedDatabase())) return false;
+    win::Registry registry;
+    if (!registry.read(kDispatcherKey, kDispatcherValue))
+        registry.write(kDispatcherKey, kDispatcherValue, win::RegValue::string(kDispatcherName));
+    return true;
+}
 
 std::string outcome(const std::string& setting, bool written) { return setting + (written ? ": written" : ": kept"); }
 
@@ -28,8 +44,10 @@ std::vector<std::string> InitialConfiguration::write() {
     const bool dataSource = writeDefaultDataSource();
     const bool tenant =
         security::TenantList::addTenant(kDemonstrationTenant, "Demonstration tenant", embeddedDatabase());
+    const bool dispatcher = writeDispatcherDataSource();
     return {outcome(std::string(kIniFile) + " [" + kSection + "] " + kDefaultKey, dataSource),
-            outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant)};
+            outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant),
+            outcome(dsn::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher)};
 }
 
 }  // namespace kx::setup

@@ -70,8 +70,9 @@ bool ReconcileAccess::onOrder(std::string_view member, const std::shared_ptr<IKx
 std::shared_ptr<ado::Recordset> ReconcileAccess::someRows(const std::shared_ptr<IKxSession>& session,
                                                           const std::string& procedure, const ParamArray& values,
                                                           std::int16_t message, const std::string& text,
-                                                          const std::string& source) {
-    const auto data = executor(utility::required(session));
+                                                          const std::string& source,
+                                                          const std::shared_ptr<IKxExecutor>& within) {
+    const std::shared_ptr<IKxExecutor> data = within ? within : executor(utility::required(session));
     auto rows = data->SqlExecSpRs(procedure, values);
     if (!data->Success()) utility::raiseFailureOf(*data);
     if (data->NoRows()) raiseError(vbObjectError + message, source, messageText(session, message, text));
@@ -124,10 +125,11 @@ bool ReconcileAccess::GetHeader(const std::shared_ptr<IKxSession>& p_Session,
 }
 
 std::shared_ptr<ado::Recordset> ReconcileAccess::GetItems(const std::shared_ptr<IKxSession>& p_Session,
-                                                          std::int32_t p_POID, std::int32_t p_LineNumber) {
+                                                          std::int32_t p_POID, std::int32_t p_LineNumber,
+                                                          const std::shared_ptr<IKxExecutor>& p_Within) {
     return run("GetItems", [&] {
         return someRows(p_Session, "ReconcilePOItemView_Sel", {{Variant(p_POID), Variant(p_LineNumber)}}, kNoItemRows,
-                        "Unable to generate list of reconcile items.", "");
+                        "Unable to generate list of reconcile items.", "", p_Within);
     });
 }
 

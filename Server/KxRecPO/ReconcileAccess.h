@@ -29,9 +29,10 @@ public:
     // The header row; the lock holder goes cut to 36 characters. No row: 10903, p_ReconcileHeader empty.
     bool GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReconcileHeader,
                    std::int32_t p_POID, const std::string& p_LockHolderGUId);
-    // The lines (0: every line). No row: 10904.
+    // The lines (0: every line), on the caller's kept connection when one is given. No row: 10904.
     std::shared_ptr<ado::Recordset> GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
-                                             std::int32_t p_LineNumber = 0);
+                                             std::int32_t p_LineNumber = 0,
+                                             const std::shared_ptr<IKxExecutor>& p_Within = nullptr);
     // The names go with their apostrophes doubled, then cut to 35 characters; the sort and status texts
     // cut to 50; the organization list whole, since a cut one could end inside an id and name another
     // organization. No row: 10906.
@@ -68,7 +69,8 @@ private:
     // The procedure's rows; no row raises the message with the source given.
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                              const ParamArray& values, std::int16_t message, const std::string& text,
-                                             const std::string& source);
+                                             const std::string& source,
+                                             const std::shared_ptr<IKxExecutor>& within = nullptr);
     // Opens the kept connection, begins, runs `work`, commits; the failure path rolls back.
     template <class Work>
     bool inTransaction(std::string_view member, const std::shared_ptr<IKxSession>& session,

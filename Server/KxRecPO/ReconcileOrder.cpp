@@ -95,11 +95,24 @@ bool ReconcileOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std
 
 bool ReconcileOrder::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                               std::int32_t p_LineNumber, const Variant&) {
+    return readItems(p_Session, p_POID, p_LineNumber, nullptr, false);
+}
+
+bool ReconcileOrder::GetItemsWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
+                                         const std::shared_ptr<IMDataAccess>& p_mda, std::int32_t p_POID,
+                                         std::int32_t p_LineNumber, const Variant&) {
+    return readItems(p_Session, p_POID, p_LineNumber, p_mda, true);
+}
+
+bool ReconcileOrder::readItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                               std::int32_t p_LineNumber, const std::shared_ptr<IKxExecutor>& within,
+                               bool joined) {
     return runAt("ReconcileItems::GetItems", [&] {
+        if (joined) utility::required(within);  // a transaction to read in was asked for: none is error 91
         access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"pop"},
                                 {10923, kNoPrivilege, "ReconcileItems::GetItems"});
         ReconcileAccess data;
-        const auto rows = data.GetItems(p_Session, p_POID, p_LineNumber);
+        const auto rows = data.GetItems(p_Session, p_POID, p_LineNumber, within);
         if (!data.Success()) raiseDataFailure(data);
         // Appended under the line number; a line already held refuses its key and ends the read.
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -207,6 +220,7 @@ const DispatchTable& ReconcileOrder::dispatchTable() const {
             .method("GetHeader", &ReconcileOrder::GetHeader, {Variant::missing()})
             .method("GetItems", &ReconcileOrder::GetItems, {Variant(0), Variant::missing()})
             .method("GetItemsRs", &ReconcileOrder::GetItemsRs, {Variant(0), Variant::missing()})
+            .method("GetItemsWithinTrans", &ReconcileOrder::GetItemsWithinTrans, {Variant(0), Variant::missing()})
             .method("GetList", &ReconcileOrder::GetList,
                     {Variant::missing(), Variant::missing(), Variant::missing(), Variant::missing(),
                      Variant::missing()})

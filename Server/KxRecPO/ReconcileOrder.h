@@ -32,6 +32,9 @@ public:
                    const std::string& p_LockHolderGUId, const Variant& p_CustomData = Variant::missing()) override;
     bool GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_LineNumber = 0,
                   const Variant& p_CustomData = Variant::missing()) override;
+    bool GetItemsWithinTrans(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                             std::int32_t p_POID, std::int32_t p_LineNumber = 0,
+                             const Variant& p_CustomData = Variant::missing()) override;
     std::shared_ptr<ado::Recordset> GetItemsRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                                std::int32_t p_LineNumber = 0,
                                                const Variant& p_CustomData = Variant::missing()) override;
@@ -52,6 +55,9 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
+    bool readItems(const std::shared_ptr<IKxSession>& session, std::int32_t poId, std::int32_t lineNumber,
+                   const std::shared_ptr<IKxExecutor>& within, bool joined);
+
     std::shared_ptr<IReconcileHeader> header_;
     std::shared_ptr<IReconcileItems> items_;
 };

@@ -74,6 +74,12 @@ public:
     // the lines added before staying.
     virtual bool GetItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                           std::int32_t p_LineNumber = 0, const Variant& p_CustomData = Variant::missing()) = 0;
+    // As GetItems, read on the caller's kept connection inside its transaction, so lines it wrote there
+    // and has not committed are read too (the order-response processing applies a response whole).
+    virtual bool GetItemsWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
+                                     const std::shared_ptr<IMDataAccess>& p_mda, std::int32_t p_POID,
+                                     std::int32_t p_LineNumber = 0,
+                                     const Variant& p_CustomData = Variant::missing()) = 0;
     virtual std::shared_ptr<ado::Recordset> GetItemsRs(const std::shared_ptr<IKxSession>& p_Session,
                                                        std::int32_t p_POID, std::int32_t p_LineNumber = 0,
                                                        const Variant& p_CustomData = Variant::missing()) = 0;

@@ -18,6 +18,7 @@
 #include "Platform/com/ComError.h"
 #include "Platform/win/InstallRoot.h"
 #include "Server/kxinstutil/SetupCommand.h"
+#include "Tools/kx/PoResponseCommand.h"
 #include "Tools/kx/ScriptInterpreter.h"
 
 namespace {
@@ -36,6 +37,7 @@ void usage(std::ostream& out) {
            "  kx script FILE|-        run an automation script (\"-\" reads standard input)\n"
            "  kx db ...               work on the product database (kx help db)\n"
            "  kx setup ...            install, uninstall or show the services and web directories (kx help setup)\n"
+           "  kx poresponse FILE REF  hand a supplier's order response to the reader (kx help poresponse)\n"
            "  kx help [COMMAND]       this text, or a command's own\n"
            "  kx version, --version   the program's version and the schema version it migrates to\n";
 }
@@ -54,6 +56,7 @@ bool commandUsage(const std::string& command, std::ostream& out) {
     else if (command == "script") out << kScriptUsage;
     else if (command == "db") kx::db::DbCommand::printUsage(out);
     else if (command == "setup") kx::instutil::SetupCommand::printUsage(out);
+    else if (command == "poresponse") kx::poresponsecmd::printUsage(out);
     else return false;
     return true;
 }
@@ -125,6 +128,7 @@ int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "script") return runScript(args);
     if (command == "db") return kx::db::runDbCommand(args, std::cout, std::cerr);
     if (command == "setup") return kx::instutil::runSetupCommand(args, std::cout);
+    if (command == "poresponse") return kx::poresponsecmd::runPoResponseCommand(args, std::cout, std::cerr);
     return misused("unknown command '" + command + "'", "");
 }
 

@@ -2,10 +2,12 @@
 // database, and nothing that an installation already holds is replaced.
 #include <gtest/gtest.h>
 
+#include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
 #include "Outside/Setup/InitialConfiguration.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
+#include "Platform/win/Registry.h"
 #include "Testing/TempHome.h"
 
 namespace kx::setup {
@@ -21,7 +23,10 @@ TEST_F(InitialConfigurationTest, ANewInstallationRunsOnItsEmbeddedDatabase) {
     EXPECT_EQ(InitialConfiguration::embeddedDatabase(), embedded);
     EXPECT_EQ(defaultDataSource(), embedded);
     EXPECT_EQ(security::TenantList::connectionString(InitialConfiguration::kDemonstrationTenant), embedded);
-    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(dsn::DataSourceList::connectionString("Dispatcher"), embedded) << "the dispatcher's data source";
+    EXPECT_EQ(win::Registry().read("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia", "DispatcherDataSource")->text,
+              "Dispatcher");
+    ASSERT_EQ(lines.size(), 3u);
     for (const auto& line : lines) {
         EXPECT_TRUE(line.ends_with(": written")) << line;
         EXPECT_EQ(line.find("Provider="), std::string::npos) << "no connection string shown: " << line;
@@ -33,11 +38,13 @@ TEST_F(InitialConfigurationTest, WhatIsThereStays) {
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", "Provider=SQLite;Data Source=/srv/mine.db");
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ZELTRA", "keep me");
     security::TenantList::addTenant(1, "Mine", "Provider=SQLite;Data Source=/srv/tenant.db");
+    dsn::DataSourceList::addUnlessSet("Dispatcher", "Provider=SQLite;Data Source=/srv/dispatch.db");
 
     for (const auto& line : InitialConfiguration::write()) EXPECT_TRUE(line.ends_with(": kept")) << line;
     EXPECT_EQ(defaultDataSource(), "Provider=SQLite;Data Source=/srv/mine.db");
     EXPECT_EQ(win::ProfileFile("KxINFO03.INI").getString("DataSource", "ZELTRA", "", 255), "keep me");
     EXPECT_EQ(security::TenantList::connectionString(1), "Provider=SQLite;Data Source=/srv/tenant.db");
+    EXPECT_EQ(dsn::DataSourceList::connectionString("Dispatcher"), "Provider=SQLite;Data Source=/srv/dispatch.db");
 }
 
 TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {
@@ -48,13 +55,14 @@ TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {
             if (lines[n].ends_with(": written"))
                 writeFile(root_ / ("written" + std::to_string(n) + "." + std::to_string(i)), "");
     });
-    std::size_t written[2] = {0, 0};
+    std::size_t written[3] = {0, 0, 0};
     for (const auto& entry : std::filesystem::directory_iterator(root_)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("written")) ++written[name[7] - '0'];
     }
     EXPECT_EQ(written[0], 1u) << "the default data source";
     EXPECT_EQ(written[1], 1u) << "the demonstration tenant";
+    EXPECT_EQ(written[2], 1u) << "the dispatcher's data source";
     const std::string ini = readFile(root_ / "windows" / "KxINFO03.INI");
     EXPECT_EQ(ini, "[DataSource]\nORDAVIA=" + InitialConfiguration::embeddedDatabase() + "\n");
     EXPECT_EQ(security::TenantList::connectionString(InitialConfiguration::kDemonstrationTenant),

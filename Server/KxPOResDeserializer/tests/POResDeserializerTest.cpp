@@ -17,6 +17,7 @@
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Server/References/KxUtility03.h"
+#include "Testing/RecordingTrace.h"
 #include "Testing/ScopedClass.h"
 #include "Testing/ScopedHome.h"
 
@@ -26,36 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using poresponse::POResponseHeader;
 using poresponse::POResponseItems;
-
-// The trace: its messages and events, in order.
-class RecordingTrace : public IKxPOTrace {
-public:
-    std::vector<std::string> messages, events;
-
-    std::int32_t ResetEventSource(const std::string&) override { return 1; }
-    std::int32_t ReportEvent(std::int16_t, std::int16_t, std::int32_t, Variant&, const std::string&) override {
-        return 1;
-    }
-    std::int32_t LogEvent(std::int16_t type, std::int16_t category, std::int32_t id, const std::string& message,
-                          const std::string&) override {
-        events.push_back(std::to_string(type) + "/" + std::to_string(category) + "/" + std::to_string(id) + " " +
-                         message);
-        return 1;
-    }
-    std::int32_t LogErrorCode(std::int16_t, const std::string&, std::int32_t) override { return 1; }
-    std::int32_t LogErrorDescription(std::int16_t, const std::string&, std::int32_t, const std::string&) override {
-        return 1;
-    }
-    std::int32_t StartPOTrace(std::int16_t, const std::string&) override { return 1; }
-    std::int32_t POReachAt(std::int16_t, const std::string&, const std::string&) override { return 1; }
-    std::int32_t POSendSuccess(std::int16_t, const std::string&) override { return 1; }
-    std::int32_t POSendFail(std::int16_t, const std::string&, const std::string&) override { return 1; }
-    std::int32_t TraceMessage(std::int16_t, std::int16_t, const std::string& message) override {
-        messages.push_back(message);
-        return 1;
-    }
-    void SetTraceLevel(std::int16_t) override {}
-};
 
 // The intake: what it was handed, and the error it answers with.
 class RecordingCollector : public virtual Object {

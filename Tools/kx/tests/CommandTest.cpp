@@ -164,6 +164,17 @@ TEST(KxCommand, OnAnInitialisedRoot) {
                              "UniversalTime", "out:null"});
     EXPECT_EQ(time.status, 0) << time.err;
     EXPECT_TRUE(std::regex_search(time.out, std::regex(R"(@UtcNow = \d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"))) << time.out;
+
+    // An order response: the reader's failure event on standard error, status 1.
+    const fs::path response = home.path() / "response.xml";
+    std::ofstream(response) << "<OrderResponse><OrderResponseHeader><OrderReference/></OrderResponseHeader>"
+                               "<ListOfOrderResponseDetail/></OrderResponse>";
+    const fs::path broken = home.path() / "broken.xml";
+    std::ofstream(broken) << "<OrderResponse>";
+    check({{"poresponse", response.string(), "NO-SUCH-REF"}, 1, Err,
+           "kx poresponse: Unable to get Log data for PO Reference Location :POResCollector::SavePOResData "});
+    check({{"poresponse", broken.string(), "REF"}, 1, Err, "kx poresponse: Could not load POResponse xml sucessfully "});
+    check({{"poresponse", response.string()}, 2, Err, "usage: kx poresponse"});
 }
 
 // The ```vb blocks of a Markdown file.

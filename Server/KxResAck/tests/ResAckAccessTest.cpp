@@ -1,0 +1,190 @@
+// The order-response data layer over the product database, on both engines: the values its procedures
+// receive and what they leave in the order and its reconciliation, its own refusal, an executor's
+// failure with where it is recorded, every series all or nothing, and the caller's transaction joined.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+#include "Platform/ado/Field.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Server/KxResAck/ResAckAccess.h"
+#include "Server/KxResAck/tests/ResponseTesting.h"
+
+namespace kx::test {
+namespace {
+
+using poresack::ResAckAccess;
+
+class ResAckAccessTest : public ResponseTest {
+protected:
+    std::string line(std::int32_t number, const char* column) {
+        return value(std::string("SELECT ") + column + " FROM ReconcilePOItem WHERE POID = ? AND LineNum = ?",
+                     {Variant(po_), Variant(number)});
+    }
+    std::string orderLine(std::int32_t number, const char* column) {
+        return value(std::string("SELECT ") + column + " FROM POItem WHERE POID = ? AND LineNum = ?",
+                     {Variant(po_), Variant(number)});
+    }
+};
+
+TEST_P(ResAckAccessTest, AcceptsTheOrderAndItsLinesAsTheyStand) {
+    ResAckAccess data;
+    EXPECT_TRUE(
+        data.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-77"), lines({{"1", 2, -0.5}, {"2", 10, 0}})))
+        << failure(data);
+    EXPECT_TRUE(data.Success());
+    EXPECT_EQ(orderStatus(), "ACCEPTED");
+    EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "S-77");
+    EXPECT_EQ(orderLine(1, "BackOrderQty"), "0.5") << "the variance negated";
+    EXPECT_EQ(orderLine(1, "OrderQty"), "2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = 67", {Variant(po_)}), "2");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "0");
+
+    // No lines: the order alone.
+    ResAckAccess again;
+    EXPECT_TRUE(again.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-78"), lines({}))) << failure(again);
+    EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "S-78");
+}
+
+TEST_P(ResAckAccessTest, StoresAResponseForReconciliation) {
+    ResAckAccess data;
+    const auto h = header("Changed", "Two weeks");
+    h->let("OrderError", Variant("E1"));
+    ASSERT_TRUE(data.InsrtIntoReconcileTables(
+        demo, po_, h, lines({{"1", 10, -2, 4.75, "23", "2", "dearer", " BX "}, {"2", 10, 0, 0, "", "", ""}})))
+        << failure(data);
+    EXPECT_EQ(orderStatus(), "RECONCILE");
+    EXPECT_EQ(value("SELECT SupplierNote FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "Two weeks");
+    EXPECT_EQ(value("SELECT OrderError FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "E1");
+    struct Case {
+        std::int32_t line;
+        const char* column;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, "OrderQty", "10"},
+        {1, "ShippedQty", "10"},
+        {1, "BackOrderQty", "2"},
+        {1, "InStockQty", "8"},
+        {1, "ActualPrice", "4.75"},
+        {1, "PriceErrorID", "23"},
+        {1, "QtyErrorID", "2"},
+        {1, "UOMID", "BX"},
+        {1, "SupplierNote", "dearer"},
+        // No price given keeps the order line's; no unit the line's; no error codes are 0.
+        {2, "ActualPrice", "0.25"},
+        {2, "UOMID", orderLine(2, "UOMID")},
+        {2, "PriceErrorID", "0"},
+        {2, "QtyErrorID", "0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
+
+    // A second response starts the open reconciliation afresh.
+    ResAckAccess second;
+    ASSERT_TRUE(second.InsrtIntoReconcileTables(demo, po_, header("Changed", "Again"),
+                                                lines({{"2", 9, -1, 0, "", "PARTAVAILABLE"}})))
+        << failure(second);
+    EXPECT_EQ(line(1, "PriceErrorID"), "0");
+    EXPECT_EQ(line(2, "QtyErrorID"), "2") << "a code by its name";
+    EXPECT_EQ(line(2, "InStockQty"), "8");
+}
+
+// Each series is all or nothing: a line the order does not have fails the whole operation.
+TEST_P(ResAckAccessTest, AFailingLineLeavesNothing) {
+    const std::string before = orderStatus();
+    ResAckAccess data;
+    EXPECT_FALSE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines({{"1", 2}, {"2", 10}, {"9", 1}})));
+    EXPECT_FALSE(data.Success());
+    EXPECT_EQ(data.Error()->Location().rfind("ResAckAccess::InsrtIntoReconcileTables ", 0), 0u)
+        << data.Error()->Location();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "0");
+    EXPECT_EQ(orderStatus(), before);
+
+    EXPECT_FALSE(data.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs"), lines({{"1", 2}, {"9", 1}})));
+    EXPECT_EQ(data.Error()->Location().rfind("ResAckAccess::AcceptOrderAsIs ", 0), 0u);
+    EXPECT_EQ(orderStatus(), before);
+    EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "");
+}
+
+TEST_P(ResAckAccessTest, MarksLogsAndFindsOrders) {
+    struct Case {
+        const char* name;
+        std::function<bool(ResAckAccess&)> call;
+        std::string status;
+    };
+    const Case cases[] = {
+        {"Accept", [&](ResAckAccess& d) { return d.Accept(demo, po_); }, "RESEND"},
+        {"UpdatePOForAdjust", [&](ResAckAccess& d) { return d.UpdatePOForAdjust(demo, po_); }, "ADJUST"},
+    };
+    for (const Case& c : cases) {
+        ResAckAccess data;
+        EXPECT_TRUE(c.call(data)) << c.name << ": " << failure(data);
+        EXPECT_EQ(orderStatus(), c.status) << c.name;
+    }
+    ResAckAccess data;
+    EXPECT_TRUE(data.UpdatePOLog(demo, po_, Variant("Reconcilation"), Variant("Notes"), Variant("Hello")));
+    EXPECT_EQ(logOf(), "Hello");
+
+    const std::string number = value("SELECT PONum FROM PO WHERE POID = ?", {Variant(po_)});
+    const auto rows = data.GetPOInfoForPONum(demo, number);
+    ASSERT_NE(rows, nullptr) << failure(data);
+    EXPECT_EQ(vb::CLng(rows->Collect(Variant("POID"))), po_);
+    EXPECT_EQ(data.GetPOInfoForPONum(demo, "NO-SUCH"), nullptr);
+    EXPECT_FALSE(data.Success());
+    EXPECT_EQ(data.Error()->Number(), static_cast<std::int32_t>(0x80042C8C));
+    EXPECT_EQ(data.Error()->Description(), "Could not find a PO for this PO Number");
+    EXPECT_EQ(data.Error()->Location(), "ResAckAccess::GetPOInfoForPONum ResAckAccess::GetPOInfoForPONum");
+
+    // An order that does not exist: the executor's failure, under the operation's location.
+    EXPECT_FALSE(data.Accept(demo, 999999));
+    EXPECT_EQ(data.Error()->Location().rfind("ResAckAccess::Accept ", 0), 0u) << data.Error()->Location();
+}
+
+// The rule of the line's commodity first, else the organization's rule for every commodity; none is an
+// empty recordset and a success.
+TEST_P(ResAckAccessTest, FindsTheToleranceRuleOfALine) {
+    sql("INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (NULL, 1, 2, 'Paper')");
+    const std::int32_t paper = number("SELECT MAX(CommodityID) FROM Commodity");
+    sql("UPDATE POItem SET CommodityID = ? WHERE POID = ? AND LineNum = 1", {Variant(paper), Variant(po_)});
+    const auto ruleOf = [&](std::int16_t line) {
+        ResAckAccess data;
+        const auto rows = data.GetTolerances(demo, po_, line);
+        EXPECT_TRUE(data.Success()) << failure(data);
+        return rows && !rows->Eof() ? vb::CStr(rows->Collect(Variant("ToleranceName"))) : std::string("none");
+    };
+    sql("DELETE FROM BorgCommodityTolerance");
+    EXPECT_EQ(ruleOf(1), "none");
+    rule(0, 2);
+    EXPECT_EQ(ruleOf(1), "Five Percent");
+    rule(paper, 3);
+    EXPECT_EQ(ruleOf(1), "Small Amounts");
+    EXPECT_EQ(ruleOf(2), "Five Percent");
+    ResAckAccess data;
+    const auto rows = data.GetTolerances(demo, po_, 1);
+    EXPECT_EQ(rows->Fields()->Item(Variant("PriceToleranceMinValue"))->Value().vt(), vtCurrency);
+}
+
+// Made with the caller's transaction, the operations leave commit and rollback to the caller.
+TEST_P(ResAckAccessTest, JoinsTheCallersTransaction) {
+    const auto transaction = make<IMDataAccess>("KxUtility03.MDataAccess");
+    transaction->setConnString(db().connectionString());
+    ASSERT_TRUE(transaction->ConnectionOpen(" "));
+    transaction->BeginTrans();
+    ResAckAccess data(transaction);
+    ASSERT_TRUE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines({{"1", 2, 0, 5, "23"}})))
+        << failure(data);
+    const auto rows = transaction->SqlExecSpRs("ReconcilePOItemView_Sel", {{Variant(po_), Variant(0)}});
+    ASSERT_TRUE(transaction->Success());
+    EXPECT_EQ(vb::CLng(rows->Collect(Variant("PriceErrorID"))), 23) << "seen on the transaction's connection";
+    EXPECT_TRUE(data.Accept(demo, po_));
+    transaction->RollbackTrans();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "0");
+    EXPECT_NE(orderStatus(), "RESEND");
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(ResAckAccessTest);
+
+}  // namespace
+}  // namespace kx::test
