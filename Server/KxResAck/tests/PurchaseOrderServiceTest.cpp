@@ -197,7 +197,7 @@ TEST_P(PurchaseOrderServiceTest, TwoResponsesToOneOrderApplyOneAfterTheOther) {
         value("SELECT ActualPrice FROM ReconcilePOItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + "/" +
         value("SELECT ActualPrice FROM ReconcilePOItem WHERE POID = ? AND LineNum = 2", {Variant(po_)});
     EXPECT_EQ(prices, note == "A" ? "5/0.3" : "6/0.4") << "the lines of the response applied last, " << note;
-    EXPECT_EQ(number("SELECT COUNT(*) FROM POLog WHERE POID = ?", {Variant(po_)}), 4);
+    EXPECT_EQ(logCount(), 4u);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(PurchaseOrderServiceTest);
