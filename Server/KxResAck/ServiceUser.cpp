@@ -1,6 +1,8 @@
 #include "Server/KxResAck/ServiceUser.h"
 
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
 #include "Server/References/KxCom03.h"
@@ -13,10 +15,15 @@ void actAsServiceUser(const std::shared_ptr<IKxSession>& session) {
     const auto user = createThroughFactory<ISysUser>("KxCOM03.SysUser");
     user->LetProperty("LoginID", Variant(settings->Value()));
     if (!user->GetDataByLoginID(session)) utility::raiseFailureOf(*user);
-    // The login's row has no home organization: the user's own row has.
-    if (!user->GetData(session)) utility::raiseFailureOf(*user);
-    session->setUserID(vb::CLng(user->Property("SysUserID")));
-    session->setBorgID(vb::CLng(user->Property("HomeBorgID")));
+    const std::int32_t userId = vb::CLng(user->Property("SysUserID"));
+    // The login's row has no home organization, and the class does not show it: the user's row has it.
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session->ConnectionString());
+    const auto row = data->SqlExecSpRs("SysUser_Sel", {{Variant(userId)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows()) raiseVbError(vbErrObjectNotSet);
+    session->setUserID(userId);
+    session->setBorgID(vb::CLng(row->Collect(Variant("HomeBorgID"))));
     session->setLanguageCode(vb::CStr(user->Property("LanguageCode")));
     session->setCountryCode(vb::CStr(user->Property("CountryCode")));
 }

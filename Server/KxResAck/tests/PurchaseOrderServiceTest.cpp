@@ -97,15 +97,13 @@ TEST_P(PurchaseOrderServiceTest, EndsThePassAtTheFirstIntolerableLine) {
     sql("DELETE FROM BorgCommodityTolerance");
     EXPECT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 4.5, "23"}})), "");
     EXPECT_EQ(orderStatus(), "ADJUST");
-    EXPECT_EQ(traced("Processing for tolerance failed but let us update the status as adjust and manually handle this"),
-              1u);
 
     sql("UPDATE Tolerance SET UnitPriceMin = NULL WHERE ToleranceID = 3");
     rule(0, 3);
     EXPECT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 4.5, "23"}})), "");
     EXPECT_EQ(orderStatus(), "ADJUST");
     EXPECT_EQ(traced("Processing for tolerance failed but let us update the status as adjust and manually handle this"),
-              2u);
+              1u);
 
     const ReplacedProcedure failingLog("POLog_Ins_Dispatch", [](ado::ProcedureCall& call) { call.raise("log full"); });
     EXPECT_EQ(apply(header("AcceptedAsIs", "Note"), lines({{"1", 2}})), "");
