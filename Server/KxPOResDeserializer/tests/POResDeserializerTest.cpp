@@ -17,6 +17,7 @@
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Server/References/KxUtility03.h"
+#include "Testing/RecordingCollector.h"
 #include "Testing/RecordingTrace.h"
 #include "Testing/ScopedClass.h"
 #include "Testing/ScopedHome.h"
@@ -28,45 +29,24 @@ namespace fs = std::filesystem;
 using poresponse::POResponseHeader;
 using poresponse::POResponseItems;
 
-// The intake: what it was handed, and the error it answers with.
-class RecordingCollector : public virtual Object {
-public:
-    std::string refId;
-    ObjectPtr header, items;
-    std::shared_ptr<IKxError> error = createThroughFactory<IKxError>("KxUtility03.KxError");
-
-    bool SavePOResData(const std::string& id, const ObjectPtr& h, const ObjectPtr& i) {
-        refId = id;
-        header = h;
-        items = i;
-        return true;
-    }
-    std::shared_ptr<IKxError> Error() const { return error; }
-    const DispatchTable& dispatchTable() const override {
-        static const DispatchTable table = Dispatch<RecordingCollector>()
-                                               .method("SavePOResData", &RecordingCollector::SavePOResData)
-                                               .get("Error", &RecordingCollector::Error)
-                                               .build();
-        return table;
-    }
-};
-
 std::string line(const std::string& inner) { return "<OrderResponseDetail>" + inner + "</OrderResponseDetail>"; }
 
 std::string base(const std::string& num, const std::string& qty = "10", const std::string& more = "") {
-    return "<BaseItemDetail><LineItemNum>" + num + "</LineItemNum><SupplierPartNum><PartNum><PartID>SG-9</PartID>"
-           "<PartIDExt>L</PartIDExt></PartNum></SupplierPartNum><Quantity><Qty>" + qty +
-           "</Qty><UnitOfMeasure><UOM>EA</UOM></UnitOfMeasure></Quantity>" + more + "</BaseItemDetail>";
+    return "<BaseItemDetail><LineItemNum>" + num +
+           "</LineItemNum><SupplierPartNum><PartNum><PartID>SG-9</PartID>"
+           "<PartIDExt>L</PartIDExt></PartNum></SupplierPartNum><Quantity><Qty>" +
+           qty + "</Qty><UnitOfMeasure><UOM>EA</UOM></UnitOfMeasure></Quantity>" + more + "</BaseItemDetail>";
 }
 
 std::string document(const std::string& lines, const std::string& summary = "", const std::string& issued = "") {
     return "<OrderResponse><OrderResponseHeader><ActionRequestOrNotification>AcceptedAsIs"
-           "</ActionRequestOrNotification>" + issued +
+           "</ActionRequestOrNotification>" +
+           issued +
            "<OrderReference><AccountCode><Reference><RefNum>ACC-1</RefNum><RefDate>2000-03-15</RefDate></Reference>"
            "</AccountCode><SupplierRefNum><Reference><RefNum>S-77</RefNum></Reference></SupplierRefNum>"
            "</OrderReference><SupplierNote>Two weeks</SupplierNote><OrderCurrency>EUR</OrderCurrency>"
-           "</OrderResponseHeader>" + summary + "<ListOfOrderResponseDetail>" + lines +
-           "</ListOfOrderResponseDetail></OrderResponse>";
+           "</OrderResponseHeader>" +
+           summary + "<ListOfOrderResponseDetail>" + lines + "</ListOfOrderResponseDetail></OrderResponse>";
 }
 
 Variant prop(const ObjectPtr& o, const char* name) { return getProperty(o, name); }
@@ -117,10 +97,10 @@ TEST(POResponseRecords, EmptyValuesReadAsEachPropertySays) {
         std::string read;
     };
     const Case cases[] = {
-        {"UOMCode", Variant("  EA "), "EA"},        {"LineItemNum", Variant("10"), "10"},
-        {"LineItemNum", Variant("A1"), "0"},        {"SuppplierNote", Variant(""), ""},
-        {"SuppplierNote", Variant(), ""},           {"TaxAmount", Variant(), "0"},
-        {"BackOrderQty", Variant(), "0"},           {"SupplierUnitPrice", Variant(12.5), "12.5"},
+        {"UOMCode", Variant("  EA "), "EA"}, {"LineItemNum", Variant("10"), "10"},
+        {"LineItemNum", Variant("A1"), "0"}, {"SuppplierNote", Variant(""), ""},
+        {"SuppplierNote", Variant(), ""},    {"TaxAmount", Variant(), "0"},
+        {"BackOrderQty", Variant(), "0"},    {"SupplierUnitPrice", Variant(12.5), "12.5"},
     };
     for (const Case& c : cases) {
         const auto record = std::make_shared<poresponse::POResponseItem>();
@@ -143,9 +123,10 @@ TEST_F(POResDeserializerTest, ADocumentBecomesTheRecordsTheIntakeReceives) {
              "</VarianceQuantity><PriceErrorInfo><ErrorInfo><CompletionCode>23</CompletionCode></ErrorInfo>"
              "</PriceErrorInfo><SupplierNote>new price</SupplierNote>") +
         "\n  " +
-        line("<BaseItemDetail><LineItemNum>2</LineItemNum><Quantity><Qty>1</Qty><UnitOfMeasure><UOM>Other</UOM>"
-             "<UOMOther>Pallet</UOMOther></UnitOfMeasure></Quantity></BaseItemDetail>"
-             "<SupplierExpectedUnitPrice><Price><UnitPrice>3</UnitPrice></Price></SupplierExpectedUnitPrice>");
+        line(
+            "<BaseItemDetail><LineItemNum>2</LineItemNum><Quantity><Qty>1</Qty><UnitOfMeasure><UOM>Other</UOM>"
+            "<UOMOther>Pallet</UOMOther></UnitOfMeasure></Quantity></BaseItemDetail>"
+            "<SupplierExpectedUnitPrice><Price><UnitPrice>3</UnitPrice></Price></SupplierExpectedUnitPrice>");
     const std::string summary =
         "<OrderResponseSummary><OrderResponseErrorInfo><ErrorInfo><CompletionCode>0</CompletionCode></ErrorInfo>"
         "</OrderResponseErrorInfo></OrderResponseSummary>";
@@ -169,10 +150,18 @@ TEST_F(POResDeserializerTest, ADocumentBecomesTheRecordsTheIntakeReceives) {
         std::string first, second;
     };
     const Expected expected[] = {
-        {"LineItemNum", "1", "2"},           {"SupplierPartNum", "SG-9", ""},    {"SupplierPartExt", "L", ""},
-        {"OrderQty", "10", "1"},             {"BackOrderQty", "2", "0"},         {"UOMCode", "EA", "Pallet"},
-        {"BuyerUnitPrice", "5", "0"},        {"SupplierUnitPrice", "12.5", "3"}, {"SupplierUnitPriceCurrency", "EUR", ""},
-        {"VarianceQty", "-2", "0"},          {"PriceError", "23", ""},           {"AvailabilityError", "", ""},
+        {"LineItemNum", "1", "2"},
+        {"SupplierPartNum", "SG-9", ""},
+        {"SupplierPartExt", "L", ""},
+        {"OrderQty", "10", "1"},
+        {"BackOrderQty", "2", "0"},
+        {"UOMCode", "EA", "Pallet"},
+        {"BuyerUnitPrice", "5", "0"},
+        {"SupplierUnitPrice", "12.5", "3"},
+        {"SupplierUnitPriceCurrency", "EUR", ""},
+        {"VarianceQty", "-2", "0"},
+        {"PriceError", "23", ""},
+        {"AvailabilityError", "", ""},
         {"SuppplierNote", "new price", ""},
     };
     for (const Expected& e : expected) {
@@ -221,8 +210,10 @@ TEST_F(POResDeserializerTest, RefusedDocuments) {
         std::string event;  // its start
     };
     const Case cases[] = {
-        {"a price with a thousands separator", document(line(base("1") +
-            "<SupplierExpectedUnitPrice><Price><UnitPrice>1,234.50</UnitPrice></Price></SupplierExpectedUnitPrice>")),
+        {"a price with a thousands separator",
+         document(line(
+             base("1") +
+             "<SupplierExpectedUnitPrice><Price><UnitPrice>1,234.50</UnitPrice></Price></SupplierExpectedUnitPrice>")),
          "4/5/257 Line 1: the supplier's price '1,234.50' is not a number."},
         {"a quantity that is no number", document(line(base("1", "abc"))),
          "4/5/257 Line 1: the quantity 'abc' is not a number."},

@@ -25,6 +25,7 @@
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RecordingCollector.h"
 #include "Testing/RecordingTrace.h"
 #include "Testing/ScopedHome.h"
 
@@ -80,21 +81,6 @@ std::string response(const std::string& status, const std::string& price) {
            lines + "</ListOfOrderResponseDetail></OrderResponse>";
 }
 
-// The intake when only the parse is timed: takes the records and does nothing.
-class IdleCollector : public virtual Object {
-public:
-    std::shared_ptr<IKxError> error = createThroughFactory<IKxError>("KxUtility03.KxError");
-    bool SavePOResData(const std::string&, const ObjectPtr&, const ObjectPtr&) { return true; }
-    std::shared_ptr<IKxError> Error() const { return error; }
-    const DispatchTable& dispatchTable() const override {
-        static const DispatchTable table = Dispatch<IdleCollector>()
-                                               .method("SavePOResData", &IdleCollector::SavePOResData)
-                                               .get("Error", &IdleCollector::Error)
-                                               .build();
-        return table;
-    }
-};
-
 void deserialize(const std::string& document, const std::string& reference, RecordingTrace& trace) {
     const auto reader = queryInterface<IPOResDeserializer>(createObject("KxPOResDeserializer03.POResDeserializer"));
     trace.events.clear();
@@ -144,7 +130,7 @@ int main(int argc, char** argv) {
                                   win::RegValue::string("Dispatcher"));
             double parse = 0;
             {
-                const ScopedClass idle = ScopedClass::of<IdleCollector>("KxPOResAck03.POResCollector");
+                const ScopedClass idle = ScopedClass::of<RecordingCollector>("KxPOResAck03.POResCollector");
                 parse = seconds([&] { deserialize(changed, "none", *trace); });
             }
             sentOrder(db, "ACCEPT-" + std::to_string(run));
