@@ -788,7 +788,11 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         utility::DocumentOwner owner;
         if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
             utility::raiseFailureOf(data);
-        // The right to submit is the requisitioner's, in the requisition's organization, whoever calls.
+        // Whoever submits needs the right to submit over the requisition. An approved requisition is
+        // handed over by the engine with the last decider's session, whose decision the chain checked.
+        const utility::Refusal noSubmit{11270, "User does not have Requisition Submit privilege.", source};
+        if (status != kStatusApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
+        // The right to submit is also the requisitioner's, in the requisition's organization.
         auto& s = utility::required(p_Session);
         const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
         security->setConnectionString(s.ConnectionString());
@@ -796,7 +800,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         security->setSysUserID(owner.userId);
         bool maySubmit = false;
         security->HasPrivilege("ret", maySubmit);
-        if (!maySubmit) utility::refuse(p_Session, {11270, "User does not have Requisition Submit privilege.", source});
+        if (!maySubmit) utility::refuse(p_Session, noSubmit);
         if (lines == 0) utility::refuse(p_Session, {11271, "No items found in the requisition.", source});
 
         switch (status) {

@@ -105,6 +105,8 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         setSuccess(false);
         if (p_lReqID <= 0) raiseMessage(p_Session, kReqIdRequired, "ReqID is required!");
         if (!p_Session) raiseMessage(p_Session, kNoSession, "No Active Session!");
+        // Building writes the chain, a preview too: whoever changes it or may submit the requisition.
+        if (!mayWriteChain(p_Session, p_lReqID)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
         Settings settings;
         if (!GetAppIniData(p_Session, settings)) raiseOwnError();
         const Chain chain = buildChain(p_Session, p_lReqID, settings);

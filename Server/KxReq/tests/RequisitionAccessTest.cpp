@@ -174,6 +174,34 @@ TEST_P(RequisitionAccessTest, EveryMemberAsksWithTheScopeAgainstTheRequisition) 
     }
 }
 
+// Submitting asks the caller too: the right to submit ("ret") with its scope over the requisition,
+// besides the requisitioner's own. A refused submission writes nothing and counts no orders.
+TEST_P(RequisitionAccessTest, SubmittingAsksTheCallersRightOverTheRequisition) {
+    const auto r = requisition();
+    const std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>> refused = {
+        {"a peer whose scope is their own", as(user("peer", root_, {"req", "ret"}, 0), root_)},
+        {"a child organization's user", as(user("east", east_, {"req", "ret"}, 4), east_)},
+        {"another organization's user", as(user("europe", europe_, {"req", "ret"}, 4), europe_)},
+        {"no privilege", as(user("nobody", root_, {}, 0), root_)},
+        {"an approver (bac) of the whole tree", as(user("approver", root_, {"bac"}, 4), root_)},
+    };
+    for (const auto& [who, session] : refused) {
+        SCOPED_TRACE(who);
+        reset(-1);
+        const std::string before = state();
+        std::int32_t orders = -1;
+        EXPECT_FALSE(r->SubmitReq(session, req_, false, orders));
+        EXPECT_EQ(refusalOf(*r), 11270) << r->Error()->Description();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(orders, -1);
+    }
+    reset(-1);
+    std::int32_t orders = -1;
+    if (!r->SubmitReq(as(owner_, root_), req_, false, orders)) {
+        EXPECT_NE(refusalOf(*r), 11270) << "the requisitioner submits: " << r->Error()->Description();
+    }
+}
+
 // Lines and cost rows change only while the requisition is being made (-1), refused by the ERP (1),
 // returned (3) or rejected (4); the requisitioner is refused otherwise, and nothing is written.
 TEST_P(RequisitionAccessTest, LineWritesOnlyWhileTheRequisitionIsEditable) {

@@ -16,6 +16,7 @@
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxWF/EmailRecorder.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 
 namespace kx::test {
@@ -302,6 +303,40 @@ TEST_P(WorkflowBuildTest, RefusesAMissingRequisitionOrSession) {
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(workflow->BuildApprovalProcess(nullptr, req_, false, count));
     EXPECT_EQ(workflow->Error()->Number(), vbObjectError + 12074);
+}
+
+// Building writes the chain, a preview too: a caller who neither changes the chain nor may submit the
+// requisition is refused before anything is written.
+TEST_P(WorkflowBuildTest, OnlyWhoMaySubmitOrChangeTheChainBuildsIt) {
+    useTemplates({{1, false, {row("u11")}}});
+    addStep(1, "u12", root_, 0);
+    const std::string before = chain();
+    const Privileges privileges(db().connectionString());
+    privileges.grant(users_["u13"], europe_, "ret", 4);
+    privileges.grant(users_["u13"], europe_, "bac", 4);
+    privileges.grant(users_["u14"], root_, "ret", 0);
+    int sessions = 0;
+    const auto as = [&](const char* user, std::int32_t borg) {
+        auto s = sessionOf("bbbbbbbb-0000-0000-0000-00000000000" + std::to_string(++sessions));
+        s->setUserID(users_[user]);
+        s->setBorgID(borg);
+        return s;
+    };
+    for (const auto& [who, session] :
+         std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>>{{"no privilege", as("u15", root_)},
+                                                                          {"another organization", as("u13", europe_)},
+                                                                          {"a peer, scope their own", as("u14", root_)}}) {
+        for (const bool preview : {true, false}) {
+            SCOPED_TRACE(std::string(who) + (preview ? ", preview" : ""));
+            const Outcome o = build(preview, session);
+            EXPECT_FALSE(o.built);
+            EXPECT_EQ(o.count, 0);
+            EXPECT_EQ(o.workflow->Error()->Number(), vbObjectError + 12162);
+            EXPECT_EQ(chain(), before);
+        }
+    }
+    const Outcome o = build();
+    EXPECT_TRUE(o.built) << o.workflow->Error()->Description();
 }
 
 TEST_P(WorkflowBuildTest, SettingsAreCopiedIntoEveryStepAndANonNumberFailsTheBuild) {
