@@ -82,10 +82,6 @@ void makeOrders(Tenant& t) {
         "'Submitter ' || (i % 20), 10 + i % 7 FROM (WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
         "WHERE i < ?) SELECT i FROM n) numbers",
         {Variant(t.root), Variant(t.demo), Variant(vb::DateSerial(2024, 3, 15)), Variant(kOrders)});
-    s.execute(
-        "INSERT INTO ExchangeRate (BorgID, FromCurrencyCode, ToCurrencyCode, RateDate, Rate) VALUES "
-        "(?, 'EUR', 'USD', ?, 1.1)",
-        {Variant(t.root), Variant(vb::DateSerial(2024, 1, 1))});
     s.commit();
 }
 
