@@ -76,15 +76,58 @@ IDateTimeFormatter& DisplayBuilder::formatter() {
     return *formatter_;
 }
 
+INumberFormatter& DisplayBuilder::numbers() {
+    if (!numbers_) numbers_ = queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"));
+    return *numbers_;
+}
+
+std::string DisplayBuilder::FormatNumber(const Variant& value) {
+    const double number = vb::CDbl(value);
+    return numbers().FormatNumber(utility::required(session_).LocaleID(), number);
+}
+
+std::string DisplayBuilder::FormatCurrency(const Variant& currencyCode, const Variant& amount) {
+    const std::string code = vb::CStr(currencyCode);
+    const double number = vb::CDbl(amount);
+    return numbers().FormatCurrency(utility::required(session_).LocaleID(), code, number);
+}
+
+Date DisplayBuilder::ToUserZone(Date stored) {
+    const std::int32_t zone = utility::required(session_).UserTimeZoneID();
+    return zone == kStoredZone ? stored : formatter().ConvertTimeZone(kStoredZone, stored, zone);
+}
+
+Date DisplayBuilder::FromUserZone(Date local) {
+    const std::int32_t zone = utility::required(session_).UserTimeZoneID();
+    return zone == kStoredZone ? local : formatter().ConvertTimeZone(zone, local, kStoredZone);
+}
+
 // Every draft requisition has no submission date: Null shows as nothing rather than failing the list.
 std::string DisplayBuilder::FormatDisplayDate(const Variant& stored, std::int32_t dateFormat) {
     if (stored.isNull()) return "";
-    const Date value = vb::CDate(stored);
+    const Date local = ToUserZone(vb::CDate(stored));
     IKxSession& session = utility::required(session_);
-    const std::int32_t zone = session.UserTimeZoneID();
-    const Date local = zone == kStoredZone ? value : formatter().ConvertTimeZone(kStoredZone, value, zone);
     const Date day = vb::DateSerial(vb::Year(local), vb::Month(local), vb::Day(local));
     return formatter().FormatDate(session.LocaleID(), dateFormat, day);
+}
+
+DisplayBuilder::Column DisplayBuilder::dateColumn(std::string name, std::string stored, std::int32_t dateFormat,
+                                                 std::int32_t size) {
+    return {std::move(name), ado::adVarWChar, size, [this, stored = std::move(stored), dateFormat](ado::Recordset& row) {
+                return Variant(FormatDisplayDate(row.Collect(Variant(stored)), dateFormat));
+            }};
+}
+
+DisplayBuilder::Column DisplayBuilder::numberColumn(std::string name, std::string stored, std::int32_t size) {
+    return {std::move(name), ado::adVarWChar, size, [this, stored = std::move(stored)](ado::Recordset& row) {
+                return Variant(FormatNumber(row.Collect(Variant(stored))));
+            }};
+}
+
+DisplayBuilder::Column DisplayBuilder::currencyColumn(std::string name, std::string stored, std::int32_t size) {
+    return {std::move(name), ado::adVarWChar, size, [this, stored = std::move(stored)](ado::Recordset& row) {
+                return Variant(FormatCurrency(row.Collect(Variant("CurrencyCode")), row.Collect(Variant(stored))));
+            }};
 }
 
 Date DisplayBuilder::UniversalTime() {
@@ -131,7 +174,11 @@ std::shared_ptr<ado::Recordset> DisplayBuilder::allRows(ado::Recordset& business
 
 std::shared_ptr<ado::Recordset> DisplayBuilder::page(ado::Recordset& business, const std::vector<Column>& columns,
                                                      std::int32_t pageAsked) {
-    const std::int32_t pageSize = ReadPageSize();
+    return page(business, columns, pageAsked, ReadPageSize());
+}
+
+std::shared_ptr<ado::Recordset> DisplayBuilder::page(ado::Recordset& business, const std::vector<Column>& columns,
+                                                     std::int32_t pageAsked, std::int32_t pageSize) {
     auto display = opened(business, columns, true);
     if (business.Bof() && business.Eof()) return display;
     const std::int32_t total = business.RecordCount();

@@ -18,6 +18,7 @@
 namespace kx {
 class ICFactory;
 class IDateTimeFormatter;
+class INumberFormatter;
 class IKxSession;
 namespace ado {
 class Recordset;
@@ -58,6 +59,8 @@ public:
     };
 
     DisplayBuilder(ICFactory& factory, std::shared_ptr<IKxSession> session, Variant customData);
+    DisplayBuilder(const DisplayBuilder&) = delete;
+    DisplayBuilder& operator=(const DisplayBuilder&) = delete;
     ~DisplayBuilder();
 
     // 1 when the configured value is 1, else 2 (also without a row); a value that is not a number fails.
@@ -67,6 +70,22 @@ public:
     // A stored date (in zone 15) as the user's calendar date in the user's locale; Null is the empty
     // text, a value that is not a date fails.
     std::string FormatDisplayDate(const Variant& stored, std::int32_t dateFormat);
+    // A number (a quantity) and an amount in its currency, as the user's locale writes them; a Null or a
+    // value that is not a number fails. The number formatter is made on first use.
+    std::string FormatNumber(const Variant& value);
+    std::string FormatCurrency(const Variant& currencyCode, const Variant& amount);
+    INumberFormatter& numbers();
+    // The stored zone-15 time as the user's wall-clock time (unchanged for a zone-15 user).
+    Date ToUserZone(Date stored);
+    // The user's wall-clock time back in zone 15 (unchanged for a zone-15 user).
+    Date FromUserZone(Date local);
+
+    // Display columns of the common kinds, each filled from the business column `stored` of the row: a
+    // date (FormatDisplayDate), a number (FormatNumber), an amount in the row's "CurrencyCode".
+    Column dateColumn(std::string name, std::string stored, std::int32_t dateFormat, std::int32_t size = 100);
+    Column numberColumn(std::string name, std::string stored, std::int32_t size = 100);
+    Column currencyColumn(std::string name, std::string stored, std::int32_t size = 100);
+
     // The database server's universal time, read on the first call and kept for the rest of the call;
     // a failed read fails the method with the reader's error.
     Date UniversalTime();
@@ -76,6 +95,9 @@ public:
     // One page of the business rows with the columns and the five paging values.
     std::shared_ptr<ado::Recordset> page(ado::Recordset& business, const std::vector<Column>& columns,
                                          std::int32_t pageAsked);
+    // The same with the page size the caller read first (ReadPageSize).
+    std::shared_ptr<ado::Recordset> page(ado::Recordset& business, const std::vector<Column>& columns,
+                                         std::int32_t pageAsked, std::int32_t pageSize);
 
 private:
     std::shared_ptr<ado::Recordset> opened(ado::Recordset& business, const std::vector<Column>& columns, bool paged);
@@ -89,6 +111,7 @@ private:
     std::shared_ptr<IKxSession> session_;
     Variant customData_;
     std::shared_ptr<IDateTimeFormatter> formatter_;
+    std::shared_ptr<INumberFormatter> numbers_;
     std::optional<Date> now_;
 };
 

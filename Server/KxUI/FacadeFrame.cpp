@@ -13,12 +13,17 @@ FacadeFrame::FacadeFrame(std::string name) : FacadeFrame(std::move(name), Deferr
 }
 
 void FacadeFrame::initialise(const std::function<void()>& steps) noexcept {
+    initialiseAt(location("Class_Initialize"), steps);
+}
+
+void FacadeFrame::initialiseAt(const std::string& where, const std::function<void()>& steps,
+                               Logging logging) noexcept {
     try {
         steps();
     } catch (...) {
         const ComError e = utility::currentError();
-        SetError(location("Class_Initialize"), e.number(), e.description(), e.source());
-        LogError();
+        SetError(where, e.number(), e.description(), e.source());
+        if (Error() || logging == Logging::Always) LogError(where + " " + e.source(), e.description());
     }
 }
 
@@ -26,13 +31,11 @@ void FacadeFrame::makeErrorObject() {
     replaceError(create<IKxError>("KxUtility03.KxError"));
 }
 
-void FacadeFrame::LogError() noexcept {
-    utility::ignoringErrors([this] {
-        const auto error = Error();
-        if (!error) return;
+void FacadeFrame::LogError(const std::string& fullLocation, const std::string& description) noexcept {
+    utility::ignoringErrors([&] {
         const auto log = create<INTLog>("KxUtility03.NTLog");
         log->setNTLogErrType(win::EventLog::Error);
-        log->setMessage(error->Location() + " :: " + error->Description());
+        log->setMessage(fullLocation + " :: " + description);
         log->WriteError();
     });
 }

@@ -39,6 +39,11 @@ protected:
     // makeErrorObject); the first failure skips the rest, is recorded under "<Class>::Class_Initialize"
     // and logged. The object is made in any case.
     void initialise(const std::function<void()>& steps) noexcept;
+    // As initialise, recording under a location of the class's own choosing (UIReconPO's is UIWF's).
+    // The order classes log the failure also when no error object holds it (Logging::Always).
+    enum class Logging { Recorded, Always };
+    void initialiseAt(const std::string& where, const std::function<void()>& steps,
+                      Logging logging = Logging::Recorded) noexcept;
     // Makes the error object through the factory; when it cannot be made the object keeps none.
     void makeErrorObject();
 
@@ -55,14 +60,26 @@ protected:
         return ClassFrame::run<outcome>(member, std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
     }
 
+    // As run, with the location given whole, for the members whose location names another class.
+    template <Outcome outcome = Outcome::Untouched, class Body, class R = std::invoke_result_t<Body&>>
+    R runAt(const std::string& where, Body&& body, std::type_identity_t<R> failure = R{}) {
+        const win::RegistryReadScope oneLook;
+        return ClassFrame::runAt<outcome>(where, std::forward<Body>(body), std::move(failure));
+    }
+    template <Outcome outcome = Outcome::Untouched, class Body, class Tail, class R = std::invoke_result_t<Body&>>
+    R runAt(const std::string& where, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
+        const win::RegistryReadScope oneLook;
+        return ClassFrame::runAt<outcome>(where, std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
+    }
+
     enum class Source { Location, Empty };
     // Raises another object's reported failure again: its number and description, with its location
     // (or nothing) as source. A failure reported with number 0 is raised as error 5 with that location.
     [[noreturn]] static void raiseBusinessFailure(const IKxFrame& other, Source source = Source::Location);
 
 private:
-    // Writes the recorded failure to the event log: "<location> :: <description>". Never raises.
-    void LogError() noexcept;
+    // Writes a failure to the event log: "<location> :: <description>". Never raises.
+    void LogError(const std::string& fullLocation, const std::string& description) noexcept;
 };
 
 }  // namespace kx::ui

@@ -4,6 +4,10 @@
 
 namespace kx::ui {
 
+UIReconPO::UIReconPO() : FacadeFrame("UIReconPO", Deferred{}) {
+    initialiseAt("UIWF::Class_Initialize", [this] { makeErrorObject(); }, Logging::Always);
+}
+
 const DispatchTable& UIReconPO::dispatchTable() const {
     static const DispatchTable table = Dispatch<UIReconPO>().extends(facadeMembers()).build();
     return table;

@@ -6,7 +6,8 @@ namespace kx::ui {
 
 class UIReconPO : public FacadeFrame {
 public:
-    UIReconPO() : FacadeFrame("UIReconPO") {}
+    // Its initialisation is recorded under the approval facade's location, as the pages have always read it.
+    UIReconPO();
 
     const DispatchTable& dispatchTable() const override;
 };

@@ -35,12 +35,14 @@ TEST(FacadeFrame, EveryClassHasErrorAndOnlyFourHaveSuccess) {
 }
 
 // Without an error object nothing can be recorded, so nothing is logged either, and Error is Nothing.
+// (The order classes log all the same: OrderFacadesTest.)
 TEST(FacadeFrame, WithoutAnErrorObjectNothingIsRecordedOrLogged) {
     ScopedHome home;
     {
         const auto noErrors = unavailable("KxUtility03.KxError");
         for (const std::string& name : kFacadeClasses) {
             SCOPED_TRACE(name);
+            if (name == "UIRcv" || name == "UIPO" || name == "UIReconPO") continue;
             EXPECT_TRUE(get(createObject("KxUI03." + name), "Error").isNothing());
         }
     }
