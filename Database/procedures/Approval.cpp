@@ -310,13 +310,19 @@ std::int32_t supervisorOf(ado::ProcedureCall& call, const Variant& reqId, const 
 }
 
 // "Approval_Upd_NextEscalation": @P0 requisition, @P1 step. Hands the step to the approver's
-// supervisor when there is one (reminders start again) and sets the next escalation date.
+// supervisor when there is one (reminders start again) and sets the next escalation date, while the
+// step is still Pending and due. Under the requisition's lock, a second escalation of the same step
+// finds its date moved past now (every due step has a time-out) and leaves it alone, so a step is
+// never handed on twice for one lapse of its time-out.
 void approvalUpdNextEscalation(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
+    const ado::ResultSet due = call.session().query(
+        "SELECT EscalationTimeOut FROM Approval WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ? "
+        "AND NextEscalationDate <= ?",
+        {call.arg(0), call.arg(1), Variant(kPending), Variant(call.now())});
+    if (due.rowSet->rows.empty()) return;
     const std::int32_t supervisor = supervisorOf(call, call.arg(0), call.arg(1));
-    const Variant timeout = call.session().scalar(
-        "SELECT EscalationTimeOut FROM Approval WHERE ReqID = ? AND SeqNum = ?", {call.arg(0), call.arg(1)});
-    const Variant next(minutesAfter(call.now(), asLong(timeout)));
+    const Variant next(minutesAfter(call.now(), asLong(due.rowSet->rows[0][0])));
     if (supervisor == 0) {
         call.execute("UPDATE Approval SET NextEscalationDate = ? WHERE ReqID = ? AND SeqNum = ?",
                      {next, call.arg(0), call.arg(1)});

@@ -59,6 +59,18 @@ bool EmailRecorder::EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, 
     });
 }
 
+bool EmailRecorder::EmailNotification(const Variant&) {
+    return run("EmailNotification", []() -> bool { raiseVbError(vbErrMemberNotSupported); });
+}
+
+bool EmailRecorder::EscalationAndEmail(const Variant&) {
+    return run("EscalationAndEmail", []() -> bool { raiseVbError(vbErrMemberNotSupported); });
+}
+
+std::shared_ptr<Collection> EmailRecorder::GetEBOList(std::int32_t, const Variant&) {
+    return run("GetEBOList", []() -> std::shared_ptr<Collection> { raiseVbError(vbErrMemberNotSupported); });
+}
+
 std::vector<EmailRecorder::Mail> EmailRecorder::sent() {
     auto& box = outbox();
     const std::lock_guard hold(box.mutex);
@@ -90,7 +102,5 @@ const DispatchTable& EmailRecorder::dispatchTable() const {
                                            .build();
     return table;
 }
-
-KX_REGISTER_CLASS("KxWF03.EmailNotifier", EmailRecorder);
 
 }  // namespace kx::wf

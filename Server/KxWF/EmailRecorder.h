@@ -1,6 +1,7 @@
-// The workflow mail until the notification service exists: it decides, as that service will, whether
-// a call yields a mail (the step's notification switches), and keeps each mail that would be sent in
-// an out-box of this process instead of sending it. Tests and scripts read the out-box.
+// A recording stand-in for the workflow mail, for the engine's tests (registered by them in place of
+// "KxWF03.EmailNotifier"): it decides, as the notifier does, whether a call yields a mail (the step's
+// notification switches), and keeps each mail that would be sent in an out-box of this process instead
+// of sending it. It runs no passes.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -30,6 +31,10 @@ public:
                        std::int32_t SendToWho, std::int16_t p_iMessageNum, std::int32_t p_lUserID,
                        std::int32_t p_lBorgID, const std::string& p_sComment,
                        const Variant& p_CustomData = Variant::missing()) override;
+    bool EmailNotification(const Variant& p_CustomData = Variant::missing()) override;
+    bool EscalationAndEmail(const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<Collection> GetEBOList(std::int32_t p_ListType,
+                                           const Variant& p_CustomData = Variant::missing()) override;
     // The out-box as script callers read it: the number of mails, and one mail as text
     // ("12815 to 2 for 501/1 user 0/0"), from 1.
     std::int32_t SentCount() const;

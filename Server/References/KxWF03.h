@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/com/Collection.h"
 #include "Platform/com/Dispatch.h"
 #include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/References/KxUtility03.h"
@@ -199,13 +200,19 @@ public:
 KX_REGISTER_INTERFACE(IBorgApprovalTemplates);
 
 // The workflow mail: one message to one kind of addressee (1 requisitioner, 2 approver, 3 reviewer,
-// 4 administrator, 5 delegate, 6 submitter).
+// 4 administrator, 5 delegate, 6 submitter), and the passes over the host's tenants that remind the
+// approvers of due steps and escalate overdue ones.
 class IEmailNotifier : public virtual IKxFrame, public virtual IKxOutcome {
 public:
+    virtual bool EmailNotification(const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
                                std::int32_t p_lSeqNum, std::int32_t SendToWho, std::int16_t p_iMessageNum,
                                std::int32_t p_lUserID, std::int32_t p_lBorgID, const std::string& p_sComment,
                                const Variant& p_CustomData = Variant::missing()) = 0;
+    virtual bool EscalationAndEmail(const Variant& p_CustomData = Variant::missing()) = 0;
+    // The selected tenants in the order of "EBO_Sel": their connection strings (p_ListType 0) or ids.
+    virtual std::shared_ptr<Collection> GetEBOList(std::int32_t p_ListType,
+                                                   const Variant& p_CustomData = Variant::missing()) = 0;
 };
 KX_REGISTER_INTERFACE(IEmailNotifier);
 

@@ -1,8 +1,9 @@
 // kx: the system's command line. "kx init" sets up an installation root, "kx script" runs an
 // automation script against the components, "kx db" works on the product database, "kx setup"
-// installs the services and web directories. Every command reads its words strictly: a word it does
-// not know is a usage error (status 2, usage on standard error, nothing run); the usage asked for
-// with -h, --help or "kx help <command>" goes to standard output with status 0.
+// installs the services and web directories, "kx workflow" runs the workflow's reminder and escalation
+// passes. Every command reads its words strictly: a word it does not know is a usage error (status 2,
+// usage on standard error, nothing run); the usage asked for with -h, --help or "kx help <command>"
+// goes to standard output with status 0.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -20,6 +21,7 @@
 #include "Server/kxinstutil/SetupCommand.h"
 #include "Tools/kx/PoResponseCommand.h"
 #include "Tools/kx/ScriptInterpreter.h"
+#include "Tools/kx/WorkflowCommand.h"
 
 namespace {
 
@@ -38,6 +40,7 @@ void usage(std::ostream& out) {
            "  kx db ...               work on the product database (kx help db)\n"
            "  kx setup ...            install, uninstall or show the services and web directories (kx help setup)\n"
            "  kx poresponse FILE REF  hand a supplier's order response to the reader (kx help poresponse)\n"
+           "  kx workflow notify|escalate  one reminder or escalation pass over the tenants (kx help workflow)\n"
            "  kx help [COMMAND]       this text, or a command's own\n"
            "  kx version, --version   the program's version and the schema version it migrates to\n";
 }
@@ -57,6 +60,7 @@ bool commandUsage(const std::string& command, std::ostream& out) {
     else if (command == "db") kx::db::DbCommand::printUsage(out);
     else if (command == "setup") kx::instutil::SetupCommand::printUsage(out);
     else if (command == "poresponse") kx::poresponsecmd::printUsage(out);
+    else if (command == "workflow") kx::workflow::printUsage(out);
     else return false;
     return true;
 }
@@ -129,6 +133,7 @@ int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "db") return kx::db::runDbCommand(args, std::cout, std::cerr);
     if (command == "setup") return kx::instutil::runSetupCommand(args, std::cout);
     if (command == "poresponse") return kx::poresponsecmd::runPoResponseCommand(args, std::cout, std::cerr);
+    if (command == "workflow") return kx::workflow::runWorkflowCommand(args, std::cout, std::cerr);
     return misused("unknown command '" + command + "'", "");
 }
 

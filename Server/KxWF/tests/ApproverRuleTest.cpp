@@ -16,8 +16,8 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
-#include "Testing/ProductTesting.h"
 #include "Testing/ProcedureDoubles.h"
+#include "Testing/ProductTesting.h"
 
 namespace kx::test {
 namespace {

@@ -5,6 +5,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -13,11 +14,10 @@ namespace kx::test {
 namespace {
 
 // Keeps the message numbers it was asked to mail, or fails.
-class RecordingNotifier : public utility::ClassFrame, public IEmailNotifier {
+class RecordingNotifier : public NotifierDouble {
 public:
     static inline std::vector<std::int16_t> sent;
     static inline bool fails = false;
-    RecordingNotifier() : ClassFrame({"EmailNotifier"}) {}
     bool EmailNotifier(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t SendToWho,
                        std::int16_t message, std::int32_t, std::int32_t, const std::string&, const Variant&) override {
         EXPECT_EQ(SendToWho, 5);

@@ -18,16 +18,16 @@ protected:
     // A step of the requisition as a record filled by its property writes.
     std::shared_ptr<IApproval> filled(std::int32_t approver, std::int32_t status, std::int32_t seq) {
         const auto step = make<IApproval>("KxWF03.Approval");
-        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{
-                 {"ReqID", req_},
-                 {"SeqNum", seq},
-                 {"ApprovalTypeID", 1},
-                 {"SubmitterID", demo_},
-                 {"ApproverID", approver},
-                 {"ApproverBorgID", east_},
-                 {"ApprovalStatusID", status},
-                 {"PrevSeqNum", seq == 1 ? 0 : 1},
-                 {"NextSeqNum", seq == 1 ? 2 : 0}}) {
+        for (const auto& [name, value] :
+             std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", req_},
+                                                               {"SeqNum", seq},
+                                                               {"ApprovalTypeID", 1},
+                                                               {"SubmitterID", demo_},
+                                                               {"ApproverID", approver},
+                                                               {"ApproverBorgID", east_},
+                                                               {"ApprovalStatusID", status},
+                                                               {"PrevSeqNum", seq == 1 ? 0 : 1},
+                                                               {"NextSeqNum", seq == 1 ? 2 : 0}}) {
             step->LetProperty(name, Variant(value));
         }
         step->LetProperty("ApproveEndDate", Variant(Date{kToday}));

@@ -15,6 +15,7 @@
 #include "Server/KxReq/Requisition.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxReq03.h"
+#include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -23,13 +24,12 @@ namespace kx::test {
 
 // Keeps every mail the engine asks for as "message to-whom step" ("12815 2 1"); fails the message
 // named in failOn.
-class MailRecorder : public utility::ClassFrame, public IEmailNotifier {
+class MailRecorder : public NotifierDouble {
 public:
     static inline std::mutex guard;
     static inline std::vector<std::string> sent;
     static inline std::int16_t failOn = 0;
 
-    MailRecorder() : ClassFrame({"EmailNotifier"}) {}
     bool EmailNotifier(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t seq, std::int32_t sendToWho,
                        std::int16_t message, std::int32_t user, std::int32_t, const std::string&,
                        const Variant&) override {

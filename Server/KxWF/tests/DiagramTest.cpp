@@ -6,8 +6,12 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
@@ -48,8 +52,8 @@ protected:
                 std::smatch m;
                 const std::string cell = map.GetHTML(x, y);
                 if (std::regex_search(cell, m, box))
-                    placed += (placed.empty() ? "" : " ") + m[1].str() + "@" + std::to_string(x) + "," +
-                              std::to_string(y);
+                    placed +=
+                        (placed.empty() ? "" : " ") + m[1].str() + "@" + std::to_string(x) + "," + std::to_string(y);
             }
         return placed;
     }
@@ -105,7 +109,11 @@ TEST_P(DiagramTest, BeyondTheMapsLimitsTheCallFails) {
         const char* text;
     };
     const Case cases[] = {
-        {"a SeqNum of 101", [&] { chain({{101, 0, 0, 1, 0}}); }, "Error in creating workflow map: ReqID =501 , Rows=1"},
+        {"a SeqNum of 101",
+         [&] {
+             chain({{101, 0, 0, 1, 0}});
+         },
+         "Error in creating workflow map: ReqID =501 , Rows=1"},
         {"a run of 51 steps",
          [&] {
              for (std::int32_t s = 1; s <= 52; ++s) chain({{s, s == 1 ? 0 : s - 1, s == 52 ? -999 : s + 1, 1, 0}});
@@ -162,8 +170,9 @@ ParsedPage parse(const std::string& html) {
 }
 
 TEST_P(DiagramTest, ValuesReachThePageAsTextOnly) {
-    const std::string hostile[] = {"say \"hi\"", "it's", "</script><script>alert(1)</script>",
-                                   "<img src=x onerror=alert(2)>", "line\nbreak", "sep\u2028arator"};
+    const std::string hostile[] = {
+        "say \"hi\"",  "it's",           "</script><script>alert(1)</script>", "<img src=x onerror=alert(2)>",
+        "line\nbreak", "sep\u2028arator"};
     for (const std::string& value : hostile) {
         sql("DELETE FROM Approval WHERE ReqID = ?", {Variant(kReq)});
         chain({{1, 0, 0, 1, 0}});
@@ -173,11 +182,47 @@ TEST_P(DiagramTest, ValuesReachThePageAsTextOnly) {
         std::shared_ptr<IDiagram> map;
         ASSERT_TRUE(build(html, map)) << value << ": " << map->Error()->Description();
         const ParsedPage page = parse(html);
-        const auto count = [&](const std::string& e) { return std::count(page.elements.begin(), page.elements.end(), e); };
+        const auto count = [&](const std::string& e) {
+            return std::count(page.elements.begin(), page.elements.end(), e);
+        };
         EXPECT_EQ(count("script"), 1) << value << "\n" << html;
         EXPECT_EQ(count("img@onerror"), 0) << value;
         EXPECT_NE(page.text.find("Name " + value), std::string::npos) << value << ": the name shows as text";
         EXPECT_EQ(html.find("</script><script>"), std::string::npos) << value;
+    }
+}
+
+// The whole page of a three-step chain and of the split and join, against the pages kept in
+// tests/golden (on both engines the same page). KX_UPDATE_GOLDEN=1 writes them anew.
+TEST_P(DiagramTest, GoldenPages) {
+    const ScopedClock clock(Date{46010.5});
+    struct Case {
+        const char* file;
+        std::vector<Link> links;
+    };
+    const Case cases[] = {
+        {"three-step-chain.html", {{1, 0, 2, 1, 0}, {2, 1, 3, 1, 0}, {3, 2, 0, 1, 0}}},
+        {"split-and-join.html",
+         {{1, 0, 2, 1, 0}, {2, 1, -999, 1, 0}, {3, 2, 4, 1, 0}, {4, 3, 6, 1, 0}, {5, 2, 6, 1, 0}, {6, -999, 0, 1, 0}}},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM Approval WHERE ReqID = ?", {Variant(kReq)});
+        chain(c.links);
+        // The first step approved, the next ones pending, the rest waiting, with their dates.
+        sql("UPDATE Approval SET ApprovalStatusID = 1, ApproveBeginDate = ?, ApproveEndDate = ?, "
+            "Comments = 'Within budget' WHERE ReqID = ? AND SeqNum = 1",
+            {Variant(Date{46001.25}), Variant(Date{46002.5}), Variant(kReq)});
+        sql("UPDATE Approval SET ApprovalStatusID = 3, ApproveBeginDate = ? WHERE ReqID = ? AND SeqNum IN (2, 3, 5)",
+            {Variant(Date{46002.5}), Variant(kReq)});
+        std::string html;
+        std::shared_ptr<IDiagram> map;
+        ASSERT_TRUE(build(html, map)) << c.file << ": " << map->Error()->Description();
+        const std::filesystem::path golden = std::filesystem::path(KX_WF_GOLDEN_DIR) / c.file;
+        if (std::getenv("KX_UPDATE_GOLDEN")) std::ofstream(golden, std::ios::binary) << html;
+        std::ifstream in(golden, std::ios::binary);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(html, kept.str()) << c.file;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxWF/EmailRecorder.h"
+#include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -206,6 +207,7 @@ protected:
     std::map<std::string, std::int32_t> users_;
     std::shared_ptr<IKxSession> session_;
     std::vector<std::unique_ptr<ScopedClass>> rules_;
+    ScopedClass outbox_ = ScopedClass::of<wf::EmailRecorder>("KxWF03.EmailNotifier");
 };
 
 RuleRow row(const std::string& user) { return {user, std::nullopt}; }
@@ -398,8 +400,7 @@ TEST_P(WorkflowBuildTest, NoStepsNoMailNotEvenToReviewersAndAFailingMailFailsThe
     sql("DELETE FROM BorgApprovalTemplate");
     rules_.clear();
     useTemplates({{1, true, {row("u11"), row("u12")}}});
-    struct Refusing : utility::ClassFrame, IEmailNotifier {
-        Refusing() : ClassFrame({"EmailNotifier"}) {}
+    struct Refusing : NotifierDouble {
         bool EmailNotifier(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t, std::int32_t, std::int16_t,
                            std::int32_t, std::int32_t, const std::string&, const Variant&) override {
             SetError("EmailNotifier::EmailNotifier", vbObjectError + 12806, "mail refused", "");

@@ -1,0 +1,507 @@
+#include "Server/KxWF/WorkflowNotifier.h"
+
+#include <optional>
+
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/com/AsciiText.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Places.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
+#include "Platform/com/VbString.h"
+#include "Platform/mail/MailAddress.h"
+#include "Platform/win/FileLock.h"
+#include "Platform/win/InstallRoot.h"
+#include "Server/KxUtility/Util.h"
+#include "Server/KxWF/SessionCopy.h"
+#include "Server/KxWF/WorkflowCollection.h"
+#include "Server/References/KxCom03.h"
+#include "Server/References/KxLocPODisp.h"
+
+namespace kx::wf {
+namespace {
+
+namespace Util = utility::Util;
+using Place = MailPlaceholders;
+
+enum Addressee : std::int32_t {
+    ToRequisitioner = 1,
+    ToApprover = 2,
+    ToReviewer = 3,
+    ToAdministrator = 4,
+    ToDelegate = 5,
+    ToSubmitter = 6
+};
+
+constexpr std::int16_t kPassedOn = 12813;
+constexpr std::int16_t kReminder = 12816;
+constexpr std::int16_t kEscalatedAway = 12819;
+constexpr std::int16_t kEscalatedHere = 12820;
+constexpr std::int16_t kCannotEscalate = 12821;
+constexpr std::int16_t kReviewed = 12822;
+constexpr std::int16_t kEscalationLog = 12152;
+constexpr std::int16_t kSender = 12807;
+
+constexpr char kApp[] = "Ordavia";
+constexpr char kSection[] = "Workflow";
+constexpr char kReminderProgram[] = "KxEmNfy.exe";
+constexpr char kEscalationProgram[] = "KxEscWF.exe";
+
+// Whether a mail can go to the address: one well-formed address, as the mail layer reads it.
+bool IsValidEmail(const std::string& address) {
+    if (ascii::trimBlanks(address).empty()) return false;
+    try {
+        mail::parseAddress(address, "address");
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string text(IRecord& record, const char* name) {
+    const Variant v = record.Property(name);
+    return v.isNull() ? std::string() : vb::CStr(v);
+}
+std::int32_t number(IRecord& record, const char* name) { return Util::NullToLong(record.Property(name)); }
+std::string generalDate(IRecord& record, const char* name) {
+    return vb::formatGeneralDate(Util::NullToDate(record.Property(name)));
+}
+
+void takeLanguageOf(IKxSession& session, IRecord& user) {
+    session.setLanguageCode(text(user, "LanguageCode"));
+    session.setCountryCode(text(user, "CountryCode"));
+}
+
+bool hasRows(const std::shared_ptr<ado::Recordset>& rows) { return rows && !(rows->Bof() && rows->Eof()); }
+
+// "KxEmNfy.exe: Email Notification for ReqID = 5 failed.  Error Description: ..."
+std::string failure(const char* program, const std::string& what, std::int32_t reqId, const std::string& description,
+                    std::optional<std::int32_t> seqNum = std::nullopt) {
+    std::string out = std::string(program) + ": " + what + " for ReqID = " + std::to_string(reqId);
+    if (seqNum) out += ", SeqNum = " + std::to_string(*seqNum);
+    return out + " failed.  Error Description: " + description;
+}
+
+std::string descriptionOf(const IKxFrame& object) {
+    const auto error = object.Error();
+    return error ? error->Description() : std::string();
+}
+
+// One pass over a tenant at a time on this installation: a second pass over the same tenant waits
+// for the first to end, and then finds the steps the first handled no longer due.
+class PassLock {
+public:
+    PassLock(const char* pass, std::int32_t tenant)
+        : lock_(win::InstallRoot::privateFolder(win::InstallRoot::path() / "locks") /
+                ("workflow-" + std::string(pass) + "-" + std::to_string(tenant))) {}
+
+private:
+    win::FileLock lock_;
+};
+
+}  // namespace
+
+WorkflowNotifier::WorkflowNotifier() : ClassFrame({"EmailNotifier", std::string(kWorkflowTitle)}) {}
+
+// ---- One mail ----
+
+// The caller's session is copied: the mail changes the user, organization and language it works
+// under, and the caller's session must come back as it went in, whatever happens.
+bool WorkflowNotifier::EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
+                                     std::int32_t p_lSeqNum, std::int32_t SendToWho, std::int16_t p_iMessageNum,
+                                     std::int32_t p_lUserID, std::int32_t p_lBorgID, const std::string& p_sComment,
+                                     const Variant&) {
+    return run("EmailNotifier", [&] {
+        places_ = MailPlaceholders{};
+        mail_ = Mail{};
+        const auto session = SessionCopy::of(p_Session);
+        const auto step =
+            loadStep(session, p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum, p_lUserID, p_lBorgID, p_sComment);
+        if (step) {
+            const bool toRequisitioner = SendToWho == ToRequisitioner;
+            if (toRequisitioner && !vb::CBool(step->Property("SubmitterNotify"))) return true;
+            if (toRequisitioner && p_iMessageNum == kPassedOn && !vb::CBool(step->Property("SubmitterNotifySteps")))
+                return true;
+            if (SendToWho == ToApprover && !vb::CBool(step->Property("ApproverNotify"))) return true;
+        }
+        const auto record = step ? step : create<IApproval>("KxWF03.Approval");
+        if (!GetApprovalInfo(session, *record, SendToWho, p_iMessageNum)) utility::raiseFailureOf(*this);
+        if (!IsValidEmail(mail_.receiver)) return true;
+        send(SendToWho == ToApprover ? delegateCopy(session, *step) : std::string());
+        return true;
+    });
+}
+
+std::shared_ptr<IApproval> WorkflowNotifier::loadStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                                      std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message,
+                                                      std::int32_t userId, std::int32_t borgId,
+                                                      const std::string& comment) {
+    auto step = create<IApproval>("KxWF03.Approval");
+    const auto loaded = [&](bool ok) {
+        if (!ok || step->NoRows()) utility::raiseFailureOf(*step);
+    };
+    if (message == kReviewed && sendToWho == ToRequisitioner) {
+        const std::int32_t reviewer = session->UserID();
+        loaded(step->GetReviewerData(session, reqId, reviewer, reviewer, session->BorgID()));
+        const auto setting = create<IAppIni>("KxUtility03.AppIni");
+        if (setting->GetData(session, "SubmitterNotify", kSection, kApp))
+            step->LetProperty("SubmitterNotify", Variant(vb::CBool(Variant(setting->Value()))));
+        step->LetProperty("Comments", Variant(comment));
+        return step;
+    }
+    switch (sendToWho) {
+        case ToRequisitioner:
+        case ToApprover:
+        case ToAdministrator: loaded(step->GetData(session, reqId, seqNum)); return step;
+        case ToReviewer: loaded(step->GetReviewerData(session, reqId, session->UserID(), userId, borgId)); return step;
+        case ToSubmitter:
+            raiseMessage(session, 12105,
+                         "Email notification to submitter is not support for this version, please contact Velmora "
+                         "Professional Service if you want this feature.");
+        default: return nullptr;
+    }
+}
+
+// Fills the places, the addresses, the subject and the body for the loaded step.
+bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& session, IApproval& step,
+                                       std::int32_t sendToWho, std::int16_t message) {
+    return run("GetApprovalInfo", [&] {
+        const auto setting = create<IAppIni>("KxUtility03.AppIni");
+        const auto sender = create<ISysUser>("KxCOM03.SysUser");
+        places_.set(Place::ReqName, text(step, "ReqName"));
+        places_.set(Place::ReqCreateDate, generalDate(step, "ReqCreateDate"));
+        if (!setting->GetData(session, "URL", kSection, kApp)) utility::raiseFailureOf(*setting);
+        places_.set(Place::URL, setting->Value());
+        places_.set(Place::Submitter, text(step, "SubmitterName"));
+        places_.set(Place::Approver, text(step, "ApproverName"));
+        places_.set(Place::Requisitioner, text(step, "RequisitionerName"));
+        places_.set(Place::ReqBorgName, text(step, "ReqBorgName"));
+        places_.set(Place::ApproverBorgName, text(step, "ApproverBorgName"));
+        places_.set(Place::ReviewerBorgName, text(step, "ReviewerBorgName"));
+        places_.set(Place::Reviewer, text(step, "ReviewerName"));
+        places_.set(Place::ApprovalType, text(step, "ApprovalTypeDesc"));
+
+        if (!setting->GetData(session, "AdminLoginID", kSection, kApp)) utility::raiseFailureOf(*setting);
+        const std::string admin = setting->Value();
+        sender->LetProperty("LoginID", Variant(admin));
+        if (!sender->GetDataByLoginID(session)) {
+            raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
+                         {{Variant(admin)}});
+        }
+        mail_.sender = text(*sender, "Email");
+        address(session, step, sendToWho, *sender);
+
+        places_.set(Place::ApproveBeginDate, generalDate(step, "ApproveBeginDate"));
+        places_.set(Place::Comments, text(step, "Comments"));
+        std::int16_t body = message;
+        if (setting->GetData(session, "EmailFormat", kSection, kApp)) {
+            const Variant format(setting->Value());
+            mail_.html = vb::CBool(format);
+            body = vb::CInt(Variant(static_cast<std::int32_t>(vb::CInt(format)) * 100 + message));
+        }
+        const std::string missing =
+            "Ordavia WorkFlow Email notification message not found, MsgID: " + std::to_string(body);
+        mail_.body = places_.fill(messageText(session, body, missing), mail_.html);
+        if (!IsValidEmail(mail_.sender))
+            mail_.sender = messageText(session, kSender, "Ordavia Admin <admin@localhost>");
+        return true;
+    });
+}
+
+void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho,
+                               IRecord& sender) {
+    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    const auto load = [&](std::int32_t id) {
+        user->LetProperty("SysUserID", Variant(id));
+        if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
+        takeLanguageOf(*session, *user);
+    };
+    switch (sendToWho) {
+        case ToAdministrator:
+            mail_.receiver = mail_.sender;
+            places_.set(Place::Administrator, text(sender, "Name"));
+            takeLanguageOf(*session, sender);
+            break;
+        case ToRequisitioner:
+            mail_.receiver = text(step, "RequisitionerEmail");
+            load(number(step, "RequisitionerID"));
+            break;
+        case ToApprover:
+            mail_.receiver = text(step, "ApproverEmail");
+            load(number(step, "ApproverID"));
+            break;
+        case ToReviewer:
+            mail_.receiver = text(step, "ReviewerEmail");
+            load(number(step, "ReviewerID"));
+            break;
+        case ToDelegate: {
+            places_.set(Place::Approver, session->UserName());
+            places_.set(Place::ApproverBorgName, session->BorgName());
+            const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
+            if (!delegation->GetData(session)) utility::raiseFailureOf(*delegation);
+            places_.set(Place::Delegate, text(*delegation, "DelegateeName"));
+            places_.set(Place::DelegateBorgName, session->BorgName());
+            places_.set(Place::DelegateStartDate, generalDate(*delegation, "DelegateStartDate"));
+            places_.set(Place::DelegateEndDate, generalDate(*delegation, "DelegateEndDate"));
+            load(number(*delegation, "DelegateeID"));
+            mail_.receiver = text(*user, "Email");
+            break;
+        }
+        default: return;
+    }
+    mail_.subject = messageText(session, static_cast<std::int16_t>(12800 + sendToWho), "Ordavia Notification Message");
+}
+
+// The approver's delegate in force gets a copy; no delegation, or one not in force, gives none.
+std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step) {
+    session->setBorgID(number(step, "ApproverBorgID"));
+    session->setUserID(number(step, "ApproverID"));
+    const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
+    if (!delegation->GetData(session) || !vb::CBool(delegation->Property("IsEffective"))) return {};
+    const std::string address = text(*delegation, "DelegateeEmail");
+    return IsValidEmail(address) ? address : std::string();
+}
+
+// What the mail sender answers is not looked at: it writes its own failures to the event log.
+void WorkflowNotifier::send(const std::string& copyTo) {
+    const auto sender = queryInterface<ISendMail>(createObject("KxLocPODisp.SendMail"));
+    if (!copyTo.empty()) sender->setCcAddress(copyTo);
+    sender->setHTMLContent(mail_.html);
+    sender->Send(mail_.sender, mail_.receiver, mail_.subject, mail_.body, "", "");
+}
+
+// ---- The tenants ----
+
+std::shared_ptr<Collection> WorkflowNotifier::GetEBOList(std::int32_t p_ListType, const Variant&) {
+    return run("GetEBOList", [&] {
+        auto list = std::make_shared<Collection>();
+        for (const Tenant& t : tenants(p_ListType == 0))
+            list->Add(p_ListType == 0 ? Variant(t.connectionString) : Variant(t.id));
+        return list;
+    });
+}
+
+// The tenants of "EBO_Sel" that key "EBOList" of [KxService] selects ("*", empty or missing: all of
+// them; else ids separated by commas). A tenant's connection string is asked only for a selected one.
+std::vector<WorkflowNotifier::Tenant> WorkflowNotifier::tenants(bool wantConnections) {
+    const auto session = create<IKxSession>("KxUtility03.KxSession");
+    const auto source = create<IDataSource>("KxUtility03.DataSource");
+    const std::string value = vb::Trim(source->GetIniInfo(session, "KxINFO03.INI", "KxService", "EBOList"));
+    const bool all = value.empty() || value == "*";
+    const std::string wanted = "," + vb::Replace(value, " ", "") + ",";
+
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(security->GetHostConnectionString());
+    const auto rows = data->SqlExecSpRs("EBO_Sel", {});
+    std::vector<Tenant> found;
+    if (!hasRows(rows)) return found;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        const std::int32_t id = Util::NullToLong(rows->Collect(Variant("EBOID")));
+        if (!all && wanted.find("," + std::to_string(id) + ",") == std::string::npos) continue;
+        found.push_back({id, wantConnections ? security->GetEBOConnectionString(id) : std::string()});
+    }
+    return found;
+}
+
+bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant,
+                                        const char* program) {
+    const auto setting = create<IAppIni>("KxUtility03.AppIni");
+    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    std::string why;
+    if (!setting->GetData(session, "ServiceUser", kSection, kApp)) {
+        why = descriptionOf(*setting);
+    } else {
+        user->LetProperty("LoginID", Variant(setting->Value()));
+        if (!user->GetDataByLoginID(session)) why = descriptionOf(*user);
+    }
+    if (!why.empty()) {
+        logEvent(std::string(program) + ": No workflow service user for EBOID = " + std::to_string(tenant) +
+                 ", the tenant is skipped.  Error Description: " + why);
+        return false;
+    }
+    // The user's home organization, where its privileges are held (the login's row does not carry it).
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session->ConnectionString());
+    const auto row = data->SqlExecSpRs("SysUser_Sel", {{user->Property("SysUserID")}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    session->setUserID(number(*user, "SysUserID"));
+    session->setBorgID(hasRows(row) ? Util::NullToLong(row->Collect(Variant("HomeBorgID"))) : 0);
+    takeLanguageOf(*session, *user);
+    return true;
+}
+
+void WorkflowNotifier::logEvent(const std::string& entry) {
+    const auto log = create<INTLog>("KxUtility03.NTLog");
+    log->setNTLogErrType(1);
+    log->setMessage(entry);
+    log->WriteError();
+}
+
+// ---- The reminder pass ----
+
+bool WorkflowNotifier::EmailNotification(const Variant&) {
+    return run("EmailNotification", [&] {
+        const auto session = create<IKxSession>("KxUtility03.KxSession");
+        const auto step = create<IApproval>("KxWF03.Approval");
+        const auto approvals = create<IApprovals>("KxWF03.Approvals");
+        for (const Tenant& tenant : tenants(true)) {
+            const PassLock lock("notify", tenant.id);
+            session->setConnectionString(tenant.connectionString);
+            if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
+            const auto rows = approvals->GetNotificationListRs(session);
+            if (!hasRows(rows)) continue;
+            for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+                remindStep(session, *step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
+                           Util::NullToLong(rows->Collect(Variant("SeqNum"))));
+            }
+        }
+        return true;
+    });
+}
+
+// The date moves first, so a reminder that fails is not repeated before the next date.
+void WorkflowNotifier::remindStep(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t reqId,
+                                  std::int32_t seqNum) {
+    if (!step.UpdateNextNotifyDate(session, reqId, seqNum)) {
+        logEvent(failure(kReminderProgram, "Update NextNotifyDate", reqId, descriptionOf(step), seqNum));
+        return;
+    }
+    if (!EmailNotifier(session, reqId, seqNum, ToApprover, kReminder, 0, 0, ""))
+        logEvent(failure(kReminderProgram, "Email Notification", reqId, descriptionOf(*this)));
+}
+
+// ---- The escalation pass ----
+
+bool WorkflowNotifier::EscalationAndEmail(const Variant&) {
+    return run("EscalationAndEmail", [&] {
+        const auto session = create<IKxSession>("KxUtility03.KxSession");
+        for (const Tenant& tenant : tenants(true)) {
+            const PassLock lock("escalate", tenant.id);
+            session->setConnectionString(tenant.connectionString);
+            escalateTenant(session, tenant.id);
+        }
+        return true;
+    });
+}
+
+// A tenant without the setting "EscalationEnabled" is logged and passed over; a value that is no
+// number ends the pass.
+void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session, std::int32_t tenant) {
+    const auto setting = create<IAppIni>("KxUtility03.AppIni");
+    if (!setting->GetData(session, "EscalationEnabled", kSection, kApp)) {
+        if (!setting->Success()) utility::raiseFailureOf(*setting);
+        logEvent(std::string(kEscalationProgram) + ": No EscalationEnabled setting for EBOID = " +
+                 std::to_string(tenant) + ", the tenant is skipped.  Error Description: " + descriptionOf(*setting));
+        return;
+    }
+    if (vb::CLng(Variant(setting->Value())) != 1) return;
+    if (!actAsServiceUser(session, tenant, kEscalationProgram)) return;
+    const auto approvals = create<IApprovals>("KxWF03.Approvals");
+    const auto rows = approvals->GetEscalationListRs(session);
+    if (!hasRows(rows)) return;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+        escalateStep(session, Util::NullToLong(rows->Collect(Variant("ReqID"))),
+                     Util::NullToLong(rows->Collect(Variant("SeqNum"))));
+    }
+}
+
+void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                    std::int32_t seqNum) {
+    const auto workflow = create<IWorkflow>("KxWF03.Workflow");
+    if (workflow->IsSupervisorExist(session, reqId, seqNum)) {
+        escalateToSupervisor(session, reqId, seqNum);
+    } else {
+        tellAdministrator(session, reqId, seqNum);
+    }
+}
+
+bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                                    std::int32_t sendToWho, std::int16_t message) {
+    return EmailNotifier(session, reqId, seqNum, sendToWho, message, 0, 0, "");
+}
+
+// The old approver hears first; only after that mail went out is the step handed on, so a failed
+// mail leaves the step due for the next run. The hand-on itself holds only while the step is still
+// Pending and due with the approver read here (Approval_Upd_NextEscalation).
+void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                            std::int32_t seqNum) {
+    const auto step = create<IApproval>("KxWF03.Approval");
+    const auto requisitioner = create<ISysUser>("KxCOM03.SysUser");
+    if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
+    requisitioner->LetProperty("SysUserID", step->Property("RequisitionerID"));
+    if (!requisitioner->GetData(session) || !requisitioner->Success()) utility::raiseFailureOf(*requisitioner);
+    takeLanguageOf(*session, *requisitioner);
+    const std::string entry = messageText(session, kEscalationLog,
+                                          "Escalated from @1 approver, @2, in @3 to @4, in @5. Escalation TimeOut "
+                                          "(Minutes): @6, Next Escalation Date: @7");
+    VariantList values{Variant(text(*step, "ApprovalTypeCode")), Variant(text(*step, "ApproverName")),
+                       Variant(text(*step, "ApproverBorgName"))};
+    const std::int32_t approverBefore = number(*step, "ApproverID");
+
+    if (!mailApprover(session, reqId, seqNum, ToApprover, kEscalatedAway)) {
+        logEvent(
+            failure(kEscalationProgram, "Email Workflow Escalation to original approver", reqId, descriptionOf(*this)));
+        return;
+    }
+    if (!step->UpdateAndSetNextEscalationDate(session, reqId, seqNum)) {
+        logEvent(failure(kEscalationProgram, "Update Escalation And NextEscalationDate", reqId, descriptionOf(*step),
+                         seqNum));
+        return;
+    }
+    if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
+    if (number(*step, "ApproverID") == approverBefore) return;  // handed on or decided meanwhile
+    values.push_back(Variant(text(*step, "ApproverName")));
+    values.push_back(Variant(text(*step, "ApproverBorgName")));
+    values.push_back(Variant(std::to_string(number(*step, "EscalationTimeOut"))));
+    values.push_back(Variant(generalDate(*step, "NextEscalationDate")));
+    writeReqLog(session, *step, fillPlaces(entry, values));
+    if (!mailApprover(session, reqId, seqNum, ToApprover, kEscalatedHere)) {
+        logEvent(failure(kEscalationProgram, "Email Workflow Escalation to escalator", reqId, descriptionOf(*this)));
+    }
+}
+
+// Without a supervisor the administrator hears; the date moves only after that mail went out.
+void WorkflowNotifier::tellAdministrator(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                         std::int32_t seqNum) {
+    if (!mailApprover(session, reqId, seqNum, ToAdministrator, kCannotEscalate)) {
+        logEvent(
+            failure(kEscalationProgram, "Email Workflow Escalation to Ordavia Admin", reqId, descriptionOf(*this)));
+        return;
+    }
+    const auto step = create<IApproval>("KxWF03.Approval");
+    if (!step->UpdateAndSetNextEscalationDate(session, reqId, seqNum)) {
+        logEvent(failure(kEscalationProgram, "Update NextEscalationDate", reqId, descriptionOf(*step), seqNum));
+    }
+}
+
+// The escalation's entry in the requisition's log names the requisitioner. The pass writes it
+// itself, after the hand-on its service user was allowed to make: the requisitioner's own privileges
+// have no say in what the system did. A failed entry is not the pass's failure.
+void WorkflowNotifier::writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step,
+                                   const std::string& comment) {
+    utility::ignoringErrors([&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(session->ConnectionString());
+        data->SqlExecSp("ReqLog_Ins",
+                        {{step.Property("ReqID"), step.Property("ReqBorgID"), step.Property("RequisitionerID"),
+                          Variant(std::string("Workflow")), Variant(std::string("Approval")), Variant(comment)}});
+    });
+}
+
+const DispatchTable& WorkflowNotifier::dispatchTable() const {
+    static const DispatchTable table =
+        Dispatch<WorkflowNotifier>()
+            .extends(frameMembers())
+            .method("EmailNotification", &WorkflowNotifier::EmailNotification, {Variant::missing()})
+            .method("EmailNotifier", &WorkflowNotifier::EmailNotifier, {Variant::missing()})
+            .method("EscalationAndEmail", &WorkflowNotifier::EscalationAndEmail, {Variant::missing()})
+            .method("GetEBOList", &WorkflowNotifier::GetEBOList, {Variant::missing()})
+            .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxWF03.EmailNotifier", WorkflowNotifier);
+
+}  // namespace kx::wf

@@ -1,0 +1,77 @@
+// "KxWF03.EmailNotifier": the workflow mail. One call sends one mail about one approval step: the
+// caller names the addressee kind (1 requisitioner, 2 approver with a copy to the approver's delegate
+// in force, 3 reviewer, 4 workflow administrator, 5 the caller's delegate) and the message; the step's
+// notification switches decide whether the mail is wanted, and subject and body come in the
+// addressee's language, as plain text or HTML by the tenant's "EmailFormat". The mail goes out through
+// "KxLocPODisp.SendMail". The two passes remind the approvers of the steps due for a reminder and
+// escalate the steps due for escalation, over the tenants of the host's tenant list.
+//
+// The C++ class cannot carry its ProgID's name: its one-mail member carries it.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxWF/MailPlaceholders.h"
+#include "Server/References/KxWF03.h"
+
+namespace kx::wf {
+
+class WorkflowNotifier : public utility::ClassFrame, public IEmailNotifier {
+public:
+    WorkflowNotifier();
+
+    bool EmailNotifier(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, std::int32_t p_lSeqNum,
+                       std::int32_t SendToWho, std::int16_t p_iMessageNum, std::int32_t p_lUserID,
+                       std::int32_t p_lBorgID, const std::string& p_sComment,
+                       const Variant& p_CustomData = Variant::missing()) override;
+    bool EmailNotification(const Variant& p_CustomData = Variant::missing()) override;
+    bool EscalationAndEmail(const Variant& p_CustomData = Variant::missing()) override;
+    std::shared_ptr<Collection> GetEBOList(std::int32_t p_ListType,
+                                           const Variant& p_CustomData = Variant::missing()) override;
+
+    const DispatchTable& dispatchTable() const override;
+
+private:
+    struct Tenant {
+        std::int32_t id;
+        std::string connectionString;
+    };
+    struct Mail {
+        std::string sender, receiver, subject, body;
+        bool html = false;
+    };
+
+    // The step the mail is about, loaded as the addressee kind asks; nullptr for kinds that load none.
+    std::shared_ptr<IApproval> loadStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                        std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message,
+                                        std::int32_t userId, std::int32_t borgId, const std::string& comment);
+    bool GetApprovalInfo(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho,
+                         std::int16_t message);
+    // The addressee's address, name places and language, and the subject; the sender's user is loaded.
+    void address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho, IRecord& sender);
+    std::string delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    void send(const std::string& copyTo);
+
+    std::vector<Tenant> tenants(bool wantConnections);
+    // Signs the pass's session in as the tenant's workflow service user; false (logged) when the tenant
+    // names none that can be loaded.
+    bool actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant, const char* program);
+    void remindStep(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t reqId,
+                    std::int32_t seqNum);
+    void escalateTenant(const std::shared_ptr<IKxSession>& session, std::int32_t tenant);
+    void escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    void escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    void tellAdministrator(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    bool mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                      std::int32_t sendToWho, std::int16_t message);
+    void writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step, const std::string& comment);
+    void logEvent(const std::string& text);
+
+    MailPlaceholders places_;
+    Mail mail_;
+};
+
+}  // namespace kx::wf
