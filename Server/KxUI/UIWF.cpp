@@ -11,6 +11,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/DisplayBuilder.h"
+#include "Server/KxUI/FixedRecord.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::ui {
@@ -102,12 +103,12 @@ bool UIWF::Approve(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t
                   p_CustomData);
 }
 
-bool UIWF::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
-                                bool p_bPreview, std::int16_t& p_iApprovalsCount, Variant& p_CustomData) {
+bool UIWF::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID, bool p_bPreview,
+                                std::int16_t& p_iApprovalsCount, Variant& p_CustomData) {
     Variant count(p_iApprovalsCount);
-    const bool built = action("BuildApprovalProcess",
-                              {sessionArg(p_Session), Variant(p_lReqID), Variant(p_bPreview), Variant::byRef(count)},
-                              p_CustomData);
+    const bool built =
+        action("BuildApprovalProcess",
+               {sessionArg(p_Session), Variant(p_lReqID), Variant(p_bPreview), Variant::byRef(count)}, p_CustomData);
     if (built) p_iApprovalsCount = vb::CInt(count);
     return built;
 }
@@ -143,10 +144,10 @@ std::shared_ptr<ado::Recordset> UIWF::GetApproverSearchResultsRs(const std::shar
         "GetApproverSearchResultsRs",
         [&] {
             std::shared_ptr<IKxFrame> engine;
-            const Variant rows = callEngine("GetApproverSearchResultsRs",
-                                            {sessionArg(p_objSession), Variant(p_lReqID), Variant(p_sSearchName),
-                                             Variant(p_sSearchLogin)},
-                                            p_CustomData, engine);
+            const Variant rows = callEngine(
+                "GetApproverSearchResultsRs",
+                {sessionArg(p_objSession), Variant(p_lReqID), Variant(p_sSearchName), Variant(p_sSearchLogin)},
+                p_CustomData, engine);
             found = objectAs<ado::Recordset>(rows);
             if (!queryInterface<IKxOutcome>(engine)->Success()) raiseBusinessFailure(*engine);
             return true;
@@ -183,16 +184,17 @@ std::shared_ptr<ado::Recordset> UIWF::GetHeaderRs(const std::shared_ptr<IKxSessi
             received = Variant(display.FormatDisplayDate(step->Property("ApproveBeginDate"), dateFormat));
             approver = Variant(vb::CLng(step->Property("ApproverID")));
         }
-        return oneRow({{"ReqBorgName", ado::adVarWChar, 100, header->Property("BorgName")},
-                       {"ReqName", ado::adVarWChar, 100, header->Property("ReqName")},
-                       {"RequisitionerName", ado::adVarWChar, 100, header->Property("RequisitionerName")},
-                       {"CreateDate", ado::adVarWChar, 100,
-                        Variant(display.FormatDisplayDate(header->Property("CreateDate"), dateFormat))},
-                       {"Justification", ado::adVarWChar, 256, header->Property("Justification")},
-                       {"ApprovalTypeDesc", ado::adVarWChar, 100, typeCode},
-                       {"ApprovalStatusID", ado::adVarWChar, 100, status},
-                       {"ReceiveDate", ado::adVarWChar, 100, received},
-                       {"ApproverID", ado::adInteger, 0, approver}});
+        return oneRowRecord({{"ReqBorgName", ado::adVarWChar, 100, header->Property("BorgName")},
+                             {"ReqName", ado::adVarWChar, 100, header->Property("ReqName")},
+                             {"RequisitionerName", ado::adVarWChar, 100, header->Property("RequisitionerName")},
+                             {"CreateDate", ado::adVarWChar, 100,
+                              Variant(display.FormatDisplayDate(header->Property("CreateDate"), dateFormat))},
+                             {"Justification", ado::adVarWChar, 256, header->Property("Justification")},
+                             {"ApprovalTypeDesc", ado::adVarWChar, 100, typeCode},
+                             {"ApprovalStatusID", ado::adVarWChar, 100, status},
+                             {"ReceiveDate", ado::adVarWChar, 100, received},
+                             {"ApproverID", ado::adInteger, 0, approver}},
+                            RowState::Saved);
     });
 }
 
@@ -207,8 +209,7 @@ std::shared_ptr<ado::Recordset> UIWF::GetApprovalItemsRs(const std::shared_ptr<I
         lines->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,
                     ado::adCmdUnspecified);
         const auto items = create<IApprovalItems>("KxWF03.ApprovalItems");
-        if (!items->GetList(p_objSession, p_lReqID, p_lSeqNum, p_CustomData) &&
-            items->ReturnCode() != kNoLinesCode)
+        if (!items->GetList(p_objSession, p_lReqID, p_lSeqNum, p_CustomData) && items->ReturnCode() != kNoLinesCode)
             raiseBusinessFailure(*items);
         for (std::int32_t i = 1; i <= items->Count(); ++i) {
             lines->AddNew();
@@ -258,8 +259,8 @@ bool UIWF::CheckDelegationEnabled(const std::shared_ptr<IKxSession>& p_Session, 
 
 bool UIWF::GetBorgDelegationData(const std::shared_ptr<IKxSession>& p_objSession, Variant& p_BorgID,
                                  Variant& p_SysUserID, Variant& p_DelegateeID, Variant& p_DelegateeName,
-                                 Variant& p_DelegateeLoginID, Variant& p_DelegateStartDate,
-                                 Variant& p_DelegateEndDate, Variant& p_Enabled, Variant& p_CustomData) {
+                                 Variant& p_DelegateeLoginID, Variant& p_DelegateStartDate, Variant& p_DelegateEndDate,
+                                 Variant& p_Enabled, Variant& p_CustomData) {
     setSuccess(false);
     return run<Outcome::Reported>(
         "GetBorgDelegationData",

@@ -4,6 +4,10 @@
 // passes. Every command reads its words strictly: a word it does not know is a usage error (status 2,
 // usage on standard error, nothing run); the usage asked for with -h, --help or "kx help <command>"
 // goes to standard output with status 0.
+// installs the services and web directories, "kx password" sets a user's sign-in password. Every
+// command reads its words strictly: a word it does not know is a usage error (status 2, usage on
+// standard error, nothing run); the usage asked for with -h, --help or "kx help <command>" goes to
+// standard output with status 0.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,9 +18,14 @@
 
 #include "Database/DbCommand.h"
 #include "Database/Migrator.h"
+#include "Outside/KxSecurity/LoginValidator.h"
+#include "Outside/KxSecurity/TenantList.h"
+#include "Outside/KxSecurity/TenantProcedure.h"
 #include "Outside/Setup/InitialConfiguration.h"
+#include "Platform/ado/Recordset.h"
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/Vb.h"
 #include "Platform/win/InstallRoot.h"
 #include "Server/kxinstutil/SetupCommand.h"
 #include "Tools/kx/PoResponseCommand.h"
@@ -33,6 +42,11 @@ constexpr const char* kScriptUsage =
     "usage: kx script FILE|-\n"
     "  Runs an automation script (docs/kx-script.md); \"-\" reads it from standard input.\n";
 
+constexpr const char* kPasswordUsage =
+    "usage: kx password TENANT LOGIN\n"
+    "  Sets the sign-in password of the tenant's user LOGIN to the first line of standard input (never\n"
+    "  an argument, which other users of the machine can read).\n";
+
 void usage(std::ostream& out) {
     out << "usage:\n"
            "  kx init                 create or upgrade the installation root ($KX_HOME)\n"
@@ -41,6 +55,7 @@ void usage(std::ostream& out) {
            "  kx setup ...            install, uninstall or show the services and web directories (kx help setup)\n"
            "  kx poresponse FILE REF  hand a supplier's order response to the reader (kx help poresponse)\n"
            "  kx workflow notify|escalate  one reminder or escalation pass over the tenants (kx help workflow)\n"
+           "  kx password TENANT LOGIN  set a user's sign-in password from standard input\n"
            "  kx help [COMMAND]       this text, or a command's own\n"
            "  kx version, --version   the program's version and the schema version it migrates to\n";
 }
@@ -61,6 +76,7 @@ bool commandUsage(const std::string& command, std::ostream& out) {
     else if (command == "setup") kx::instutil::SetupCommand::printUsage(out);
     else if (command == "poresponse") kx::poresponsecmd::printUsage(out);
     else if (command == "workflow") kx::workflow::printUsage(out);
+    else if (command == "password") out << kPasswordUsage;
     else return false;
     return true;
 }
@@ -121,6 +137,29 @@ int runScript(const std::vector<std::string>& args) {
     return 0;
 }
 
+int runPassword(const std::vector<std::string>& args) {
+    const kx::cli::CommandLine line(args, {});
+    if (line.helpAsked()) {
+        std::cout << kPasswordUsage;
+        return 0;
+    }
+    line.expectOperands(2, 2);
+    const std::int32_t tenant = kx::vb::CLng(kx::Variant(line.operands()[0]));
+    const std::string& login = line.operands()[1];
+    std::string password;
+    std::getline(std::cin, password);
+    if (!password.empty() && password.back() == '\r') password.pop_back();
+    const std::string database = kx::security::TenantList::connectionString(tenant);
+    const auto user = kx::security::runProcedure(database, "SysUser_Sel_ByLoginID", {kx::Variant(login)});
+    if (user->Eof())
+        throw kx::ComError(kx::vbErrInvalidCall, "kx password",
+                           "Tenant " + std::to_string(tenant) + " has no user with the login " + login);
+    kx::security::LoginValidator::setPassword(database, kx::vb::CLng(user->Collect(kx::Variant("SysUserID"))),
+                                              password);
+    std::cout << "The password of " << login << " (tenant " << tenant << ") is set.\n";
+    return 0;
+}
+
 int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "-h" || command == "--help") {
         usage(std::cout);
@@ -134,6 +173,7 @@ int run(const std::string& command, const std::vector<std::string>& args) {
     if (command == "setup") return kx::instutil::runSetupCommand(args, std::cout);
     if (command == "poresponse") return kx::poresponsecmd::runPoResponseCommand(args, std::cout, std::cerr);
     if (command == "workflow") return kx::workflow::runWorkflowCommand(args, std::cout, std::cerr);
+    if (command == "password") return runPassword(args);
     return misused("unknown command '" + command + "'", "");
 }
 

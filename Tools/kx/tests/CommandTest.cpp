@@ -110,6 +110,7 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"db", "help"}, 0, Out, "usage: kx db"},
         {{"db", "status", "--help"}, 0, Out, "usage: kx db"},
         {{"db", "procedures"}, 0, Out, "@SessionGUID | in        | VARCHAR(36)"},
+        {{"password", "--help"}, 0, Out, "usage: kx password TENANT LOGIN"},
         {{"--version"}, 0, Out, "kx 3.0 (database schema version "},
         {{"version"}, 0, Out, "kx 3.0 (database schema version "},
         // Misuse: what was wrong and the usage on standard error, status 2, nothing run.
@@ -124,6 +125,7 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"script", "a.kxs", "b.kxs"}, 2, Err, "kx script: unexpected argument 'b.kxs'"},
         {{"script", "--trace", "a.kxs"}, 2, Err, "kx script: unknown option --trace"},
         {{"db"}, 2, Err, "usage: kx db"},
+        {{"password", "1"}, 2, Err, "kx password: missing argument"},
         {{"db", "drop"}, 2, Err, "kx db: unknown subcommand 'drop'"},
         {{"db", "status", "--conection", "x"}, 2, Err, "kx db: unknown option --conection"},
         {{"db", "status", "--connection"}, 2, Err, "option --connection needs a value"},

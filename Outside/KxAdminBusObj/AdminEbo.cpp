@@ -1,0 +1,25 @@
+#include "Outside/KxAdminBusObj/AdminEbo.h"
+
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Dispatch.h"
+
+namespace kx::admin {
+
+void AdminEbo::LoadEbo(std::int32_t EBOID) {
+    setTenant(EBOID);
+    load(tenantDatabase(), "AdminEbo_Sel", {Variant(EBOID)});
+}
+
+const DispatchTable& AdminEbo::dispatchTable() const {
+    static const DispatchTable table = Dispatch<AdminEbo>()
+                                           .method("LoadEbo", &AdminEbo::LoadEbo)
+                                           .get("DefaultLanguage", &AdminEbo::DefaultLanguage)
+                                           .get("DefaultCountry", &AdminEbo::DefaultCountry)
+                                           .get("EboNews", &AdminEbo::EboNews)
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxAdminBusObj03.AdminEbo", AdminEbo);
+
+}  // namespace kx::admin

@@ -1,0 +1,24 @@
+#include "Outside/KxAdminBusObj/AdminHost.h"
+
+#include "Outside/KxSecurity/TenantList.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Dispatch.h"
+
+namespace kx::admin {
+
+void AdminHost::LoadHost(std::int32_t HostID) {
+    load(security::TenantList::hostConnectionString(), "AdminHost_Sel", {Variant(HostID)});
+}
+
+const DispatchTable& AdminHost::dispatchTable() const {
+    static const DispatchTable table = Dispatch<AdminHost>()
+                                           .get("HostID", &AdminHost::HostID)
+                                           .method("LoadHost", &AdminHost::LoadHost)
+                                           .get("HostNews", &AdminHost::HostNews)
+                                           .build();
+    return table;
+}
+
+KX_REGISTER_CLASS("KxAdminBusObj03.AdminHost", AdminHost);
+
+}  // namespace kx::admin
