@@ -9,9 +9,9 @@ void AdminBorg::LoadBorg(std::int32_t BorgID) { load(tenantDatabase(), "AdminBor
 
 const DispatchTable& AdminBorg::dispatchTable() const {
     static const DispatchTable table = Dispatch<AdminBorg>()
-                                           .method("SetEBOID", &AdminBorg::SetEBOID)
+                                           .method("SetEBOID", &AdminBorg::assignEBOID)
                                            .method("LoadBorg", &AdminBorg::LoadBorg)
-                                           .get("BorgNews", &AdminBorg::BorgNews)
+                                           .get("BorgNews", &AdminBorg::borgNews)
                                            .build();
     return table;
 }

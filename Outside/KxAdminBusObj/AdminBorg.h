@@ -7,9 +7,9 @@ namespace kx::admin {
 
 class AdminBorg : public AdminRecord {
 public:
-    void SetEBOID(std::int32_t EBOID) { setTenant(EBOID); }    // 117
-    void LoadBorg(std::int32_t BorgID);                        // 106
-    std::string BorgNews() const { return text("BorgNews"); }  // 140
+    void assignEBOID(std::int32_t EBOID) { setTenant(EBOID); }  // 117
+    void LoadBorg(std::int32_t BorgID);                         // 106
+    std::string borgNews() const { return text("BorgNews"); }   // 140
 
     const DispatchTable& dispatchTable() const override;
 };

@@ -11,13 +11,13 @@ void AdminBorgUser::LoadBorgUser(std::int32_t BorgID, std::int32_t SysUserID) {
 
 const DispatchTable& AdminBorgUser::dispatchTable() const {
     static const DispatchTable table = Dispatch<AdminBorgUser>()
-                                           .method("SetEBOID", &AdminBorgUser::SetEBOID)
+                                           .method("SetEBOID", &AdminBorgUser::assignEBOID)
                                            .method("LoadBorgUser", &AdminBorgUser::LoadBorgUser)
-                                           .get("CostCenterID", &AdminBorgUser::CostCenterID)
-                                           .get("BillToID", &AdminBorgUser::BillToID)
-                                           .get("SpendingLimit", &AdminBorgUser::SpendingLimit)
-                                           .get("ApprovalLimit", &AdminBorgUser::ApprovalLimit)
-                                           .get("ShipToID", &AdminBorgUser::ShipToID)
+                                           .get("CostCenterID", &AdminBorgUser::costCenterId)
+                                           .get("BillToID", &AdminBorgUser::billToId)
+                                           .get("SpendingLimit", &AdminBorgUser::spendingLimit)
+                                           .get("ApprovalLimit", &AdminBorgUser::approvalLimit)
+                                           .get("ShipToID", &AdminBorgUser::shipToId)
                                            .build();
     return table;
 }

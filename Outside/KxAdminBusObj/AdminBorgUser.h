@@ -8,13 +8,13 @@ namespace kx::admin {
 
 class AdminBorgUser : public AdminRecord {
 public:
-    void SetEBOID(std::int32_t EBOID) { setTenant(EBOID); }               // 111
+    void assignEBOID(std::int32_t EBOID) { setTenant(EBOID); }            // 111
     void LoadBorgUser(std::int32_t BorgID, std::int32_t SysUserID);       // 105
-    std::int32_t CostCenterID() const { return number("CostCenterID"); }  // 131
-    std::int32_t BillToID() const { return number("BillToID"); }          // 136
-    double SpendingLimit() const { return amount("SpendingLimit"); }      // 147
-    double ApprovalLimit() const { return amount("ApprovalLimit"); }      // 148
-    std::int32_t ShipToID() const { return number("ShipToID"); }          // 149
+    std::int32_t costCenterId() const { return number("CostCenterID"); }  // 131
+    std::int32_t billToId() const { return number("BillToID"); }          // 136
+    double spendingLimit() const { return amount("SpendingLimit"); }      // 147
+    double approvalLimit() const { return amount("ApprovalLimit"); }      // 148
+    std::int32_t shipToId() const { return number("ShipToID"); }          // 149
 
     const DispatchTable& dispatchTable() const override;
 };

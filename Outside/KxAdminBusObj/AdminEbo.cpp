@@ -13,9 +13,9 @@ void AdminEbo::LoadEbo(std::int32_t EBOID) {
 const DispatchTable& AdminEbo::dispatchTable() const {
     static const DispatchTable table = Dispatch<AdminEbo>()
                                            .method("LoadEbo", &AdminEbo::LoadEbo)
-                                           .get("DefaultLanguage", &AdminEbo::DefaultLanguage)
-                                           .get("DefaultCountry", &AdminEbo::DefaultCountry)
-                                           .get("EboNews", &AdminEbo::EboNews)
+                                           .get("DefaultLanguage", &AdminEbo::defaultLanguage)
+                                           .get("DefaultCountry", &AdminEbo::defaultCountry)
+                                           .get("EboNews", &AdminEbo::eboNews)
                                            .build();
     return table;
 }

@@ -8,9 +8,9 @@ namespace kx::admin {
 class AdminEbo : public AdminRecord {
 public:
     void LoadEbo(std::int32_t EBOID);                                        // 104
-    std::string DefaultLanguage() const { return text("DefaultLanguage"); }  // 109
-    std::string DefaultCountry() const { return text("DefaultCountry"); }    // 111
-    std::string EboNews() const { return text("EboNews"); }                  // 124
+    std::string defaultLanguage() const { return text("DefaultLanguage"); }  // 109
+    std::string defaultCountry() const { return text("DefaultCountry"); }    // 111
+    std::string eboNews() const { return text("EboNews"); }                  // 124
 
     const DispatchTable& dispatchTable() const override;
 };

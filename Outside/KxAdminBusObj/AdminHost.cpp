@@ -12,9 +12,9 @@ void AdminHost::LoadHost(std::int32_t HostID) {
 
 const DispatchTable& AdminHost::dispatchTable() const {
     static const DispatchTable table = Dispatch<AdminHost>()
-                                           .get("HostID", &AdminHost::HostID)
+                                           .get("HostID", &AdminHost::hostId)
                                            .method("LoadHost", &AdminHost::LoadHost)
-                                           .get("HostNews", &AdminHost::HostNews)
+                                           .get("HostNews", &AdminHost::hostNews)
                                            .build();
     return table;
 }

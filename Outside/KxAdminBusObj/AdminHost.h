@@ -8,9 +8,9 @@ namespace kx::admin {
 class AdminHost : public AdminRecord {
 public:
     // The installation is one host.
-    std::int32_t HostID() const { return 1; }                  // 106
+    std::int32_t hostId() const { return 1; }                  // 106
     void LoadHost(std::int32_t HostID);                        // 102
-    std::string HostNews() const { return text("HostNews"); }  // 112
+    std::string hostNews() const { return text("HostNews"); }  // 112
 
     const DispatchTable& dispatchTable() const override;
 };

@@ -18,13 +18,13 @@ void AdminSysUser::Save() {
 
 const DispatchTable& AdminSysUser::dispatchTable() const {
     static const DispatchTable table = Dispatch<AdminSysUser>()
-                                           .method("SetEBOID", &AdminSysUser::SetEBOID)
+                                           .method("SetEBOID", &AdminSysUser::assignEBOID)
                                            .method("LoadSysUser", &AdminSysUser::LoadSysUser)
-                                           .method("SetSysUserID", &AdminSysUser::SetSysUserID)
-                                           .method("SetChangedBy", &AdminSysUser::SetChangedBy)
-                                           .method("SetTimeZoneID", &AdminSysUser::SetTimeZoneID)
-                                           .get("TimeZoneID", &AdminSysUser::TimeZoneID)
-                                           .method("SetLocaleID", &AdminSysUser::SetLocaleID)
+                                           .method("SetSysUserID", &AdminSysUser::assignSysUserID)
+                                           .method("SetChangedBy", &AdminSysUser::assignChangedBy)
+                                           .method("SetTimeZoneID", &AdminSysUser::assignTimeZoneID)
+                                           .get("TimeZoneID", &AdminSysUser::timeZoneId)
+                                           .method("SetLocaleID", &AdminSysUser::assignLocaleID)
                                            .method("Save", &AdminSysUser::Save)
                                            .build();
     return table;

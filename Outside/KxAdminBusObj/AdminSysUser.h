@@ -8,13 +8,13 @@ namespace kx::admin {
 
 class AdminSysUser : public AdminRecord {
 public:
-    void SetEBOID(std::int32_t EBOID) { setTenant(EBOID); }                  // 121
-    void LoadSysUser(std::int32_t SysUserID);                                // 109
-    void SetSysUserID(std::int32_t SysUserID) { changed_ = SysUserID; }      // 104
-    void SetChangedBy(std::int32_t SysUserID) { changedBy_ = SysUserID; }    // 130
-    void SetTimeZoneID(std::int32_t TimeZoneID) { timeZone_ = TimeZoneID; }  // 106
-    std::int32_t TimeZoneID() const { return number("TimeZoneID"); }         // 119
-    void SetLocaleID(std::int32_t LocaleID) { locale_ = LocaleID; }          // 155
+    void assignEBOID(std::int32_t EBOID) { setTenant(EBOID); }                  // 121
+    void LoadSysUser(std::int32_t SysUserID);                                   // 109
+    void assignSysUserID(std::int32_t SysUserID) { changed_ = SysUserID; }      // 104
+    void assignChangedBy(std::int32_t SysUserID) { changedBy_ = SysUserID; }    // 130
+    void assignTimeZoneID(std::int32_t TimeZoneID) { timeZone_ = TimeZoneID; }  // 106
+    std::int32_t timeZoneId() const { return number("TimeZoneID"); }            // 119
+    void assignLocaleID(std::int32_t LocaleID) { locale_ = LocaleID; }          // 155
     // Stores the time zone and locale set.
     void Save();  // 170
 

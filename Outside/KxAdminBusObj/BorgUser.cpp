@@ -14,7 +14,7 @@ std::int16_t BorgUser::fetch(std::int32_t BorgID, std::int32_t SysUserID) {
     return 1;
 }
 
-void BorgUser::Update() {
+void BorgUser::update() {
     if (user_ == 0 || user_ != changedBy_) raiseError(70, "KxAdminBusObj03.BorgUser", "Permission denied");
     security::runProcedure(tenantDatabase(), "AdminBorgUser_Upd_Defaults",
                            {Variant(borg_), Variant(user_), Variant(billTo_), Variant(shipTo_), Variant(costCenter_)});
@@ -22,15 +22,15 @@ void BorgUser::Update() {
 
 const DispatchTable& BorgUser::dispatchTable() const {
     static const DispatchTable table = Dispatch<BorgUser>()
-                                           .method("setEboID", &BorgUser::setEboID)
-                                           .method("setBorgID", &BorgUser::setBorgID)
-                                           .method("setSysUserID", &BorgUser::setSysUserID)
-                                           .method("setSysUserIDBU", &BorgUser::setSysUserIDBU)
+                                           .method("setEboID", &BorgUser::assignEboID)
+                                           .method("setBorgID", &BorgUser::assignBorgID)
+                                           .method("setSysUserID", &BorgUser::assignSysUserID)
+                                           .method("setSysUserIDBU", &BorgUser::assignSysUserIDBU)
                                            .method("fetch", &BorgUser::fetch)
-                                           .method("setBillToID", &BorgUser::setBillToID)
-                                           .method("setShipToID", &BorgUser::setShipToID)
-                                           .method("setCostCenterID", &BorgUser::setCostCenterID)
-                                           .method("Update", &BorgUser::Update)
+                                           .method("setBillToID", &BorgUser::assignBillToID)
+                                           .method("setShipToID", &BorgUser::assignShipToID)
+                                           .method("setCostCenterID", &BorgUser::assignCostCenterID)
+                                           .method("Update", &BorgUser::update)
                                            .build();
     return table;
 }

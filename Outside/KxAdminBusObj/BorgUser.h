@@ -8,16 +8,16 @@ namespace kx::admin {
 
 class BorgUser : public AdminRecord {
 public:
-    void setEboID(std::int32_t value) { setTenant(value); }
-    void setBorgID(std::int32_t value) { borg_ = value; }
-    void setSysUserID(std::int32_t value) { changedBy_ = value; }
-    void setSysUserIDBU(std::int32_t value) { user_ = value; }
+    void assignEboID(std::int32_t value) { setTenant(value); }
+    void assignBorgID(std::int32_t value) { borg_ = value; }
+    void assignSysUserID(std::int32_t value) { changedBy_ = value; }
+    void assignSysUserIDBU(std::int32_t value) { user_ = value; }
     // Loads the stored defaults; 1 when found.
     std::int16_t fetch(std::int32_t BorgID, std::int32_t SysUserID);
-    void setBillToID(std::int32_t value) { billTo_ = value; }
-    void setShipToID(std::int32_t value) { shipTo_ = value; }
-    void setCostCenterID(std::int32_t value) { costCenter_ = value; }
-    void Update();
+    void assignBillToID(std::int32_t value) { billTo_ = value; }
+    void assignShipToID(std::int32_t value) { shipTo_ = value; }
+    void assignCostCenterID(std::int32_t value) { costCenter_ = value; }
+    void update();
 
     const DispatchTable& dispatchTable() const override;
 
