@@ -31,7 +31,7 @@ PageWindow ComputePageWindow(std::int32_t total, std::int32_t pageSize, std::int
     return {(lastPage - 1) * pageSize + 1, total, lastPage};
 }
 
-std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns) {
+std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns, RowState state) {
     auto record = std::make_shared<ado::Recordset>();
     record->setCursorLocation(ado::adUseClient);
     const auto fields = record->Fields();
@@ -45,7 +45,7 @@ std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns) 
                  ado::adCmdUnspecified);
     record->AddNew();
     for (std::size_t i = 0; i < columns.size(); ++i) record->setFieldValue(i, columns[i].value);
-    record->Update();
+    if (state == RowState::Saved) record->Update();
     return record;
 }
 

@@ -45,7 +45,11 @@ struct FixedColumn {
     std::int32_t definedSize;
     Variant value;
 };
-std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns);
+enum class RowState {
+    Saved,  // Update called
+    Added,  // left as AddNew left it, for the pages that read the new row without moving
+};
+std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns, RowState state = RowState::Saved);
 
 class DisplayBuilder {
 public:

@@ -9,7 +9,6 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/DisplayBuilder.h"
-#include "Server/KxUI/FixedRecord.h"
 #include "Server/KxUI/UIUtil.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxCat03.h"
@@ -197,18 +196,23 @@ std::shared_ptr<ado::Recordset> UICom::pointRecord(const PointRecord& record,
             textProperty(*point, "Address3"), textProperty(*point, "Address4"), textProperty(*point, "Address5"),
             textProperty(*point, "City"), textProperty(*point, "StateOrProvince"), textProperty(*point, "PostalCode"),
             textProperty(*point, "CountryCode"));
+        // The columns' names live while the record is built.
+        const std::vector<std::string> names{prefix + "ID",           "Display" + prefix + "Address",
+                                             prefix + "ContactName",  prefix + "Telephone",
+                                             prefix + "Email",        prefix + "Fax",
+                                             prefix + "ContactLocation"};
         std::vector<FixedColumn> columns{
-            {prefix + "ID", ado::adDouble, 0, Variant(vb::CDbl(point->Property(prefix + "ID")))},
-            {"Display" + prefix + "Address", ado::adVarWChar, 300, Variant(address)},
-            {prefix + "ContactName", ado::adVarWChar, 35, text("ContactName")},
-            {prefix + "Telephone", ado::adVarWChar, 35, text("Telephone")},
-            {prefix + "Email", ado::adVarWChar, 80, text("Email")},
-            {prefix + "Fax", ado::adVarWChar, 35, text("Fax")},
-            {prefix + "ContactLocation", ado::adVarWChar, 35, text("ContactLocation")},
+            {names[0].c_str(), ado::adDouble, 0, Variant(vb::CDbl(point->Property(prefix + "ID")))},
+            {names[1].c_str(), ado::adVarWChar, 300, Variant(address)},
+            {names[2].c_str(), ado::adVarWChar, 35, text("ContactName")},
+            {names[3].c_str(), ado::adVarWChar, 35, text("Telephone")},
+            {names[4].c_str(), ado::adVarWChar, 80, text("Email")},
+            {names[5].c_str(), ado::adVarWChar, 35, text("Fax")},
+            {names[6].c_str(), ado::adVarWChar, 35, text("ContactLocation")},
         };
         if (record.taxable)
             columns.push_back({"Taxable", ado::adBoolean, 0, Variant(vb::CLng(point->Property("AllTaxable")) != 0)});
-        return oneRowRecord(columns, RowState::Added);
+        return oneRow(columns, RowState::Added);
     });
 }
 

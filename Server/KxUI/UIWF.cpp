@@ -11,7 +11,6 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/DisplayBuilder.h"
-#include "Server/KxUI/FixedRecord.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::ui {
@@ -184,7 +183,7 @@ std::shared_ptr<ado::Recordset> UIWF::GetHeaderRs(const std::shared_ptr<IKxSessi
             received = Variant(display.FormatDisplayDate(step->Property("ApproveBeginDate"), dateFormat));
             approver = Variant(vb::CLng(step->Property("ApproverID")));
         }
-        return oneRowRecord({{"ReqBorgName", ado::adVarWChar, 100, header->Property("BorgName")},
+        return oneRow({{"ReqBorgName", ado::adVarWChar, 100, header->Property("BorgName")},
                              {"ReqName", ado::adVarWChar, 100, header->Property("ReqName")},
                              {"RequisitionerName", ado::adVarWChar, 100, header->Property("RequisitionerName")},
                              {"CreateDate", ado::adVarWChar, 100,
