@@ -1,13 +1,9 @@
 // kx: the system's command line. "kx init" sets up an installation root, "kx script" runs an
 // automation script against the components, "kx db" works on the product database, "kx setup"
 // installs the services and web directories, "kx workflow" runs the workflow's reminder and escalation
-// passes. Every command reads its words strictly: a word it does not know is a usage error (status 2,
-// usage on standard error, nothing run); the usage asked for with -h, --help or "kx help <command>"
-// goes to standard output with status 0.
-// installs the services and web directories, "kx password" sets a user's sign-in password. Every
-// command reads its words strictly: a word it does not know is a usage error (status 2, usage on
-// standard error, nothing run); the usage asked for with -h, --help or "kx help <command>" goes to
-// standard output with status 0.
+// passes, "kx password" sets a user's sign-in password. Every command reads its words strictly: a word
+// it does not know is a usage error (status 2, usage on standard error, nothing run); the usage asked
+// for with -h, --help or "kx help <command>" goes to standard output with status 0.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
