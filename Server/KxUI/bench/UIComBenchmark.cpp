@@ -18,6 +18,7 @@
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
