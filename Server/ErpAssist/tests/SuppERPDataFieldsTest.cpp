@@ -56,7 +56,7 @@ TEST_P(ErpDataFields, ColumnsTypesAndKeysOfProductTables) {
     } cases[] = {
         {"Cat_PartInfo", 13, "PartID", ado::adInteger, {"PartID"}},
         {"uom", 6, "UOMID", ado::adVarWChar, {"UOMID"}},
-        {"BorgUser", 5, "BorgID", ado::adInteger, {"BorgID", "SysUserID"}},
+        {"BorgUser", 8, "BorgID", ado::adInteger, {"BorgID", "SysUserID"}},
         {"AppIni", 5, "AppName", ado::adVarWChar, {}},  // no primary key
     };
     for (const Case& c : cases) {

@@ -185,6 +185,7 @@ TEST_P(ReferenceCodesTest, ALoadThatFailsPartWayKeepsWhatItWrote) {
 TEST_P(ReferenceCodesTest, AListOverAnEmptyTableIsNoRecordsetAndNoFailure) {
     sql("DELETE FROM BorgCurrency");
     sql("DELETE FROM SupplierShipMethod");
+    sql("DELETE FROM BorgCommodityTolerance");
     for (const auto& c : cases()) {
         if (c.getListAt.empty()) continue;
         SCOPED_TRACE(c.className);
