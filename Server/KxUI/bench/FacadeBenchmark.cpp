@@ -140,6 +140,24 @@ SearchStatement searchStatement(const std::string& shown) {
     return {bound.sql, bound.values};
 }
 
+// A statement or procedure with its input values, read into a client-side recordset on a connection
+// held open, as the yardsticks read what the facade reads.
+template <typename Connection>
+std::shared_ptr<ado::Recordset> clientRows(const Connection& connection, const std::string& text,
+                                           std::int32_t type, const VariantList& values) {
+    auto command = std::make_shared<ado::Command>();
+    command->setActiveConnection(Variant(connection));
+    command->setCommandText(text);
+    command->setCommandType(type);
+    for (const Variant& v : values)
+        command->Parameters()->Append(command->CreateParameter(
+            "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
+    auto rows = std::make_shared<ado::Recordset>();
+    rows->setCursorLocation(ado::adUseClient);
+    rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, type);
+    return rows;
+}
+
 // The approval in-box page beside the privilege question and the procedure it cannot do without.
 void registerInbox(const Tenant& e) {
     const auto session = signedInSession(e.db->connectionString(), e.demo, e.borg);
@@ -169,17 +187,8 @@ void registerInbox(const Tenant& e) {
             std::int32_t userFilter = 0;
             std::string borgs;
             if (!privilege->ReadAccess(session, "bac", userFilter, borgs)) state.SkipWithError("no bac");
-            auto command = std::make_shared<ado::Command>();
-            command->setActiveConnection(Variant(connection));
-            command->setCommandText("Approval_Lst_Delegation");
-            command->setCommandType(ado::adCmdStoredProc);
-            for (const Variant& v : {Variant(session->UserID()), Variant(""), Variant(borgs)})
-                command->Parameters()->Append(command->CreateParameter(
-                    "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
-            auto rows = std::make_shared<ado::Recordset>();
-            rows->setCursorLocation(ado::adUseClient);
-            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly,
-                       ado::adCmdStoredProc);
+            const auto rows = clientRows(connection, "Approval_Lst_Delegation", ado::adCmdStoredProc,
+                                         {Variant(session->UserID()), Variant(""), Variant(borgs)});
             if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole in-box");
         }
     })->Unit(benchmark::kMicrosecond);
@@ -242,17 +251,7 @@ void registerEngine(const Tenant& e) {
     benchmark::RegisterBenchmark((e.name + "/ListParts' statement").c_str(), [db, search](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
-            auto command = std::make_shared<ado::Command>();
-            command->setActiveConnection(Variant(connection));
-            command->setCommandText(search.text);
-            for (const Variant& v : search.values)
-                command->Parameters()->Append(command->CreateParameter("", v.valueType() == vtString ? ado::adVarWChar
-                                                                                                     : ado::adInteger,
-                                                                       ado::adParamInput, 3000, v));
-            auto rows = std::make_shared<ado::Recordset>();
-            rows->setCursorLocation(ado::adUseClient);
-            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText);
-            benchmark::DoNotOptimize(rows->RecordCount());
+            benchmark::DoNotOptimize(clientRows(connection, search.text, ado::adCmdText, search.values)->RecordCount());
         }
     })->Unit(benchmark::kMicrosecond);
 
@@ -316,18 +315,9 @@ void registerListPage(const Tenant& e) {
             std::int32_t user = 0;
             std::string borgs;
             if (!privileges->ReadAccess(session, "req", user, borgs)) state.SkipWithError("no privilege");
-            auto command = std::make_shared<ado::Command>();
-            command->setActiveConnection(Variant(connection));
-            command->setCommandText("ReqListView_Lst");
-            command->setCommandType(ado::adCmdStoredProc);
-            for (const Variant& v :
-                 {Variant(user), Variant(""), Variant(""), Variant("ReqID"), Variant(""), Variant(borgs)})
-                command->Parameters()->Append(command->CreateParameter(
-                    "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
-            auto rows = std::make_shared<ado::Recordset>();
-            rows->setCursorLocation(ado::adUseClient);
-            rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly,
-                       ado::adCmdStoredProc);
+            const auto rows =
+                clientRows(connection, "ReqListView_Lst", ado::adCmdStoredProc,
+                           {Variant(user), Variant(""), Variant(""), Variant("ReqID"), Variant(""), Variant(borgs)});
             if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole list");
         }
     })->Unit(benchmark::kMicrosecond);
