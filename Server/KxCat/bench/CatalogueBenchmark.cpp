@@ -1,16 +1,16 @@
 // The catalogue searches a user makes, for the first page they see (the search's row limit, by short
 // description), on a generated catalogue: by supplier, by part number, by leaf and by top-level
 // commodity, by a rare and by a very common keyword, and with no criteria. Each runs through
-// PartSearch.ListParts as the web tier calls it, and side by side as the hand-written best query for
-// the same rows on the same engine; before timing, the two must return the same parts.
+// PartSearch.ListParts as the web tier calls it, and in turns with the hand-written best query for the
+// same 20 columns, rows and order on the same engine in two plans (the criterion first, the
+// descriptions walked in page order); each plan's page is compared with the search's first. Prints the
+// median of each and the ratio of ListParts to the faster plan.
 //
-//   build/bin/kxcat_bench [--parts=100000]                       SQLite
+//   build/bin/kxcat_bench [--parts=100000] [--rounds=9]          SQLite
 //   scripts/with-postgres build/bin/kxcat_bench --parts=1000000  SQLite and PostgreSQL
 //
 // The catalogue: 100 suppliers, 10 top-level commodities of 100 leaves each, one English description,
 // supplier part number and dollar price per part, all visible to the demonstration organization.
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -135,13 +135,13 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute(
         "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
         "PartID, SupplierID, SupplierID, 1 + PartID % 997, 'USD', LNum FROM Cat_PartInfo WHERE PartID > 1000000");
-    // Every other part is "standard"; one in 100,000 is "zircon". PostgreSQL's full-text columns are
-    // written as its trigger writes them.
+    // Every other part is "standard"; one in 100,000 is "zircon". The full-text columns (PostgreSQL)
+    // and the part's supplier are written as the triggers write them.
     const bool sqlite = s.engine() == "SQLite";
-    s.execute(std::string("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc") +
-              (sqlite ? "" : ", FtsShort, FtsAll") + ") SELECT PartID, 0, 'en', d, 'Long text'" +
+    s.execute(std::string("INSERT INTO Cat_PartDesc (PartID, SupplierID, BuyerCatID, LangCode, ShortDesc, LongDesc") +
+              (sqlite ? "" : ", FtsShort, FtsAll") + ") SELECT PartID, SupplierID, 0, 'en', d, 'Long text'" +
               (sqlite ? "" : ", to_tsvector('simple', d), to_tsvector('simple', d || ' ' || 'Long text')") +
-              " FROM (SELECT PartID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' "
+              " FROM (SELECT PartID, SupplierID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' "
               "END || CASE WHEN PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919) AS d "
               "FROM Cat_PartInfo WHERE PartID > 1000000) described");
     putBack(s, restore);
@@ -151,19 +151,58 @@ void generate(ado::SqlSession& s, long parts) {
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
+// The best a hand-written query does for the same page: the search's 20 columns, rows and order
+// (this catalogue has one description, price and account per part, all in dollars), by whichever of
+// two plans is faster: the criterion first, or the descriptions walked in page order.
+struct Best {
+    std::string criterion, walk;
+};
+
 struct Search {
     std::string name;
     std::function<std::shared_ptr<ado::Recordset>(IPartSearch&, const std::shared_ptr<IKxSession>&)> run;
-    std::string best;  // the hand-written query for the same page: PartID by short description
+    Best best;
 };
+
+// The page's columns, as the search names them, with the given rank.
+std::string columns(const std::string& rank) {
+    return "SELECT pi.PartID AS PartID, pi.UnitOfMeasure AS UnitOfMeasure, pi.CommodityID AS CommodityID, "
+           "coalesce(c.Alias, c.Description) AS CommodityName, pi.MaterialGroup AS MaterialGroup, s.Name AS "
+           "SupplierName, pi.SupplierID AS SupplierID, pi.SupplierPartNum AS SupplierPartNum, pi.SupplierPartNumExt "
+           "AS SupplierPartNumExt, coalesce((SELECT b.BuyerPartNum FROM Cat_BuyerPartInfo b WHERE b.PartID = "
+           "pi.PartID AND b.BuyerCatID = 0), pi.BuyerPartNum) AS BuyerPartNum, m.Name AS MfrName, pi.MfrPartNum AS "
+           "MfrPartNum, pr.UnitPrice AS DisplayUnitPrice, 'USD' AS DisplayCurrencyCode, pr.UnitPrice AS "
+           "ActualUnitPrice, pr.CurrencyCode AS ActualCurrencyCode, pd.ShortDesc AS ShortDesc, 'en' AS LangCode, " +
+           rank + " AS Rank, pi.PartBaseID AS PartBaseID ";
+}
+
+// The two plans of one search: `condition` narrows the parts; a keyword search joins its best-ranked
+// descriptions (`ranked`, with PartDescID and Score) and shows their score. SQLite keeps a cross join's
+// order; PostgreSQL walks on a connection that may neither sort nor hash (kWalkSettings).
+Best bestOf(const std::string& condition, const std::string& ranked = "") {
+    const std::string joins =
+        "pd.PartID = pi.PartID AND pd.LangCode = 'en' AND pr.PartID = pi.PartID AND s.SupplierID = pi.SupplierID AND "
+        "m.MfrID = pi.MfrID AND c.CommodityID = pi.CommodityID" +
+        std::string(ranked.empty() ? "" : " AND f.PartDescID = pd.PartDescID") +
+        (condition.empty() ? "" : " AND " + condition);
+    const std::string rank = ranked.empty() ? "0" : "f.Score";
+    const std::string page = " ORDER BY pd.ShortDesc, pd.PartID LIMIT " + std::to_string(kPage);
+    const std::string keyword = ranked.empty() ? "" : "(" + ranked + ") f";
+    const std::string tables = "Cat_PartInfo pi, Cat_PartDesc pd, Cat_Price pr, Supplier s, Mfr m, Commodity c";
+    return {columns(rank) + "FROM " + (keyword.empty() ? "" : keyword + ", ") + tables + " WHERE " + joins + page,
+            columns(rank) +
+                "FROM Cat_PartDesc pd CROSS JOIN Cat_PartInfo pi CROSS JOIN Cat_Price pr CROSS JOIN Supplier s CROSS "
+                "JOIN Mfr m CROSS JOIN Commodity c" +
+                (keyword.empty() ? "" : " CROSS JOIN " + keyword) + " WHERE " + joins + page};
+}
+
+const char* const kWalkSettings[] = {"SET enable_sort = off", "SET enable_hashjoin = off",
+                                     "SET enable_mergejoin = off"};
 
 std::vector<Search> searches(ado::SqlSession& s) {
     const auto scalar = [&](const std::string& q) { return std::to_string(vb::CLng(s.scalar(q))); };
     const std::string leaf = scalar("SELECT CommodityID FROM Commodity WHERE LNum = " + std::to_string(kBase + 1));
     const std::string top = scalar("SELECT CommodityID FROM Commodity WHERE LNum = " + std::to_string(kBase));
-    const std::string page = " ORDER BY pd.ShortDesc, pi.PartID LIMIT " + std::to_string(kPage);
-    const std::string from =
-        "SELECT pi.PartID FROM Cat_PartInfo pi JOIN Cat_PartDesc pd ON pd.PartID = pi.PartID AND pd.LangCode = 'en' ";
     const std::string lastTop = std::to_string(kBase + 2 * kLeaves + 1);
     const auto list = [](std::string keyword, std::int32_t numberType, std::string number, std::int32_t supplier,
                          std::int32_t commodity, bool subtrees) {
@@ -173,45 +212,80 @@ std::vector<Search> searches(ado::SqlSession& s) {
         };
     };
     // A keyword search lists the best-ranked descriptions only (2500, ties by key), then pages them.
-    const std::string fts =
-        s.engine() == "SQLite"
-            ? "pd.PartDescID IN (SELECT rowid FROM Cat_PartDescFts WHERE Cat_PartDescFts MATCH '{ShortDesc} : "
-              "(\"%\")' ORDER BY bm25(Cat_PartDescFts), rowid LIMIT 2500)"
-            : "pd.PartDescID IN (SELECT d.PartDescID FROM Cat_PartDesc d, to_tsquery('simple', '''%''') q WHERE "
-              "d.FtsShort @@ q ORDER BY ts_rank(d.FtsShort, q) DESC, d.PartDescID LIMIT 2500)";
+    const bool sqlite = s.engine() == "SQLite";
+    const auto ranked = [&](const std::string& word) {
+        return sqlite ? "SELECT rowid AS PartDescID, -bm25(Cat_PartDescFts) AS Score FROM Cat_PartDescFts WHERE "
+                        "Cat_PartDescFts MATCH '{ShortDesc} : (\"" +
+                            word + "\")' ORDER BY Score DESC, rowid LIMIT 2500"
+                      : "SELECT d.PartDescID, ts_rank(d.FtsShort, q.Query) AS Score FROM Cat_PartDesc d, "
+                        "to_tsquery('simple', '''" +
+                            word +
+                            "''') q(Query) WHERE d.FtsShort @@ q.Query ORDER BY Score DESC, d.PartDescID LIMIT 2500";
+    };
     // Part numbers by prefix through the index each engine's LIKE walks.
     const std::string partNumber =
         "pi.PartID IN (SELECT PartID FROM Cat_PartNum WHERE PartNumType = 1 AND " +
-        std::string(s.engine() == "SQLite" ? "PartNum LIKE 'P12345%'" : "lower(PartNum COLLATE \"C\") LIKE 'p12345%'") +
-        ")";
-    const auto keyword = [&](const std::string& word) { return vb::Replace(fts, "%", word); };
+        std::string(sqlite ? "PartNum LIKE 'P12345%'" : "lower(PartNum COLLATE \"C\") LIKE 'p12345%'") + ")";
     return {
-        {"supplier", list("", 0, "", 10042, 0, false), from + "WHERE pi.SupplierID = 10042" + page},
-        {"part number", list("", 1, "P12345", 0, 0, false), from + "WHERE " + partNumber + page},
+        {"supplier", list("", 0, "", 10042, 0, false), bestOf("pi.SupplierID = 10042")},
+        {"part number", list("", 1, "P12345", 0, 0, false), bestOf(partNumber)},
         {"leaf commodity", list("", 0, "", 0, std::stoi(leaf), false),
-         from + "WHERE pi.LNum = " + std::to_string(kBase + 1) + page},
+         bestOf("pi.LNum = " + std::to_string(kBase + 1))},
         {"top commodity", list("", 0, "", 0, std::stoi(top), true),
-         from + "WHERE pi.LNum BETWEEN " + std::to_string(kBase) + " AND " + lastTop + page},
-        {"rare keyword", list("zircon", 0, "", 0, 0, false), from + "WHERE " + keyword("zircon") + page},
-        {"common keyword", list("standard", 0, "", 0, 0, false), from + "WHERE " + keyword("standard") + page},
-        {"no criteria", list("", 0, "", 0, 0, false), from + page},
+         bestOf("pi.LNum BETWEEN " + std::to_string(kBase) + " AND " + lastTop)},
+        {"rare keyword", list("zircon", 0, "", 0, 0, false), bestOf("", ranked("zircon"))},
+        {"common keyword", list("standard", 0, "", 0, 0, false), bestOf("", ranked("standard"))},
+        {"no criteria", list("", 0, "", 0, 0, false), bestOf("")},
     };
 }
 
-std::vector<std::int32_t> partsOf(const std::shared_ptr<ado::Recordset>& rows) {
-    std::vector<std::int32_t> ids;
-    for (; rows && !rows->Eof(); rows->MoveNext()) ids.push_back(vb::CLng(rows->Collect(Variant("PartID"))));
-    return ids;
+using Page = std::vector<std::vector<std::string>>;
+
+std::string text(const Variant& v) { return v.isNull() ? "<null>" : vb::CStr(v); }
+
+Page pageOf(const std::shared_ptr<ado::Recordset>& rows) {
+    Page page;
+    for (; rows && !rows->Eof(); rows->MoveNext()) {
+        page.emplace_back();
+        for (std::size_t i = 0; i < rows->fieldCount(); ++i) page.back().push_back(text(rows->fieldValue(i)));
+    }
+    return page;
 }
 
-std::vector<std::int32_t> bestParts(ado::SqlSession& s, const std::string& query) {
-    std::vector<std::int32_t> ids;
+Page pageOf(ado::SqlSession& s, const std::string& query) {
+    Page page;
     const auto result = s.query(query);
-    for (const auto row : result.rowSet->rows) ids.push_back(vb::CLng(Variant(row[0])));
-    return ids;
+    for (const auto row : result.rowSet->rows) {
+        page.emplace_back();
+        for (std::size_t i = 0; i < result.rowSet->fields.size(); ++i) page.back().push_back(text(Variant(row[i])));
+    }
+    return page;
 }
 
-void registerEngine(Catalogue& c, long parts) {
+// Where two pages differ first, or "identical".
+std::string compare(const Page& mine, const Page& best) {
+    if (mine.size() != best.size())
+        return std::to_string(mine.size()) + " rows against " + std::to_string(best.size());
+    for (std::size_t r = 0; r < mine.size(); ++r)
+        for (std::size_t c = 0; c < mine[r].size(); ++c)
+            if (c >= best[r].size() || mine[r][c] != best[r][c])
+                return "row " + std::to_string(r) + " column " + std::to_string(c) + ": " + mine[r][c] + " against " +
+                       (c < best[r].size() ? best[r][c] : "nothing");
+    return "identical";
+}
+
+double msOf(const std::function<void()>& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void measure(Catalogue& c, long parts, int rounds) {
     auto connection = c.db->connect();
     auto& s = connection->session();
     generate(s, parts);
@@ -220,9 +294,16 @@ void registerEngine(Catalogue& c, long parts) {
     session->setBorgID(vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'")));
     session->setUserID(vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
     const std::string prefix = c.engine + "/" + std::to_string(parts) + "/";
+    auto plain = c.db->connect();
+    plain->session().setTimeout(0);
+    // The walk's own connection: there PostgreSQL may neither sort nor hash.
+    auto walker = c.db->connect();
+    walker->session().setTimeout(0);
+    if (c.engine != "SQLite")
+        for (const char* setting : kWalkSettings) walker->session().execute(setting);
     for (const Search& search : searches(s)) {
         const auto part = make<IPartSearch>("KxCat03.PartSearch");
-        auto mine = partsOf(search.run(*part, session));
+        const Page mine = pageOf(search.run(*part, session));
         if (!part->Success())
             std::fprintf(stderr, "%s%s failed: %s\n", prefix.c_str(), search.name.c_str(),
                          part->Error()->Description().c_str());
@@ -233,23 +314,20 @@ void registerEngine(Catalogue& c, long parts) {
                 std::fputs(part->LastQueryString().c_str(), out);
                 std::fclose(out);
             }
-        auto best = bestParts(s, search.best);
-        std::sort(mine.begin(), mine.end());
-        std::sort(best.begin(), best.end());
-        const bool same = mine == best;
-        std::fprintf(stderr, "%s%s: %zu parts, %s\n", prefix.c_str(), search.name.c_str(), mine.size(),
-                     same ? "the same as the best query's" : "DIFFERENT from the best query's");
-        benchmark::RegisterBenchmark((prefix + search.name + "/ListParts").c_str(), [search,
-                                                                                     session](benchmark::State& state) {
-            const auto p = make<IPartSearch>("KxCat03.PartSearch");
-            for (auto _ : state) benchmark::DoNotOptimize(search.run(*p, session));
-        })->Unit(benchmark::kMillisecond);
-        const auto db = c.db.get();
-        benchmark::RegisterBenchmark((prefix + search.name + "/best").c_str(), [search, db](benchmark::State& state) {
-            auto own = db->connect();
-            own->session().setTimeout(0);
-            for (auto _ : state) benchmark::DoNotOptimize(own->session().query(search.best));
-        })->Unit(benchmark::kMillisecond);
+        std::fprintf(stderr, "%s%s: %zu rows; criterion first: %s; walked: %s\n", prefix.c_str(), search.name.c_str(),
+                     mine.size(), compare(mine, pageOf(plain->session(), search.best.criterion)).c_str(),
+                     compare(mine, pageOf(walker->session(), search.best.walk)).c_str());
+        // In turns, so the three meet the same machine.
+        std::vector<double> listed, first, walked;
+        for (int i = 0; i < rounds; ++i) {
+            listed.push_back(msOf([&] { search.run(*part, session); }));
+            first.push_back(msOf([&] { plain->session().query(search.best.criterion); }));
+            walked.push_back(msOf([&] { walker->session().query(search.best.walk); }));
+        }
+        const double a = median(listed), b = median(first), w = median(walked);
+        std::printf("%-10s %-15s ListParts %8.2f ms  criterion first %8.2f ms  walked %8.2f ms  ratio %5.2fx\n",
+                    c.engine.c_str(), search.name.c_str(), a, b, w, a / std::min(b, w));
+        std::fflush(stdout);
     }
 }
 
@@ -257,13 +335,11 @@ void registerEngine(Catalogue& c, long parts) {
 
 int main(int argc, char** argv) {
     long parts = 100000;
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
+    int rounds = 9;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--parts=", 8) == 0) parts = std::stol(argv[i] + 8);
-        else args.push_back(argv[i]);
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
     }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
     ScopedHome home;
     static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
     std::vector<Catalogue> catalogues;
@@ -271,8 +347,6 @@ int main(int argc, char** argv) {
         if (!TestDatabase::available(engine)) continue;
         catalogues.push_back({std::make_unique<TestDatabase>(engine, &product), name});
     }
-    for (auto& c : catalogues) registerEngine(c, parts);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    for (auto& c : catalogues) measure(c, parts, rounds);
     return 0;
 }
