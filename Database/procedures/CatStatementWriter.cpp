@@ -344,11 +344,12 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
 std::string CatStatementWriter::makePageParts(std::int32_t organization, std::string fromList, std::string hints,
                                               std::string conditions, std::string rank, const std::string& currency1,
                                               const std::string& currency2, const std::string& langCode,
-                                              const std::string& commodityRange) {
+                                              const std::string& commodityRange, std::int32_t ownSupplier) {
     conditions += " and price.PartID = pdk.PartID ";
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string lang = quotedParam("LangCode", langCode);
-    const std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
+    std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
+    if (ownSupplier > 0) described += "and pdk.SupplierID = " + numberParam("SupplierID", ownSupplier) + " ";
     const std::string page = "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords);
     if (d_.DbmsType() == kCatPostgreSQL)
         return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
@@ -413,7 +414,8 @@ std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, cons
            lang + ") or lang.LangKey = lower(" + defaultLanguageLiteral() +
            ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where "
            "price.isCurrent = 1 " +
-           priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) + " then 1 else 0 end ";
+           priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) +
+           " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0) ";
 }
 
 void CatStatementWriter::addPartInfo(std::string& fromList, std::string& hints, bool& added) const {

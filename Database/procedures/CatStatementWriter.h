@@ -61,11 +61,12 @@ public:
     // only when no part lacks a description in the language or the default language: pageFirstProbe
     // tells (1 or 0), together with whether at least `enough` prices meet the price conditions given
     // (a search that meets few is quicker priced part by part). Its values: LangCode, SupplierID, LNum,
-    // RNum.
+    // RNum. The probe's second column is 1 while every price names its part's supplier: a search by
+    // supplier then walks only that supplier's descriptions (ownSupplier; 0 walks them all).
     std::string makePageParts(std::int32_t organization, std::string fromList, std::string hints,
                               std::string conditions, std::string rank, const std::string& currency1,
                               const std::string& currency2, const std::string& langCode,
-                              const std::string& commodityRange);
+                              const std::string& commodityRange, std::int32_t ownSupplier);
     std::string pageFirstProbe(const std::string& langCode, const std::string& priceConditions, std::int32_t enough);
 
     std::int32_t executionMode() const { return mode_; }

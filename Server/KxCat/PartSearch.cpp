@@ -219,7 +219,7 @@ std::int32_t PartSearch::getMfrID(const std::string& nameCondition, const std::s
 constexpr std::int32_t kPageFirstPrices = 5000;
 
 bool PartSearch::pageFirstPays(db::CatStatementWriter& w, const std::string& lang, std::int32_t supplierID,
-                               std::int32_t lNum, std::int32_t rNum, bool subtree) {
+                               std::int32_t lNum, std::int32_t rNum, bool subtree, bool& ownSuppliers) {
     std::string conditions;
     if (supplierID > 0) conditions += "and price.SupplierID = " + w.numberParam("SupplierID", supplierID) + " ";
     if (subtree)
@@ -229,7 +229,9 @@ bool PartSearch::pageFirstPays(db::CatStatementWriter& w, const std::string& lan
                                  "@LangCode nvarchar(3), @SupplierID int, @LNum int, @RNum int",
                                  {Variant(lang), Variant(supplierID), Variant(lNum), Variant(rNum)},
                                  {}});
-    return rows && !rows->Eof() && vb::CLng(rows->Collect(Variant(0))) == 1;
+    if (!rows || rows->Eof()) return false;
+    ownSuppliers = vb::CLng(rows->Collect(Variant(1))) == 1;
+    return vb::CLng(rows->Collect(Variant(0))) == 1;
 }
 
 std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested) {
@@ -397,10 +399,15 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        const bool pageFirst =
-            ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
-            pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0);
-        if (pageFirst) price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range);
+        bool ownSuppliers = false;
+        const bool pageFirst = ci.IsEmbeddedKind() && onlyPriceCriteria &&
+                               db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+                               pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum,
+                                             p_lCommodityID > 0, ownSuppliers);
+        // A supplier's parts are walked within the supplier while every price names its part's supplier.
+        if (pageFirst)
+            price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range,
+                                     ownSuppliers ? supplierID : 0);
 
         Statement statement;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,

@@ -709,6 +709,99 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     EXPECT_EQ(walked, page(supplierA).first);
 }
 
+// A supplier's first page by description is walked within the supplier (its parts' descriptions carry
+// the supplier) while every price names its part's supplier; a price of another supplier's part makes
+// the search walk every description, which gives the same page. Moving a part, its price and a new
+// description keep the carried supplier and the count of such prices current.
+TEST_P(PartSearchTest, ASuppliersFirstPageIsWalkedWithinTheSupplier) {
+    sql("UPDATE AppIni SET Value = '20' WHERE Name = 'SearchMaxRecords'");
+    sql("INSERT INTO Supplier (SupplierID, Code, Name) VALUES (20011, 'OWNC', 'Own C'), (20012, 'OTHERD', 'Other D')");
+    sql("INSERT INTO Cat_BorgAccount (BorgID, SupplierID, SupplierAccountID, BuyerCatID) VALUES (?, 20011, 20011, 0), "
+        "(?, 20012, 20012, 0)",
+        {Variant(borg_), Variant(borg_)});
+    sql("INSERT INTO Cat_SupplierPrice (PriceCatalogID, SupplierAccountID) VALUES (20011, 20011), (20012, 20012)");
+    // Parts 910001..916000 of C described "CCC n" in the reverse order of their ids, 916001..916050 of D
+    // described "BBB n", ahead of all of C.
+    sql("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 6050) INSERT INTO Cat_PartInfo "
+        "(PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, SupplierPartNum) SELECT 910000 + "
+        "i, 910000 + i, CASE WHEN i <= 6000 THEN 20011 ELSE 20012 END, m.MfrID, c.CommodityID, 5, 'EA', 'S' || i "
+        "FROM n, Mfr m, Commodity c WHERE m.Code = 'NORD' AND c.LNum = 5");
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT PartID, "
+        "SupplierID, SupplierID, PartID % 7, 'USD', LNum FROM Cat_PartInfo WHERE PartID > 910000");
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) SELECT PartID, 0, 'en', CASE WHEN "
+        "SupplierID = 20011 THEN 'CCC ' || CAST(930000 - PartID AS VARCHAR(10)) ELSE 'BBB ' || CAST(PartID AS "
+        "VARCHAR(10)) END FROM Cat_PartInfo WHERE PartID > 910000");
+    sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID < 900000");
+    const auto page = [&] {
+        Criteria c;
+        c.sortOrder = 1;
+        c.supplierID = 20011;
+        auto rows = list(c);
+        std::vector<std::string> shown;
+        for (; rows && !rows->Eof(); rows->MoveNext())
+            shown.push_back(vb::CStr(rows->Collect(Variant("PartID"))) + " " +
+                            vb::CStr(rows->Collect(Variant("ShortDesc"))) + " " +
+                            vb::CStr(rows->Collect(Variant("SupplierName"))));
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        const std::string text = search_->LastQueryString();
+        EXPECT_NE(text.find("pdk"), std::string::npos) << "walked";
+        return std::make_pair(shown, text.find("pdk.SupplierID") != std::string::npos);
+    };
+    const auto carried = [&] {
+        EXPECT_EQ(number("SELECT count(*) FROM Cat_PartDesc d, Cat_PartInfo pi WHERE pi.PartID = d.PartID AND "
+                         "(d.SupplierID IS NULL OR d.SupplierID <> pi.SupplierID)"),
+                  0)
+            << "every description carries its part's supplier";
+        EXPECT_EQ(number("SELECT Prices FROM Cat_PriceSupplierOther"),
+                  number("SELECT count(*) FROM Cat_Price p, Cat_PartInfo pi WHERE pi.PartID = p.PartID AND "
+                         "p.SupplierID <> pi.SupplierID"));
+    };
+    struct Step {
+        const char* change;
+        std::vector<std::string> sql;
+        bool within;
+        std::string first;
+    };
+    const std::string own = "916000 CCC 14000 Own C";
+    const std::vector<Step> steps = {
+        {"as loaded", {}, true, own},
+        {"a price of C on a part of D", {"INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, "
+                                         "CurrencyCode, LNum) VALUES (916001, 20011, 20011, 2, 'USD', 5)"},
+         false, "916001 BBB 916001 Other D"},
+        {"that price removed", {"DELETE FROM Cat_Price WHERE PartID = 916001 AND SupplierID = 20011"}, true, own},
+        {"a part of D moved to C with its price",
+         {"UPDATE Cat_PartInfo SET SupplierID = 20011 WHERE PartID = 916002",
+          "UPDATE Cat_Price SET SupplierID = 20011, PriceCatalogID = 20011 WHERE PartID = 916002"},
+         true, "916002 BBB 916002 Own C"},
+        {"a new part of C described ahead of all",
+         {"INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure) SELECT "
+          "916100, 916100, 20011, MfrID, CommodityID, LNum, 'EA' FROM Cat_PartInfo WHERE PartID = 910001",
+          "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) VALUES (916100, "
+          "20011, 20011, 4, 'USD', 5)",
+          "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (916100, 0, 'en', 'AAA first')"},
+         true, "916100 AAA first Own C"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        for (const std::string& statement : step.sql) sql(statement);
+        carried();
+        const auto [shown, within] = page();
+        EXPECT_EQ(within, step.within);
+        ASSERT_EQ(shown.size(), 20u);
+        EXPECT_EQ(shown.front(), step.first);
+    }
+    // A price of another supplier's part that sorts last: every description is walked, to the same page.
+    const auto [walkedWithin, within] = page();
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) VALUES (916003, "
+        "20011, 20011, 2, 'USD', 5)");
+    sql("UPDATE Cat_PartDesc SET ShortDesc = 'ZZZ last' WHERE PartID = 916003");
+    carried();
+    const auto [walkedAll, withinAfter] = page();
+    EXPECT_TRUE(within);
+    EXPECT_FALSE(withinAfter);
+    EXPECT_EQ(walkedWithin, walkedAll);
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(PartSearchTest);
 
 }  // namespace
