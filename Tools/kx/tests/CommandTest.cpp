@@ -111,6 +111,8 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"db", "status", "--help"}, 0, Out, "usage: kx db"},
         {{"db", "procedures"}, 0, Out, "@SessionGUID | in        | VARCHAR(36)"},
         {{"password", "--help"}, 0, Out, "usage: kx password TENANT LOGIN"},
+        {{"help", "workflow"}, 0, Out, "usage: kx workflow notify|escalate"},
+        {{"workflow", "--help"}, 0, Out, "usage: kx workflow notify|escalate"},
         {{"--version"}, 0, Out, "kx 3.0 (database schema version "},
         {{"version"}, 0, Out, "kx 3.0 (database schema version "},
         // Misuse: what was wrong and the usage on standard error, status 2, nothing run.
@@ -126,6 +128,9 @@ TEST(KxCommand, OnARootWithoutADatabase) {
         {{"script", "--trace", "a.kxs"}, 2, Err, "kx script: unknown option --trace"},
         {{"db"}, 2, Err, "usage: kx db"},
         {{"password", "1"}, 2, Err, "kx password: missing argument"},
+        {{"workflow"}, 2, Err, "kx workflow: missing argument"},
+        {{"workflow", "remind"}, 2, Err, "kx workflow: unknown pass 'remind'"},
+        {{"workflow", "notify", "now"}, 2, Err, "kx workflow: unexpected argument 'now'"},
         {{"db", "drop"}, 2, Err, "kx db: unknown subcommand 'drop'"},
         {{"db", "status", "--conection", "x"}, 2, Err, "kx db: unknown option --conection"},
         {{"db", "status", "--connection"}, 2, Err, "option --connection needs a value"},
@@ -177,6 +182,10 @@ TEST(KxCommand, OnAnInitialisedRoot) {
            "kx poresponse: Unable to get Log data for PO Reference Location :POResCollector::SavePOResData "});
     check({{"poresponse", broken.string(), "REF"}, 1, Err, "kx poresponse: Could not load POResponse xml sucessfully "});
     check({{"poresponse", response.string()}, 2, Err, "usage: kx poresponse"});
+
+    // The workflow passes over the demonstration tenant, which sets no time-outs: nothing is due.
+    check({{"workflow", "notify"}, 0, Out, "Reminder pass done."});
+    check({{"workflow", "escalate"}, 0, Out, "Escalation pass done."});
 }
 
 // The ```vb blocks of a Markdown file.
