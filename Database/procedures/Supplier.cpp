@@ -29,6 +29,14 @@ void borgSuppliers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
+// "Cat_BorgAccount_Sel_CustName": @P0 organization, @P1 supplier. The name the organization's accounts at the
+// supplier carry, the first account first.
+void customerName(ado::ProcedureCall& call) {
+    call.returnRows("SELECT CustomerName FROM Cat_BorgAccount WHERE BorgID = ? AND SupplierID = ? "
+                    "ORDER BY SupplierAccountID",
+                    {call.arg(0), call.arg(1)});
+}
+
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
@@ -38,6 +46,11 @@ KX_REGISTER_PROCEDURES({
      borgSuppliers,
      {{"@P0", ado::adInteger}},
      "The suppliers an organization buys from",
+     ado::ProcedureAccess::Reads},
+    {"Cat_BorgAccount_Sel_CustName",
+     customerName,
+     {{"@P0", ado::adInteger}, {"@P1", ado::adInteger}},
+     "The name an organization is known by at a supplier",
      ado::ProcedureAccess::Reads},
 });
 
