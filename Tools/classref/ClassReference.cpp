@@ -73,8 +73,14 @@ std::string ClassReference::line(const char* kind, const std::string& file, cons
                             : k == "Property Set" ? "set"
                                                   : "method";
     const auto entry = sources_.entry(file, entryKind, member);
-    const auto declaration = entry ? sources_.declaration(entry->owner, entry->function, file, std::nullopt)
-                                   : sources_.declaration(className, member, file, std::nullopt);
+    auto declaration = entry ? sources_.declaration(entry->owner, entry->function, file, std::nullopt)
+                             : sources_.declaration(className, member, file, std::nullopt);
+    // Without an entry the declaration may be another class's function of the same name: one that takes
+    // more than a property takes does not describe a property of the class's field table.
+    const std::size_t propertyArguments = k == "Property Get" ? 0 : 1;
+    if (!entry && declaration && k != "method" && declaration->parameters.size() > propertyArguments &&
+        sources_.fieldType(file, member))
+        declaration.reset();
     if (!declaration) {
         // A property of a field table: its type is the row's.
         const auto field = sources_.fieldType(file, member);
