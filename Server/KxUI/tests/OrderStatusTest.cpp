@@ -96,9 +96,7 @@ TEST_P(OrderStatusTest, AHeaderChangedDuringTheQuestionKeepsTheChange) {
 // Reading the order takes "pop" with its scope, storing the status "poe": a refusal asks nothing or
 // stores nothing.
 TEST_P(OrderStatusTest, AccessTable) {
-    const std::int32_t reader = addUser("reader", "Rita Reader", root_, {"pop"}, 1);
-    const std::int32_t editor = addUser("editor", "Eddie Editor", root_, {"pop", "poe"}, 1);
-    const std::int32_t own = addUser("own", "Otto Own", root_, {"pop", "poe"}, 0);
+    const auto [reader, editor, own] = orderUsers();
     struct Case {
         const char* who;
         std::int32_t user, borg;

@@ -92,9 +92,7 @@ TEST_P(QuickCheckOrderTest, ALineChangedDuringTheQuestionKeepsTheChange) {
 
 // Reading the order and its lines takes "pop" with its scope, saving the answers "poe".
 TEST_P(QuickCheckOrderTest, AccessTable) {
-    const std::int32_t reader = addUser("reader", "Rita Reader", root_, {"pop"}, 1);
-    const std::int32_t editor = addUser("editor", "Eddie Editor", root_, {"pop", "poe"}, 1);
-    const std::int32_t own = addUser("own", "Otto Own", root_, {"pop", "poe"}, 0);
+    const auto [reader, editor, own] = orderUsers();
     struct Case {
         const char* who;
         std::int32_t user, borg;

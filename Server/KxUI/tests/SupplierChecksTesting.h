@@ -104,6 +104,16 @@ protected:
         sql("UPDATE SupplierConnector SET Answers = FALSE, ErrorDescription = ?, ErrorSource = ? WHERE SupplierID = ?",
             {Variant(description), Variant(source), Variant(paper_)});
     }
+    // Users of the organization for the orders' access tables: one who may only read orders, one who may
+    // edit them, and one who may edit only their own (scope 0).
+    struct OrderUsers {
+        std::int32_t reader, editor, own;
+    };
+    OrderUsers orderUsers() {
+        return {addUser("reader", "Rita Reader", root_, {"pop"}, 1),
+                addUser("editor", "Eddie Editor", root_, {"pop", "poe"}, 1),
+                addUser("own", "Otto Own", root_, {"pop", "poe"}, 0)};
+    }
     std::int32_t statusOf(std::int32_t po) { return number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po)}); }
     // A reconciliation line's price and stock, "5.25 900".
     std::string reconciled(std::int32_t po, std::int32_t line) {
