@@ -1,16 +1,20 @@
 // Receipts against purchase orders: an order's lines as receiving shows them, the receipts of an order
 // and their lines, the receipt writes and the order's receive status.
 //
-// A submission is one transaction of "Receipt_Ins", one "ReceiptItem_Ins" a line and
-// "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the first, so of two receipts of
+// A submission is one transaction of "Receipt_Ins", "ReceiptItem_Ins_Set" with its lines (or one
+// "ReceiptItem_Ins" a line) and "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the first, so of two receipts of
 // one order the second reads what the first stored: a correction is checked against the line's current
 // received-to-date, never a total the page read before another receipt. Whatever the page sends about
 // the order (its number, a line's part and ordered quantity) is read from the order again here.
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Database/procedures/Receiving.h"
+#include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -113,45 +117,119 @@ void receiptIns(ado::ProcedureCall& call) {
          call.arg(7), call.arg(8), call.arg(9), call.arg(10), Variant(call.now())});
 }
 
-// "ReceiptItem_Ins": @ReceiptID, @LineNum, @PartID, @PartDesc, @SupplierPartNum, @SupplierPartNumExt,
-// @UomID, @OrderQty, @ReceivedQty, @PackingSlipQty, @ReceiptItemStatusID, @AdHocFlag, @Comments. One
-// line of the receipt's order: refused for a line the order does not have or that orders another part,
-// for quantities that are no numbers, and for a correction that would take the line's received-to-date
-// below 0. More than ordered may be received. The part values and the ordered quantity stored are the
-// order line's; the page's copies are not read.
-void receiptItemIns(ado::ProcedureCall& call) {
-    const auto receipt = firstRow(call, "SELECT DocID FROM Receipt WHERE ReceiptID = ?", {call.arg(0)});
-    if (!receipt) call.raise("No receipt " + vb::CStr(call.arg(0)));
+// One line of a receipt as the page sends it. The rest of a stored line is the order line's.
+struct SentLine {
+    Variant lineNum, partId, received, packingSlip, status, comments;
+};
+
+// What a receipt line takes from its order line (PartID, PartDesc, SupplierPartNum, SupplierPartNumExt,
+// UOMID, OrderQty, AdHocFlag), and what the line has received to date.
+struct OrderLine {
+    std::vector<Variant> values;
+    Decimal receivedToDate;
+};
+
+// The order's lines that the sent lines name, by number, read in one statement.
+std::map<std::int32_t, OrderLine> orderLines(ado::ProcedureCall& call, const Variant& poId,
+                                             const std::vector<SentLine>& sent) {
+    std::set<std::int32_t> numbers;
+    for (const SentLine& line : sent)
+        if (const auto number = wholeOf(line.lineNum)) numbers.insert(*number);
+    std::map<std::int32_t, OrderLine> lines;
+    if (numbers.empty()) return lines;
+    const std::vector<std::int32_t> ids(numbers.begin(), numbers.end());
+    VariantList values{poId};
+    for (const Variant& id : ado::IdList::values(ids)) values.push_back(id);
+    const ado::ResultSet found = call.session().query(
+        "SELECT i.LineNum, i.PartID, i.PartDesc, i.SupplierPartNum, i.SupplierPartNumExt, i.UOMID, i.OrderQty, "
+        "i.AdHocFlag, " +
+            receivedToDateOf("i") + " FROM POItem i WHERE i.POID = ? AND i.LineNum IN " + ado::IdList::markers(ids.size()),
+        values);
+    for (const auto row : found.rowSet->rows) {
+        OrderLine line;
+        for (std::size_t c = 1; c <= 7; ++c) line.values.push_back(row[c]);
+        line.receivedToDate = vb::CDec(row[8]).roundedTo(4);
+        lines.emplace(vb::CLng(row[0]), std::move(line));
+    }
+    return lines;
+}
+
+// The receipt lines' rows, kInsertRows to a statement.
+void insertRows(ado::ProcedureCall& call, const VariantList& values) {
+    constexpr std::size_t kColumns = 13, kInsertRows = 100;
+    for (std::size_t from = 0; from < values.size(); from += kColumns * kInsertRows) {
+        const std::size_t to = std::min(values.size(), from + kColumns * kInsertRows);
+        std::string sql =
+            "INSERT INTO ReceiptItem (ReceiptID, LineNum, PartID, PartDesc, SupplierPartNum, SupplierPartNumExt, UomID, "
+            "OrderQty, ReceivedQty, PackingSlipQty, ReceiptItemStatusID, AdHocFlag, Comments) VALUES ";
+        for (std::size_t row = from; row < to; row += kColumns)
+            sql += std::string(row == from ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+        call.execute(sql, VariantList(values.begin() + static_cast<std::ptrdiff_t>(from),
+                                      values.begin() + static_cast<std::ptrdiff_t>(to)));
+    }
+}
+
+// Stores lines of a receipt, in the order sent, each checked against the order line it names: refused
+// for a line the order does not have or that orders another part, for quantities that are no numbers,
+// and for a correction that would take the line's received-to-date below 0. More than ordered may be
+// received. The part values and the ordered quantity stored are the order line's; the page's copies are
+// not read. The order's lines are read once, under its key lock, and a line named twice is checked
+// against what the earlier one added.
+void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::vector<SentLine>& sent) {
+    const auto receipt = firstRow(call, "SELECT DocID FROM Receipt WHERE ReceiptID = ?", {receiptId});
+    if (!receipt) call.raise("No receipt " + vb::CStr(receiptId));
     const Variant poId = (*receipt)[0];
     call.lockKey(kOrderLock, vb::CLng(poId));
-    const auto lineNum = wholeOf(call.arg(1));
-    const auto line = lineNum ? firstRow(call,
-                                         "SELECT i.PartID, i.PartDesc, i.SupplierPartNum, i.SupplierPartNumExt, "
-                                         "i.UOMID, i.OrderQty, i.AdHocFlag, " +
-                                             receivedToDateOf("i") + " FROM POItem i WHERE i.POID = ? AND i.LineNum = ?",
-                                         {poId, Variant(*lineNum)})
-                              : std::nullopt;
+    auto lines = orderLines(call, poId, sent);
     // A line without a part (a special request) has Null, which the page may send as Null, Empty or 0.
     const auto partOf = [](const Variant& v) {
         return v.deref().isNull() || v.deref().isEmpty() ? std::optional<std::int32_t>(0) : wholeOf(v);
     };
-    if (!line || !partOf(call.arg(2)) || partOf((*line)[0]) != partOf(call.arg(2)))
-        call.raiseMessage(kNotOrderLine, "The receipt line is not a line of the Purchase Order for that part.");
-    const auto received = quantityOf(call.arg(8));
-    const auto packingSlip = quantityOf(call.arg(9));
-    if (!received || !packingSlip)
-        call.raiseMessage(kNoQuantity, "The received and packing slip quantities must be numbers.");
-    const Decimal toDate = vb::CDec((*line)[7]).roundedTo(4);
-    if (*received < Decimal() && Decimal::add(toDate, *received) < Decimal())
-        call.raiseMessage(kCorrectionTooLarge,
-                          "The receiving correction may not exceed the received to date quantity.");
-    const Variant status = call.arg(10).deref().isNull() ? Variant(0) : call.arg(10);
-    call.execute(
-        "INSERT INTO ReceiptItem (ReceiptID, LineNum, PartID, PartDesc, SupplierPartNum, SupplierPartNumExt, UomID, "
-        "OrderQty, ReceivedQty, PackingSlipQty, ReceiptItemStatusID, AdHocFlag, Comments) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-        {call.arg(0), Variant(*lineNum), (*line)[0], (*line)[1], (*line)[2], (*line)[3], (*line)[4], (*line)[5],
-         Variant(*received), Variant(*packingSlip), status, (*line)[6], call.arg(12)});
+    VariantList rows;
+    for (const SentLine& s : sent) {
+        const auto lineNum = wholeOf(s.lineNum);
+        const auto found = lineNum ? lines.find(*lineNum) : lines.end();
+        if (found == lines.end() || !partOf(s.partId) || partOf(found->second.values[0]) != partOf(s.partId))
+            call.raiseMessage(kNotOrderLine, "The receipt line is not a line of the Purchase Order for that part.");
+        const auto received = quantityOf(s.received);
+        const auto packingSlip = quantityOf(s.packingSlip);
+        if (!received || !packingSlip)
+            call.raiseMessage(kNoQuantity, "The received and packing slip quantities must be numbers.");
+        OrderLine& line = found->second;
+        if (*received < Decimal() && Decimal::add(line.receivedToDate, *received) < Decimal())
+            call.raiseMessage(kCorrectionTooLarge,
+                              "The receiving correction may not exceed the received to date quantity.");
+        line.receivedToDate = Decimal::add(line.receivedToDate, *received);
+        const Variant& status = s.status.deref();
+        const auto& v = line.values;
+        rows.insert(rows.end(), {receiptId, Variant(*lineNum), v[0], v[1], v[2], v[3], v[4], v[5], Variant(*received),
+                                 Variant(*packingSlip),
+                                 status.isNull() || status.isEmpty() ? Variant(0) : Variant(vb::CLng(status)), v[6],
+                                 s.comments});
+    }
+    insertRows(call, rows);
+}
+
+// "ReceiptItem_Ins": @ReceiptID, @LineNum, @PartID, @PartDesc, @SupplierPartNum, @SupplierPartNumExt,
+// @UomID, @OrderQty, @ReceivedQty, @PackingSlipQty, @ReceiptItemStatusID, @AdHocFlag, @Comments. One
+// line of the receipt's order, as storeLines stores it.
+void receiptItemIns(ado::ProcedureCall& call) {
+    storeLines(call, call.arg(0),
+               {SentLine{call.arg(1), call.arg(2), call.arg(8), call.arg(9), call.arg(10), call.arg(12)}});
+}
+
+// "ReceiptItem_Ins_Set": @ReceiptID, then @LineNum, @PartID, @ReceivedQty, @PackingSlipQty,
+// @ReceiptItemStatusID, @Comments once for every line. The lines of a receipt in one call, as
+// storeLines stores them: a submission then costs the server a few statements, not a few a line.
+void receiptItemInsSet(ado::ProcedureCall& call) {
+    constexpr std::size_t kPerLine = 6;
+    if (call.argCount() < 1 + kPerLine || (call.argCount() - 1) % kPerLine != 0)
+        call.raise("Procedure 'ReceiptItem_Ins_Set' takes the receipt's id and six values for every line.");
+    std::vector<SentLine> sent;
+    for (std::size_t i = 1; i < call.argCount(); i += kPerLine)
+        sent.push_back(
+            SentLine{call.arg(i), call.arg(i + 1), call.arg(i + 2), call.arg(i + 3), call.arg(i + 4), call.arg(i + 5)});
+    storeLines(call, call.arg(0), sent);
 }
 
 // "PO_Upd_ReceiveStatusID": @POID. The order's receive status from its lines: 1 when nothing has been
@@ -218,6 +296,11 @@ KX_REGISTER_PROCEDURES({
       text("@SuppPartExt", 50), text("@UomID", 10), given("@OrderQty"), given("@ReceivedQty"),
       given("@PackSlipQty"), {"@StatusID", ado::adInteger}, given("@AdHocFlag"), text("@Comments", 2000)},
      "Stores one line of a receipt"},
+    {"ReceiptItem_Ins_Set",
+     receiptItemInsSet,
+     {kReceiptID, given("@LineNum"), given("@PartID"), given("@ReceivedQty"), given("@PackSlipQty"),
+      given("@StatusID"), text("@Comments", 2000)},
+     "Stores lines of a receipt: the six values after @ReceiptID once for every line"},
     {"PO_Upd_ReceiveStatusID",
      poUpdReceiveStatus,
      {kPOID},

@@ -96,6 +96,26 @@ std::string filterText(const Variant& value) { return value.isNull() ? std::stri
 // refuses to make a parameter of a Null, so a line without a part could never be stored).
 Variant sent(const Variant& value) { return value.isNull() ? Variant() : value; }
 
+// The receipt's lines, stored kLinesPerCall at a time through "ReceiptItem_Ins_Set" (the executor takes
+// at most 32,767 values a call): the page's line number, part, quantities, status and comments; the
+// procedure takes the rest from the order.
+void storeLines(IMDataAccess& data, std::int32_t receiptId, const std::shared_ptr<ado::Recordset>& p_LineItems) {
+    constexpr std::size_t kLinesPerCall = 500;
+    if (!p_LineItems || (p_LineItems->Bof() && p_LineItems->Eof())) return;
+    auto& lines = *p_LineItems;
+    const auto column = [&](const char* name) { return sent(lines.Collect(Variant(name))); };
+    lines.MoveFirst();
+    while (!lines.Eof()) {
+        VariantList values{Variant(receiptId)};
+        for (std::size_t n = 0; n < kLinesPerCall && !lines.Eof(); ++n, lines.MoveNext()) {
+            values.insert(values.end(), {column("LineNum"), column("PartID"), column("ReceivedQty"),
+                                         column("PackingSlipQty"), column("ReceiptItemStatusID"), column("Comments")});
+        }
+        // Each call has its own count of values: the parameters are made afresh.
+        if (!data.ParametersDelete() || !data.SqlExecSp("ReceiptItem_Ins_Set", {values})) utility::raiseFailureOf(data);
+    }
+}
+
 // A new executor of the session's database.
 std::shared_ptr<ICDataAccess> executorOf(IKxSession& session) {
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
@@ -322,20 +342,7 @@ std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Sessi
                                      field("Comments")}}))
                 utility::raiseFailureOf(*data);
             if (receiptId <= 0) raiseMessage(p_Session, 10822, "Invalid receipt ID has been generated.");
-            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
-            if (p_LineItems && !(p_LineItems->Bof() && p_LineItems->Eof())) {
-                auto& lines = *p_LineItems;
-                const auto column = [&](const char* name) { return sent(lines.Collect(Variant(name))); };
-                for (lines.MoveFirst(); !lines.Eof(); lines.MoveNext()) {
-                    if (!data->SqlExecSp(
-                            "ReceiptItem_Ins",
-                            {{Variant(receiptId), column("LineNum"), column("PartID"), column("PartDesc"),
-                              column("SupplierPartNum"), column("SupplierPartNumExt"), column("UomID"),
-                              column("OrderQty"), column("ReceivedQty"), column("PackingSlipQty"),
-                              column("ReceiptItemStatusID"), column("AdHocFlag"), column("Comments")}}))
-                        utility::raiseFailureOf(*data);
-                }
-            }
+            storeLines(*data, receiptId, p_LineItems);
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             if (!data->SqlExecSp("PO_Upd_ReceiveStatusID", {{Variant(poId)}})) utility::raiseFailureOf(*data);
             utility::commitOrRaise(*data);

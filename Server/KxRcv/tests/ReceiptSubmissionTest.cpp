@@ -186,6 +186,32 @@ TEST_P(ReceiptSubmissionTest, ANewIdThatIsNoIdRollsBack) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POName = 'touched'"), 0) << "rolled back";
 }
 
+// A receipt of many lines goes to the server in several calls of several statements each: every line
+// is stored, or, when one late line fails, none.
+TEST_P(ReceiptSubmissionTest, AReceiptOfManyLinesIsStoredWholeOrNotAtAll) {
+    constexpr int kLines = 1201;
+    const std::int32_t po = sentOrder();
+    sql("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kLines) +
+            ") INSERT INTO POItem (POID, LineNum, SupplierID, PartDesc, OrderQty) "
+            "SELECT CAST(? AS INTEGER), i, CAST(? AS INTEGER), 'Bulk', 1 FROM n",
+        {Variant(po), Variant(acme_)});
+    const VariantList ones(kLines, qty("1"));
+    const auto r = receipt();
+    ASSERT_GT(receive(demoSession_, po, ones, r), 0) << failure(*r);
+    EXPECT_EQ(receiptLines(), kLines);
+    EXPECT_EQ(number("SELECT COUNT(DISTINCT LineNum) FROM ReceiptItem WHERE ReceivedQty = 1"), kLines);
+    EXPECT_EQ(receiveStatus(po), 2);
+
+    Filled late = filled(demoSession_, po, ones);
+    late.lines->MoveFirst();
+    late.lines->Move(kLines - 2);
+    late.lines->setCollect(Variant("PartID"), Variant(4711));
+    EXPECT_EQ(r->SubmitReceipt(demoSession_, late.header, late.lines, parms({})), 0);
+    EXPECT_EQ(r->Error()->Number(), vbObjectError + 10824) << failure(*r);
+    EXPECT_EQ(receipts(po), 1);
+    EXPECT_EQ(receiptLines(), kLines);
+}
+
 // Receipts of one order from several sessions at the same moment: every one is stored and
 // received-to-date is their sum; of two corrections that together would undo more than was received,
 // exactly one is stored.
