@@ -4,8 +4,10 @@
 // both meet the same machine. On PostgreSQL also receipts a second from eight sessions at once, all on
 // one order and each on an order of its own.
 //
-//   build/bin/kxrcv_bench [--receipts=200]                      SQLite
-//   scripts/with-postgres build/bin/kxrcv_bench [--receipts=200]  SQLite and PostgreSQL
+//   build/bin/kxrcv_bench [--receipts=200] [--fresh]                      SQLite
+//   scripts/with-postgres build/bin/kxrcv_bench [--receipts=200] [--fresh]  SQLite and PostgreSQL
+//
+// --fresh leaves out the settling (below): the receipts then meet tables the engine has no statistics of.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -115,6 +117,16 @@ void plain(ado::SqlSession& s, const Tenant& t, std::int32_t order) {
     s.commit();
 }
 
+// An installation in use: every order received once already, and the engine's statistics taken, as
+// its maintenance (PostgreSQL's autovacuum) would have done. On tables still empty to the planner, a
+// statement prepared early keeps a plan that scans every receipt line for each order line.
+void settle(const Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    for (const std::int32_t order : t.orders) plain(s, t, order);
+    s.executeScript("ANALYZE");
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -176,8 +188,10 @@ void concurrently(const Tenant& t, bool oneOrder) {
 
 int main(int argc, char** argv) {
     int receipts = 200;
+    bool fresh = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--receipts=", 11) == 0) receipts = std::atoi(argv[i] + 11);
+        if (std::strcmp(argv[i], "--fresh") == 0) fresh = true;
     }
     ScopedHome home;
     static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
@@ -187,6 +201,7 @@ int main(int argc, char** argv) {
         t.db = std::make_unique<TestDatabase>(engine, &product);
         t.engine = name;
         makeOrders(t, kOrders);
+        if (!fresh) settle(t);
         sideBySide(t, receipts);
         if (engine == Engine::PostgreSQL) {
             concurrently(t, true);
