@@ -16,12 +16,14 @@ inline std::string receivableOf(const std::string& po) {
 
 // What the order line whose row is `line` has received to date: the sum of its receipt lines over the
 // receipts stored against its order (0 before the first), at the quantities' scale of 4, so that a sum
-// of SQLite's binary fractions compares with an ordered quantity as the decimals would.
+// of SQLite's binary fractions compares with an ordered quantity as the decimals would. Each receipt of
+// the order is looked up by the receipt line's key, so no plan scans the lines of other orders, also on
+// tables the engine has no statistics of yet.
 inline std::string receivedToDateOf(const std::string& line) {
-    return "(SELECT ROUND(COALESCE(SUM(rri.ReceivedQty), 0), 4) FROM ReceiptItem rri JOIN Receipt rr ON "
-           "rr.ReceiptID = rri.ReceiptID WHERE rr.DocID = " +
-           line + ".POID AND rr.DocType = " + std::to_string(kReceiptOfOrder) + " AND rri.LineNum = " + line +
-           ".LineNum)";
+    return "(SELECT ROUND(COALESCE(SUM((SELECT rri.ReceivedQty FROM ReceiptItem rri WHERE rri.ReceiptID = "
+           "rr.ReceiptID AND rri.LineNum = " +
+           line + ".LineNum)), 0), 4) FROM Receipt rr WHERE rr.DocID = " + line +
+           ".POID AND rr.DocType = " + std::to_string(kReceiptOfOrder) + ")";
 }
 
 }  // namespace kx::db
