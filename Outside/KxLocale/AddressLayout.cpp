@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <string>
 #include <string_view>
 
 #include "Platform/com/VbString.h"
@@ -44,13 +46,25 @@ std::string join(std::initializer_list<std::string> parts, std::string_view sep)
     return text;
 }
 
-std::string countryName(const std::string& code, const icu::Locale& displayLocale) {
-    if (code.empty()) return "";
+std::string icuCountryName(const std::string& code, const icu::Locale& displayLocale) {
     icu::UnicodeString name;
     icu::Locale("", code.c_str()).getDisplayCountry(displayLocale, name);
     std::string utf8;
     name.toUTF8String(utf8);
     return utf8.empty() ? code : utf8;
+}
+
+// ICU's name of a country in a language: data that does not change while the process runs, looked up once
+// per thread (the lookup costs more than the rest of an address's layout). The codes come from the data,
+// so the names kept are bounded.
+std::string countryName(const std::string& code, const icu::Locale& displayLocale) {
+    if (code.empty()) return "";
+    constexpr std::size_t kNamesKept = 1024;
+    thread_local std::map<std::string, std::string, std::less<>> names;
+    std::string key = std::string(displayLocale.getName()) + '\0' + code;
+    if (const auto it = names.find(key); it != names.end()) return it->second;
+    if (names.size() >= kNamesKept) names.clear();
+    return names.emplace(std::move(key), icuCountryName(code, displayLocale)).first->second;
 }
 
 std::vector<std::string> locality(Style style, const std::string& city, const std::string& state,
