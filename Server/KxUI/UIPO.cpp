@@ -18,6 +18,16 @@ constexpr const char* kDistributions = "KxPO03.POCostDistribs";
 // A header text: the service loads a Null as the empty text, so nothing here is Null.
 Variant text(IPOHeader& header, const char* name) { return Variant(vb::CStr(header.Property(name))); }
 
+// A line's actual price is Null until a supplier's answer or a price check gives one (lines made from a
+// requisition carry none): it shows as the empty text instead of failing every new order's lines.
+DisplayBuilder::Column actualPrice(DisplayBuilder& display) {
+    DisplayBuilder::Column column = display.currencyColumn("UIDisplay_ActualPrice", "ActualPrice");
+    column.value = [amount = column.value](ado::Recordset& row) {
+        return row.Collect(Variant("ActualPrice")).isNull() ? Variant(std::string()) : amount(row);
+    };
+    return column;
+}
+
 }  // namespace
 
 UIPO::UIPO() : FacadeFrame("UIPO", Deferred{}) {
@@ -91,8 +101,7 @@ std::shared_ptr<ado::Recordset> UIPO::GetItemsRs(const std::shared_ptr<IKxSessio
         if (!orders->Success()) raiseBusinessFailure(*orders, Source::Empty);
         return display.allRows(utility::required(lines),
                                {display.currencyColumn("UIDisplay_UnitPrice", "UnitPrice"),
-                                display.currencyColumn("UIDisplay_SalesTaxAmt", "SalesTaxAmt"),
-                                display.currencyColumn("UIDisplay_ActualPrice", "ActualPrice"),
+                                display.currencyColumn("UIDisplay_SalesTaxAmt", "SalesTaxAmt"), actualPrice(display),
                                 display.dateColumn("UIDisplay_DeliverByDate", "DeliverByDate", dateFormat),
                                 display.dateColumn("UIDisplay_POStatusDate", "POStatusDate", dateFormat),
                                 display.numberColumn("UIDisplay_OrderQty", "OrderQty")});

@@ -15,6 +15,7 @@
 #include "Platform/com/VarType.h"
 #include "Platform/com/VbDate.h"
 #include "Server/KxCat/PartSearch.h"
+#include "Server/KxPO/POCostDistribs.h"
 #include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/KxUI/UIPO.h"
 #include "Server/KxUI/tests/FacadeTesting.h"
@@ -278,15 +279,20 @@ TEST_P(PurchaseOrderFacadeTest, GetItemsRsShowsTheLinesForTheUser) {
         std::int32_t failure;
         const char* deliverBy;  // the lines' "UIDisplay_DeliverByDate", "|" between lines
         const char* quantities = "2|10";
+        const char* actualPrices = "USD 9|USD 2.5";
     } cases[] = {
         {"all lines in zone 15", 15, nullptr, -1, 0, "2026-03-01|"},
         {"all lines two hours east", 17, nullptr, 0, 0, "2026-03-02|"},
-        {"line 1 an hour west", 14, nullptr, 1, 0, "2026-03-01", "2"},
+        {"line 1 an hour west", 14, nullptr, 1, 0, "2026-03-01", "2", "USD 9"},
         {"half past midnight an hour west", 14, "UPDATE POItem SET DeliverByDate = ? WHERE POID = ? AND LineNum = 1", 1,
-         0, "2026-03-01", "2"},
+         0, "2026-03-01", "2", "USD 9"},
         {"a line that is not there", 15, nullptr, 3, 10606, ""},
         {"a Null price on line 2", 15, "UPDATE POItem SET UnitPrice = NULL WHERE POID = ? AND LineNum = 2", 0,
          vbErrInvalidUseOfNull, ""},
+        {"a Null quantity on line 2", 15, "UPDATE POItem SET OrderQty = NULL WHERE POID = ? AND LineNum = 2", 0,
+         vbErrInvalidUseOfNull, ""},
+        {"no actual price yet on line 2", 15, "UPDATE POItem SET ActualPrice = NULL WHERE POID = ? AND LineNum = 2", 0,
+         0, "2026-03-01|", "2|10", "USD 9|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -317,7 +323,7 @@ TEST_P(PurchaseOrderFacadeTest, GetItemsRsShowsTheLinesForTheUser) {
         EXPECT_EQ(column(*rs, "UIDisplay_OrderQty"), c.quantities);
         EXPECT_EQ(text(*rs, "UIDisplay_UnitPrice"), "USD 4.5");
         EXPECT_EQ(text(*rs, "UIDisplay_SalesTaxAmt"), "USD 0.9");
-        EXPECT_EQ(text(*rs, "UIDisplay_ActualPrice"), "USD 9");
+        EXPECT_EQ(column(*rs, "UIDisplay_ActualPrice"), c.actualPrices);
         EXPECT_EQ(text(*rs, "UIDisplay_POStatusDate"), "2026-02-01");
         EXPECT_EQ(text(*rs, "LineNum"), "1") << "on the first row";
     }
@@ -470,6 +476,28 @@ TEST_P(PurchaseOrderFacadeTest, CostDistributionsAreSavedAndListedPerLine) {
     EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 10621);
     EXPECT_TRUE(ui_->Error()->Location().starts_with("UIPO::GetListCostDistribs POCostDistribs:GetList"))
         << failureOf();
+}
+
+// The line's distributions whose second read fails after the first succeeded.
+class SecondReadFails : public po::POCostDistribs {
+public:
+    std::shared_ptr<ado::Recordset> GetListRs(const std::shared_ptr<IKxSession>&, std::int32_t, std::int32_t,
+                                              const Variant&) override {
+        SetError("POCostDistribs::GetListRs", vbObjectError + 10623, "No Cost Distributions for this Purchase Order.",
+                 "");
+        setSuccess(false);
+        return nullptr;
+    }
+};
+
+// GetList decides: when the recordset read after it fails, the page gets Nothing and Error stays as it
+// was.
+TEST_P(PurchaseOrderFacadeTest, AFailingSecondReadOfTheDistributionsIsNotRecorded) {
+    const auto s = demo();
+    ASSERT_TRUE(ui_->SaveCostDistribs(s, po_, 1, Variant("1001"), Variant("100"), ";", custom_)) << failureOf();
+    const auto failing = ScopedClass::of<SecondReadFails>("KxPO03.POCostDistribs");
+    EXPECT_EQ(ui_->GetListCostDistribs(s, po_, 1, custom_), nullptr);
+    EXPECT_EQ(ui_->Error()->Number(), 0) << failureOf();
 }
 
 // Two refusals are the service's answer and not copied into Error: a line the user may not delete and
