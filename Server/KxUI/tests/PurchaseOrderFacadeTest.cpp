@@ -146,7 +146,7 @@ TEST_P(PurchaseOrderFacadeTest, GetPONameJudgesTheNameItHolds) {
 }
 
 // What each member writes into the page's variables: on success the order's values, on failure (an
-// order that is not there) the Part of each member: some untouched, some reset.
+// order that is not there) what each member promises the page: some untouched, some reset.
 TEST_P(PurchaseOrderFacadeTest, InOutValuesAfterSuccessAndAfterFailure) {
     FakeLocalisation fake;  // dates "YYYY-MM-DD", amounts "<code> <number>"
     const auto s = demo(17);
