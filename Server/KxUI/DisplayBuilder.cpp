@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -144,8 +145,13 @@ std::shared_ptr<ado::Recordset> DisplayBuilder::opened(ado::Recordset& business,
                                                        bool paged) {
     auto display = UIUtil::CloneRecordsetStructure(business);
     const auto fields = display->Fields();
-    for (const Column& column : columns)
+    for (const Column& column : columns) {
         fields->Append(column.name, column.type, column.definedSize, ado::adFldUnspecified);
+        if (column.precision == 0) continue;
+        const auto field = fields->Item(Variant(column.name));
+        field->setPrecision(column.precision);
+        field->setNumericScale(column.numericScale);
+    }
     if (paged)
         for (const char* name : kPagingColumns) fields->Append(name, ado::adInteger, 0, ado::adFldUnspecified);
     display->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,
@@ -169,6 +175,13 @@ std::shared_ptr<ado::Recordset> DisplayBuilder::allRows(ado::Recordset& business
     if (business.Bof() && business.Eof()) return display;
     for (; !business.Eof(); business.MoveNext()) copyRow(*display, business, columns, {});
     display->MoveFirst();
+    return display;
+}
+
+std::shared_ptr<ado::Recordset> DisplayBuilder::currentRow(ado::Recordset& business,
+                                                           const std::vector<Column>& columns) {
+    auto display = opened(business, columns, false);
+    copyRow(*display, business, columns, {});
     return display;
 }
 

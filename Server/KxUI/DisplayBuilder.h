@@ -54,12 +54,14 @@ std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns, 
 class DisplayBuilder {
 public:
     // A display column: appended with attributes -1 (it takes Null) and filled from the business
-    // recordset's current row.
+    // recordset's current row. A decimal column states its precision and scale.
     struct Column {
         std::string name;
         std::int32_t type;
         std::int32_t definedSize;
         std::function<Variant(ado::Recordset& business)> value;
+        std::uint8_t precision = 0;
+        std::uint8_t numericScale = 0;
     };
 
     DisplayBuilder(ICFactory& factory, std::shared_ptr<IKxSession> session, Variant customData);
@@ -96,6 +98,8 @@ public:
 
     // Every business row with the columns filled.
     std::shared_ptr<ado::Recordset> allRows(ado::Recordset& business, const std::vector<Column>& columns);
+    // The business recordset's current row alone (3021 when it has none), left current.
+    std::shared_ptr<ado::Recordset> currentRow(ado::Recordset& business, const std::vector<Column>& columns);
     // One page of the business rows with the columns and the five paging values.
     std::shared_ptr<ado::Recordset> page(ado::Recordset& business, const std::vector<Column>& columns,
                                          std::int32_t pageAsked);

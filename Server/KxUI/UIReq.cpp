@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -13,6 +14,9 @@
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/DisplayBuilder.h"
+#include "Server/KxUI/UITools.h"
+#include "Server/KxUI/UIUtil.h"
+#include "Server/KxUtility/Util.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::ui {
@@ -25,6 +29,7 @@ constexpr std::int32_t kGlobalTemplate = -98;
 constexpr std::int32_t kEmptyRequisitionList = vbObjectError + 11210;
 
 const std::string kInvalidPrice = "Estimated Unit Price is an invalid amount.";
+const std::string kNoConversion = "Unable to convert unit price to local currency.";
 const std::string kInvalidQuantity = "Order Quantity is an invalid number.";
 
 Variant sessionCurrency(const std::shared_ptr<IKxSession>& session) {
@@ -34,6 +39,43 @@ Variant sessionCurrency(const std::shared_ptr<IKxSession>& session) {
 INumberFormatter& numberFormatter(std::shared_ptr<INumberFormatter>& made) {
     if (!made) made = queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"));
     return *made;
+}
+
+ICurrencyConverter& currencyConverter(std::shared_ptr<ICurrencyConverter>& made) {
+    if (!made) made = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    return *made;
+}
+
+// A delivery point's address from the line row's columns of that prefix ("BillTo", "ShipTo"), laid out
+// for the point's own locale. What the point leaves out is Null in the row and counts as empty text,
+// so a point with one address line (or a line without a point) shows what it has.
+std::string pointAddress(ado::Recordset& row, const std::string& prefix) {
+    const auto part = [&](const char* name) {
+        const Variant v = row.Collect(Variant(prefix + name));
+        return v.isNull() ? std::string() : vb::CStr(v);
+    };
+    return UIUtil::FormatAddress(utility::Util::NullToLong(row.Collect(Variant(prefix + "LocaleID"))), part("Address1"),
+                                 part("Address2"), part("Address3"), part("Address4"), part("Address5"), part("City"),
+                                 part("StateOrProvince"), part("PostalCode"), part("CountryCode"));
+}
+
+// The deliver-by date the detail page proposes: one on a calendar day before the conversion date's
+// (or none: the zero date) becomes three days after the conversion date, time of day included.
+Date proposedDeliverBy(const Variant& stored, Date now) {
+    const Date date = utility::Util::NullToDate(stored);
+    return vb::DateDiff("d", now, date) < 0 ? vb::DateAdd("d", 3, now) : date;
+}
+
+// The position (from 0) of the line among all lines of the requisition, in line order: where the
+// quick check put its answer.
+std::int32_t linePosition(IRequisition& req, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          std::int32_t lineNumber, const Variant& customData) {
+    const auto all = req.GetItemsRs(session, reqId, 0, customData);
+    if (!req.Success()) utility::raiseFailureOf(req);
+    std::int32_t k = 0;
+    for (; all && !all->Eof(); all->MoveNext(), ++k)
+        if (vb::CLng(all->Collect(Variant("LineNum"))) == lineNumber) return k;
+    raiseVbError(vbErrSubscriptOutOfRange);
 }
 
 // The requisition list's columns, for the page of a list without rows: the requisition gives no
@@ -634,6 +676,132 @@ bool UIReq::SetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSessi
         false);
 }
 
+// --- Lines display
+
+std::string UIReq::organizationPrice(DisplayBuilder& display, const std::shared_ptr<IKxSession>& session,
+                                     ado::Recordset& row, std::int16_t message, const Conversion& convert) {
+    const std::string code = vb::CStr(row.Collect(Variant("CurrencyCode")));
+    const double price = vb::CDbl(row.Collect(Variant("UnitPrice")));
+    const std::string own = utility::required(session).BorgCurrencyCode();
+    // The texts as stored, compared exactly: "EUR" is not "eur" here, the converter decides.
+    if (code == own) return display.FormatCurrency(Variant(code), Variant(price));
+    double converted = 0;
+    if (convert(code, price, converted) != kConverted) raiseMessage(session, message, kNoConversion);
+    return display.FormatCurrency(Variant(own), Variant(converted));
+}
+
+std::vector<DisplayBuilder::Column> UIReq::quickCheckColumns(DisplayBuilder& display, IRequisition& req,
+                                                             const std::shared_ptr<IKxSession>& session,
+                                                             std::int32_t reqId, std::int32_t lineNumber, bool asked,
+                                                             Variant& customData) {
+    using Value = std::function<Variant(ado::Recordset&)>;
+    const auto columns = [](Value answered, Value quantity, Value price) {
+        return std::vector<DisplayBuilder::Column>{
+            {"UIDisplay_QCSuccessful", ado::adBoolean, 0, std::move(answered)},
+            {"UIDisplay_QCAvailableQty", ado::adDecimal, 0, std::move(quantity), 19, 4},
+            {"UIDisplay_QCSupplierPrice", ado::adVarWChar, 100, std::move(price)}};
+    };
+    const auto fixed = [](Variant v) { return [v](ado::Recordset&) { return v; }; };
+    if (!asked) return columns(fixed(Variant::null()), fixed(Variant::null()), fixed(Variant::null()));
+    // A UITools of its own, made here: neither the root object's nor one the factory would replace.
+    const auto tools = std::make_shared<UITools>();
+    auto answers = std::make_shared<Variant>();
+    const bool checked = tools->QuickCheckReq(session, reqId, *answers, customData);
+    // A failed check is the check's own business: its error stays in that object.
+    if (!checked) return columns(fixed(Variant(false)), fixed(Variant(Decimal())), fixed(Variant(std::string())));
+    // The answers follow the requisition's lines in order; one line asked takes the answer at its own
+    // position rather than the first line's.
+    const std::int32_t position = lineNumber == 0 ? -1 : linePosition(req, session, reqId, lineNumber, customData);
+    const auto entry = [answers, position](ado::Recordset& row, std::int32_t part) {
+        const std::int32_t k = position >= 0 ? position : row.AbsolutePosition() - 1;
+        if (!answers->isArray()) raiseVbError(vbErrSubscriptOutOfRange);
+        return answers->array().at(part, k);
+    };
+    const std::string currency = utility::required(session).BorgCurrencyCode();
+    // The stock is stored as the number it is, never through the locale's text.
+    return columns(
+        [entry](ado::Recordset& row) { return Variant(vb::CBool(entry(row, 2))); },
+        [entry](ado::Recordset& row) { return Variant(Decimal::fromDouble(vb::CDbl(entry(row, 1))).roundedTo(4)); },
+        [entry, currency, &display](ado::Recordset& row) {
+            return Variant(display.FormatCurrency(Variant(currency), entry(row, 0)));
+        });
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetItemsRs(const std::shared_ptr<IKxSession>& p_objSession,
+                                                  std::int32_t p_lReqID, std::int32_t p_lLineNumber, bool p_bQuickCheck,
+                                                  Variant& p_CustomData) {
+    return run<Outcome::Reported>("GetItemsRs", [&]() -> std::shared_ptr<ado::Recordset> {
+        const auto req = requisition();
+        IKxSession& session = utility::required(p_objSession);
+        DisplayBuilder display(factory(), p_objSession, p_CustomData);
+        const Date now = display.UniversalTime();
+        const std::int32_t dateFormat = display.ReadDateFormatCode();
+        const auto rows = req->GetItemsRs(p_objSession, p_lReqID, p_lLineNumber, p_CustomData);
+        if (!req->Success()) raiseBusinessFailure(*req, Source::Empty);
+        // A requisition without lines (or without the line asked) has nothing to show.
+        if (!rows) return nullptr;
+        std::shared_ptr<ICurrencyConverter> converter;
+        const Conversion toOrganization = [&](const std::string& from, double amount, double& converted) {
+            return currencyConverter(converter).ConvertToCurrency(session.ConnectionString(), session.BorgID(), from,
+                                                                  session.BorgCurrencyCode(), now, amount, converted);
+        };
+        std::vector<DisplayBuilder::Column> columns = {
+            {"UIDisplay_UnitPrice", ado::adVarWChar, 100,
+             [&](ado::Recordset& row) {
+                 return Variant(organizationPrice(display, p_objSession, row, 11606, toOrganization));
+             }},
+            display.numberColumn("UIDisplay_UnitPrice_NoCurrConversion", "UnitPrice"),
+            display.dateColumn("UIDisplay_DeliverByDate", "DeliverByDate", dateFormat)};
+        for (auto& c :
+             quickCheckColumns(display, *req, p_objSession, p_lReqID, p_lLineNumber, p_bQuickCheck, p_CustomData))
+            columns.push_back(std::move(c));
+        columns.push_back(display.numberColumn("UIDisplay_OrderQty", "OrderQty"));
+        return display.allRows(*rows, columns);
+    });
+}
+
+std::shared_ptr<ado::Recordset> UIReq::GetItemDetails(const std::shared_ptr<IKxSession>& p_Session,
+                                                      std::int32_t p_ReqID, std::int32_t p_LineNumber,
+                                                      Variant& p_IsEditable, Variant& p_CustomData) {
+    return run<Outcome::Reported>("GetItemDetails", [&] {
+        const auto req = requisition();
+        IKxSession& session = utility::required(p_Session);
+        const auto rows = req->GetItemsRs(p_Session, p_ReqID, p_LineNumber, p_CustomData);
+        if (!req->Success()) raiseBusinessFailure(*req, Source::Empty);
+        // No such line: the requisition gives no rows, and there is no row to show.
+        if (!rows || rows->Eof()) ado::raiseAdoError(ado::adErrNoCurrentRecord, "ADODB.Recordset");
+        DisplayBuilder display(factory(), p_Session, p_CustomData);
+        const Date now = display.UniversalTime();
+        const Date deliverBy = display.ToUserZone(proposedDeliverBy(rows->Collect(Variant("DeliverByDate")), now));
+        std::shared_ptr<ICurrencyConverter> converter;
+        const Conversion toOrganization = [&](const std::string& from, double amount, double& converted) {
+            return currencyConverter(converter).Convert(session.ConnectionString(), session.BorgID(), from, now, amount,
+                                                        converted);
+        };
+        const auto number = [](std::int32_t n) { return [n](ado::Recordset&) { return Variant(std::to_string(n)); }; };
+        const auto shown = display.currentRow(
+            *rows, {{"DisplayUnitPrice", ado::adVarWChar, 100,
+                     [&](ado::Recordset& row) {
+                         return Variant(organizationPrice(display, p_Session, row, 11607, toOrganization));
+                     }},
+                    {"DisplayBillToAddress", ado::adVarWChar, 300,
+                     [](ado::Recordset& row) { return Variant(pointAddress(row, "BillTo")); }},
+                    {"DisplayShipToAddress", ado::adVarWChar, 300,
+                     [](ado::Recordset& row) { return Variant(pointAddress(row, "ShipTo")); }},
+                    {"DeliverByMonth", ado::adVarWChar, 2, number(vb::Month(deliverBy))},
+                    {"DeliverByDay", ado::adVarWChar, 2, number(vb::Day(deliverBy))},
+                    {"DeliverByYear", ado::adVarWChar, 4, number(vb::Year(deliverBy))},
+                    // The year of the conversion date itself, in universal time.
+                    {"CurrentYear", ado::adVarWChar, 4, number(vb::Year(now))},
+                    display.numberColumn("DisplayOrderQty", "OrderQty")});
+        shown->setCollect(Variant("DeliverByDate"), Variant(deliverBy));
+        shown->Update();
+        const bool editable = isEditable(vb::CLng(rows->Collect(Variant("ReqStatusID"))));
+        p_IsEditable = Variant(editable);
+        return shown;
+    });
+}
+
 // --- Cart box and history
 
 std::shared_ptr<ado::Recordset> UIReq::GetReqCart(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
@@ -717,6 +885,8 @@ const DispatchTable& UIReq::dispatchTable() const {
             .method("FavoriteAdd", &UIReq::FavoriteAdd, custom)
             .method("FavoriteDelete", &UIReq::FavoriteDelete, custom)
             .method("GetFavoriteListPage", &UIReq::GetFavoriteListPage, custom)
+            .method("GetItemDetails", &UIReq::GetItemDetails, custom)
+            .method("GetItemsRs", &UIReq::GetItemsRs, {Variant(0), Variant(false), Variant::missing()})
             .method("GetHeaderJustification", &UIReq::GetHeaderJustification, custom)
             .method("GetListCostCenter", &UIReq::GetListCostCenter, custom)
             .method("GetListCostDistribs", &UIReq::GetListCostDistribs, custom)

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "Server/KxUI/DisplayBuilder.h"
 #include "Server/KxUI/FacadeFrame.h"
 
 namespace kx {
@@ -134,6 +136,20 @@ public:
     bool SetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
                                 const std::string& p_sJustification, Variant& p_CustomData);
 
+    // --- Lines display
+    // Every line of the requisition (p_lLineNumber 0) or the one line asked, each with its unit price
+    // in the organization's currency and without conversion, its deliver-by date and quantity as the
+    // user reads them; with p_bQuickCheck, the supplier's price and stock for each line too. A
+    // requisition without lines is Nothing with Success True.
+    std::shared_ptr<ado::Recordset> GetItemsRs(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                                               std::int32_t p_lLineNumber, bool p_bQuickCheck, Variant& p_CustomData);
+    // One line for the detail page: price and quantity texts, the two addresses laid out for their own
+    // locales, the deliver-by date moved off the past and split for the page's fields, the current
+    // year; p_IsEditable only on success. A line the requisition does not have fails (3021).
+    std::shared_ptr<ado::Recordset> GetItemDetails(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                                   std::int32_t p_LineNumber, Variant& p_IsEditable,
+                                                   Variant& p_CustomData);
+
     // --- Cart box and history
     // One row of display texts: name, creation date, line count and total of the requisition, or for an
     // id of 0 or below the configured default name ("Ordavia"/"Defaults"/"ReqName"), "", "0" and "0".
@@ -154,6 +170,17 @@ private:
     static bool isEditable(std::int32_t status);
 
     std::shared_ptr<IRequisition> requisition();
+    // The line row's unit price as a currency text of the organization's currency: the line's own
+    // amount when its code is the organization's, else what `convert` gives; a refused conversion is
+    // the member's message.
+    using Conversion = std::function<std::int32_t(const std::string& from, double amount, double& converted)>;
+    std::string organizationPrice(DisplayBuilder& display, const std::shared_ptr<IKxSession>& session,
+                                  ado::Recordset& row, std::int16_t message, const Conversion& convert);
+    // The three quick-check columns of GetItemsRs.
+    std::vector<DisplayBuilder::Column> quickCheckColumns(DisplayBuilder& display, IRequisition& req,
+                                                          const std::shared_ptr<IKxSession>& session,
+                                                          std::int32_t reqId, std::int32_t lineNumber, bool asked,
+                                                          Variant& customData);
     // A member that is one requisition call (or calls joined with &&): a False answer is raised with
     // the requisition's error and the given source; True otherwise.
     bool serviceCall(std::string_view member, Source source, const std::function<bool(IRequisition&)>& call);

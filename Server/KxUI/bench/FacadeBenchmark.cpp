@@ -13,12 +13,20 @@
 //   connection held open;
 // - UIWF.GetApproverListPage, the first and the last page of an approval in-box of 10,000 steps that
 //   reach the user through a delegation, against what it must do at least: the "bac" question and
-//   "Approval_Lst_Delegation" read into a client-side recordset on a connection held open.
+//   "Approval_Lst_Delegation" read into a client-side recordset on a connection held open;
+// - UIReq.GetItemsRs by name, a requisition of 50 lines a third each in dollars, euros and pounds,
+//   against the SQL it runs: the clock, the date format, the requisition's privilege question,
+//   "ReqItem_Lst" read into a client-side recordset, and the rate in force for each line in another
+//   currency, on a connection held open;
+// - UIReq.GetReqCart by name for the same requisition, against the privilege question (asked for the
+//   totals and for the header), "Req_Sel_PriceQty", the rate of each line total in another currency,
+//   "ReqView_Sel" and the date format, on a connection held open.
 //
 //   build/bin/kxui_bench                          SQLite
 //   scripts/with-postgres build/bin/kxui_bench    SQLite and PostgreSQL
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -37,6 +45,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUI/DisplayBuilder.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxClassFactory03.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxUtility03.h"
@@ -53,9 +62,10 @@ struct Tenant {
     std::string name;
     std::int32_t topCommodity = 0;
     std::int32_t demo = 0, borg = 0;
+    std::int32_t linesReq = 0;  // the requisition with kLines lines
 };
 
-constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250;
+constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250, kLines = 50;
 constexpr const char* kRequisitionList =
     "SELECT ReqID, ReqNum, ReqName, ReqStatusID, CreateDate, SubmitDate FROM Req ORDER BY ReqID";
 
@@ -96,8 +106,15 @@ void load(Tenant& t) {
               "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, ApproveBeginDate) SELECT r.ReqID, 1, 1, 0, "
               "r.RequisitionerID, a.SysUserID, a.HomeBorgID, 3, 0, 0, r.CreateDate FROM Req r, SysUser a WHERE "
               "a.LoginID = 'delegator' AND r.ReqNum LIKE 'B%'");
+    // The first requisition gets kLines lines, a third each in dollars (the organization's), euros and pounds.
+    s.execute(numbers(kLines) +
+              "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, PartDesc, OrderQty, UnitPrice, CurrencyCode, "
+              "DeliverByDate, BillToID, ShipToID) SELECT r.ReqID, n.i, r.ReqStatusID, 'Bench line ' || n.i, n.i, "
+              "1.25 * n.i, CASE n.i % 3 WHEN 0 THEN 'USD' WHEN 1 THEN 'EUR' ELSE 'GBP' END, r.CreateDate, "
+              "b.BillToID, b.ShipToID FROM n, Req r JOIN Borg b ON b.BorgID = r.BorgID WHERE r.ReqNum = 'B1'");
     s.commit();
     s.execute("ANALYZE");
+    t.linesReq = vb::CLng(s.scalar("SELECT ReqID FROM Req WHERE ReqNum = 'B1'"));
     t.demo = vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'"));
     t.borg = vb::CLng(s.scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'"));
     t.topCommodity = vb::CLng(s.scalar("SELECT CommodityID FROM Commodity WHERE LNum = 1"));
@@ -149,9 +166,12 @@ std::shared_ptr<ado::Recordset> clientRows(const Connection& connection, const s
     command->setActiveConnection(Variant(connection));
     command->setCommandText(text);
     command->setCommandType(type);
-    for (const Variant& v : values)
-        command->Parameters()->Append(command->CreateParameter(
-            "", v.valueType() == vtString ? ado::adVarWChar : ado::adInteger, ado::adParamInput, 4000, v));
+    for (const Variant& v : values) {
+        const std::int32_t type = v.valueType() == vtString ? ado::adVarWChar
+                                  : v.valueType() == vtDate ? ado::adDBTimeStamp
+                                                            : ado::adInteger;
+        command->Parameters()->Append(command->CreateParameter("", type, ado::adParamInput, 4000, v));
+    }
     auto rows = std::make_shared<ado::Recordset>();
     rows->setCursorLocation(ado::adUseClient);
     rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, type);
@@ -323,6 +343,95 @@ void registerListPage(const Tenant& e) {
     })->Unit(benchmark::kMicrosecond);
 }
 
+// The rate in force for each row of `rows` whose currency (column `currency`) is not the
+// organization's, read as the converter reads it; `distinct` asks each currency and amount once.
+void readRates(const std::shared_ptr<ado::Connection>& connection, ado::Recordset& rows, std::int32_t borg,
+               const char* amount, bool distinct, Date when) {
+    std::vector<std::pair<std::string, double>> asked;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        const std::string currency = vb::CStr(rows.Collect(Variant("CurrencyCode")));
+        if (currency == "USD") continue;
+        const std::pair key{currency, vb::CDbl(rows.Collect(Variant(amount)))};
+        if (distinct && std::find(asked.begin(), asked.end(), key) != asked.end()) continue;
+        asked.push_back(key);
+        const auto rate = clientRows(connection, "ExchangeRate_Sel_InForce", ado::adCmdStoredProc,
+                                     {Variant(borg), Variant(currency), Variant("USD"), Variant(when)});
+        if (rate->Eof()) throw std::runtime_error("no rate for " + currency);
+    }
+}
+
+// A requisition's lines and its cart box as the pages ask for them, beside the SQL they run.
+void registerLinesAndCart(const Tenant& e) {
+    const auto session = signedInSession(e.db->connectionString(), e.demo, e.borg);
+    const ObjectPtr req = createObject("KxUI03.UIReq");
+    const std::int32_t id = e.linesReq;
+    const auto db = e.db.get();
+    const auto privilege = [session, id] {
+        if (!utility::coversDocument(session, utility::documents::kRequisition, id, {"req"}))
+            throw std::runtime_error("no req privilege");
+    };
+    const VariantList dateFormat = {Variant("Ordavia"), Variant("UI"), Variant("DateFormat")};
+    const auto lines = objectAs<ado::Recordset>(callMember(req, "GetItemsRs", {Variant(session), Variant(id)}));
+    if (!lines || lines->RecordCount() != kLines) throw std::runtime_error("GetItemsRs: not the requisition's lines");
+    std::fprintf(stderr, "%s: GetItemsRs shows line 1 (EUR 1.25) at %s\n", e.name.c_str(),
+                 vb::CStr(lines->Collect(Variant("UIDisplay_UnitPrice"))).c_str());
+    benchmark::RegisterBenchmark((e.name + "/UIReq.GetItemsRs 50 lines").c_str(), [session, req,
+                                                                                   id](benchmark::State& state) {
+        for (auto _ : state) {
+            const auto rows = objectAs<ado::Recordset>(callMember(req, "GetItemsRs", {Variant(session), Variant(id)}));
+            if (!rows || rows->RecordCount() != kLines) state.SkipWithError("not the requisition's lines");
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/GetItemsRs' SQL").c_str(), [db, e_borg = e.borg, id, privilege,
+                                                                         dateFormat](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) {
+            const Date now =
+                vb::CDate(clientRows(connection, "UniversalTime", ado::adCmdStoredProc, {})->fieldValue(0));
+            benchmark::DoNotOptimize(clientRows(connection, "AppIni_Sel", ado::adCmdStoredProc, dateFormat));
+            privilege();
+            const auto rows = clientRows(connection, "ReqItem_Lst", ado::adCmdStoredProc, {Variant(id), Variant(0)});
+            if (rows->RecordCount() != kLines) state.SkipWithError("not the requisition's lines");
+            readRates(connection, *rows, e_borg, "UnitPrice", false, now);
+        }
+    })->Unit(benchmark::kMicrosecond);
+
+    benchmark::RegisterBenchmark((e.name + "/UIReq.GetReqCart").c_str(), [session, req, id](benchmark::State& state) {
+        for (auto _ : state) {
+            const auto row = objectAs<ado::Recordset>(callMember(req, "GetReqCart", {Variant(session), Variant(id)}));
+            if (!row || vb::CStr(row->Collect(Variant("ItemCount"))) != "50") state.SkipWithError("not the cart");
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/GetReqCart's SQL").c_str(), [db, session, e_borg = e.borg, id, privilege,
+                                                                          dateFormat](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) {
+            privilege();
+            const auto prices = clientRows(connection, "Req_Sel_PriceQty", ado::adCmdStoredProc, {Variant(id)});
+            const Date reqDate = vb::CDate(prices->Collect(Variant("ReqDate")));
+            // The converter is asked for each line's total, once per currency and amount.
+            auto totals = std::make_shared<ado::Recordset>();
+            totals->Fields()->Append("CurrencyCode", ado::adVarWChar, 3);
+            totals->Fields()->Append("Total", ado::adDouble);
+            totals->Open();
+            for (; !prices->Eof(); prices->MoveNext()) {
+                totals->AddNew();
+                totals->setFieldValue(0, prices->Collect(Variant("CurrencyCode")));
+                totals->setFieldValue(1, Variant(vb::CDbl(prices->Collect(Variant("UnitPrice"))) *
+                                                 vb::CDbl(prices->Collect(Variant("OrderQty")))));
+                totals->Update();
+            }
+            totals->MoveFirst();
+            readRates(connection, *totals, e_borg, "Total", true, reqDate);
+            privilege();
+            benchmark::DoNotOptimize(
+                clientRows(connection, "ReqView_Sel", ado::adCmdStoredProc,
+                           {Variant(id), Variant(session->UserID()), Variant(session->SessionGUID())}));
+            benchmark::DoNotOptimize(clientRows(connection, "AppIni_Sel", ado::adCmdStoredProc, dateFormat));
+        }
+    })->Unit(benchmark::kMicrosecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -339,6 +448,7 @@ int main(int argc, char** argv) {
         load(e);
         registerEngine(e);
         registerListPage(e);
+        registerLinesAndCart(e);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -255,17 +255,7 @@ TEST_P(RequisitionDocumentFacadeTest, OnlyThoseThePrivilegeCoversReachTheRequisi
         {"CancelReq", [this](const auto& s, std::int32_t req) { return ui_->CancelReq(s, req, custom_); }},
         {"DeleteReq", [this](const auto& s, std::int32_t req) { return ui_->DeleteReq(s, req, custom_); }},
     };
-    struct User {
-        const char* who;
-        std::int32_t id;
-        std::int32_t borg;
-        bool allowed;
-    };
-    const std::vector<User> users = {{"owner", demo_, root_, true},
-                                     {"peer with scope 0", clerk_, root_, false},
-                                     {"other organization", foreigner_, europe_, false},
-                                     {"no privilege", nobody_, root_, false},
-                                     {"approver", approver_, root_, false}};
+    const std::vector<User> users = accessTable();
     for (const User& u : users) {
         const auto s = as(u.id, u.borg);
         for (const Member& m : members) {

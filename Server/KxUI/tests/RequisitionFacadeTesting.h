@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
@@ -65,6 +66,23 @@ protected:
         return as(user, borg);
     }
     std::shared_ptr<IKxSession> demo() { return as(demo_, root_); }
+
+    // The access table's users for a requisition of the demonstration user: only the owner (scope over
+    // the organization) is covered; a clerk whose scope is their own documents, a user of another
+    // organization, a user without privileges and an approver are not.
+    struct User {
+        const char* who;
+        std::int32_t id;
+        std::int32_t borg;
+        bool allowed;
+    };
+    std::vector<User> accessTable() const {
+        return {{"owner", demo_, root_, true},
+                {"peer with scope 0", clerk_, root_, false},
+                {"other organization", foreigner_, europe_, false},
+                {"no privilege", nobody_, root_, false},
+                {"approver", approver_, root_, false}};
+    }
 
     // A requisition straight into the table.
     std::int32_t newReq(std::int32_t user, std::int32_t borg, const std::string& name = "Office",
