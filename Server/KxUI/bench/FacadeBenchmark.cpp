@@ -37,6 +37,7 @@
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
+#include "Platform/ado/Fields.h"
 #include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
 #include "Platform/ado/NamedSql.h"
@@ -343,6 +344,19 @@ void registerListPage(const Tenant& e) {
     })->Unit(benchmark::kMicrosecond);
 }
 
+// The server's clock as "UniversalTime" gives it (an in-out value) on a connection held open.
+Date serverNow(const std::shared_ptr<ado::Connection>& connection) {
+    auto command = std::make_shared<ado::Command>();
+    command->setActiveConnection(Variant(connection));
+    command->setCommandText("UniversalTime");
+    command->setCommandType(ado::adCmdStoredProc);
+    command->Parameters()->Append(
+        command->CreateParameter("", ado::adDBTimeStamp, ado::adParamInputOutput, 0, Variant::null()));
+    Variant affected;
+    command->Execute(affected, Variant::missing(), ado::adExecuteNoRecords);
+    return vb::CDate(command->Parameters()->Item(Variant(0))->Value());
+}
+
 // The rate in force for each row of `rows` whose currency (column `currency`) is not the
 // organization's, read as the converter reads it; `distinct` asks each currency and amount once.
 void readRates(const std::shared_ptr<ado::Connection>& connection, ado::Recordset& rows, std::int32_t borg,
@@ -386,8 +400,7 @@ void registerLinesAndCart(const Tenant& e) {
                                                                          dateFormat](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
-            const Date now =
-                vb::CDate(clientRows(connection, "UniversalTime", ado::adCmdStoredProc, {})->fieldValue(0));
+            const Date now = serverNow(connection);
             benchmark::DoNotOptimize(clientRows(connection, "AppIni_Sel", ado::adCmdStoredProc, dateFormat));
             privilege();
             const auto rows = clientRows(connection, "ReqItem_Lst", ado::adCmdStoredProc, {Variant(id), Variant(0)});
