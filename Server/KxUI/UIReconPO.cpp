@@ -8,6 +8,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUI/DisplayBuilder.h"
+#include "Server/KxUtility/Util.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxRecPO03.h"
 
@@ -37,7 +38,13 @@ bool UIReconPO::AddAltItem(const std::shared_ptr<IKxSession>& p_oSession, std::i
         // Its answer is not tested: a refused or missing line shows as the missing recordset below.
         const auto orderLine = order->GetItemsRS(p_oSession, p_lPOID, p_lLineNum);
         const auto alternate = [&](const char* column) { return alternates.Collect(Variant(column)); };
-        const auto text = [&](const char* column) { return Variant(vb::CStr(alternate(column))); };
+        // Texts and the order line's taxable flag read Null as the order's own line records read them (empty
+        // text, 0): a catalogue part without a number extension, or a line never flagged, is ordinary data.
+        // A Null price, part, supplier or commodity still fails: such a row names no part to order.
+        const auto text = [&](const char* column) {
+            const Variant value = alternate(column);
+            return Variant(value.isNull() ? std::string() : vb::CStr(value));
+        };
         const auto whole = [&](const char* column) { return Variant(vb::CLng(alternate(column))); };
         const Variant price(vb::CCur(alternate("ActualUnitPrice")));
         const auto line = create<IPOItem>("KxPO03.POItem");
@@ -57,7 +64,7 @@ bool UIReconPO::AddAltItem(const std::shared_ptr<IKxSession>& p_oSession, std::i
             {"SupplierID", whole("SupplierID")},
             {"SupplierPartNum", text("SupplierPartNum")},
             {"SupplierPartNumExt", text("SupplierPartNumExt")},
-            {"Taxable", Variant(vb::CLng(utility::required(orderLine).Collect(Variant("Taxable"))))},
+            {"Taxable", Variant(utility::Util::NullToLong(utility::required(orderLine).Collect(Variant("Taxable"))))},
             {"UnitPrice", price},
             {"UOMID", text("UnitofMeasure")},
         };

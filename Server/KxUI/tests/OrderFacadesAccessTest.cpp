@@ -27,7 +27,6 @@ protected:
         ReconcileTest::SetUp();
         if (IsSkipped()) return;
         Privileges(db().connectionString()).grant(clerk_, root_, "pov", 0);
-        sql("UPDATE POItem SET Taxable = FALSE WHERE POID = ?", {Variant(po_)});
         std::int32_t req = 0;
         received_ = acmeOrder(demo_, req);
         sql("UPDATE PO SET POStatusID = 2 WHERE POID = ?", {Variant(received_)});

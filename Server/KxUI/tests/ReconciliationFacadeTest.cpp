@@ -39,12 +39,6 @@ private:
 
 class ReconciliationFacadeTest : public ReconcileTest {
 protected:
-    void SetUp() override {
-        ReconcileTest::SetUp();
-        if (IsSkipped()) return;
-        // The order lines say whether they are taxable, as lines added from a catalogue or ship-to do.
-        sql("UPDATE POItem SET Taxable = FALSE WHERE POID = ?", {Variant(po_)});
-    }
     std::shared_ptr<ui::UIReconPO> ui_ = facade<ui::UIReconPO>("KxUI03.UIReconPO");
     Variant custom_ = Variant("from the page");
 
@@ -198,6 +192,26 @@ TEST_P(ReconciliationFacadeTest, TheLinesCarryTheirPricesAndQuantitiesAsText) {
     EXPECT_NE(failureOf(), before);
 }
 
+// The response's currency where it names one; a response stored without one, or with an empty one, shows
+// the order's, in the header and on the lines.
+TEST_P(ReconciliationFacadeTest, TheResponsesCurrencyOrTheOrders) {
+    FakeLocalisation fake;
+    struct Case {
+        Variant stored;
+        const char* shown;
+    } cases[] = {{Variant("EUR"), "EUR"}, {Variant(""), "USD"}, {Variant("   "), "USD"}, {Variant::null(), "USD"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        sql("UPDATE ReconcilePO SET CurrencyCode = ? WHERE POID = ?", {c.stored, Variant(po_)});
+        const auto header = ui_->GetRecPOHeader(demo, po_, custom_);
+        const auto lines = ui_->GetItemsRs(demo, po_, 1, custom_);
+        ASSERT_TRUE(header && lines) << failureOf();
+        EXPECT_EQ(text(*header, "CurrencyCode"), c.shown);
+        EXPECT_EQ(text(*header, "TotalAmtDue").substr(0, 4), std::string(c.shown) + " ");
+        EXPECT_EQ(text(*lines, "UIDisplay_UnitPrice"), std::string(c.shown) + " 4.5");
+    }
+}
+
 // The service's two empty answers with Success True: no rows gives the open list without rows, no
 // recordset gives Nothing with Error as it was.
 TEST_P(ReconciliationFacadeTest, TheServicesEmptyAnswers) {
@@ -285,7 +299,9 @@ TEST_P(ReconciliationFacadeTest, AnAlternateBecomesANewOrderLine) {
         {"supplier 0", 2, 3, "SupplierID=0", vbObjectError + 10901},
         {"a Null part", 2, 3, "PartID=Null", vbErrInvalidUseOfNull},
         {"a part that is no number", 2, 3, "PartID=abc", vbErrTypeMismatch},
-        {"a Null description", 2, 3, "ShortDesc=Null", vbErrInvalidUseOfNull},
+        {"a part without an extension", 2, 3, "SupplierPartNumExt=Null", 0,
+         "Alternate 3|ALT-3||B-3|Maker 3|43|Commodity 3|BX|EUR|3|3|0|0|0|0|903"},
+        {"a Null price", 2, 3, "ActualUnitPrice=Null", vbErrInvalidUseOfNull},
         {"no order line 9", 9, 3, nullptr, vbErrObjectNotSet},
         {"position 6 of 5", 2, 6, nullptr, -1},
         {"position 0", 2, 0, nullptr, -1},
@@ -322,13 +338,14 @@ TEST_P(ReconciliationFacadeTest, AnAlternateBecomesANewOrderLine) {
             << "the new line joins the reconciliation";
         EXPECT_EQ(rows->AbsolutePosition(), 3) << "the page's recordset stays on the row";
     }
-    // No recordset at all; an order line without a taxable flag (Null has no whole number).
+    // No recordset at all.
     EXPECT_FALSE(addAlternate(2, 1, Variant()));
     EXPECT_TRUE(ui_->Error()->Location().starts_with("UIReconPO::AddAltItem ")) << failureOf();
-    sql("UPDATE POItem SET Taxable = NULL WHERE POID = ? AND LineNum = 2", {Variant(po_)});
-    EXPECT_FALSE(addAlternate(2, 1, Variant(ObjectPtr(alternateParts(1, acme_)))));
-    EXPECT_EQ(ui_->Error()->Number(), vbErrInvalidUseOfNull) << failureOf();
     EXPECT_EQ(orderLines(), 2);
+    // An order line never flagged taxable (Null) is not taxable.
+    sql("UPDATE POItem SET Taxable = NULL WHERE POID = ? AND LineNum = 2", {Variant(po_)});
+    ASSERT_TRUE(addAlternate(2, 1, Variant(ObjectPtr(alternateParts(1, acme_))))) << failureOf();
+    EXPECT_EQ(newLine(), "Alternate 1|ALT-1|X1|B-1|Maker 1|41|Commodity 1|BX|EUR|1|1|0|0|0|0|901");
 }
 
 // The page's road, as the tour takes it: header and lines, quantities typed as text lists, an alternate
@@ -345,14 +362,14 @@ TEST_P(ReconciliationFacadeTest, ThePagesRoadToAcceptance) {
     const auto parts = search->ListParts(demo, "", false, 0, "", "", "", 0, "", 0, true, "", "", "USD", "en", "",
                                          ado::adOpenStatic, ado::adUseClient, 0, 0, 0);
     ASSERT_TRUE(parts && !parts->Eof()) << failure(*search);
-    // A part without an extension (Null) cannot be an alternate: the desk has one.
-    while (!parts->Eof() && parts->Collect(Variant("SupplierPartNumExt")).isNull()) parts->MoveNext();
-    ASSERT_FALSE(parts->Eof());
-    const std::int32_t desk = parts->AbsolutePosition();
+    // The last part listed has no number extension (Null).
+    parts->MoveLast();
+    EXPECT_TRUE(parts->Collect(Variant("SupplierPartNumExt")).isNull());
+    const std::int32_t chosen = parts->AbsolutePosition();
     const std::string partNum = text(*parts, "SupplierPartNum"), unit = text(*parts, "UnitOfMeasure");
     parts->MoveFirst();
-    ASSERT_TRUE(addAlternate(1, desk, Variant(ObjectPtr(parts)))) << failureOf();
-    EXPECT_EQ(parts->AbsolutePosition(), desk);
+    ASSERT_TRUE(addAlternate(1, chosen, Variant(ObjectPtr(parts)))) << failureOf();
+    EXPECT_EQ(parts->AbsolutePosition(), chosen);
     EXPECT_FALSE(ui_->DeleteItem(demo, po_, 0, custom_));
     const auto shown = ui_->GetItemsRs(demo, po_, 0, custom_);
     ASSERT_NE(shown, nullptr) << failureOf();
