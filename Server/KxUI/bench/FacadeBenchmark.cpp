@@ -46,6 +46,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUI/DisplayBuilder.h"
+#include "Server/KxUI/bench/BenchmarkSupport.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxClassFactory03.h"
 #include "Server/References/KxCom03.h"
@@ -57,6 +58,7 @@ namespace {
 
 using namespace kx;
 using namespace kx::test;
+using namespace kx::bench;
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
@@ -69,11 +71,6 @@ struct Tenant {
 constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250, kLines = 50;
 constexpr const char* kRequisitionList =
     "SELECT ReqID, ReqNum, ReqName, ReqStatusID, CreateDate, SubmitDate FROM Req ORDER BY ReqID";
-
-// The numbers 1..n as a row source both engines know.
-std::string numbers(long n) {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
-}
 
 // The demonstration catalogue grown to kParts parts spread over its three leaf commodities and two
 // suppliers, each with an English description and a dollar price; and kRequisitions requisitions of
@@ -158,27 +155,6 @@ SearchStatement searchStatement(const std::string& shown) {
     return {bound.sql, bound.values};
 }
 
-// A statement or procedure with its input values, read into a client-side recordset on a connection
-// held open, as the yardsticks read what the facade reads.
-template <typename Connection>
-std::shared_ptr<ado::Recordset> clientRows(const Connection& connection, const std::string& text,
-                                           std::int32_t type, const VariantList& values) {
-    auto command = std::make_shared<ado::Command>();
-    command->setActiveConnection(Variant(connection));
-    command->setCommandText(text);
-    command->setCommandType(type);
-    for (const Variant& v : values) {
-        const std::int32_t type = v.valueType() == vtString ? ado::adVarWChar
-                                  : v.valueType() == vtDate ? ado::adDBTimeStamp
-                                                            : ado::adInteger;
-        command->Parameters()->Append(command->CreateParameter("", type, ado::adParamInput, 4000, v));
-    }
-    auto rows = std::make_shared<ado::Recordset>();
-    rows->setCursorLocation(ado::adUseClient);
-    rows->Open(Variant(command), Variant::missing(), ado::adOpenStatic, ado::adLockReadOnly, type);
-    return rows;
-}
-
 // The approval in-box page beside the privilege question and the procedure it cannot do without.
 void registerInbox(const Tenant& e) {
     const auto session = signedInSession(e.db->connectionString(), e.demo, e.borg);
@@ -215,18 +191,8 @@ void registerInbox(const Tenant& e) {
     })->Unit(benchmark::kMicrosecond);
 }
 
-// The demonstration user's session on the engine's database, as the facade's calls take it.
-std::shared_ptr<IKxSession> demoSession(const Tenant& e) {
-    auto session = make<IKxSession>("KxUtility03.KxSession");
-    session->setConnectionString(e.db->connectionString());
-    auto connection = e.db->connect();
-    session->setUserID(vb::CLng(connection->session().scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
-    session->setBorgID(vb::CLng(connection->session().scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'")));
-    return session;
-}
-
 void registerEngine(const Tenant& e) {
-    const auto session = demoSession(e);
+    const auto session = demoSession(*e.db);
     const auto db = e.db.get();
     const ObjectPtr utility = createObject("KxUI03.UIUtility");
 
@@ -314,7 +280,7 @@ void registerEngine(const Tenant& e) {
 
 // The requisition list page as a page asks for it, beside what the requisition asks of the database.
 void registerListPage(const Tenant& e) {
-    const auto session = demoSession(e);
+    const auto session = demoSession(*e.db);
     const ObjectPtr req = createObject("KxUI03.UIReq");
     for (const auto& [page, label] : {std::pair{0, "first"}, {-1, "last"}}) {
         benchmark::RegisterBenchmark((e.name + "/UIReq.GetListPage " + label).c_str(), [session, req,
@@ -450,13 +416,8 @@ void registerLinesAndCart(const Tenant& e) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     ScopedHome home;
-    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
     std::vector<Tenant> engines;
-    for (const auto& [engine, name] :
-         {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
-        if (!TestDatabase::available(engine)) continue;
-        engines.push_back({std::make_unique<TestDatabase>(engine, &product), name});
-    }
+    for (auto& [db, name] : bench::productDatabases()) engines.push_back({std::move(db), name});
     for (auto& e : engines) {
         load(e);
         registerEngine(e);
