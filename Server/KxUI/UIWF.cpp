@@ -161,6 +161,21 @@ bool UIWF::Reject(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t 
                   p_CustomData);
 }
 
+bool UIWF::BuildDataStructure(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                              const std::string& mode, std::int16_t SeqNum, Variant& HTML_Result,
+                              const std::string& psFontFace, Variant& p_CustomData) {
+    setSuccess(false);
+    return run<Outcome::Reported>(
+        "BuildDataStructure",
+        [&] {
+            const auto map = create<IDiagram>("KxWF03.Diagram");
+            if (!map->BuildDataStructure(p_Session, plngReqID, mode, SeqNum, HTML_Result, psFontFace, p_CustomData))
+                raiseBusinessFailure(*map);
+            return true;
+        },
+        false, [&] { HTML_Result = Variant("Error in creating workflow map"); });
+}
+
 std::shared_ptr<ado::Recordset> UIWF::GetHeaderRs(const std::shared_ptr<IKxSession>& p_objSession,
                                                   std::int32_t p_lReqID, std::int32_t p_lSeqNum, bool p_bLockReq,
                                                   Variant& p_CustomData) {
@@ -423,6 +438,7 @@ const DispatchTable& UIWF::dispatchTable() const {
             .method("GetApprovalCount", &UIWF::GetApprovalCount, custom)
             .method("GetApproverSearchResultsRs", &UIWF::GetApproverSearchResultsRs, custom)
             .method("Reject", &UIWF::Reject, custom)
+            .method("BuildDataStructure", &UIWF::BuildDataStructure, custom)
             .method("GetHeaderRs", &UIWF::GetHeaderRs, {Variant(-1), Variant(false), Variant::missing()})
             .method("GetApprovalItemsRs", &UIWF::GetApprovalItemsRs, custom)
             // A page that leaves the reviewer out asks for every reviewer.

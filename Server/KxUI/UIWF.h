@@ -50,6 +50,11 @@ public:
                                                                Variant& p_CustomData);
     bool Reject(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, std::int32_t p_lSeqNum,
                 const std::string& p_sComments, Variant& p_CustomData);
+    // The approval map: the map's HTML into HTML_Result. Any failure, the map's refusal or the map
+    // class that cannot be made, leaves "Error in creating workflow map" there instead.
+    bool BuildDataStructure(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                            const std::string& mode, std::int16_t SeqNum, Variant& HTML_Result,
+                            const std::string& psFontFace, Variant& p_CustomData);
 
     // One row: the requisition's header and, for a step number above -1, that step's type code,
     // status number as text, received date and approver. p_bLockReq asks the requisition service's
