@@ -50,6 +50,13 @@ std::vector<std::string> topLevelParts(std::string_view text) {
 
 std::string folderOf(const std::string& path) { return fs::path(path).parent_path().string(); }
 
+// Whether a file may lend the class registered in near a dispatch row or a declaration. The facade's
+// classes bear the names of the members of the components they call; they lend nothing to the components.
+bool lends(const std::string& path, const std::string& near) {
+    const std::string facade = "Server/KxUI/";
+    return !path.starts_with(facade) || near.starts_with(facade);
+}
+
 }  // namespace
 
 SourceIndex::SourceIndex(const fs::path& root) {
@@ -181,8 +188,9 @@ std::optional<DispatchEntry> SourceIndex::entry(const std::string& file, std::st
         for (const auto& e : own->second)
             if (matches(e)) return e;
     for (const auto& [path, entries] : entries_)
-        for (const auto& e : entries)
-            if (matches(e)) return e;
+        if (lends(path, file))
+            for (const auto& e : entries)
+                if (matches(e)) return e;
     return std::nullopt;
 }
 
@@ -228,7 +236,7 @@ std::optional<Declaration> SourceIndex::declaration(const std::string& owner, co
     for (const auto& [path, text] : files_)
         if (path.ends_with(".h") && folderOf(path) == folderOf(near)) order.push_back(&text);
     for (const auto& [path, text] : files_)
-        if (path.ends_with(".h")) order.push_back(&text);
+        if (path.ends_with(".h") && lends(path, near)) order.push_back(&text);
     for (const auto* text : order)
         if (auto d = inText(*text)) return d;
     return std::nullopt;

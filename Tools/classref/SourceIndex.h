@@ -48,7 +48,8 @@ public:
     // Every KX_REGISTER_CLASS, by ProgID.
     std::vector<Registration> registrations() const;
     // The entry for a member of the class registered in file, of that kind; the frames' entries (in
-    // other files) when the class's own table does not name it.
+    // other files; never the facade's, whose members bear the components' names) when the class's own table
+    // does not name it.
     std::optional<DispatchEntry> entry(const std::string& file, std::string_view kind, std::string_view name) const;
     // The declaration of owner::function: in owner's header, then the other headers of the folder of
     // near (the registering file), then every header; the first with the given number of parameters

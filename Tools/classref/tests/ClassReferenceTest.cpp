@@ -45,6 +45,22 @@ TEST(SourceIndex, ReadsTheParametersOfADeclaration) {
     }
 }
 
+// The facade's classes bear the names of the members of the components they call: a component's member
+// that its own table does not name takes a frame's row and declaration, never the facade's.
+TEST(SourceIndex, TheFacadeLendsNothingToTheComponents) {
+    const SourceIndex sources(std::map<std::string, std::string>{
+        {"Server/KxSample/Sample.cpp", "KX_REGISTER_CLASS(\"KxSample03.Sample\", Sample);\n"},
+        {"Server/KxUI/UISample.h", "class UISample {\n    bool DeleteAll(std::int32_t p_lOption);\n};\n"},
+        {"Server/KxUI/UISample.cpp", "Dispatch<UISample>().method(\"DeleteAll\", &UISample::DeleteAll);\n"},
+        {"Server/KxUtility/ClassFrame.cpp", "Dispatch<ClassFrame>().get(\"DLLName\", &ClassFrame::DLLName);\n"},
+    });
+    EXPECT_FALSE(sources.entry("Server/KxSample/Sample.cpp", "method", "DeleteAll"));
+    EXPECT_FALSE(sources.declaration("Sample", "DeleteAll", "Server/KxSample/Sample.cpp", std::nullopt));
+    EXPECT_TRUE(sources.entry("Server/KxSample/Sample.cpp", "get", "DLLName"));
+    EXPECT_TRUE(sources.entry("Server/KxUI/UIOther.cpp", "method", "DeleteAll"));
+    EXPECT_TRUE(sources.declaration("UISample", "DeleteAll", "Server/KxUI/UISample.cpp", std::nullopt));
+}
+
 TEST(ClassReference, CallerTypes) {
     const std::pair<const char*, const char*> cases[] = {
         {"const std::shared_ptr<IKxSession>&", "IKxSession"},
