@@ -72,6 +72,15 @@ protected:
         return ClassFrame::runAt<outcome>(where, std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
     }
 
+    // The list a business object of that class gives; Nothing is its failure, raised again with its error.
+    template <class I, class List>
+    auto listOrFailure(const std::string& progId, List&& list) {
+        const auto business = create<I>(progId);
+        auto rows = list(*business);
+        if (!rows) raiseBusinessFailure(*business);
+        return rows;
+    }
+
     enum class Source { Location, Empty };
     // Raises another object's reported failure again: its number and description, with its location
     // (or nothing) as source. A failure reported with number 0 is raised as error 5 with that location.

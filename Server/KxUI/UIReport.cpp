@@ -26,12 +26,7 @@ std::string UIReport::generate(std::string_view member, const char* progId, cons
 
 template <class List>
 std::shared_ptr<ado::Recordset> UIReport::pickList(std::string_view member, List&& list) {
-    return run(member, [&] {
-        const auto parameters = create<IReportParam>(kParameters);
-        auto rows = list(*parameters);
-        if (!rows) raiseBusinessFailure(*parameters);
-        return rows;
-    });
+    return run(member, [&] { return listOrFailure<IReportParam>(kParameters, list); });
 }
 
 std::string UIReport::GenerateReqFile(const std::shared_ptr<IKxSession>& p_Session, std::int32_t& p_ReqID,
@@ -114,10 +109,8 @@ std::shared_ptr<ado::Recordset> UIReport::GetReportPickList(const std::shared_pt
 std::shared_ptr<ado::Recordset> UIReport::GetReportsForBorgUser(const std::shared_ptr<IKxSession>& p_Session,
                                                                 Variant& p_CustomData) {
     return run("GetReportsForBorgUser", [&] {
-        const auto catalogue = create<IReport>(kCatalogue);
-        auto rows = catalogue->GetReportsForBorgUser(p_Session, p_CustomData);
-        if (!rows) raiseBusinessFailure(*catalogue);
-        return rows;
+        return listOrFailure<IReport>(
+            kCatalogue, [&](IReport& catalogue) { return catalogue.GetReportsForBorgUser(p_Session, p_CustomData); });
     });
 }
 

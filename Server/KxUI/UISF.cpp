@@ -13,12 +13,7 @@ constexpr const char* kForms = "KxSF03.SFormReqItem";
 
 template <class Read>
 std::shared_ptr<ado::Recordset> UISF::read(std::string_view member, Read&& readFrom) {
-    return run(member, [&] {
-        const auto forms = create<ISFormReqItem>(kForms);
-        auto rows = readFrom(*forms);
-        if (!rows) raiseBusinessFailure(*forms);
-        return rows;
-    });
+    return run(member, [&] { return listOrFailure<ISFormReqItem>(kForms, readFrom); });
 }
 
 std::shared_ptr<ado::Recordset> UISF::GetDescription(const std::shared_ptr<IKxSession>& p_Session,

@@ -38,6 +38,19 @@ public:
     Recording(std::string name, Texts& log) : name_(std::move(name)), log_(log) {}
     bool refusing = false;
 
+    // The members both shapes of class have, with the same arguments.
+    std::shared_ptr<ado::Recordset> GetAttachments(const std::shared_ptr<IKxSession>&, std::int32_t id,
+                                                   std::int32_t attachment, const Variant&) override {
+        return rows("GetAttachments", {Variant(id), Variant(attachment)});
+    }
+    std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>&, const Variant&) override {
+        return rows("GetList", {});
+    }
+    bool Update(const std::shared_ptr<IKxSession>&, std::int32_t id, std::int32_t attachment,
+                const std::string& purpose, bool send, const Variant&) override {
+        return answer("Update", {Variant(id), Variant(attachment), Variant(purpose), Variant(send)});
+    }
+
 protected:
     bool answer(const char* member, const VariantList& args) {
         log_.push_back(callText(name_, member, args));
@@ -75,17 +88,6 @@ public:
                                                       const Variant&) override {
         return this->rows("GetAllAttachments", {Variant(id)});
     }
-    std::shared_ptr<ado::Recordset> GetAttachments(const std::shared_ptr<IKxSession>&, std::int32_t id,
-                                                   std::int32_t attachment, const Variant&) override {
-        return this->rows("GetAttachments", {Variant(id), Variant(attachment)});
-    }
-    std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>&, const Variant&) override {
-        return this->rows("GetList", {});
-    }
-    bool Update(const std::shared_ptr<IKxSession>&, std::int32_t id, std::int32_t attachment,
-                const std::string& purpose, bool send, const Variant&) override {
-        return this->answer("Update", {Variant(id), Variant(attachment), Variant(purpose), Variant(send)});
-    }
 };
 
 class RecordingReq : public RecordingDocument<attach::ReqAttachment> {
@@ -122,17 +124,6 @@ public:
     std::shared_ptr<ado::Recordset> GetAllAttachments(const std::shared_ptr<IKxSession>&, std::int32_t id,
                                                       std::int32_t line, const Variant&) override {
         return this->rows("GetAllAttachments", {Variant(id), Variant(line)});
-    }
-    std::shared_ptr<ado::Recordset> GetAttachments(const std::shared_ptr<IKxSession>&, std::int32_t id,
-                                                   std::int32_t attachment, const Variant&) override {
-        return this->rows("GetAttachments", {Variant(id), Variant(attachment)});
-    }
-    std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>&, const Variant&) override {
-        return this->rows("GetList", {});
-    }
-    bool Update(const std::shared_ptr<IKxSession>&, std::int32_t id, std::int32_t attachment,
-                const std::string& purpose, bool send, const Variant&) override {
-        return this->answer("Update", {Variant(id), Variant(attachment), Variant(purpose), Variant(send)});
     }
 };
 
