@@ -19,6 +19,7 @@
 #include "Server/KxUI/UISession.h"
 #include "Server/KxUI/UIWF.h"
 #include "Server/KxUI/tests/FacadeTesting.h"
+#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
 #include "Server/References/KxReq03.h"
 #include "Testing/ProductTesting.h"
 
@@ -40,12 +41,8 @@ std::ostream& operator<<(std::ostream& out, const ReqState& s) {
                << ", approval log " << s.approvalLog << "}";
 }
 
-int rowsOf(const std::shared_ptr<ado::Recordset>& rows) {
-    if (!rows) return 0;  // an empty answer comes as Nothing
-    int n = 0;
-    for (; !rows->Eof(); rows->MoveNext()) ++n;
-    return n;
-}
+// The rows of an answer; an empty one comes as Nothing.
+int countOf(const std::shared_ptr<ado::Recordset>& rows) { return rows ? rowsOf(*rows) : 0; }
 
 class RoadTest : public ProductTest {
 protected:
@@ -74,8 +71,8 @@ protected:
         EXPECT_TRUE(page->Req()->GetReqStatus(s, reqId, status, lines, editable, custom)) << recorded(page->Req()->Error());
         EXPECT_TRUE(page->Req()->GetReqTotals(s, reqId, sub, tax, total, custom)) << recorded(page->Req()->Error());
         const auto req = make<IRequisition>("KxReq03.Requisition");
-        return {vb::CLng(status), vb::CLng(lines), vb::CStr(total), rowsOf(req->GetReqPOs(s, reqId)),
-                rowsOf(req->GetReqLog(s, reqId, "Approval"))};
+        return {vb::CLng(status), vb::CLng(lines), vb::CStr(total), countOf(req->GetReqPOs(s, reqId)),
+                countOf(req->GetReqLog(s, reqId, "Approval"))};
     }
 
     std::int32_t root_ = 0;
