@@ -70,7 +70,7 @@ void generate(Tenant& t) {
         "ApprovalStatusID, ApproverNotify, ReNotifyCount, ReNotifyTimeOut, ApproveBeginDate, NextNotifyDate, "
         "NextEscalationDate) SELECT ReqID, 1, 1, " +
         demo + ", " + manager + ", " + root +
-        ", 3, TRUE, 1000000, 60, '2026-01-05 10:00:00', '2026-01-06 10:00:00', '4000-01-01 00:00:00' "
+        ", 3, TRUE, 1000000, 60, '2026-01-05 10:00:00', '2026-01-07 12:00:00', '4000-01-01 00:00:00' "
         "FROM Req WHERE ReqID >= " +
         t.first);
     s.execute("INSERT INTO EBO (EBOID, EBOName) VALUES (" + std::to_string(t.id) + ", 'Bench')");
