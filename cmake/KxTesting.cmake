@@ -1,7 +1,9 @@
 include(GoogleTest)
 
-# The headers nearly every test and component source includes, compiled once per target: GoogleTest and
-# the automation layer's templates (dispatch, Variant) dominate a test file's compile time otherwise.
+# The headers nearly every test and component source includes: GoogleTest and the automation layer's
+# templates (dispatch, Variant) dominate a test file's compile time otherwise. Each set is compiled once
+# for the whole build, by a target of its own that the test programs (kx_use_test_pch) and the components
+# (kx_use_component_pch) reuse it from: one per target made every build compile them some sixty times.
 set(KX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> ${PROJECT_SOURCE_DIR}/Platform/com/Dispatch.h
     ${PROJECT_SOURCE_DIR}/Platform/com/SafeArray.h)
 # g++ 12 reports out-of-bounds copies inside std::string's operator+ that cannot happen (its bug
@@ -9,14 +11,37 @@ set(KX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> ${PROJECT_SOURCE_DIR}/Platform/c
 set(KX_TEST_OPTIONS $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds;-Wno-stringop-overflow>)
 set(KX_COMPONENT_PCH ${PROJECT_SOURCE_DIR}/Platform/com/Dispatch.h ${PROJECT_SOURCE_DIR}/Platform/com/SafeArray.h)
 
+# A reused header is valid only under the flags it was compiled with (the compiler refuses it otherwise,
+# and -Winvalid-pch makes that an error): the donors are compiled as their users are. Components are
+# position-independent; test programs and their donor keep the compiler's default code model, since an
+# executable's -fPIE and a library's -fPIC differ.
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/kx_pch.cpp CONTENT "// Compiles a shared precompiled header.\n")
+add_library(kx_test_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/kx_pch.cpp)
+target_link_libraries(kx_test_pch PRIVATE kxcom GTest::gtest GTest::gmock)
+target_precompile_headers(kx_test_pch PRIVATE ${KX_TEST_PCH})
+target_compile_options(kx_test_pch PRIVATE ${KX_TEST_OPTIONS})
+set_target_properties(kx_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+add_library(kx_component_pch OBJECT EXCLUDE_FROM_ALL ${PROJECT_BINARY_DIR}/kx_pch.cpp)
+target_link_libraries(kx_component_pch PRIVATE kxcom)
+target_precompile_headers(kx_component_pch PRIVATE ${KX_COMPONENT_PCH})
+
+function(kx_use_test_pch target)
+  target_precompile_headers(${target} REUSE_FROM kx_test_pch)
+  target_compile_options(${target} PRIVATE ${KX_TEST_OPTIONS})
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+endfunction()
+
+function(kx_use_component_pch target)
+  target_precompile_headers(${target} REUSE_FROM kx_component_pch)
+endfunction()
+
 # kx_add_test(NAME <target> SOURCES <files...> LIBS <libs...> [LABELS <labels...>])
 # One GoogleTest executable per library, each case registered with CTest.
 function(kx_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kxtestsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${T_NAME} PRIVATE ${KX_TEST_PCH})
-  target_compile_options(${T_NAME} PRIVATE ${KX_TEST_OPTIONS})
+  kx_use_test_pch(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES KX_OUTSIDE_RUNTIME ON)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
 endfunction()
@@ -29,8 +54,7 @@ function(kx_add_engine_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} kxtestsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${T_NAME} PRIVATE ${KX_TEST_PCH})
-  target_compile_options(${T_NAME} PRIVATE ${KX_TEST_OPTIONS})
+  kx_use_test_pch(${T_NAME})
   set_target_properties(${T_NAME} PROPERTIES KX_OUTSIDE_RUNTIME ON)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "-SQLite/*:PostgreSQL/*" PROPERTIES LABELS "unit")
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 TEST_FILTER "SQLite/*" PROPERTIES LABELS "sqlite")
