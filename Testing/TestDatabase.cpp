@@ -1,11 +1,15 @@
 #include "Testing/TestDatabase.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -38,7 +42,38 @@ std::filesystem::path newFolder(const std::string& prefix) {
     return pattern;
 }
 
-// The prepared copies of this process, made on first use and removed when the process ends.
+// The folder a whole test run shares its prepared templates in (KX_TEST_TEMPLATES, set by scripts/test),
+// or none: each process then prepares its own. ctest starts a process per test, and preparing (migrating)
+// the template cost more than the test itself; shared, each test program prepares it once per engine.
+std::filesystem::path sharedFolder() {
+    const char* value = std::getenv("KX_TEST_TEMPLATES");
+    return value ? value : "";
+}
+
+// The test program's own key: another program may prepare a template of the same name differently.
+std::string programKey() {
+    std::error_code error;
+    const auto program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    return std::to_string(std::hash<std::string>{}(program));
+}
+
+// Holds an exclusive lock on a file while it lives: processes of one run prepare a template one at a time.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
+        if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
+            throw std::filesystem::filesystem_error("flock", file, std::error_code(errno, std::generic_category()));
+    }
+    ~FileLock() { ::close(fd_); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd_;
+};
+
+// The prepared copies of this process, made on first use: its own, removed when the process ends, or the
+// run's shared ones, which the run removes with its folder and cluster.
 class Templates {
 public:
     static Templates& instance() {
@@ -51,19 +86,8 @@ public:
         std::lock_guard lock(mutex_);
         const std::string key = std::string(engine == Engine::SQLite ? "sqlite/" : "pg/") + t.name;
         if (const auto it = made_.find(key); it != made_.end()) return it->second;
-        const std::string unique = std::to_string(getpid()) + "_" + t.name;
-        std::string where;
-        if (engine == Engine::SQLite) {
-            if (folder_.empty()) folder_ = newFolder("kx-tpl-");
-            where = (folder_ / (t.name + ".db")).string();
-            t.prepare(*SessionFactory::open(kx::ado::ConnectionString("Provider=SQLite;Data Source=" + where),
-                                            OpenOptions{true, 15}));
-        } else {
-            where = "kxtpl_" + unique;
-            openServer()->executeScript("CREATE DATABASE " + where);
-            databases_.push_back(where);
-            t.prepare(*SessionFactory::open(kx::ado::ConnectionString(onDatabase(where))));
-        }
+        const auto shared = sharedFolder();
+        const std::string where = shared.empty() ? prepareOwn(engine, t) : prepareShared(shared, engine, t);
         return made_.emplace(key, where).first->second;
     }
 
@@ -78,6 +102,49 @@ public:
     }
 
 private:
+    std::string prepareOwn(Engine engine, const DatabaseTemplate& t) {
+        if (engine == Engine::SQLite) {
+            if (folder_.empty()) folder_ = newFolder("kx-tpl-");
+            const auto file = folder_ / (t.name + ".db");
+            prepareFile(file, t);
+            return file.string();
+        }
+        const std::string database = "kxtpl_" + std::to_string(getpid()) + "_" + t.name;
+        databases_.push_back(database);
+        prepareDatabase(database, t);
+        return database;
+    }
+
+    // A template the run's processes share: made by the first that needs it, under a lock, and marked
+    // done only once prepared, so a process killed half-way leaves nothing another would copy.
+    static std::string prepareShared(const std::filesystem::path& folder, Engine engine, const DatabaseTemplate& t) {
+        std::filesystem::create_directories(folder);
+        const std::string base = (engine == Engine::SQLite ? "sqlite_" : "pg_") + programKey() + "_" + t.name;
+        const FileLock lock(folder / (base + ".lock"));
+        const auto done = folder / (base + ".done");
+        const std::string where = engine == Engine::SQLite ? (folder / (base + ".db")).string() : "kxtpl_" + base;
+        if (std::filesystem::exists(done)) return where;
+        if (engine == Engine::SQLite) {
+            std::filesystem::remove(where);
+            prepareFile(where, t);
+        } else {
+            openServer()->executeScript("DROP DATABASE IF EXISTS " + where + " WITH (FORCE)");
+            prepareDatabase(where, t);
+        }
+        std::ofstream{done};
+        return where;
+    }
+
+    static void prepareFile(const std::filesystem::path& file, const DatabaseTemplate& t) {
+        t.prepare(*SessionFactory::open(kx::ado::ConnectionString("Provider=SQLite;Data Source=" + file.string()),
+                                        OpenOptions{true, 15}));
+    }
+
+    static void prepareDatabase(const std::string& database, const DatabaseTemplate& t) {
+        openServer()->executeScript("CREATE DATABASE " + database);
+        t.prepare(*SessionFactory::open(kx::ado::ConnectionString(onDatabase(database))));
+    }
+
     std::mutex mutex_;
     std::map<std::string, std::string> made_;
     std::filesystem::path folder_;

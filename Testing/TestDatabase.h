@@ -22,7 +22,8 @@ enum class Engine { SQLite, PostgreSQL };
 
 // A database prepared once per test process (migrated, say) that each test starts from as a copy: a
 // copied file on SQLite, a database cloned from a template database on PostgreSQL. A test's setup then
-// costs the same however long the preparation grows.
+// costs the same however long the preparation grows. A run that names a folder in KX_TEST_TEMPLATES
+// (scripts/test) prepares it once per test program and engine, shared by the program's processes.
 struct DatabaseTemplate {
     std::string name;                               // letters, digits and "_"
     std::function<void(ado::SqlSession&)> prepare;  // run once per process and engine
