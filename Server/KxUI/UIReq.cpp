@@ -712,19 +712,22 @@ std::vector<DisplayBuilder::Column> UIReq::quickCheckColumns(DisplayBuilder& dis
     // The answers follow the requisition's lines in order; one line asked takes the answer at its own
     // position rather than the first line's.
     const std::int32_t position = lineNumber == 0 ? -1 : linePosition(req, session, reqId, lineNumber, customData);
-    const auto entry = [answers, position](ado::Recordset& row, std::int32_t part) {
-        const std::int32_t k = position >= 0 ? position : row.AbsolutePosition() - 1;
+    // Rows are filled in order, column by column: the row's entry moves on after its last column.
+    const auto row = std::make_shared<std::int32_t>(0);
+    const auto entry = [answers, position, row](std::int32_t part) {
+        const std::int32_t k = position >= 0 ? position : *row;
         if (!answers->isArray()) raiseVbError(vbErrSubscriptOutOfRange);
         return answers->array().at(part, k);
     };
     const std::string currency = utility::required(session).BorgCurrencyCode();
     // The stock is stored as the number it is, never through the locale's text.
-    return columns(
-        [entry](ado::Recordset& row) { return Variant(vb::CBool(entry(row, 2))); },
-        [entry](ado::Recordset& row) { return Variant(Decimal::fromDouble(vb::CDbl(entry(row, 1))).roundedTo(4)); },
-        [entry, currency, &display](ado::Recordset& row) {
-            return Variant(display.FormatCurrency(Variant(currency), entry(row, 0)));
-        });
+    return columns([entry](ado::Recordset&) { return Variant(vb::CBool(entry(2))); },
+                   [entry](ado::Recordset&) { return Variant(Decimal::fromDouble(vb::CDbl(entry(1))).roundedTo(4)); },
+                   [entry, row, currency, &display](ado::Recordset&) {
+                       const Variant price(display.FormatCurrency(Variant(currency), entry(0)));
+                       ++*row;
+                       return price;
+                   });
 }
 
 std::shared_ptr<ado::Recordset> UIReq::GetItemsRs(const std::shared_ptr<IKxSession>& p_objSession,

@@ -15,6 +15,7 @@
 #include "Platform/com/VbDate.h"
 #include "Server/KxUI/UIUtil.h"
 #include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Server/KxUI/tests/SupplierChecksTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ScopedClock.h"
 
@@ -307,6 +308,58 @@ TEST_P(RequisitionLinesDisplayTest, OnlyThoseThePrivilegeCoversSeeTheLines) {
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RequisitionLinesDisplayTest);
+
+class RequisitionLinesQuickCheckTest : public SupplierChecksTest {
+protected:
+    // The rows with the quick check: "line price | answered stock supplier's price".
+    std::vector<std::string> checked(std::int32_t req, std::int32_t lineNum) {
+        const auto rows = ui_->GetItemsRs(demo(), req, lineNum, true, custom_);
+        if (!rows) return {"Nothing"};
+        std::vector<std::string> shown;
+        for (; !rows->Eof(); rows->MoveNext())
+            shown.push_back(text(*rows, "LineNum") + " " + text(*rows, "UIDisplay_UnitPrice") + " | " +
+                            text(*rows, "UIDisplay_QCSuccessful") + " " + text(*rows, "UIDisplay_QCAvailableQty") +
+                            " " + text(*rows, "UIDisplay_QCSupplierPrice"));
+        return shown;
+    }
+};
+
+// The supplier answers for lines 1 and 3 (not for a part it does not know): each row shows its own
+// line's answer, also when one line is asked; the rows show the prices as read before the check saved
+// the supplier's. A check that fails is no failure of the list.
+TEST_P(RequisitionLinesQuickCheckTest, EachRowShowsItsOwnLinesAnswer) {
+    const std::int32_t req = newReq(demo_, root_);
+    partLine(req, 1, paper_, "A4-500");
+    partLine(req, 2, paper_, "NO-SUCH-PART");
+    partLine(req, 3, paper_, "NOTE_A5");
+    struct Case {
+        const char* what;
+        std::int32_t lineNum;
+        std::vector<std::string> rows;
+    };
+    const std::vector<Case> cases = {
+        {"every line", 0, {"1 $4.50 | True 900 $5.25", "2 $4.50 | False 0 $0.00", "3 $4.50 | True 350 $2.95"}},
+        {"line 3 alone", 3, {"3 $2.95 | True 350 $2.95"}},
+        {"line 2 alone", 2, {"2 $4.50 | False 0 $0.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(checked(req, c.lineNum), c.rows) << failureOf();
+        EXPECT_TRUE(ui_->Success());
+    }
+    EXPECT_EQ(prices(req, 1), "5.25/5.25") << "the check saved the supplier's price";
+
+    const auto connector = std::make_shared<ConnectorWithInterruption>();
+    connector->during = [] { raiseError(vbErrInvalidCall, "test", "the supplier cannot be reached"); };
+    const auto scoped = ScopedClass::instance("KxSupplier03.SupplierConnector", connector);
+    ui_->Error()->setNumber(0);
+    EXPECT_EQ(checked(req, 0),
+              (std::vector<std::string>{"1 $5.25 | False 0 ", "2 $4.50 | False 0 ", "3 $2.95 | False 0 "}));
+    EXPECT_TRUE(ui_->Success());
+    EXPECT_EQ(ui_->Error()->Number(), 0) << "the check's failure stays in its own object";
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(RequisitionLinesQuickCheckTest);
 
 }  // namespace
 }  // namespace kx::test
