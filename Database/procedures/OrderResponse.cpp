@@ -4,6 +4,7 @@
 // a response's reference is looked up in. Every write takes the order's key lock first, so two
 // responses to one order (and a buyer's reconciliation) run one after the other.
 #include <string>
+#include <vector>
 
 #include "Database/procedures/OpenReconciliation.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -123,41 +124,65 @@ Variant errorCode(ado::ProcedureCall& call, const Variant& text, const char* tab
 // "ReconcilePOItem_Upd_Response": @POID, @LineNum, @OrderQty, @ShippedQty, @BackOrderQty, @InStockQty,
 // @ActualPrice, @SupplierNote, @PriceError, @AvailabilityError, @UOMID. One line of the response; a
 // price of 0 (none given) keeps the order line's, an empty unit the line's. Raises for a line the
-// reconciliation does not have.
+// reconciliation does not have. Whether the reconciliation is open is asked within the update (one
+// statement a line; a response has up to 32,767) and, only when nothing changed, on its own for the
+// refusal.
 void reconcileItemUpdResponse(ado::ProcedureCall& call) {
-    requireOpenReconciliation(call, call.arg(0));
+    call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
     const Variant price = call.arg(6).isNull() || vb::CDbl(call.arg(6)) == 0 ? Variant() : call.arg(6);
     const std::string unit = call.arg(10).isNull() ? std::string() : vb::Trim(vb::CStr(call.arg(10)));
     const std::int64_t changed = call.execute(
         "UPDATE ReconcilePOItem SET OrderQty = ?, ShippedQty = ?, BackOrderQty = ?, InStockQty = ?, "
         "ActualPrice = COALESCE(?, ActualPrice), SupplierNote = ?, PriceErrorID = ?, QtyErrorID = ?, "
-        "UOMID = COALESCE(?, UOMID) WHERE POID = ? AND LineNum = ?",
+        "UOMID = COALESCE(?, UOMID) WHERE POID = ? AND LineNum = ? AND EXISTS (SELECT 1 FROM ReconcilePO r "
+        "LEFT JOIN ReconcileStatus s ON s.ReconcileStatusID = r.ReconcileStatusID WHERE r.POID = ? "
+        "AND (s.VelmoraCode IS NULL OR s.VelmoraCode <> ?))",
         {call.arg(2), call.arg(3), call.arg(4), call.arg(5), price, call.arg(7),
          errorCode(call, call.arg(8), "PriceError"), errorCode(call, call.arg(9), "AvailabilityError"),
-         unit.empty() ? Variant() : Variant(unit), call.arg(0), call.arg(1)});
-    if (changed == 0)
+         unit.empty() ? Variant() : Variant(unit), call.arg(0), call.arg(1), call.arg(0), Variant(kReconciledCode)});
+    if (changed == 0) {
+        // Nothing changed: the reconciliation's own refusal when it is missing or accepted, else the line.
+        requireOpenReconciliation(call, call.arg(0));
         call.raise("No reconciliation line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
+    }
 }
+
+// The rule columns of a tolerance row, and how the lines of an order meet the rules of its
+// organization: the line's commodity's rule or the rule for every commodity (no commodity).
+constexpr const char* kRuleColumns =
+    "t.ToleranceID, t.ToleranceName, t.UnitPriceType, t.UnitPriceMin AS PriceToleranceMinValue, "
+    "t.UnitPriceMax AS PriceToleranceMaxValue, t.OrderQtyType, t.OrderQtyMin AS QtyToleranceMinValue, "
+    "t.OrderQtyMax AS QtyToleranceMaxValue ";
+constexpr const char* kRulesOfLines =
+    "FROM PO p JOIN POItem i ON i.POID = p.POID "
+    "JOIN BorgCommodityTolerance bct ON bct.BorgID = p.BorgID "
+    "AND (bct.CommodityID = i.CommodityID OR bct.CommodityID IS NULL) "
+    "JOIN Tolerance t ON t.ToleranceID = bct.ToleranceID ";
+// The commodity's own rule before the rule for every commodity.
+constexpr const char* kOwnRuleFirst = "CASE WHEN bct.CommodityID IS NULL THEN 1 ELSE 0 END";
+
+const std::vector<ado::ColumnType> kRuleTypes{{"PriceToleranceMinValue", ado::adCurrency},
+                                              {"PriceToleranceMaxValue", ado::adCurrency},
+                                              {"QtyToleranceMinValue", ado::adNumeric},
+                                              {"QtyToleranceMaxValue", ado::adNumeric}};
 
 // "BorgCommodityTolerance_LstItem": @POID, @LineNum. The tolerance rule of the order line: the rule of
 // the order's organization for the line's commodity, else the organization's rule for every
 // commodity; no row when it has neither.
 void toleranceOfLine(ado::ProcedureCall& call) {
-    call.returnRows(
-        "SELECT t.ToleranceID, t.ToleranceName, t.UnitPriceType, t.UnitPriceMin AS PriceToleranceMinValue, "
-        "t.UnitPriceMax AS PriceToleranceMaxValue, t.OrderQtyType, t.OrderQtyMin AS QtyToleranceMinValue, "
-        "t.OrderQtyMax AS QtyToleranceMaxValue "
-        "FROM PO p JOIN POItem i ON i.POID = p.POID "
-        "JOIN BorgCommodityTolerance bct ON bct.BorgID = p.BorgID "
-        "AND (bct.CommodityID = i.CommodityID OR bct.CommodityID IS NULL) "
-        "JOIN Tolerance t ON t.ToleranceID = bct.ToleranceID "
-        "WHERE p.POID = ? AND i.LineNum = ? "
-        "ORDER BY CASE WHEN bct.CommodityID IS NULL THEN 1 ELSE 0 END LIMIT 1",
-        {call.arg(0), call.arg(1)},
-        {{"PriceToleranceMinValue", ado::adCurrency},
-         {"PriceToleranceMaxValue", ado::adCurrency},
-         {"QtyToleranceMinValue", ado::adNumeric},
-         {"QtyToleranceMaxValue", ado::adNumeric}});
+    call.returnRows(std::string("SELECT ") + kRuleColumns + kRulesOfLines + "WHERE p.POID = ? AND i.LineNum = ? " +
+                        "ORDER BY " + kOwnRuleFirst + " LIMIT 1",
+                    {call.arg(0), call.arg(1)}, kRuleTypes);
+}
+
+// "BorgCommodityTolerance_LstOrder": @POID. The rules of all the order's lines at once, in line order
+// (LineNum first): for each line with a rule, its commodity's rule comes before the rule for every
+// commodity, so a line's first row is the row "BorgCommodityTolerance_LstItem" answers for it. A line
+// without a rule has no row.
+void toleranceOfOrder(ado::ProcedureCall& call) {
+    call.returnRows(std::string("SELECT i.LineNum, ") + kRuleColumns + kRulesOfLines + "WHERE p.POID = ? " +
+                        "ORDER BY i.LineNum, " + kOwnRuleFirst,
+                    {call.arg(0)}, kRuleTypes);
 }
 
 // "POLog_Ins_Dispatch": @POID, @Source, @Category, @Comment. A log entry of the order written by the
@@ -227,6 +252,11 @@ KX_REGISTER_PROCEDURES({
      toleranceOfLine,
      {kPOID, {"@LineNum", ado::adSmallInt}},
      "The tolerance rule of an order line",
+     ado::ProcedureAccess::Reads},
+    {"BorgCommodityTolerance_LstOrder",
+     toleranceOfOrder,
+     {kPOID},
+     "The tolerance rules of all the lines of an order",
      ado::ProcedureAccess::Reads},
     {"POLog_Ins_Dispatch",
      logDispatch,

@@ -1,5 +1,6 @@
 #include "Platform/com/Collection.h"
 
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/VbString.h"
 
@@ -53,17 +54,32 @@ void Collection::Add(const Variant& item, const Variant& key, const Variant& bef
         raiseVbError(vbErrInvalidCall);
     }
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), Entry{item.deref(), k});
+    if (k.empty()) return;
+    if (ascii::isAscii(k)) asciiKeys_.insert(ascii::upper(k));
+    else ++otherKeys_;
+}
+
+void Collection::forgetKey(const std::string& key) {
+    if (key.empty()) return;
+    if (ascii::isAscii(key)) asciiKeys_.erase(ascii::upper(key));
+    else --otherKeys_;
 }
 
 Variant Collection::Item(const Variant& index) const { return items_[position(index)].value; }
 
 void Collection::Remove(const Variant& index) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position(index)));
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(position(index));
+    forgetKey(at->key);
+    items_.erase(at);
 }
 
 bool Collection::Exists(const std::string& key) const {
+    // Two ASCII keys are equal when their upper cases are; an ASCII key may still equal another one.
+    const bool ascii = ascii::isAscii(key);
+    if (ascii && asciiKeys_.contains(ascii::upper(key))) return true;
+    if (ascii && otherKeys_ == 0) return false;
     for (const auto& e : items_)
-        if (!e.key.empty() && vb::EqualsText(e.key, key)) return true;
+        if (!e.key.empty() && (!ascii || !ascii::isAscii(e.key)) && vb::EqualsText(e.key, key)) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 // without regard to case. Business classes keep their child objects in one (ReqItems, POItems ...).
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/com/Dispatch.h"
@@ -30,8 +31,14 @@ private:
         std::string key;  // empty: no key
     };
     std::size_t position(const Variant& index) const;
+    void forgetKey(const std::string& key);
 
     std::vector<Entry> items_;
+    // The ASCII keys in upper case, so a key is found at once among thousands of items (a response's
+    // lines are added under keys one by one); the others are compared one by one, as the text rules
+    // for them are not a simple case fold.
+    std::unordered_set<std::string> asciiKeys_;
+    std::size_t otherKeys_ = 0;
 };
 
 }  // namespace kx

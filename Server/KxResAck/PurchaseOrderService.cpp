@@ -1,5 +1,10 @@
 #include "Server/KxResAck/PurchaseOrderService.h"
 
+#include <array>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/AsciiText.h"
@@ -37,8 +42,39 @@ struct ToleranceRule {
     Variant qtyMin, qtyMax;
 };
 
-ToleranceRule ruleOf(ado::Recordset& row) {
-    const auto column = [&](const char* name) { return row.Collect(Variant(name)); };
+// The columns of a rule row, as the rule procedures answer them.
+constexpr std::array<const char*, 8> kRuleColumns{"ToleranceID",         "ToleranceName",         "UnitPriceType",
+                                                  "PriceToleranceMinValue", "PriceToleranceMaxValue", "OrderQtyType",
+                                                  "QtyToleranceMinValue",   "QtyToleranceMaxValue"};
+
+// One rule row's values as read, converted only when its line is checked (as a row read for that line
+// alone would be), so a rule no line of the pass reaches fails nothing.
+using RuleRow = std::array<Variant, kRuleColumns.size()>;
+
+Variant columnOf(const RuleRow& row, std::string_view name) {
+    for (std::size_t i = 0; i < kRuleColumns.size(); ++i)
+        if (name == kRuleColumns[i]) return row[i];
+    return Variant();
+}
+
+// The first rule row of each line of the order (the one that line's own query answers), read in one
+// query; empty when it fails, so each line asks on its own and fails as it always has.
+std::unordered_map<std::int16_t, RuleRow> rulesOfLines(ResAckAccess& data, const std::shared_ptr<IKxSession>& session,
+                                                      std::int32_t poId) {
+    std::unordered_map<std::int16_t, RuleRow> rules;
+    const auto rows = data.GetOrderTolerances(session, poId);
+    if (!rows) return rules;
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const std::int16_t line = vb::CInt(rows->Collect(Variant("LineNum")));
+        if (rules.contains(line)) continue;
+        RuleRow row;
+        for (std::size_t i = 0; i < kRuleColumns.size(); ++i) row[i] = rows->Collect(Variant(kRuleColumns[i]));
+        rules.emplace(line, std::move(row));
+    }
+    return rules;
+}
+
+ToleranceRule ruleOf(const std::function<Variant(const char*)>& column) {
     ToleranceRule rule;
     rule.id = vb::CLng(column("ToleranceID"));
     rule.name = vb::CStr(column("ToleranceName"));
@@ -176,6 +212,8 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
             raiseAgain(*reconciliation);
         }
         ResAckAccess data(transaction_);
+        // Read once, when the first line with a price or availability error asks for its rule.
+        std::optional<std::unordered_map<std::int16_t, RuleRow>> rules;
         const auto items = reconciliation->ReconcileItems();
         const std::int32_t count = items->Count();
         for (std::int32_t i = 1; i <= count; ++i) {
@@ -187,17 +225,29 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
             const std::int32_t availability = vb::CLng(item->Property("AvailabilityErrorID"));
             if (price == 23 || availability == 2) {
                 trace("There are tolerance price error or availability error for the item Line Number " + lineText);
-                const auto rows = data.GetTolerances(session, poId, line);
-                if (!data.Error()->Description().empty()) {
-                    trace("No tolerance record for this item Line Number " + lineText);
-                    ++notTolerable;
+                if (!rules) {
+                    ResAckAccess all(transaction_);
+                    rules = rulesOfLines(all, session, poId);
                 }
-                if (!rows) {
+                std::function<Variant(const char*)> column;
+                std::shared_ptr<ado::Recordset> rows;
+                if (const auto found = rules->find(line); found != rules->end()) {
+                    column = [&row = found->second](const char* name) { return columnOf(row, name); };
+                } else {
+                    // No rule row for the line (or none read): its own query, as for a single line.
+                    rows = data.GetTolerances(session, poId, line);
+                    if (!data.Error()->Description().empty()) {
+                        trace("No tolerance record for this item Line Number " + lineText);
+                        ++notTolerable;
+                    }
+                    if (rows) column = [&rows](const char* name) { return rows->Collect(Variant(name)); };
+                }
+                if (!column) {
                     ++notTolerable;
                 } else {
                     trace("There are  tolerance record for this item Line Number " + lineText +
-                          "Toleranc Name : " + vb::CStr(rows->Collect(Variant("ToleranceName"))));
-                    const ToleranceRule rule = ruleOf(*rows);
+                          "Toleranc Name : " + vb::CStr(column("ToleranceName")));
+                    const ToleranceRule rule = ruleOf(column);
                     const std::string named = lineText + "Toleranc Name : " + rule.name;
                     if (price > 0) {
                         const bool ok = TolerateField(item->Property("UnitPrice"), item->Property("ActualPrice"),

@@ -160,6 +160,14 @@ std::shared_ptr<ado::Recordset> ResAckAccess::GetTolerances(const std::shared_pt
     });
 }
 
+std::shared_ptr<ado::Recordset> ResAckAccess::GetOrderTolerances(const std::shared_ptr<IKxSession>& p_Session,
+                                                                 std::int32_t p_POID) {
+    return run("GetOrderTolerances", [&] {
+        bool noRows = false;
+        return rowsOf(p_Session, "BorgCommodityTolerance_LstOrder", {{Variant(p_POID)}}, noRows);
+    });
+}
+
 bool ResAckAccess::UpdatePOLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                const Variant& p_Source, const Variant& p_Category, const Variant& p_Comment) {
     return writes("UpdatePOLog", p_Session, [&](IMDataAccess& data) {

@@ -41,6 +41,10 @@ public:
     // The tolerance rule of the order line; no rule is an empty recordset and a success.
     std::shared_ptr<ado::Recordset> GetTolerances(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                                   std::int16_t p_LineNum);
+    // The tolerance rules of all the order's lines at once, in line order: each line's first row is the
+    // rule GetTolerances answers for it; a line without a rule has no row.
+    std::shared_ptr<ado::Recordset> GetOrderTolerances(const std::shared_ptr<IKxSession>& p_Session,
+                                                       std::int32_t p_POID);
     // One order-log entry: source, category, comment.
     bool UpdatePOLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant& p_Source,
                      const Variant& p_Category, const Variant& p_Comment);

@@ -3,6 +3,8 @@
 #include "Platform/com/Collection.h"
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 
 namespace kx {
 namespace {
@@ -129,6 +131,36 @@ TEST(Collection, PositionsKeysAndErrors) {
     c->Remove(Variant("KeyA"));
     EXPECT_EQ(vb::CStr(callMember(c, "", {Variant(2)})), "b");
     EXPECT_EQ(c->enumerate().size(), 2u);
+}
+
+// Keys among thousands of items, in any letter case, ASCII or not, and after a removal.
+TEST(Collection, FindsKeysAmongManyAndAfterRemoval) {
+    auto c = std::make_shared<Collection>();
+    for (int i = 1; i <= 3000; ++i) c->Add(Variant(i), Variant("Line" + std::to_string(i)));
+    c->Add(Variant("summer"), Variant("\xC3\x89t\xC3\xA9"));  // "Ete" with accents
+    c->Remove(Variant("LINE7"));
+    c->Add(Variant(7), Variant("line7"), Variant::missing(), Variant(6));
+    c->Remove(Variant(3000));
+    struct Case {
+        std::string key;
+        bool present;
+    };
+    const Case cases[] = {
+        {"LINE2999", true},
+        {"line7", true},
+        {"Line3000", false},
+        {"Line 1", false},
+        {"\xC3\x89t\xC3\xA9", true},
+        {"\xC3\x89T\xC3\x89", vb::EqualsText("\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\x89")},
+    };
+    for (const Case& k : cases) EXPECT_EQ(c->Exists(k.key), k.present) << k.key;
+    EXPECT_EQ(vb::CLng(c->Item(Variant("LINE7"))), 7);
+    EXPECT_EQ(vb::CLng(c->Item(Variant(7))), 7);
+    EXPECT_EQ(errorOf([&] { c->Add(Variant("x"), Variant("lInE12")); }), 457);
+    c->Remove(Variant("\xC3\x89t\xC3\xA9"));
+    EXPECT_FALSE(c->Exists("\xC3\x89t\xC3\xA9"));
+    c->Add(Variant("again"), Variant("Line3000"));
+    EXPECT_EQ(c->Count(), 3000);
 }
 
 }  // namespace
