@@ -112,6 +112,42 @@ TEST_P(PurchaseOrderServiceTest, EndsThePassAtTheFirstIntolerableLine) {
     EXPECT_NE(std::find(trace_->types.begin(), trace_->types.end(), "1"), trace_->types.end()) << "traced as an error";
 }
 
+// Each line is checked against its own rule when the lines' commodities have different ones: line 1
+// (paper) by "Small Amounts" (1.00 either way), line 2 by the organization's "Five Percent".
+TEST_P(PurchaseOrderServiceTest, ChecksEachLineAgainstItsCommoditysRule) {
+    sql("INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (NULL, 1, 2, 'Paper')");
+    const std::int32_t paper = number("SELECT MAX(CommodityID) FROM Commodity");
+    sql("UPDATE POItem SET CommodityID = ? WHERE POID = ? AND LineNum = 1", {Variant(paper), Variant(po_)});
+    rule(paper, 3);
+    rule(0, 2);
+    struct Case {
+        const char* name;
+        std::vector<ResponseLine> lines;
+        std::string outcome;
+        std::string trace;
+    };
+    const Case cases[] = {
+        {"line 1 by its commodity's amount",
+         {{"1", 2, 0, 5.4, "23"}, {"2", 10, 0, 0.26, "23"}},
+         "RESEND",
+         "Price is  tolerant for Line Number 1Toleranc Name : Small Amounts"},
+        {"line 2 by the organization's percentage",
+         {{"1", 2, 0, 4.5, "23"}, {"2", 10, 0, 1.2, "23"}},
+         "ADJUST",
+         "Price is not tolerant for Line Number 2Toleranc Name : Five Percent"},
+        {"line 1 outside its commodity's amount",
+         {{"1", 2, 0, 5.51, "23"}, {"2", 10, 0, 0.26, "23"}},
+         "ADJUST",
+         "Price is not tolerant for Line Number 1Toleranc Name : Small Amounts"},
+    };
+    for (const Case& c : cases) {
+        trace_->messages.clear();
+        EXPECT_EQ(apply(header("Changed"), lines(c.lines)), "") << c.name;
+        EXPECT_EQ(orderStatus(), c.outcome) << c.name;
+        EXPECT_EQ(traced(c.trace), 1u) << c.name;
+    }
+}
+
 // A failure anywhere, the last step included, leaves the order as it was: no reconciliation, no log.
 TEST_P(PurchaseOrderServiceTest, AFailingStepChangesNothing) {
     rule(0, 1);
