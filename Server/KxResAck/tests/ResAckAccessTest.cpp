@@ -108,6 +108,52 @@ TEST_P(ResAckAccessTest, AFailingLineLeavesNothing) {
     EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "");
 }
 
+// A response line stored on its own: refused while the reconciliation is missing or accepted (its own
+// refusals before the line's), stored while it is open.
+TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
+    ResAckAccess opened;
+    ASSERT_TRUE(opened.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines({{"1", 2}}))) << failure(opened);
+    const auto store = [&](std::int32_t line) {
+        const auto data = make<IMDataAccess>("KxUtility03.MDataAccess");
+        data->setConnString(db().connectionString());
+        EXPECT_TRUE(data->ConnectionOpen(" "));
+        data->BeginTrans();
+        const bool stored = data->SqlExecSp(
+            "ReconcilePOItem_Upd_Response",
+            {{Variant(po_), Variant(line), Variant(2), Variant(2), Variant(0), Variant(2), Variant(4.75), Variant(""),
+              Variant("23"), Variant(""), Variant("")}});
+        const std::string error = stored ? "" : data->Error()->Description();
+        if (stored) data->CommitTrans();
+        else data->RollbackTrans();
+        return error;
+    };
+    const std::string accepted =
+        "UPDATE ReconcilePO SET ReconcileStatusID = (SELECT ReconcileStatusID FROM ReconcileStatus "
+        "WHERE VelmoraCode = 'RECONCILED') WHERE POID = ?";
+    struct Case {
+        const char* name;
+        std::vector<std::string> arrange;
+        std::int32_t line;
+        const char* error;  // the start of the refusal; "" stored
+    };
+    const Case cases[] = {
+        {"open", {}, 1, ""},
+        {"open, no such line", {}, 9, "No reconciliation line 9"},
+        {"accepted", {accepted}, 1, "The reconciliation of this purchase order has been accepted"},
+        {"accepted, no such line", {}, 9, "The reconciliation of this purchase order has been accepted"},
+        {"missing",
+         {"DELETE FROM ReconcilePOItem WHERE POID = ?", "DELETE FROM ReconcilePO WHERE POID = ?"},
+         1,
+         "This purchase order has no reconciliation."},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& statement : c.arrange) sql(statement, {Variant(po_)});
+        const std::string error = store(c.line);
+        if (*c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+        else EXPECT_EQ(error, "") << c.name;
+    }
+}
+
 TEST_P(ResAckAccessTest, MarksLogsAndFindsOrders) {
     struct Case {
         const char* name;
