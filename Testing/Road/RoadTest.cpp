@@ -16,10 +16,12 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/UICat.h"
 #include "Server/KxUI/UIReq.h"
+#include "Server/KxUI/UIRcv.h"
 #include "Server/KxUI/UISession.h"
 #include "Server/KxUI/UIWF.h"
 #include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Server/References/KxPO03.h"
 #include "Server/References/KxReq03.h"
 #include "Testing/ProductTesting.h"
 
@@ -153,6 +155,67 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
         ASSERT_TRUE(step.act()) << step.name << ": " << recorded(demo->Req()->Error()) << " / "
                                 << recorded(demo->WF()->Error());
         EXPECT_EQ(stateOf(demo, req()), step.expected) << step.name;
+    }
+
+    // The orders, one for each supplier, with their lines' totals.
+    struct Order {
+        std::int32_t id, supplier;
+        std::string total;
+        bool operator==(const Order& o) const { return supplier == o.supplier && total == o.total; }
+    };
+    std::vector<Order> orders;
+    const auto poRows = make<IRequisition>("KxReq03.Requisition")->GetReqPOs(s, req());
+    ASSERT_TRUE(poRows) << "the orders";
+    for (; !poRows->Eof(); poRows->MoveNext())
+        orders.push_back({vb::CLng(poRows->Collect(Variant("POID"))), vb::CLng(poRows->Collect(Variant("SupplierID"))),
+                          vb::CStr(vb::CCur(poRows->Collect(Variant("TotalAmtDue"))))});
+    ASSERT_EQ(orders.size(), 2u) << "the orders";
+    const std::vector<Order> expectedOrders = {{0, desk->supplier, "112500"}, {0, otherSupplier, "158"}};
+    EXPECT_TRUE(std::is_permutation(orders.begin(), orders.end(), expectedOrders.begin()))
+        << "the orders: one for the desks, one for the special line";
+    const std::int32_t deskOrder = orders[0].supplier == desk->supplier ? orders[0].id : orders[1].id;
+
+    // The desk order sent, then received in two deliveries through the receiving page.
+    const auto receive = [&](bool everything) {
+        const auto rcv = demo->Rcv();
+        const auto header = rcv->GetReceiptHdr(s, deskOrder, custom);
+        const auto lines = rcv->GetReceiptItems(s, deskOrder, everything, custom);
+        if (!header || !lines) return false;
+        if (!everything) {
+            lines->setCollect(Variant("UIDisplay_ReceivedQty"), Variant("1"));
+            lines->setCollect(Variant("UIDisplay_PackingSlipQty"), Variant("1"));
+            lines->Update();
+        }
+        return rcv->SubmitReceipt(s, header, lines, custom) > 0;
+    };
+    struct OrderState {
+        std::int32_t status, receiveStatus, receipts;
+        bool operator==(const OrderState&) const = default;
+    };
+    const auto orderState = [&] {
+        const auto po = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+        EXPECT_TRUE(po->GetHeader(s, deskOrder, false)) << po->Error()->Description();
+        const auto receipts = demo->Rcv()->GetReceiptHdrListRs(s, deskOrder, custom);
+        return OrderState{vb::CLng(po->Header()->Property("POStatusID")),
+                          vb::CLng(po->Header()->Property("ReceiveStatusID")), countOf(receipts)};
+    };
+    struct OrderStep {
+        const char* name;
+        std::function<bool()> act;
+        OrderState expected;
+    };
+    const std::vector<OrderStep> delivery = {
+        {"the desk order sent to its supplier",
+         [&] { return make<IPurchaseOrder>("KxPO03.PurchaseOrder")->UpdatePOStatus(s, deskOrder, 2); }, {2, 1, 0}},
+        {"one desk received", [&] { return receive(false); }, {2, 2, 1}},
+        {"the rest received", [&] { return receive(true); }, {2, 3, 2}},
+    };
+    for (const OrderStep& step : delivery) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(step.act()) << step.name << ": " << recorded(demo->Rcv()->Error());
+        const OrderState got = orderState();
+        EXPECT_EQ(got, step.expected) << step.name << ": status " << got.status << ", receive status "
+                                      << got.receiveStatus << ", receipts " << got.receipts;
     }
 }
 
