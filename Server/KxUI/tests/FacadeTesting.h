@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Object.h"
+#include "Platform/com/Vb.h"
 #include "Platform/win/EventLog.h"
 #include "Server/References/KxUtility03.h"
 #include "Testing/ScopedClass.h"
@@ -42,6 +44,15 @@ inline ScopedClass unavailable(const std::string& progId) {
 inline std::string recorded(const std::shared_ptr<IKxError>& error) {
     if (!error) return "Nothing";
     return std::to_string(error->Number()) + " at [" + error->Location() + "] " + error->Description();
+}
+
+// A column of the current row as text, and a column of every row (the recordset left on its first row).
+inline std::string fieldText(ado::Recordset& rs, const char* column) { return vb::CStr(rs.Collect(Variant(column))); }
+inline std::vector<std::string> columnTexts(ado::Recordset& rs, const char* name) {
+    std::vector<std::string> values;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) values.push_back(fieldText(rs, name));
+    rs.MoveFirst();
+    return values;
 }
 
 inline std::vector<win::EventLogEntry> eventLog() { return win::EventLog().entries(); }

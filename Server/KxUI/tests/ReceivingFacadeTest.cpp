@@ -51,13 +51,8 @@ protected:
         return db().connect()->session().scalar(query, params);
     }
     std::string failureOf() { return recorded(ui_->Error()); }
-    static std::string text(ado::Recordset& rs, const char* column) { return vb::CStr(rs.Collect(Variant(column))); }
-    static std::vector<std::string> column(ado::Recordset& rs, const char* name) {
-        std::vector<std::string> values;
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) values.push_back(text(rs, name));
-        rs.MoveFirst();
-        return values;
-    }
+    static constexpr auto text = &fieldText;
+    static constexpr auto column = &columnTexts;
     static std::size_t count(const std::vector<std::string>& calls, const std::string& member) {
         return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), member));
     }

@@ -43,13 +43,8 @@ protected:
     Variant custom_ = Variant("from the page");
 
     std::string failureOf() { return recorded(ui_->Error()); }
-    static std::string text(ado::Recordset& rs, const char* column) { return vb::CStr(rs.Collect(Variant(column))); }
-    static std::vector<std::string> column(ado::Recordset& rs, const char* name) {
-        std::vector<std::string> values;
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) values.push_back(text(rs, name));
-        rs.MoveFirst();
-        return values;
-    }
+    static constexpr auto text = &fieldText;
+    static constexpr auto column = &columnTexts;
     static std::vector<std::string> fieldNames(ado::Recordset& rs) {
         std::vector<std::string> names;
         for (std::int32_t i = 0; i < rs.Fields()->Count(); ++i) names.push_back(rs.Fields()->Item(Variant(i))->Name());
