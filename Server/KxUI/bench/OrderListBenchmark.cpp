@@ -1,5 +1,5 @@
 // The two paged order lists of the order pages beside what they cannot do without, for a user who sees
-// 1,000, then 10,000, then 100,000 sent orders, on both engines in one run:
+// 1,000, 10,000 or 100,000 sent orders (one size a run, the first argument), on both engines in one run:
 // - UIPO.GetPOListPage and UIRcv.GetReceiveListPage called by name, the first page (0) and the last (-1);
 // - the floor: the service's own list call for the same user ("KxPO03.PurchaseOrder".GetList,
 //   "KxRcv03.POReceipt".GetDocHdrList), which asks the privilege and returns the whole list;
@@ -7,8 +7,8 @@
 //   privilege's values, read into a client-side recordset on a connection held open.
 // What a page costs beyond its floor is the page itself: the configuration reads and the page's copy.
 //
-//   build-release/bin/kxui_order_bench                          SQLite
-//   scripts/with-postgres build-release/bin/kxui_order_bench    SQLite and PostgreSQL
+//   build-release/bin/kxui_order_bench 10000                          SQLite
+//   scripts/with-postgres build-release/bin/kxui_order_bench 10000    SQLite and PostgreSQL
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,11 +27,9 @@ namespace {
 using namespace kx;
 using namespace kx::bench;
 
-constexpr long kSizes[] = {1000, 10000, 100000};
-
 // Grows the demonstration organization's sent orders of the demonstration user to `total`, a day apart,
 // each with an amount due in dollars.
-void growOrders(test::TestDatabase& db, long from, long total) {
+void growOrders(test::TestDatabase& db, long from, long total) {  // orders from+1 .. total
     auto connection = db.connect();
     auto& s = connection->session();
     s.begin(ado::adXactReadCommitted);
@@ -120,22 +118,19 @@ void registerSize(const EngineDatabase& e, long size) {
 
 }  // namespace
 
+// One size a run (the first argument after the benchmark's own flags; 10,000 without one): a second
+// run of the registered benchmarks in one process is not something the benchmark library holds up to.
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    const long size = argc > 1 ? std::stol(argv[1]) : 10000;
     test::ScopedHome home;
     std::vector<EngineDatabase> engines = productDatabases();
-    long loaded = 0;
-    // One round per size: the orders grown on every engine, the round registered, run and cleared.
-    for (const long size : kSizes) {
-        for (auto& e : engines) {
-            growOrders(*e.db, loaded, size);
-            registerSize(e, size);
-        }
-        loaded = size;
-        std::fprintf(stderr, "== %ld orders\n", size);
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::ClearRegisteredBenchmarks();
+    for (auto& e : engines) {
+        growOrders(*e.db, 0, size);
+        registerSize(e, size);
     }
+    std::fprintf(stderr, "== %ld orders\n", size);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
