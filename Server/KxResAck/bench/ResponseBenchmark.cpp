@@ -25,6 +25,7 @@
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RowSource.h"
 #include "Testing/RecordingCollector.h"
 #include "Testing/RecordingTrace.h"
 #include "Testing/ScopedHome.h"
@@ -54,9 +55,9 @@ std::int32_t sentOrder(const TestDatabase& db, const std::string& reference) {
     const std::int32_t po = vb::CLng(s.scalar("SELECT MAX(POID) FROM PO"));
     s.execute(
         "INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
-        "CurrencyCode) WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-            std::to_string(kLines) +
-            ") SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ?",
+        "CurrencyCode) " +
+            test::numbers(kLines) +
+            "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ?",
         {Variant(po)});
     s.execute("INSERT INTO DispatchLog (RefID, EboID, POID) VALUES (?, 1, ?)", {Variant(reference), Variant(po)});
     return po;

@@ -18,8 +18,11 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxUtility03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RowSource.h"
 
 namespace kx::bench {
+
+using test::numbers;
 
 struct EngineDatabase {
     std::unique_ptr<test::TestDatabase> db;
@@ -37,11 +40,6 @@ inline std::vector<EngineDatabase> productDatabases() {
         engines.push_back({std::make_unique<test::TestDatabase>(engine, &product), name});
     }
     return engines;
-}
-
-// The numbers 1..n as a row source both engines know.
-inline std::string numbers(long n) {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
 }
 
 // The demonstration user's session on the database, as the facade's calls take it.

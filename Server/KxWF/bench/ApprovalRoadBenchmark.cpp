@@ -38,6 +38,7 @@
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RowSource.h"
 #include "Testing/SignedInSession.h"
 
 namespace {
@@ -46,11 +47,6 @@ using namespace kx;
 using namespace kx::test;
 
 constexpr int kLines = 10;
-
-// The numbers 1..n as a row source both engines know.
-std::string numbers(long n) {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
-}
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;

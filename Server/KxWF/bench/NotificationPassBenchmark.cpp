@@ -29,6 +29,7 @@
 #include "Platform/win/ProfileFile.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RowSource.h"
 
 namespace {
 
@@ -36,10 +37,6 @@ using namespace kx;
 using namespace kx::test;
 
 constexpr long kDue = 1000;
-
-std::string numbers(long n) {
-    return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(n) + ") ";
-}
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
