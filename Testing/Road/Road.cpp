@@ -6,9 +6,11 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxUI/UIAttach.h"
 #include "Server/KxUI/UICat.h"
 #include "Server/KxUI/UIRcv.h"
 #include "Server/KxUI/UIReq.h"
+#include "Server/KxUI/UISF.h"
 #include "Server/KxUI/UIWF.h"
 #include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/KxUI/tests/RequisitionFacadeTesting.h"
@@ -43,6 +45,8 @@ Road::Road(std::string connectionString, std::int32_t root, Users users)
     demo_ = signIn(users.demo);
     manager_ = signIn(users.manager);
     director_ = signIn(users.director);
+    if (users.controller) controller_ = signIn(users.controller);
+    if (users.auditor) auditor_ = signIn(users.auditor);
 }
 
 std::shared_ptr<ui::UISession> Road::signIn(std::int32_t user) {
@@ -58,21 +62,27 @@ std::int32_t Road::reqId() const { return vb::CLng(reqId_); }
 
 std::string Road::failures() const {
     std::string text = lastFailure_;
-    for (const auto& page : {demo_, manager_, director_})
-        text += " / req " + recorded(page->Req()->Error()) + " / wf " + recorded(page->WF()->Error()) + " / rcv " +
-                recorded(page->Rcv()->Error());
+    for (const auto& page : {demo_, manager_, director_, controller_, auditor_})
+        if (page)
+            text += " / req " + recorded(page->Req()->Error()) + " / wf " + recorded(page->WF()->Error()) + " / rcv " +
+                    recorded(page->Rcv()->Error()) + " / attach " + recorded(page->Attach()->Error()) + " / sf " +
+                    recorded(page->SF()->Error());
     return text;
 }
 
-Search Road::searchKeyword(const char* keyword) {
+Search Road::searchKeyword(const char* keyword) { return listParts(keyword, 0); }
+
+// The search page's part list: by keyword, or by commodity with its subtree.
+Search Road::listParts(const std::string& keyword, std::int32_t commodity) {
     const auto cat = demo_->Cat();
     Search found;
-    const auto rows =
-        cat->ListParts(session(), keyword, false, 0, "", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3);
+    const auto rows = cat->ListParts(session(), keyword, false, 0, "", "", "", 0, "", commodity, commodity != 0, "", "",
+                                     "USD", "en", "", 3);
     if (!rows) return found;
     for (; !rows->Eof(); rows->MoveNext())
         found.parts.push_back({vb::UCase(vb::CStr(rows->Collect(Variant("SupplierPartNum")))),
-                               vb::CLng(rows->Collect(Variant("SupplierID")))});
+                               vb::CLng(rows->Collect(Variant("SupplierID"))),
+                               vb::CLng(rows->Collect(Variant("PartBaseID")))});
     found.recordCount = cat->RecordCount();
     found.ok = true;
     return found;
@@ -83,21 +93,14 @@ bool Road::addCatalogueLine(const char* partNum, const char* extension, const ch
     return demo_->Req()->AddItemFastAdd(session(), reqId_, 0, partNum, extension, qty, uom, line, form, custom);
 }
 
-// The facade has no member for a special line: the requisition page's own object adds it.
+// The special request page: the price and quantity as the user types them.
 bool Road::addSpecialLine(std::int32_t supplier, const char* description, std::int64_t priceInTenThousandths,
                           std::int32_t qty) {
-    const auto special = make<IRequisition>("KxReq03.Requisition");
-    const auto item = special->Item();
-    item->LetProperty("ReqID", reqId_);
-    item->LetProperty("SupplierPartNum", Variant(std::string()));
-    item->LetProperty("SupplierID", Variant(supplier));
-    item->LetProperty("PartDesc", Variant(std::string(description)));
-    item->LetProperty("UnitPrice", Variant(Currency{priceInTenThousandths}));
-    item->LetProperty("OrderQty", Variant(qty));
-    item->LetProperty("CurrencyCode", Variant(std::string("USD")));
-    if (special->AddItemSpecialRequest(session(), "")) return true;
-    lastFailure_ = "special line: " + special->Error()->Description();
-    return false;
+    const std::string price = std::to_string(priceInTenThousandths / 10000) + "." +
+                              std::to_string(10000 + priceInTenThousandths % 10000).substr(1);
+    Variant line, form, custom = Variant::missing();
+    return demo_->Req()->AddItemSpecialRequest(session(), reqId_, supplier, "", "", "", std::to_string(qty), "EA", 0,
+                                               "", 0, "", Variant(price), "USD", description, line, form, custom);
 }
 
 // Submitted into approval: no order is made yet.

@@ -18,6 +18,7 @@ namespace kx::road {
 // The users of the demonstration organization who walk the road, by their user ids.
 struct Users {
     std::int32_t demo = 0, manager = 0, director = 0;
+    std::int32_t controller = 0, auditor = 0;  // the ad hoc approver and the reviewer (0: not signed in)
 };
 
 // What the components answer about the requisition after a step.
@@ -38,10 +39,22 @@ struct OrderState {
 };
 std::ostream& operator<<(std::ostream& out, const OrderState& s);
 
+// --- The requisition up to its orders: what the approval pages and the mail out-box show after a step.
+using Texts = std::vector<std::string>;
+struct ApprovalState {
+    ReqState req;
+    Texts mails;      // the mails written since the last look, sorted, as Road::mails shows them
+    Texts map;        // the approval map's boxes in order, as Road::map shows them
+    Texts reviewers;  // the review list: "name: comments"
+    bool operator==(const ApprovalState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ApprovalState& s);
+
 // A part a catalogue search found.
 struct Found {
     std::string partNum;  // upper case
     std::int32_t supplier = 0;
+    std::int32_t partBase = 0;
 };
 struct Search {
     std::vector<Found> parts;
@@ -55,6 +68,11 @@ struct Order {
     std::string total;
 };
 
+// The ad hoc approver ("controller") and the reviewer ("auditor") the road asks for: users of the
+// organization who read, edit and approve its requisitions, entered as the administration (outside this
+// system) enters users. Answers Users with their two ids filled.
+Users withColleagues(const std::string& connectionString, std::int32_t root, Users users);
+
 class Road {
 public:
     Road(std::string connectionString, std::int32_t root, Users users);
@@ -63,6 +81,8 @@ public:
     const std::shared_ptr<ui::UISession>& demo() const { return demo_; }
     const std::shared_ptr<ui::UISession>& manager() const { return manager_; }
     const std::shared_ptr<ui::UISession>& director() const { return director_; }
+    const std::shared_ptr<ui::UISession>& controller() const { return controller_; }
+    const std::shared_ptr<ui::UISession>& auditor() const { return auditor_; }
     std::int32_t reqId() const;
     // The failures the facade classes recorded, for the message of a failed step.
     std::string failures() const;
@@ -77,6 +97,36 @@ public:
     ReqState reqState();
     std::vector<Order> orders();
 
+    // --- The requisition up to its orders (RoadRequisition.cpp): the catalogue by commodity, the
+    // favourites, a cost split, a line's attachment and smart-form values, an ad hoc approver and a
+    // reviewer in the chain, the workflow mails and the approval map.
+    // The parts of the commodity reached by the descriptions along the tree, as the search page lists them.
+    Search searchCommodity(const Texts& path);
+    bool addFavourite(std::int32_t partBase);
+    Texts favourites();  // "part base id: price" of the favourites page
+    bool addFavouriteLine(std::int32_t partBase, const char* qty);
+    // The line's cost over the cost centres the page lists, by their descriptions: {description, percent}.
+    bool splitCost(std::int32_t line, const std::vector<std::pair<std::string, std::string>>& shares);
+    Texts costSplit(std::int32_t line);  // "cost centre id: percent"
+    // A file uploaded into the attachment folder and recorded on the line; read back as
+    // "name (purpose) to supplier: file's text".
+    bool attach(std::int32_t line, const std::string& name, const std::string& content, const std::string& purpose);
+    Texts attachments(std::int32_t line);
+    bool saveFormValues(std::int32_t line, const Texts& names, const Texts& values);
+    Texts formValues(std::int32_t line);  // "name=value"
+    // The approver search of the approval page: the id of the one user it finds by login.
+    std::int32_t findApprover(const char* login);
+    bool addApproverAfter(std::int32_t step, std::int32_t approver);
+    bool addReviewer(std::int32_t reviewer);
+    bool comment(const std::shared_ptr<ui::UISession>& who, const char* text);
+    Texts reviewers();
+    // The mails taken out of the out-box: "addressee: subject: the body's first sentence".
+    Texts mails();
+    // The map's boxes in order: "step approver: state" or "reviewer: Reviewer", with " (comments)" where
+    // the box shows comments.
+    Texts map();
+    ApprovalState approvalState();
+
     // An order, from dispatch to its receipts.
     bool sendOrder(std::int32_t poId);
     bool receive(std::int32_t poId, bool everything);
@@ -84,11 +134,12 @@ public:
 
 private:
     std::shared_ptr<ui::UISession> signIn(std::int32_t user);
+    Search listParts(const std::string& keyword, std::int32_t commodity);
     std::shared_ptr<IKxSession> session() const { return demo_->Session(); }
 
     std::string connectionString_;
     std::int32_t root_;
-    std::shared_ptr<ui::UISession> demo_, manager_, director_;
+    std::shared_ptr<ui::UISession> demo_, manager_, director_, controller_, auditor_;
     Variant reqId_{0};
     std::string lastFailure_;
 };

@@ -1,12 +1,16 @@
 // A requisition along the road its users walk (Testing/Road/Road.h), on both engines: the demonstration
-// user signs in, searches the catalogue, puts a catalogue line and a special line into a requisition and
-// submits it into approval; the manager and then the director approve it, the last approval turns it into
-// orders of two suppliers, and the desk order is sent and received in two deliveries. After each step its
-// state is read back through the components, and a failure names the step.
+// user signs in, searches the catalogue by keyword and by commodity, puts a catalogue line, a favourite
+// and a special line into a requisition, splits the desk's cost, attaches a file and fills a form on its
+// line, and submits it into approval; the controller is added after the manager and the auditor reviews;
+// the manager, the controller and the director approve it, each step's mails and the approval map are
+// read back, the last approval turns it into orders of two suppliers, and the desk order is sent and
+// received in two deliveries. After each step its state is read back through the components, and a
+// failure names the step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +21,10 @@
 namespace kx::test {
 namespace {
 
+using road::ApprovalState;
 using road::OrderState;
 using road::ReqState;
+using road::Texts;
 
 class RoadTest : public ProductTest {
 protected:
@@ -26,7 +32,9 @@ protected:
         ProductTest::SetUp();
         if (IsSkipped()) return;
         const auto root = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
-        road_.emplace(db().connectionString(), root, road::Users{user("demo"), user("manager"), user("director")});
+        users_ = road::withColleagues(db().connectionString(), root,
+                                      road::Users{user("demo"), user("manager"), user("director")});
+        road_.emplace(db().connectionString(), root, users_);
     }
 
     std::int32_t user(const char* login) {
@@ -49,46 +57,168 @@ protected:
         }
     }
 
+    // Steps whose outcome one of the pages reads back as texts.
+    struct Check {
+        const char* name;
+        std::function<bool()> act;
+        std::function<Texts()> read;
+        Texts expected;
+    };
+    void check(const std::vector<Check>& steps) {
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            ASSERT_TRUE(step.act()) << step.name << ": " << road_->failures();
+            EXPECT_EQ(step.read(), step.expected) << step.name;
+        }
+    }
+
+    road::Users users_;
     std::optional<road::Road> road_;
 };
 
 TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     road::Road& r = *road_;
 
-    // The catalogue searched by keyword, as the search page asks it: the desk, and copy paper of the
-    // other supplier, whom the special line names.
-    const auto search = [&](const char* keyword) {
-        const road::Search found = r.searchKeyword(keyword);
-        EXPECT_TRUE(found.ok) << "keyword search '" << keyword << "': " << r.failures();
-        EXPECT_EQ(found.recordCount, static_cast<std::int32_t>(found.parts.size())) << "keyword search '" << keyword
-                                                                                     << "'";
-        return found.parts;
+    // The catalogue searched as the search page asks it, by keyword and by the commodity tree: the desk,
+    // and the paper and notebooks of the other supplier, whom the special line names.
+    struct Search {
+        const char* name;
+        std::function<road::Search()> act;
+        Texts expected;  // part numbers, sorted
     };
-    const auto desks = search("desk");
-    const auto desk =
-        std::find_if(desks.begin(), desks.end(), [](const road::Found& f) { return f.partNum == "DESK-160"; });
-    ASSERT_NE(desk, desks.end()) << "keyword search finds the desk";
-    const auto papers = search("paper");
-    ASSERT_FALSE(papers.empty()) << "keyword search finds paper";
-    const std::int32_t otherSupplier = papers.front().supplier;
-    ASSERT_NE(otherSupplier, desk->supplier) << "the paper comes from the other supplier";
+    const std::vector<Search> searches = {
+        {"keyword search for desks", [&] { return r.searchKeyword("desk"); }, {"DESK-160"}},
+        {"keyword search for paper", [&] { return r.searchKeyword("paper"); }, {"A4-500"}},
+        {"the desk's commodity, office furniture",
+         [&] {
+             return r.searchCommodity({"All commodities", "Office", "Office furniture"});
+         },
+         {"CHAIR-10", "DESK-160"}},
+        {"the commodity of paper and stationery",
+         [&] {
+             return r.searchCommodity({"All commodities", "Office", "Paper"});
+         },
+         {"A4-500", "NOTE_A5"}},
+    };
+    std::map<std::string, road::Found> found;
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.name);
+        const road::Search result = search.act();
+        EXPECT_TRUE(result.ok) << search.name << ": " << r.failures();
+        EXPECT_EQ(result.recordCount, static_cast<std::int32_t>(result.parts.size())) << search.name;
+        Texts parts;
+        for (const auto& part : result.parts) {
+            parts.push_back(part.partNum);
+            found[part.partNum] = part;
+        }
+        std::sort(parts.begin(), parts.end());
+        EXPECT_EQ(parts, search.expected) << search.name;
+    }
+    ASSERT_TRUE(found.count("DESK-160") && found.count("NOTE_A5")) << "the searches find the desk and the notebook";
+    const road::Found desk = found["DESK-160"], notebook = found["NOTE_A5"];
+    const std::int32_t otherSupplier = notebook.supplier;
+    ASSERT_NE(otherSupplier, desk.supplier) << "the notebook comes from the other supplier";
 
+    // The lines: the desk by its part number, the notebook through the favourites, a special line; the
+    // desk's cost split, its floor plan attached and its form filled on the line's pages.
+    walk<ReqState>({{"a catalogue line by the desk's part number",
+                     [&] { return r.addCatalogueLine("DESK-160", "OAK", "450", "EA"); },
+                     {-1, 1, "$112,500.00", 0, 0}}},
+                   [&] { return r.reqState(); });
+    check({{"the notebook added to the favourites",
+            [&] { return r.addFavourite(notebook.partBase); },
+            [&] { return r.favourites(); },
+            {"1002: $132.00", "1004: $3.00"}}});
     walk<ReqState>(
         {
-            {"a catalogue line by the desk's part number", [&] { return r.addCatalogueLine("DESK-160", "OAK", "450", "EA"); },
-             {-1, 1, "$112,500.00", 0, 0}},
+            {"a line from the favourites",
+             [&] { return r.addFavouriteLine(notebook.partBase, "10"); },
+             {-1, 2, "$112,530.00", 0, 0}},
             {"a special line the catalogue does not hold",
              [&] { return r.addSpecialLine(otherSupplier, "Ergonomic footrest, made to order", 395000, 4); },
-             {-1, 2, "$112,658.00", 0, 0}},
-            {"submission into approval", [&] { return r.submit(); }, {2, 2, "$112,658.00", 0, 0}},
-            {"the director before the manager is refused", [&] { return !r.approve(r.director(), 2, ""); },
-             {2, 2, "$112,658.00", 0, 0}},
-            {"the manager approves the first step", [&] { return r.approve(r.manager(), 1, "For the new floor"); },
-             {2, 2, "$112,658.00", 0, 1}},
-            {"the director approves the last step, which makes the orders",
-             [&] { return r.approve(r.director(), 2, ""); }, {6, 2, "$112,658.00", 2, 3}},
+             {-1, 3, "$112,688.00", 0, 0}},
         },
         [&] { return r.reqState(); });
+    check({
+        {"the desk's cost split over administration and engineering",
+         [&] {
+             return r.splitCost(1, {{"Administration", "60"}, {"Engineering", "40"}});
+         },
+         [&] { return r.costSplit(1); },
+         {"1001: 60", "1002: 40"}},
+        {"the floor plan attached to the desk's line",
+         [&] { return r.attach(1, "floor-plan.txt", "Desks along the windows, 12th floor", "Floor plan"); },
+         [&] { return r.attachments(1); },
+         {"floor-plan.txt (Floor plan) to supplier: Desks along the windows, 12th floor"}},
+        {"the desk's form filled",
+         [&] {
+             return r.saveFormValues(1, {"Finish", "Assembly"}, {"Oiled", "On site"});
+         },
+         [&] { return r.formValues(1); },
+         {"Finish=Oiled", "Assembly=On site"}},
+    });
+    if (HasFatalFailure()) return;
+
+    // Into approval: the manager, then the director; the controller added after the manager, the auditor
+    // as a reviewer. Each step's mails come out of the out-box, the map shows the chain's boxes and the
+    // review list its reviewers.
+    const std::string waiting = "requires your attention", total = "$112,688.00";
+    const auto mailTo = [](const char* who, const char* sentence) {
+        return std::string(who) + "@example.com: Zentavo Email Notification: " + sentence;
+    };
+    const std::string toApprove = "You have a requisition in your approval inbox that " + waiting + ".";
+    const Texts twoSteps = {"1 Demonstration Manager: Pending", "2 Demonstration Director: Waiting"};
+    const Texts threeSteps = {"1 Demonstration Manager: Pending", "3 Demonstration Controller: Waiting",
+                              "2 Demonstration Director: Waiting", "Demonstration Auditor: Reviewer"};
+    walk<ApprovalState>(
+        {
+            {"submission into approval",
+             [&] { return r.submit(); },
+             {{2, 3, total, 0, 0}, {mailTo("manager", toApprove.c_str())}, twoSteps, {}}},
+            {"the controller found and added after the manager",
+             [&] { return r.addApproverAfter(1, r.findApprover("controller")); },
+             {{2, 3, total, 0, 0}, {}, Texts(threeSteps.begin(), threeSteps.end() - 1), {}}},
+            {"the auditor added as a reviewer",
+             [&] { return r.addReviewer(users_.auditor); },
+             {{2, 3, total, 0, 0},
+              {mailTo("auditor", "You have a requisition in your review inbox.")},
+              threeSteps,
+              {"Demonstration Auditor: "}}},
+            {"the director before the manager is refused",
+             [&] { return !r.approve(r.director(), 2, ""); },
+             {{2, 3, total, 0, 0}, {}, threeSteps, {"Demonstration Auditor: "}}},
+            {"the manager approves the first step",
+             [&] { return r.approve(r.manager(), 1, "For the new floor"); },
+             {{2, 3, total, 0, 1},
+              {mailTo("controller", toApprove.c_str())},
+              {"1 Demonstration Manager: Approved (comments)", "3 Demonstration Controller: Pending",
+               "2 Demonstration Director: Waiting", "Demonstration Auditor: Reviewer"},
+              {"Demonstration Auditor: "}}},
+            {"the auditor comments",
+             [&] { return r.comment(r.auditor(), "Within the floor's budget"); },
+             {{2, 3, total, 0, 2},
+              {},
+              {"1 Demonstration Manager: Approved (comments)", "3 Demonstration Controller: Pending",
+               "2 Demonstration Director: Waiting", "Demonstration Auditor: Reviewer (comments)"},
+              {"Demonstration Auditor: Comments: Within the floor's budget"}}},
+            {"the controller approves in their place",
+             [&] { return r.approve(r.controller(), 3, ""); },
+             {{2, 3, total, 0, 3},
+              {mailTo("director", toApprove.c_str())},
+              {"1 Demonstration Manager: Approved (comments)", "3 Demonstration Controller: Approved",
+               "2 Demonstration Director: Pending", "Demonstration Auditor: Reviewer (comments)"},
+              {"Demonstration Auditor: Comments: Within the floor's budget"}}},
+            {"the director approves the last step, which makes the orders",
+             [&] { return r.approve(r.director(), 2, ""); },
+             {{6, 3, total, 2, 5},
+              {mailTo("demo",
+                      "Your requisition has completed the approval process and a Purchase Order has been "
+                      "created.")},
+              {"1 Demonstration Manager: Approved (comments)", "3 Demonstration Controller: Approved",
+               "2 Demonstration Director: Approved", "Demonstration Auditor: Reviewer (comments)"},
+              {"Demonstration Auditor: Comments: Within the floor's budget"}}},
+        },
+        [&] { return r.approvalState(); });
     if (HasFatalFailure()) return;
 
     // The orders, one for each supplier, with their lines' totals.
@@ -97,10 +227,10 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const auto same = [](const road::Order& a, const road::Order& b) {
         return a.supplier == b.supplier && a.total == b.total;
     };
-    const std::vector<road::Order> expectedOrders = {{0, desk->supplier, "112500"}, {0, otherSupplier, "158"}};
+    const std::vector<road::Order> expectedOrders = {{0, desk.supplier, "112500"}, {0, otherSupplier, "188"}};
     EXPECT_TRUE(std::is_permutation(orders.begin(), orders.end(), expectedOrders.begin(), same))
         << "the orders: one for the desks, one for the special line";
-    const std::int32_t deskOrder = orders[0].supplier == desk->supplier ? orders[0].id : orders[1].id;
+    const std::int32_t deskOrder = orders[0].supplier == desk.supplier ? orders[0].id : orders[1].id;
 
     // The desk order sent, then received in two deliveries through the receiving page.
     walk<OrderState>(
