@@ -119,6 +119,8 @@ public:
     bool addApproverAfter(std::int32_t step, std::int32_t approver);
     bool addReviewer(std::int32_t reviewer);
     bool comment(const std::shared_ptr<ui::UISession>& who, const char* text);
+    // The message number of the approval page's last refusal.
+    static std::int32_t refusal(const std::shared_ptr<ui::UISession>& who);
     Texts reviewers();
     // The mails taken out of the out-box: "addressee: subject: the body's first sentence".
     Texts mails();

@@ -214,6 +214,10 @@ bool Road::comment(const std::shared_ptr<ui::UISession>& who, const char* text) 
     return who->WF()->AddComments(who->Session(), reqId(), text, custom);
 }
 
+std::int32_t Road::refusal(const std::shared_ptr<ui::UISession>& who) {
+    return who->WF()->Error()->Number() - vbObjectError;
+}
+
 Texts Road::reviewers() {
     Variant custom = Variant::missing();
     const auto rows = demo_->WF()->GetReviewListRs(session(), reqId(), 0, custom);

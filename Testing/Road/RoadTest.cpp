@@ -170,6 +170,7 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const Texts twoSteps = {"1 Demonstration Manager: Pending", "2 Demonstration Director: Waiting"};
     const Texts threeSteps = {"1 Demonstration Manager: Pending", "3 Demonstration Controller: Waiting",
                               "2 Demonstration Director: Waiting", "Demonstration Auditor: Reviewer"};
+    // A step decided out of its turn is refused as not pending (12157).
     walk<ApprovalState>(
         {
             {"submission into approval",
@@ -185,7 +186,10 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
               threeSteps,
               {"Demonstration Auditor: "}}},
             {"the director before the manager is refused",
-             [&] { return !r.approve(r.director(), 2, ""); },
+             [&] { return !r.approve(r.director(), 2, "") && r.refusal(r.director()) == 12157; },
+             {{2, 3, total, 0, 0}, {}, threeSteps, {"Demonstration Auditor: "}}},
+            {"the controller before the manager is refused",
+             [&] { return !r.approve(r.controller(), 3, "") && r.refusal(r.controller()) == 12157; },
              {{2, 3, total, 0, 0}, {}, threeSteps, {"Demonstration Auditor: "}}},
             {"the manager approves the first step",
              [&] { return r.approve(r.manager(), 1, "For the new floor"); },

@@ -68,11 +68,13 @@ Walked walk(road::Road& r, std::barrier<>& together, std::int32_t deskSupplier, 
     Walked walked;
     const std::vector<std::pair<const char*, std::function<bool()>>> steps = {
         {"a catalogue line", [&] { return r.addCatalogueLine("DESK-160", "OAK", "450", "EA"); }},
-        {"a special line", [&] { return r.addSpecialLine(otherSupplier, "Ergonomic footrest, made to order", 395000, 4); }},
+        {"a special line",
+         [&] { return r.addSpecialLine(otherSupplier, "Ergonomic footrest, made to order", 395000, 4); }},
         {"submission", [&] { return r.submit(); }},
         {"the manager's approval", [&] { return r.approve(r.manager(), 1, "For the new floor"); }},
         {"the director's approval, which makes the orders", [&] { return r.approve(r.director(), 2, ""); }},
-        {"the desk order sent", [&] {
+        {"the desk order sent",
+         [&] {
              for (const road::Order& o : r.orders())
                  if (o.supplier == deskSupplier) return r.sendOrder(o.id);
              return false;
