@@ -134,10 +134,20 @@ public:
     bool receive(std::int32_t poId, bool everything);
     OrderState orderState(std::int32_t poId);
 
+    // ---- The orders after they are made: dispatch, the supplier's response, reconciliation, reports, ERP
+    // (Testing/Road/RoadOrders.cpp)
+    std::string orderNumber(std::int32_t poId);
+    // The dispatcher mails the order to its supplier: the order rendered as a page with the installation's
+    // order style sheet, attached to a mail sent through the dispatch library's SMTP profile.
+    bool mailOrder(std::int32_t poId, const std::string& supplierAddress);
+    // The dispatcher prints the order on the default printer: the PDF written, empty when none was.
+    std::string printOrder(std::int32_t poId);
+
 private:
     std::shared_ptr<ui::UISession> signIn(std::int32_t user);
     Search listParts(const std::string& keyword, std::int32_t commodity);
     std::shared_ptr<IKxSession> session() const { return demo_->Session(); }
+    std::string orderDocument(std::int32_t poId);
 
     std::string connectionString_;
     std::int32_t root_;

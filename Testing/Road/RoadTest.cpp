@@ -9,14 +9,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Testing/ProductTesting.h"
 #include "Testing/Road/Road.h"
+#include "Testing/SmtpTestServer.h"
 
 namespace kx::test {
 namespace {
@@ -25,6 +30,19 @@ using road::ApprovalState;
 using road::OrderState;
 using road::ReqState;
 using road::Texts;
+namespace fs = std::filesystem;
+
+// What the orders show after a step: each order through the components, the mails the suppliers'
+// server took and the orders printed.
+struct OrdersState {
+    OrderState desk, other;
+    std::string mails, prints;
+    bool operator==(const OrdersState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const OrdersState& s) {
+    return out << "{desk " << s.desk << ", other " << s.other << ", mails [" << s.mails << "], prints [" << s.prints
+               << "]}";
+}
 
 class RoadTest : public ProductTest {
 protected:
@@ -35,6 +53,12 @@ protected:
         users_ = road::withColleagues(db().connectionString(), root,
                                       road::Users{user("demo"), user("manager"), user("director")});
         road_.emplace(db().connectionString(), root, users_);
+        // The dispatcher's SMTP profile names the supplier's mail server, a test server here.
+        const fs::path profiles = home() / "mail" / "profiles.ini";
+        fs::create_directories(profiles.parent_path());
+        std::ofstream(profiles) << "[POManager]\nServer=127.0.0.1\nPort=" << smtp_.port()
+                                << "\nTLS=none\nMailbox=Purchasing <po@buyer.example>\nTimeout=5\n";
+        fs::permissions(profiles, fs::perms::owner_read | fs::perms::owner_write);
     }
 
     std::int32_t user(const char* login) {
@@ -72,7 +96,45 @@ protected:
         }
     }
 
+    // The mails the suppliers' server took: recipient, subject and the attachments' names of each.
+    std::string supplierMails() const {
+        std::string all;
+        for (const auto& mail : smtp_.mails()) {
+            std::string line =
+                (mail.recipients.empty() ? "" : mail.recipients.front()) + " | " + mimeHeader(mail.data, "Subject");
+            for (const auto& part : mimeParts(mail.data)) {
+                const std::string disposition = part.header("Content-Disposition");
+                const auto name = disposition.find("filename=\"");
+                if (disposition.starts_with("attachment") && name != std::string::npos)
+                    line += " | " + disposition.substr(name + 10, disposition.find('"', name + 10) - name - 10);
+            }
+            all += (all.empty() ? "" : "; ") + line;
+        }
+        return all;
+    }
+    // The PDFs of the print folder, each by the line of its text that names the order.
+    std::string prints() const {
+        std::string all;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(home() / "print", ec)) {
+            std::string text = textOf(entry.path()), line;
+            for (std::istringstream in(text); std::getline(in, line);)
+                if (line.find("Purchase order") != std::string::npos) break;
+            all += (all.empty() ? "" : "; ") + line;
+        }
+        return all;
+    }
+    static std::string textOf(const fs::path& pdf) {
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r"),
+                                                   ::pclose);
+        std::string out;
+        char buffer[4096];
+        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+        return out;
+    }
+
     road::Users users_;
+    SmtpTestServer smtp_;
     std::optional<road::Road> road_;
 };
 
@@ -235,15 +297,28 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     EXPECT_TRUE(std::is_permutation(orders.begin(), orders.end(), expectedOrders.begin(), same))
         << "the orders: one for the desks, one for the special line";
     const std::int32_t deskOrder = orders[0].supplier == desk.supplier ? orders[0].id : orders[1].id;
+    const std::int32_t otherOrder = orders[0].supplier == desk.supplier ? orders[1].id : orders[0].id;
+    const std::string deskNumber = r.orderNumber(deskOrder), otherNumber = r.orderNumber(otherOrder);
 
-    // The desk order sent, then received in two deliveries through the receiving page.
-    walk<OrderState>(
+    // The orders' life: the desk order mailed to its supplier and the other printed, each then marked
+    // sent by the dispatcher; the desk order received in two deliveries through the receiving page.
+    const OrderState sent{2, 1, 0};
+    const std::string mailed = "orders@desks.example | Purchase order " + deskNumber + " | " + deskNumber + ".htm";
+    const std::string printed = "Purchase order " + otherNumber;
+    walk<OrdersState>(
         {
-            {"the desk order sent to its supplier", [&] { return r.sendOrder(deskOrder); }, {2, 1, 0}},
-            {"one desk received", [&] { return r.receive(deskOrder, false); }, {2, 2, 1}},
-            {"the rest received", [&] { return r.receive(deskOrder, true); }, {2, 3, 2}},
+            {"the desk order mailed to its supplier",
+             [&] { return r.mailOrder(deskOrder, "orders@desks.example") && r.sendOrder(deskOrder); },
+             {sent, {1, 1, 0}, mailed, ""}},
+            {"the other order printed",
+             [&] { return !r.printOrder(otherOrder).empty() && r.sendOrder(otherOrder); },
+             {sent, sent, mailed, printed}},
+            {"one desk received", [&] { return r.receive(deskOrder, false); }, {{2, 2, 1}, sent, mailed, printed}},
+            {"the rest received", [&] { return r.receive(deskOrder, true); }, {{2, 3, 2}, sent, mailed, printed}},
         },
-        [&] { return r.orderState(deskOrder); });
+        [&] {
+            return OrdersState{r.orderState(deskOrder), r.orderState(otherOrder), supplierMails(), prints()};
+        });
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RoadTest);
