@@ -2,8 +2,9 @@
 // the demonstration user (the first makes the requisition), submission with the approval engine
 // (which builds the two-step spending-limit chain: the manager, then the director), the manager's
 // and the director's approvals, and the orders the last approval makes. The tenant already holds a
-// history of ordered requisitions, each with three lines, two approved steps, two log entries and an
-// order of three lines, so that a step whose cost grows with history shows as a ratio between sizes.
+// history of ordered requisitions (Testing/RequisitionHistory.h), each with three lines, two approved
+// steps, two log entries and an order of three lines, so that a step whose cost grows with history
+// shows as a ratio between sizes.
 //
 //   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
@@ -31,14 +32,13 @@
 #include <vector>
 
 #include "Database/Migrator.h"
-#include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/ProductTesting.h"
-#include "Testing/RowSource.h"
+#include "Testing/RequisitionHistory.h"
 #include "Testing/SignedInSession.h"
 
 namespace {
@@ -54,56 +54,6 @@ struct Tenant {
     long history = 0;
     std::int32_t root = 0, demo = 0, manager = 0, director = 0;
 };
-
-// Ordered requisitions of the demonstration user with their lines, chains, log and orders, written in
-// one transaction.
-void generate(ado::SqlSession& s, Tenant& t) {
-    const auto started = std::chrono::steady_clock::now();
-    const std::string when = "'2026-01-05 10:00:00'";
-    const std::string first = std::to_string(vb::CLng(s.scalar("SELECT COALESCE(MAX(ReqID), 0) FROM Req")) + 1);
-    const std::string root = std::to_string(t.root), demo = std::to_string(t.demo);
-    s.setTimeout(0);  // bulk statements run as long as they take
-    s.begin(ado::adXactReadCommitted);
-    s.execute(numbers(t.history) +
-              "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, SubmitterID, CreateDate, "
-              "SubmitDate) SELECT " +
-              root + ", 'H' || i, 'History ' || i, 6, " + demo + ", " + demo + ", " + when + ", " + when + " FROM n");
-    const std::string reqs = "(SELECT ReqID FROM Req WHERE ReqID >= " + first + ") r";
-    s.execute(
-        "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, PartID, PartDesc, SupplierID, SupplierPartNum, OrderQty, "
-        "UnitPrice, CurrencyCode) SELECT r.ReqID, l.LineNum, 6, pi.PartID, 'History line', pi.SupplierID, "
-        "pi.SupplierPartNum, 2, 5.5, 'USD' FROM " +
-        reqs +
-        ", (SELECT 1 AS LineNum UNION ALL SELECT 2 UNION ALL SELECT 3) l, Cat_PartInfo pi WHERE pi.PartBaseID = 1003");
-    s.execute(
-        "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
-        "ApprovalStatusID, PrevSeqNum, NextSeqNum) SELECT r.ReqID, a.SeqNum, 1, " +
-        demo + ", CASE a.SeqNum WHEN 1 THEN " + std::to_string(t.manager) + " ELSE " + std::to_string(t.director) +
-        " END, " + root + ", 1, a.SeqNum - 1, CASE a.SeqNum WHEN 1 THEN 2 ELSE 0 END FROM " + reqs +
-        ", (SELECT 1 AS SeqNum UNION ALL SELECT 2) a");
-    s.execute("INSERT INTO ReqLog (ReqID, BorgID, SysUserID, Source, Category, Comment, DateLogged) SELECT r.ReqID, " +
-              root + ", " + demo + ", 'Workflow', 'Approval', 'Approved.', " + when + " FROM " + reqs +
-              ", (SELECT 1 AS k UNION ALL SELECT 2) k");
-    s.execute(
-        "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, PurchaserID, SubmitterID, CreateDate, SupplierID, "
-        "SubTotal, TotalAmtDue, CurrencyCode) SELECT " +
-        root + ", r.ReqID, 'HPO' || r.ReqID, 'History', 1, " + demo + ", " + demo + ", " + when +
-        ", pi.SupplierID, 33, 33, 'USD' FROM " + reqs + ", Cat_PartInfo pi WHERE pi.PartBaseID = 1003");
-    s.execute(
-        "INSERT INTO POItem (POID, LineNum, POStatusID, PartID, PartDesc, SupplierID, OrderQty, UnitPrice, "
-        "CurrencyCode, ReqID, ReqLineNum) SELECT p.POID, i.LineNum, 1, i.PartID, i.PartDesc, i.SupplierID, "
-        "i.OrderQty, i.UnitPrice, i.CurrencyCode, i.ReqID, i.LineNum FROM PO p JOIN ReqItem i ON i.ReqID = p.ReqID "
-        "WHERE p.ReqID >= " +
-        first);
-    s.commit();
-    s.execute("ANALYZE");
-    // The roads should not pay for writing the history out: SQLite's log is folded into the database
-    // and the file system's dirty pages written before timing.
-    if (t.engine == "SQLite") s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    ::sync();
-    std::fprintf(stderr, "%s: %ld requisitions of history generated in %.1f s\n", t.engine.c_str(), t.history,
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-}
 
 struct Sessions {
     std::shared_ptr<IKxSession> demo, manager, director;
@@ -391,7 +341,7 @@ void registerTenant(Tenant& t) {
         t.demo = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
         t.manager = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
         t.director = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'director'");
-        generate(s, t);
+        generate(s, {t.history, t.root, t.demo, t.manager, t.director});
     }
     check(t);
     if (t.engine == "SQLite") sqliteFloor(t);
