@@ -8,6 +8,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Platform/com/Variant.h"
@@ -142,12 +143,21 @@ public:
     bool mailOrder(std::int32_t poId, const std::string& supplierAddress);
     // The dispatcher prints the order on the default printer: the PDF written, empty when none was.
     std::string printOrder(std::int32_t poId);
+    // The supplier answers a dispatched order ("Changed"), each line named confirmed at the price the
+    // order holds moved by the percentage given; the reader takes the document with the dispatch
+    // reference the dispatcher logged, as the service receiving responses hands it over.
+    bool respond(std::int32_t poId, const std::vector<std::pair<std::int32_t, int>>& linePercentages);
+    // The reconciliation page's lines: "line: actual price for unit price, price error"; none without one.
+    Texts reconciliation(std::int32_t poId);
+    // The buyer accepts the reconciliation on its page.
+    bool acceptReconciliation(std::int32_t poId);
 
 private:
     std::shared_ptr<ui::UISession> signIn(std::int32_t user);
     Search listParts(const std::string& keyword, std::int32_t commodity);
     std::shared_ptr<IKxSession> session() const { return demo_->Session(); }
     std::string orderDocument(std::int32_t poId);
+    void logDispatch(std::int32_t poId);
 
     std::string connectionString_;
     std::int32_t root_;

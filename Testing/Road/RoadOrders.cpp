@@ -1,14 +1,22 @@
 // The road from the orders on: dispatch by mail and by print, the supplier's response, reconciliation,
 // the reports and the ERP data object reading the order.
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
+#include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/HtmlText.h"
 #include "Platform/com/Vb.h"
 #include "Platform/win/InstallRoot.h"
+#include "Platform/win/ProfileFile.h"
+#include "Platform/win/Registry.h"
+#include "Server/KxUI/UIReconPO.h"
 #include "Server/References/KxLocPODisp.h"
+#include "Server/References/KxPO03.h"
+#include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxReq03.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/Road/Road.h"
@@ -38,6 +46,16 @@ std::string orderStyleSheet() {
     return installed.string();
 }
 
+// The reference the dispatcher sends an order under, which the supplier's response quotes.
+std::string dispatchReference(const std::string& orderNumber) { return "DISPATCH-" + orderNumber; }
+
+// A price moved by a percentage, to the cent, as the supplier writes it.
+std::string movedPrice(const Variant& price, int percent) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", vb::CDbl(price) * (100 + percent) / 100);
+    return text;
+}
+
 }  // namespace
 
 std::string Road::orderNumber(std::int32_t poId) {
@@ -59,6 +77,24 @@ std::string Road::orderDocument(std::int32_t poId) {
                "</total><status>" + text("StatusDesc") + "</status></order>";
     }
     return "";
+}
+
+// The dispatcher (outside the system) logs the reference it sent the order under in its own database,
+// which the installation names as its dispatcher's data source; here the tenant's database serves as it,
+// and the host serves that database as the session's tenant.
+void Road::logDispatch(std::int32_t poId) {
+    constexpr const char* kDispatcher = "Dispatcher";
+    win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia", "DispatcherDataSource",
+                          win::RegValue::string(kDispatcher));
+    win::ProfileFile((win::InstallRoot::path() / "datasources.ini").string())
+        .writeString(kDispatcher, "ConnectionString", connectionString_);
+    win::ProfileFile((win::InstallRoot::path() / "tenants.ini").string())
+        .writeString(std::to_string(session()->EBOID()), "ConnectionString", connectionString_);
+    ado::Connection dispatcher;
+    dispatcher.Open(connectionString_);
+    dispatcher.session().execute(
+        "INSERT INTO DispatchLog (RefID, EboID, POID) VALUES (?, ?, ?)",
+        {Variant(dispatchReference(orderNumber(poId))), Variant(session()->EBOID()), Variant(poId)});
 }
 
 bool Road::mailOrder(std::int32_t poId, const std::string& supplierAddress) {
@@ -92,11 +128,59 @@ std::string Road::printOrder(std::int32_t poId) {
     }
     return onDispatcherThread([&] {
         const ObjectPtr printer = createObject("KxLocPODisp.IEPrint");
-        if (queryInterface<IIEPrint>(printer)->PrintXMLString(document, orderStyleSheet()))
+        if (queryInterface<IIEPrint>(printer)->PrintXMLString(document, orderStyleSheet())) {
+            logDispatch(poId);
             return vb::CStr(getProperty(printer, "PrintedFile"));
+        }
         lastFailure_ = "print: not printed (see the event log)";
         return std::string();
     });
+}
+
+bool Road::respond(std::int32_t poId, const std::vector<std::pair<std::int32_t, int>>& linePercentages) {
+    const auto lines = make<IPurchaseOrder>("KxPO03.PurchaseOrder")->GetItemsRS(session(), poId, 0);
+    std::string details;
+    for (const auto& [line, percent] : linePercentages) {
+        lines->MoveFirst();
+        while (!lines->Eof() && vb::CLng(lines->Collect(Variant("LineNum"))) != line) lines->MoveNext();
+        if (lines->Eof()) {
+            lastFailure_ = "response: the order has no line " + std::to_string(line);
+            return false;
+        }
+        details += "<OrderResponseDetail><BaseItemDetail><LineItemNum>" + std::to_string(line) +
+                   "</LineItemNum><Quantity><Qty>" + vb::CStr(lines->Collect(Variant("OrderQty"))) +
+                   "</Qty></Quantity></BaseItemDetail><SupplierExpectedUnitPrice><Price><UnitPrice>" +
+                   movedPrice(lines->Collect(Variant("UnitPrice")), percent) +
+                   "</UnitPrice></Price></SupplierExpectedUnitPrice><PriceErrorInfo><ErrorInfo><CompletionCode>23"
+                   "</CompletionCode></ErrorInfo></PriceErrorInfo></OrderResponseDetail>";
+    }
+    const std::string document =
+        "<OrderResponse><OrderResponseHeader><ActionRequestOrNotification>Changed</ActionRequestOrNotification>"
+        "<OrderReference><SupplierRefNum><Reference><RefNum>SO-" +
+        std::to_string(poId) +
+        "</RefNum></Reference></SupplierRefNum></OrderReference><SupplierNote>New list prices</SupplierNote>"
+        "</OrderResponseHeader><ListOfOrderResponseDetail>" +
+        details + "</ListOfOrderResponseDetail></OrderResponse>";
+    queryInterface<IPOResDeserializer>(createObject("KxPOResDeserializer03.POResDeserializer"))
+        ->Deserialize(document, dispatchReference(orderNumber(poId)), "", "");
+    return true;
+}
+
+Texts Road::reconciliation(std::int32_t poId) {
+    Variant custom = Variant::missing();
+    const auto rows = demo_->ReconPO()->GetItemsRs(session(), poId, 0, custom);
+    Texts lines;
+    for (; rows && !rows->Eof(); rows->MoveNext())
+        lines.push_back(vb::CStr(rows->Collect(Variant("LineNum"))) + ": " +
+                        vb::CStr(rows->Collect(Variant("UIDisplay_ActualPrice"))) + " for " +
+                        vb::CStr(rows->Collect(Variant("UIDisplay_UnitPrice"))) + ", price error " +
+                        vb::CStr(rows->Collect(Variant("PriceErrorID"))));
+    return lines;
+}
+
+bool Road::acceptReconciliation(std::int32_t poId) {
+    Variant custom = Variant::missing();
+    return demo_->ReconPO()->SubmitRecPO(session(), poId, custom);
 }
 
 }  // namespace kx::road

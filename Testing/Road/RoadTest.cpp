@@ -32,16 +32,18 @@ using road::ReqState;
 using road::Texts;
 namespace fs = std::filesystem;
 
-// What the orders show after a step: each order through the components, the mails the suppliers'
-// server took and the orders printed.
+// What the orders show after a step: each order through the components, the other order's
+// reconciliation as its page lists it, the mails the suppliers' server took and the orders printed.
 struct OrdersState {
     OrderState desk, other;
+    Texts reconciliation;
     std::string mails, prints;
     bool operator==(const OrdersState&) const = default;
 };
 std::ostream& operator<<(std::ostream& out, const OrdersState& s) {
-    return out << "{desk " << s.desk << ", other " << s.other << ", mails [" << s.mails << "], prints [" << s.prints
-               << "]}";
+    out << "{desk " << s.desk << ", other " << s.other << ", reconciliation [";
+    for (const auto& line : s.reconciliation) out << line << "; ";
+    return out << "], mails [" << s.mails << "], prints [" << s.prints << "]}";
 }
 
 class RoadTest : public ProductTest {
@@ -301,23 +303,45 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const std::string deskNumber = r.orderNumber(deskOrder), otherNumber = r.orderNumber(otherOrder);
 
     // The orders' life: the desk order mailed to its supplier and the other printed, each then marked
-    // sent by the dispatcher; the desk order received in two deliveries through the receiving page.
-    const OrderState sent{2, 1, 0};
+    // sent by the dispatcher. The other supplier answers with a new price on one line, within the
+    // organization's tolerance of five percent (the order is sent again), then on the other line too,
+    // beyond it (the buyer adjusts). The desk order is received in two deliveries through the receiving
+    // page, and the buyer accepts the other order's reconciliation on its page, once.
+    const OrderState sent{2, 1, 0}, received{2, 3, 2};
     const std::string mailed = "orders@desks.example | Purchase order " + deskNumber + " | " + deskNumber + ".htm";
     const std::string printed = "Purchase order " + otherNumber;
+    const Texts oneChanged = {"1: $3.06 for $3.00, price error 23", "2: $39.50 for $39.50, price error 0"};
+    const Texts twoChanged = {"1: $3.06 for $3.00, price error 23", "2: $47.40 for $39.50, price error 23"};
     walk<OrdersState>(
         {
             {"the desk order mailed to its supplier",
              [&] { return r.mailOrder(deskOrder, "orders@desks.example") && r.sendOrder(deskOrder); },
-             {sent, {1, 1, 0}, mailed, ""}},
+             {sent, {1, 1, 0}, {}, mailed, ""}},
             {"the other order printed",
              [&] { return !r.printOrder(otherOrder).empty() && r.sendOrder(otherOrder); },
-             {sent, sent, mailed, printed}},
-            {"one desk received", [&] { return r.receive(deskOrder, false); }, {{2, 2, 1}, sent, mailed, printed}},
-            {"the rest received", [&] { return r.receive(deskOrder, true); }, {{2, 3, 2}, sent, mailed, printed}},
+             {sent, sent, {}, mailed, printed}},
+            {"a new price within the tolerance: the order is sent again",
+             [&] { return r.respond(otherOrder, {{1, 2}}); },
+             {sent, {65, 1, 0}, oneChanged, mailed, printed}},
+            {"a new price beyond the tolerance: the buyer adjusts",
+             [&] { return r.respond(otherOrder, {{1, 2}, {2, 20}}); },
+             {sent, {66, 1, 0}, twoChanged, mailed, printed}},
+            {"one desk received",
+             [&] { return r.receive(deskOrder, false); },
+             {{2, 2, 1}, {66, 1, 0}, twoChanged, mailed, printed}},
+            {"the rest received",
+             [&] { return r.receive(deskOrder, true); },
+             {received, {66, 1, 0}, twoChanged, mailed, printed}},
+            {"the reconciliation accepted",
+             [&] { return r.acceptReconciliation(otherOrder); },
+             {received, {67, 1, 0}, twoChanged, mailed, printed}},
+            {"accepted again is refused",
+             [&] { return !r.acceptReconciliation(otherOrder); },
+             {received, {67, 1, 0}, twoChanged, mailed, printed}},
         },
         [&] {
-            return OrdersState{r.orderState(deskOrder), r.orderState(otherOrder), supplierMails(), prints()};
+            return OrdersState{r.orderState(deskOrder), r.orderState(otherOrder), r.reconciliation(otherOrder),
+                               supplierMails(), prints()};
         });
 }
 
