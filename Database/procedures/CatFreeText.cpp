@@ -21,6 +21,8 @@ public:
     virtual void word(const std::string& token) = 0;
     virtual void phrase(const std::vector<std::string>& tokens) = 0;
     virtual std::string result() = 0;
+    // The expression's one word when it is a single word matched as itself, else "".
+    virtual std::string soleWord() const { return ""; }
 };
 
 // The token without its trailing blank.
@@ -111,6 +113,11 @@ public:
         for (const std::string& t : tokens)
             if (t != "( " && t != ") ") item.words.push_back(wordOf(bare(t)));
         items_.push_back(item);
+    }
+
+    std::string soleWord() const override {
+        if (items_.size() != 1 || !items_[0].term || items_[0].words.size() != 1 || items_[0].words[0].prefix) return "";
+        return items_[0].words[0].text;
     }
 
     std::string result() override {
@@ -266,10 +273,51 @@ void walk(const std::vector<std::string>& tokens, Emitter& e) {
 
 std::string quotedLiteralBody(const std::string& text) { return vb::Replace(text, "'", "''"); }
 
-}  // namespace
+// A search for one word that the engine, too, takes as one word reads the rank table (migration 139);
+// any other keyword is scored by the engine. The two parts of the statement exclude each other by a
+// condition on the bound values alone, which the engines test once, before reading.
+constexpr const char* kSqliteOneWord = "json_array_length(fts_words(@SearchWord)) = 1";
+constexpr const char* kSqliteWord = "json_extract(fts_words(@SearchWord), '$[0]')";
+constexpr const char* kPostgresOneWord =
+    "(numnode(to_tsquery('simple', @SearchStmt)) = 1 and cast(to_tsquery('simple', @SearchStmt) as text) not like "
+    "'%:*')";
 
-std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& expression, std::int32_t searchType,
-                                    std::vector<std::string>& tokens) {
+// bm25 of one word on SQLite, computed operation by operation as the full-text engine computes it
+// (k1 1.2, b 0.75; the inverse document frequency at least 1e-6), so the values are the same. For one
+// count of the word a shorter description, then the lower key, ranks higher: the table's DocKey (length
+// * 2^32 + key) orders them, so the best of each count are its first maxRecords rows.
+std::string sqliteRankedWord(const CatSqlDialect& dialect, std::int32_t maxRecords) {
+    const std::string limit = dialect.LimitClause(maxRecords);
+    const std::string word = kSqliteWord;
+    const std::string firstOfCount =
+        maxRecords <= 0 ? ""
+                        : "and w.DocKey <= coalesce((select x.DocKey from Cat_PartDescWord x where x.Word = f.Word and "
+                          "x.Freq = f.Freq order by x.DocKey limit 1 offset " +
+                              std::to_string(maxRecords - 1) + "), 9223372036854775807) ";
+    const std::string totals =
+        "(select case when i.Idf > 0.0 then i.Idf else 1e-6 end as Idf, i.AvgDl as AvgDl from (select ln((t.Descriptions "
+        "- h.Docs + 0.5) / (h.Docs + 0.5)) as Idf, cast(t.Words as real) / t.Descriptions as AvgDl from "
+        "Cat_PartDescWordTotal t, (select sum(Docs) as Docs from Cat_PartDescWordFreq where Word = " +
+        word + ") h) i) s";
+    return "select PartDescID, Score from (select g.PartDescID as PartDescID, s.Idf * ((g.Freq * (1.2 + 1.0)) / "
+           "(g.Freq + 1.2 * (1 - 0.75 + 0.75 * g.DocLen / s.AvgDl))) as Score from (select w.DocKey & 4294967295 as "
+           "PartDescID, w.Freq as Freq, w.DocKey >> 32 as DocLen from Cat_PartDescWordFreq f cross join "
+           "Cat_PartDescWord w where f.Word = " +
+           word + " and w.Word = f.Word and w.Freq = f.Freq " + firstOfCount + ") g, " + totals + " where " +
+           kSqliteOneWord + " order by Score desc, g.PartDescID " + limit + ") ";
+}
+
+// PostgreSQL's rank of one word depends on the description alone; the table keeps it, in rank order.
+std::string postgresRankedWord(const CatSqlDialect& dialect, std::int32_t maxRecords) {
+    return "(select r.PartDescID as PartDescID, r.PartID as PartID, r.Rank as Score from Cat_PartDescWord r where "
+           "r.Word = cast(to_tsquery('simple', @SearchStmt) as text) and " +
+           std::string(kPostgresOneWord) + " order by r.Rank desc, r.PartDescID " + dialect.LimitClause(maxRecords) +
+           ") ";
+}
+
+// The translation, and the expression's one word matched as itself ("" when it is not one).
+std::string translate(const CatSqlDialect& dialect, std::string& expression, std::int32_t searchType,
+                      std::vector<std::string>& tokens, std::string& soleWord) {
     expression = vb::LCase(vb::Trim(expression));
     for (const auto& [from, to] :
          {std::pair{" &!", " not "}, {" &", " and "}, {" |", " or "}, {" !", " not "}, {" ~", " near "}})
@@ -279,13 +327,26 @@ std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& e
     if (tokens.empty()) raiseError(vbErrInvalidCall, "ParseFreeTextExpression", "The keyword expression has no word.");
     const auto emitter = emitterFor(dialect, searchType);
     walk(tokens, *emitter);
-    return emitter->result();
+    std::string result = emitter->result();
+    soleWord = emitter->soleWord();
+    return result;
+}
+
+}  // namespace
+
+std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& expression, std::int32_t searchType,
+                                    std::vector<std::string>& tokens) {
+    std::string soleWord;
+    return translate(dialect, expression, searchType, tokens, soleWord);
 }
 
 std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keyword, bool searchLongDesc,
                                std::int32_t searchType, std::int32_t maxRecords, bool wholeStatement,
-                               std::vector<std::string>& tokens) {
-    keyword = ParseFreeTextExpression(dialect, keyword, searchType, tokens);
+                               std::vector<std::string>& tokens, std::string* searchWord) {
+    std::string soleWord;
+    keyword = translate(dialect, keyword, searchType, tokens, soleWord);
+    // The short descriptions' best for one word come from the rank table.
+    const bool ranked = !searchLongDesc && !soleWord.empty();
     const std::string n = std::to_string(maxRecords);
     switch (dialect.DbmsType()) {
         case kCatSqlServer: {
@@ -322,14 +383,22 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                 if (!searchLongDesc) keyword = "{ShortDesc} : (" + keyword + ")";
                 best =
                     "select rowid as PartDescID, -bm25(Cat_PartDescFts) as Score from Cat_PartDescFts where "
-                    "Cat_PartDescFts match @SearchStmt order by Score desc, rowid " +
-                    dialect.LimitClause(maxRecords);
+                    "Cat_PartDescFts match @SearchStmt " +
+                    std::string(ranked ? "and not " + std::string(kSqliteOneWord) + " " : "") +
+                    "order by Score desc, rowid " + dialect.LimitClause(maxRecords);
+                if (ranked) {
+                    best = sqliteRankedWord(dialect, maxRecords) + "union all select PartDescID, Score from (" + best +
+                           ") ";
+                    if (searchWord) *searchWord = soleWord;
+                }
             } else {
                 const std::string vector = searchLongDesc ? "pd.FtsAll" : "pd.FtsShort";
                 best = "select pd.PartDescID as PartDescID, pd.PartID as PartID, ts_rank(" + vector +
                        ", q.Query) as Score from Cat_PartDesc pd, to_tsquery('simple', @SearchStmt) as q(Query) "
                        "where " +
-                       vector + " @@ q.Query order by Score desc, pd.PartDescID " + dialect.LimitClause(maxRecords);
+                       vector + " @@ q.Query " + (ranked ? "and not " + std::string(kPostgresOneWord) + " " : "") +
+                       "order by Score desc, pd.PartDescID " + dialect.LimitClause(maxRecords);
+                if (ranked) best = postgresRankedWord(dialect, maxRecords) + "union all (" + best + ") ";
             }
             if (wholeStatement)
                 return "select pd.PartID as PartID, pd.BuyerCatID as BuyerCatID, m.Score as Rank, pd.ShortDesc as "

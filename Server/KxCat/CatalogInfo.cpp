@@ -116,8 +116,9 @@ std::string CatalogInfo::BuildFullTextQuery(std::string& keyword, bool searchLon
                                             std::int16_t wholeStatement) {
     if (freeTextSearchType_ < catSearchInflectional || freeTextSearchType_ > catSearchExact)
         freeTextSearchType_ = searchType;
+    freeTextSearchWord_.clear();
     return db::BuildFullTextQuery(*this, keyword, searchLongDesc, freeTextSearchType_, freeTextMaxRecords_,
-                                  wholeStatement != 0, freeTextTokens_);
+                                  wholeStatement != 0, freeTextTokens_, &freeTextSearchWord_);
 }
 
 void CatalogInfo::StartSqlTrace(IMDataAccess& executor) const {

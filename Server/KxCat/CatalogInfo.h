@@ -25,6 +25,8 @@ public:
     bool ReadUnCommitted() const { return readUnCommitted_; }
     // The tokens of the last translated keyword expression.
     const std::vector<std::string>& FreeTextTokens() const { return freeTextTokens_; }
+    // The word the last full-text query takes as "@SearchWord", or "" when it takes none.
+    const std::string& FreeTextSearchWord() const { return freeTextSearchWord_; }
 
     // A keyword expression in the database's full-text language (CatFreeText.h); expression is left cut.
     std::string ParseFreeTextExpression(std::string& expression, std::int32_t searchType);
@@ -56,6 +58,7 @@ private:
     std::string defaultLanguage_;
     bool readUnCommitted_ = false;
     std::vector<std::string> freeTextTokens_;
+    std::string freeTextSearchWord_;
 };
 
 }  // namespace kx::cat

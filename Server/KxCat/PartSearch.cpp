@@ -102,6 +102,13 @@ bool PartSearch::startDataAccess(const std::shared_ptr<IKxSession>& session, std
         false, [&] { recordCount_ = 0; });
 }
 
+void PartSearch::bindSearchWord(Statement& statement) const {
+    const std::string& word = catalogInfo_->FreeTextSearchWord();
+    if (word.empty()) return;
+    statement.declarations += ", @SearchWord nvarchar(3000)";
+    statement.values.push_back(Variant(word));
+}
+
 bool PartSearch::endDataAccess() {
     if (!executor_) return true;
     utility::ignoringErrors([&] {
@@ -420,6 +427,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                             Variant(lang),       Variant(uom),     Variant("AA"),
                             Variant("AB"),       Variant(lNum),    Variant(rNum),
                             Variant(mfrID)};
+        if (!keyword.empty()) bindSearchWord(statement);
         if (!numberRange.low.empty()) {
             statement.declarations += ", @PartNumLow nvarchar(50), @PartNumHigh nvarchar(50)";
             statement.values.insert(statement.values.end(), {Variant(numberRange.low), Variant(numberRange.high)});
@@ -630,6 +638,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListFreeTextItems(
             statement.declarations += ", @SearchStmt nvarchar(3000)";
             statement.values.push_back(Variant(keyword));
         }
+        bindSearchWord(statement);
         return statement;
     });
 }

@@ -95,6 +95,8 @@ private:
                                            std::int32_t cursorType, std::int32_t cursorLocation, const Builder& build);
     // The settings of the session's database; the loader's failure is raised with its location as source.
     CatalogInfo& fetchCatalogInfo(const std::shared_ptr<IKxSession>& session);
+    // A keyword search for one word on SQLite takes the word as "@SearchWord" (CatFreeText.h).
+    void bindSearchWord(Statement& statement) const;
     bool startDataAccess(const std::shared_ptr<IKxSession>& session, std::int32_t cursorType,
                          std::int32_t cursorLocation, bool literal);
     bool endDataAccess();

@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/sqlite/FullTextWords.h"
 #include "Platform/ado/sqlite/SqliteStatement.h"
 #include "Platform/com/Vb.h"
 
@@ -61,6 +62,7 @@ SqliteSession::SqliteSession(const ConnectionString& connection, bool create) {
     }
     try {
         sqlite3_extended_result_codes(db_, 1);
+        registerFullTextWords(db_);
         sqlite3_progress_handler(db_, kProgressSteps, &SqliteSession::checkDeadline, this);
         setTimeout(timeoutSeconds_);
         executeScript("PRAGMA foreign_keys = ON");

@@ -357,6 +357,35 @@ TEST_P(AdoEngine, ALocalSettingHoldsForTheRestOfItsTransaction) {
     EXPECT_EQ(timeout(), before);
 }
 
+// SQLite splits text into the full-text index's words for SQL: folded case and accents, separators
+// dropped, JSON-quoted, and a missing text has none.
+TEST_P(AdoEngine, FullTextWordsAreTheIndexsWords) {
+    if (engine() != test::Engine::SQLite) return;
+    SqlSession& session = conn->session();
+    session.execute("CREATE VIRTUAL TABLE Words USING fts5(Body)");
+    const struct {
+        Variant text;
+        const char* words;
+    } cases[] = {
+        {Variant("Caf\u00e9-Table, x2 1.5"), R"(["cafe","table","x2","1","5"])"},
+        {Variant("A \"quoted\" \\ back"), R"(["a","quoted","back"])"},
+        {Variant("  ..  "), "[]"},
+        {Variant::null(), "[]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vb::CStr(session.scalar("SELECT fts_words(?)", {c.text})), c.words);
+        if (c.text.isNull()) continue;
+        session.execute("DELETE FROM Words");
+        session.execute("INSERT INTO Words (Body) VALUES (?)", {c.text});
+        const Variant indexed = session.scalar(
+            "SELECT count(*) FROM json_each(fts_words(?)) w WHERE EXISTS (SELECT 1 FROM Words WHERE Words MATCH "
+            "'\"' || w.value || '\"')",
+            {c.text});
+        EXPECT_EQ(vb::CLng(indexed), vb::CLng(session.scalar("SELECT json_array_length(fts_words(?))", {c.text})))
+            << "every word is one the index finds";
+    }
+}
+
 TEST_P(AdoEngine, AFailedStatementLeavesTheTransactionUsable) {
     Variant affected;
     conn->BeginTrans();

@@ -58,10 +58,10 @@ std::string leafLNum(const std::string& i) {
 }
 
 // The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep
-// (the full-text index, the description coverage) is then made once for all rows, as the migrations
+// (the full-text index, the per-word rank table, the description coverage) is then made once for all rows, as the migrations
 // make it, and the indexes are built over the loaded rows. Returns the statements that put them back.
 std::vector<std::string> setAside(ado::SqlSession& s) {
-    const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc')";
+    const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc', 'cat_partdescword')";
     std::vector<std::string> restore;
     const bool sqlite = s.engine() == "SQLite";
     const auto result =
@@ -83,7 +83,33 @@ std::vector<std::string> setAside(ado::SqlSession& s) {
     return restore;
 }
 
+// The rank of every short description for each of its words (migration 139), in the table's order.
+void rankWords(ado::SqlSession& s) {
+    s.execute("DELETE FROM Cat_PartDescWord");
+    if (s.engine() != "SQLite") {
+        s.execute(
+            "INSERT INTO Cat_PartDescWord (Word, Rank, PartDescID, PartID) SELECT Cat_WordQuery(u.lexeme)::text, "
+            "ts_rank(d.FtsShort, Cat_WordQuery(u.lexeme)), d.PartDescID, d.PartID FROM Cat_PartDesc d, "
+            "unnest(d.FtsShort) u");
+        return;
+    }
+    s.execute(
+        "INSERT INTO Cat_PartDescWord (Word, Freq, DocKey) SELECT w.value, count(*), "
+        "(json_array_length(fts_words(d.ShortDesc)) + json_array_length(fts_words(d.LongDesc))) * 4294967296 + "
+        "d.PartDescID FROM Cat_PartDesc d, json_each(fts_words(d.ShortDesc)) w GROUP BY d.PartDescID, w.value "
+        "ORDER BY 1, 2, 3");
+    s.execute("DELETE FROM Cat_PartDescWordFreq");
+    s.execute(
+        "INSERT INTO Cat_PartDescWordFreq (Word, Freq, Docs) SELECT Word, Freq, count(*) FROM Cat_PartDescWord "
+        "GROUP BY Word, Freq");
+    s.execute(
+        "UPDATE Cat_PartDescWordTotal SET Descriptions = (SELECT count(*) FROM Cat_PartDesc), Words = (SELECT "
+        "coalesce(sum(json_array_length(fts_words(ShortDesc)) + json_array_length(fts_words(LongDesc))), 0) FROM "
+        "Cat_PartDesc)");
+}
+
 void putBack(ado::SqlSession& s, const std::vector<std::string>& restore) {
+    rankWords(s);
     for (const std::string& statement : restore) s.execute(statement);
     if (s.engine() == "SQLite") s.execute("INSERT INTO Cat_PartDescFts (Cat_PartDescFts) VALUES ('rebuild')");
     s.execute("DELETE FROM Cat_PartDescCoverage");
@@ -149,6 +175,41 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute("ANALYZE");
     std::fprintf(stderr, "%s: %ld parts generated in %.1f s\n", s.engine().c_str(), parts,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+// The rank table's size beside the full-text index's, and what it adds to writing a description: the
+// time of inserting descriptions one by one with its triggers and without them (each run rolled back).
+void rankTableCost(ado::SqlSession& s) {
+    const bool sqlite = s.engine() == "SQLite";
+    const auto megabytes = [&](const std::string& query) { return vb::CDbl(s.scalar(query)) / 1048576.0; };
+    const double table =
+        megabytes(sqlite ? "SELECT sum(pgsize) FROM dbstat WHERE name IN ('Cat_PartDescWord', 'Cat_PartDescWordFreq')"
+                         : "SELECT pg_total_relation_size('cat_partdescword')");
+    const double fullText = megabytes(sqlite ? "SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'Cat_PartDescFts%'"
+                                             : "SELECT pg_relation_size('ixcat_partdesc_ftsshort')");
+    const std::int32_t rows = vb::CLng(s.scalar("SELECT count(*) FROM Cat_PartDescWord"));
+    constexpr int kInserts = 2000;
+    const auto insertMs = [&](bool withRankTable) {
+        s.begin(ado::adXactReadCommitted);
+        if (!withRankTable)
+            for (const char* trigger : {"Cat_PartDesc_WordInsert", "Cat_PartDesc_WordDelete", "Cat_PartDesc_WordUpdate"})
+                s.execute("DROP TRIGGER " + std::string(trigger) + (sqlite ? "" : " ON Cat_PartDesc"));
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i <= kInserts; ++i)
+            s.execute("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) VALUES (?, 0, 'de', "
+                      "?, 'Langer Text')",
+                      {Variant(1000000 + i), Variant("Teil " + std::to_string(i) + " standard modell " +
+                                                     std::to_string(i % 7919))});
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        s.rollback();
+        return ms;
+    };
+    const double with = insertMs(true), without = insertMs(false);
+    std::printf("%-10s rank table: %d rows, %.1f MB (short descriptions' full-text index %.1f MB); a description "
+                "insert %.1f us with it, %.1f us without (+%.1f us)\n",
+                s.engine().c_str(), rows, table, fullText, 1000.0 * with / kInserts, 1000.0 * without / kInserts,
+                1000.0 * (with - without) / kInserts);
+    std::fflush(stdout);
 }
 
 // The best a hand-written query does for the same page: the search's 20 columns, rows and order
@@ -289,6 +350,7 @@ void measure(Catalogue& c, long parts, int rounds) {
     auto connection = c.db->connect();
     auto& s = connection->session();
     generate(s, parts);
+    rankTableCost(s);
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(c.db->connectionString());
     session->setBorgID(vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'")));
