@@ -637,8 +637,6 @@ constexpr AdHocKind kAddAfterChain{"AddAfterApprovalChain", "Approval_AddAfterAp
 constexpr AdHocKind kAddParallel{"AddParallelApprovalChain", "Approval_AddParallelApproval", false, false,
                                  {12098, kNoApproveText},    {12099, kAlreadyInvolvedText}};
 
-Variant sessionArg(const std::shared_ptr<IKxSession>& session) { return Variant(ObjectPtr(session)); }
-
 // A text column as the engine reads it: Null as empty, blanks around it removed.
 std::string text(const Variant& value) { return value.isNull() ? std::string() : vb::Trim(vb::CStr(value)); }
 
@@ -843,9 +841,8 @@ bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
 bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, const Variant&) {
     return run("Cancel", [&] {
         returnCode_ = 0;
-        // Cancel is reached by name: the requisition's interface does not declare it yet.
         const auto requisition = requisitionObject();
-        if (!vb::CBool(callMember(requisition, "Cancel", {sessionArg(p_Session), Variant(plngReqID)}))) {
+        if (!requisition->Cancel(p_Session, plngReqID)) {
             failWithLoggedError(p_Session, plngReqID, *requisition, {12150, "Error: "});
         }
         LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
