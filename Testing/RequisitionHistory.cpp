@@ -4,8 +4,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <sstream>
 #include <string>
 
+#include "Database/Migrator.h"
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/com/Vb.h"
 #include "Testing/RowSource.h"
@@ -58,6 +61,27 @@ void generate(ado::SqlSession& s, const RequisitionHistory& h) {
     ::sync();
     std::fprintf(stderr, "%s: %ld requisitions of history generated in %.1f s\n", s.engine().c_str(), h.requisitions,
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
+std::vector<long> historySizes(int& argc, char** argv) {
+    std::vector<long> sizes{10000, 100000};
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--history=", 10) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        sizes.clear();
+        std::stringstream list(argv[i] + 10);
+        for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stol(n));
+    }
+    argc = kept;
+    return sizes;
+}
+
+std::unique_ptr<TestDatabase> productDatabase(Engine engine) {
+    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
+    return std::make_unique<TestDatabase>(engine, &product);
 }
 
 }  // namespace kx::test

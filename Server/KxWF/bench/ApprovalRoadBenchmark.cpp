@@ -22,16 +22,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Database/Migrator.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -367,32 +364,10 @@ void registerTenant(Tenant& t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<long> sizes{10000, 100000};
-    std::vector<char*> args;
-    for (int i = 0; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--history=", 10) == 0) {
-            sizes.clear();
-            std::stringstream list(argv[i] + 10);
-            for (std::string n; std::getline(list, n, ',');) sizes.push_back(std::stol(n));
-        } else {
-            args.push_back(argv[i]);
-        }
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
+    const std::vector<long> sizes = historySizes(argc, argv);
+    benchmark::Initialize(&argc, argv);
     ScopedHome home;
-    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
-    std::vector<std::unique_ptr<Tenant>> tenants;
-    for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
-        if (!TestDatabase::available(engine)) continue;
-        for (const long size : sizes) {
-            auto t = std::make_unique<Tenant>();
-            t->db = std::make_unique<TestDatabase>(engine, &product);
-            t->engine = name;
-            t->history = size;
-            tenants.push_back(std::move(t));
-        }
-    }
+    auto tenants = historyTenants<Tenant>(sizes);
     for (auto& t : tenants) registerTenant(*t);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
