@@ -91,7 +91,8 @@ const ReportSpec kSpec{
         {"FORMATTEDCREATEDATE", storedDate("CreateDate")},
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
-        {"FORMATTEDDELIVERBYDATE", storedDate("DeliverByDate")},
+        // A line without a requested delivery date prints none, as on the requisition report.
+        {"FORMATTEDDELIVERBYDATE", storedDateOrEmpty("DeliverByDate")},
         {"FORMATTEDORDERQTY", localNumber("OrderQty")},
         {"FORMATTEDPRICE", price("UnitPrice")},
         {"FORMATTEDSALESTAXAMT", price("SalesTaxAmt")},

@@ -80,11 +80,7 @@ const ReportSpec kSpec{
         {"FORMATTEDCREATEDATE", storedDate("CreateDate")},
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
-        {"FORMATTEDDELIVERBYDATE",
-         [](RowContext& r) {
-             if (r.isNull("DeliverByDate")) return Variant(std::string());
-             return Variant(r.report.reportDate(r.date("DeliverByDate")));
-         }},
+        {"FORMATTEDDELIVERBYDATE", storedDateOrEmpty("DeliverByDate")},
         {"FORMATTEDORDERQTY",
          [](RowContext& r) {
              const double qty = r.isNull("OrderQty") ? 0 : r.number("OrderQty");

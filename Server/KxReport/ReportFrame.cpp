@@ -42,6 +42,12 @@ Formatter storedDate(const char* column) {
     return [column](RowContext& r) { return Variant(r.report.reportDate(r.date(column))); };
 }
 
+Formatter storedDateOrEmpty(const char* column) {
+    return [column](RowContext& r) {
+        return r.isNull(column) ? Variant(std::string()) : Variant(r.report.reportDate(r.date(column)));
+    };
+}
+
 Formatter localNumber(const char* column) {
     return [column](RowContext& r) {
         return Variant(r.report.util().FormatNumber(r.number(column), r.report.localeId()));

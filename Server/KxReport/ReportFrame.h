@@ -48,6 +48,8 @@ using Formatter = std::function<Variant(RowContext&)>;
 
 // The column's stored date moved into the user's zone and formatted as every report date is.
 Formatter storedDate(const char* column);
+// As storedDate, with the empty text for a Null (a line without a requested delivery date).
+Formatter storedDateOrEmpty(const char* column);
 // The column's number formatted for the user's locale.
 Formatter localNumber(const char* column);
 

@@ -151,6 +151,11 @@ public:
     Texts reconciliation(std::int32_t poId);
     // The buyer accepts the reconciliation on its page.
     bool acceptReconciliation(std::int32_t poId);
+    // A report file written through the report page, as PDF, or as RTF for a user reading in Japanese:
+    // its path, empty when none was written. The summary is the orders by organization, over the
+    // defaults the page applies.
+    enum class Report { Requisition, Order, Receipts, Summary };
+    std::string report(Report kind, std::int32_t poId, bool rtf);
 
 private:
     std::shared_ptr<ui::UISession> signIn(std::int32_t user);

@@ -14,6 +14,8 @@
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
 #include "Server/KxUI/UIReconPO.h"
+#include "Server/KxUI/UIReport.h"
+#include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/References/KxLocPODisp.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxPOResDeserializer03.h"
@@ -24,6 +26,7 @@
 namespace kx::road {
 
 using test::make;
+using test::recorded;
 
 namespace {
 
@@ -181,6 +184,34 @@ Texts Road::reconciliation(std::int32_t poId) {
 bool Road::acceptReconciliation(std::int32_t poId) {
     Variant custom = Variant::missing();
     return demo_->ReconPO()->SubmitRecPO(session(), poId, custom);
+}
+
+std::string Road::report(Report kind, std::int32_t poId, bool rtf) {
+    auto page = demo_;
+    if (rtf) {
+        // The demonstration user on a page of their own, reading in Japanese, for whom reports are RTF.
+        page = signIn(demo_->Session()->UserID());
+        page->Session()->setLanguageCode("ja");
+        page->Session()->setCountryCode("JP");
+    }
+    const auto reports = page->Report();
+    const auto s = page->Session();
+    Variant custom = Variant::missing();
+    std::int32_t req = reqId(), po = poId, user = 0;
+    // The summary over the user's own organization, as picked on the page: the default list (the
+    // organization and those below it) lies outside a report privilege of the organization's scope.
+    std::string borgs = std::to_string(root_), start, end, currency, name;
+    switch (kind) {
+        case Report::Requisition: name = reports->GenerateReqFile(s, req, custom); break;
+        case Report::Order: name = reports->GeneratePOFile(s, po, custom); break;
+        case Report::Receipts: name = reports->GeneratePOReceiptsFile(s, po, custom); break;
+        case Report::Summary: name = reports->GeneratePOByBorgFile(s, borgs, start, end, currency, user, custom); break;
+    }
+    if (name.empty()) {
+        lastFailure_ = "report: no file (" + recorded(reports->Error()) + ")";
+        return "";
+    }
+    return reports->ReportsPath(s, custom) + name;
 }
 
 }  // namespace kx::road

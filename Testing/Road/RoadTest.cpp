@@ -8,6 +8,8 @@
 // failure names the step.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +46,21 @@ std::ostream& operator<<(std::ostream& out, const OrdersState& s) {
     out << "{desk " << s.desk << ", other " << s.other << ", reconciliation [";
     for (const auto& line : s.reconciliation) out << line << "; ";
     return out << "], mails [" << s.mails << "], prints [" << s.prints << "]}";
+}
+
+// A report file as the test reads it back: in the report folder or not, its extension, its first
+// bytes, and which of the texts asked for it names.
+struct ReportFile {
+    bool inReportFolder;
+    std::string extension, start;
+    Texts named;
+    bool operator==(const ReportFile&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ReportFile& f) {
+    out << "{" << (f.inReportFolder ? "in" : "outside") << " the report folder, " << f.extension << ", starts "
+        << f.start << ", names";
+    for (const auto& text : f.named) out << " " << text;
+    return out << "}";
 }
 
 class RoadTest : public ProductTest {
@@ -125,6 +142,10 @@ protected:
             all += (all.empty() ? "" : "; ") + line;
         }
         return all;
+    }
+    static std::string readAll(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     static std::string textOf(const fs::path& pdf) {
         std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r"),
@@ -343,6 +364,38 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
             return OrdersState{r.orderState(deskOrder), r.orderState(otherOrder), r.reconciliation(otherOrder),
                                supplierMails(), prints()};
         });
+
+    // The reports through the report page, each as PDF and as RTF (for a user reading in Japanese): the
+    // file written in the report folder, its kind by its name and its first bytes, and the documents
+    // and parts its text names.
+    using Kind = road::Road::Report;
+    struct ReportCase {
+        const char* name;
+        Kind kind;
+        Texts names;
+    };
+    const std::vector<ReportCase> reports = {
+        {"the requisition report", Kind::Requisition, {"DESK-160", "NOTE_A5"}},
+        {"the desk order's report", Kind::Order, {deskNumber, "DESK-160"}},
+        {"the desk order's receipts report", Kind::Receipts, {deskNumber, "DESK-160"}},
+        {"the summary of orders by organization", Kind::Summary, {deskNumber, otherNumber}},
+    };
+    for (const auto& c : reports) {
+        for (const bool rtf : {false, true}) {
+            const std::string name = std::string(c.name) + (rtf ? " in RTF" : " in PDF");
+            SCOPED_TRACE(name);
+            const fs::path path = r.report(c.kind, deskOrder, rtf);
+            ASSERT_FALSE(path.empty()) << name << ": " << r.failures();
+            const std::string bytes = readAll(path), text = rtf ? bytes : textOf(path);
+            Texts named;
+            for (const auto& wanted : c.names)
+                if (text.find(wanted) != std::string::npos) named.push_back(wanted);
+            EXPECT_EQ((ReportFile{path.parent_path() == home() / "reports", path.extension().string(),
+                                  bytes.substr(0, 5), named}),
+                      (ReportFile{true, rtf ? ".rtf" : ".pdf", rtf ? "{\\rtf" : "%PDF-", c.names}))
+                << name;
+        }
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RoadTest);

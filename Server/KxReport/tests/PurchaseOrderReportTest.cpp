@@ -93,12 +93,16 @@ TEST_P(PurchaseOrderReportTest, PrintsAsReviewed) {
     expectAsReviewed(pdf, text, "po", KX_REPORT_REFERENCE_DATA, home());
 }
 
-TEST_P(PurchaseOrderReportTest, ALineWithoutDeliveryDateLeavesNoFile) {
+// A line without a requested delivery date prints with none; the other lines keep theirs.
+TEST_P(PurchaseOrderReportTest, ALineWithoutDeliveryDatePrintsNone) {
     sql("UPDATE POItem SET DeliverByDate = NULL WHERE POID = ? AND LineNum = 2", {Variant(po_)});
     const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
-    EXPECT_EQ(r->GeneratePOFile(po_), "");
-    EXPECT_TRUE(r->Error()->Location().starts_with("AR_PO::LocalizePORS ")) << r->Error()->Location();
-    EXPECT_EQ(reportFiles(), 0u);
+    const auto rows = r->GetPOData(po_);
+    ASSERT_TRUE(rows) << r->Error()->Description();
+    EXPECT_EQ(column(rows, "FormattedDeliverByDate"), "Mar 11, 2024||Mar 13, 2024");
+    const std::string file = r->GeneratePOFile(po_);
+    ASSERT_NE(file, "") << r->Error()->Description();
+    EXPECT_NE(printedText(file).find("Copy paper 2"), std::string::npos);
 }
 
 TEST_P(PurchaseOrderReportTest, OnlyReadersOfTheOrderPrintIt) {
