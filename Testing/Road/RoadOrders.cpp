@@ -10,6 +10,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/HtmlText.h"
 #include "Platform/com/Vb.h"
+#include "Platform/win/EventLog.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
@@ -47,6 +48,12 @@ std::string orderStyleSheet() {
     const fs::path installed = win::InstallRoot::privateFolder(win::InstallRoot::reportDirectory()) / "order.xsl";
     if (!fs::exists(installed)) fs::copy_file(KX_ROAD_ORDER_STYLE_SHEET, installed);
     return installed.string();
+}
+
+// What the dispatch library last wrote to the event log, for the message of a failed step.
+std::string lastEvent() {
+    const auto entries = win::EventLog().entries();
+    return entries.empty() ? std::string("nothing in the event log") : entries.back().text;
 }
 
 // The reference the dispatcher sends an order under, which the supplier's response quotes.
@@ -118,7 +125,7 @@ bool Road::mailOrder(std::int32_t poId, const std::string& supplierAddress) {
         if (mail->Send("purchasing@buyer.example", supplierAddress, "Purchase order " + number,
                        "Our purchase order " + number + " is attached.", page, ""))
             return true;
-        lastFailure_ = "mail: not sent (see the event log)";
+        lastFailure_ = "mail: not sent: " + lastEvent();
         return false;
     });
 }
@@ -129,13 +136,16 @@ std::string Road::printOrder(std::int32_t poId) {
         lastFailure_ = "print: no order " + std::to_string(poId);
         return "";
     }
+    // The installation gives the renderer a minute, as a loaded machine may start it slowly; the
+    // dispatcher's new thread reads the setting.
+    win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POPrint", "Timeout", win::RegValue::number(60));
     return onDispatcherThread([&] {
         const ObjectPtr printer = createObject("KxLocPODisp.IEPrint");
         if (queryInterface<IIEPrint>(printer)->PrintXMLString(document, orderStyleSheet())) {
             logDispatch(poId);
             return vb::CStr(getProperty(printer, "PrintedFile"));
         }
-        lastFailure_ = "print: not printed (see the event log)";
+        lastFailure_ = "print: not printed: " + lastEvent();
         return std::string();
     });
 }
