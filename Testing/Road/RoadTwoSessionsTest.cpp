@@ -14,9 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "Platform/ado/Recordset.h"
-#include "Platform/com/Vb.h"
-#include "Server/References/KxReq03.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/Road/Road.h"
 
@@ -34,14 +31,6 @@ struct Walked {
     std::vector<std::string> orderNumbers;
     OrderState deskOrder{};
 };
-
-// The numbers of the requisition's orders, as its order list shows them.
-std::vector<std::string> orderNumbersOf(road::Road& r) {
-    std::vector<std::string> numbers;
-    const auto rows = make<IRequisition>("KxReq03.Requisition")->GetReqPOs(r.demo()->Session(), r.reqId());
-    for (; rows && !rows->Eof(); rows->MoveNext()) numbers.push_back(vb::CStr(rows->Collect(Variant("PONum"))));
-    return numbers;
-}
 
 class RoadTwoSessionsTest : public ProductTest {
 protected:
@@ -104,7 +93,7 @@ Walked walk(road::Road& r, std::barrier<>& together, std::int32_t deskSupplier, 
     }
     together.arrive_and_drop();
     walked.req = r.reqState();
-    walked.orderNumbers = orderNumbersOf(r);
+    for (const road::Order& o : walked.orders) walked.orderNumbers.push_back(r.orderNumber(o.id));
     if (!walked.orders.empty()) walked.deskOrder = r.orderState(walked.orders.front().id);
     return walked;
 }
