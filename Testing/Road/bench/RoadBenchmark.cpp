@@ -3,7 +3,9 @@
 // a favourite and a special line make the requisition, with a cost split, an attachment and form values;
 // it is submitted, an ad hoc approver and a reviewer join the chain, the approvals make the orders of two
 // suppliers, one mailed (to an SMTP test server) and one printed; the supplier answers with new prices,
-// the desk order is received in two deliveries and the other's reconciliation accepted. The tenant already
+// the desk order is received in two deliveries and the other's reconciliation accepted; the
+// requisition, order and receipts reports are written as PDF. The summary of the orders by organization
+// reads every order of the history, so it is timed once for each tenant, apart from the roads. The tenant already
 // holds a history of ordered requisitions (Testing/RequisitionHistory.h), so that a step whose cost grows
 // with history shows as a ratio between sizes. Commits are durable: SQLite syncs its log at every commit
 // (synchronous FULL, the connection's setting), and the throw-away PostgreSQL cluster, which
@@ -50,6 +52,7 @@ struct Tenant {
     road::Users users;
     std::int32_t deskSupplier = 0, notebook = 0, otherSupplier = 0;  // as the catalogue searches find them
     std::vector<std::vector<double>> ms;                            // each step's times, in milliseconds
+    double summaryMs = 0;                                           // the orders by organization, once
 };
 
 // One walk along the road: the road object and the orders its last approval made.
@@ -117,6 +120,12 @@ const std::vector<Step>& steps() {
         {"one desk received", [](Walk& w) { return w.road->receive(w.deskOrder, false); }},
         {"the rest received", [](Walk& w) { return w.road->receive(w.deskOrder, true); }},
         {"the reconciliation accepted", [](Walk& w) { return w.road->acceptReconciliation(w.otherOrder); }},
+        {"the requisition report (PDF)",
+         [](Walk& w) { return !w.road->report(road::Road::Report::Requisition, 0, false).empty(); }},
+        {"the order report (PDF)",
+         [](Walk& w) { return !w.road->report(road::Road::Report::Order, w.deskOrder, false).empty(); }},
+        {"the receipts report (PDF)",
+         [](Walk& w) { return !w.road->report(road::Road::Report::Receipts, w.deskOrder, false).empty(); }},
         {"the orders' states",
          [](Walk& w) {
              return w.road->orderState(w.deskOrder).receiveStatus == 3 && w.road->orderState(w.otherOrder).status == 67;
@@ -188,6 +197,10 @@ void prepare(Tenant& t) {
         throw std::runtime_error("the catalogue searches find no desk or notebook: " + first.failures());
     t.ms.assign(steps().size(), {});
     walk(t, false);
+    const auto start = std::chrono::steady_clock::now();
+    if (first.report(road::Road::Report::Summary, 0, false).empty())
+        throw std::runtime_error("the orders by organization: " + first.failures());
+    t.summaryMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 void registerTenant(Tenant& t) {
@@ -232,6 +245,9 @@ void printShares(const std::vector<std::unique_ptr<Tenant>>& tenants) {
             const double first = row(*sizes.front(), r);
             std::printf("   %5.2fx\n", first > 0 ? row(*sizes.back(), r) / first : 0);
         }
+        std::printf("  %-44s", "the orders by organization (PDF), once");
+        for (const Tenant* t : sizes) std::printf(" %9.2f ms          ", t->summaryMs);
+        std::printf("   %5.2fx\n", sizes.front()->summaryMs > 0 ? sizes.back()->summaryMs / sizes.front()->summaryMs : 0);
     }
 }
 
