@@ -341,6 +341,46 @@ struct Totals {
     Variant tax{Currency{}};
 };
 
+// What a requisition carries goes with it into each of its orders: its own attachment records onto the
+// order, and its lines' attachment records, smart-form values and cost split onto the order lines made
+// from them (a line's number on the order is its own, so they are matched through the line's origin).
+// The order's chart fields are half as wide as the requisition's and keep what fits.
+void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& reqId) {
+    call.execute(
+        "INSERT INTO POAttachment (POID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
+        "SELECT ?, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier FROM ReqAttachment WHERE ReqID = ? "
+        "ORDER BY ReqAttachmentID",
+        {poId, reqId});
+    const std::string fromLines =
+        " FROM POItem p JOIN {} x ON x.ReqID = p.ReqID AND x.LineNum = p.ReqLineNum WHERE p.POID = ? ";
+    const auto from = [&](const char* table) { return vb::Replace(fromLines, "{}", table); };
+    call.execute(
+        "INSERT INTO POItemAttachment (POID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
+        "SELECT p.POID, p.LineNum, x.AttachmentName, x.AttachmentNameUnique, x.Purpose, x.SendtoSupplier" +
+            from("ReqItemAttachment") + "ORDER BY x.ReqItemAttachmentID",
+        {poId});
+    call.execute(
+        "INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) "
+        "SELECT p.POID, p.LineNum, x.SmartFormID, x.Name, x.Value" +
+            from("SmartFormReqItem") + "ORDER BY x.SmartFormReqItemID",
+        {poId});
+    std::string columns, values;
+    for (const char* column : {"DistribNum", "CostCenterID", "DistribType", "DistribQty", "DistribAmt", "DistribPct",
+                               "Location", "Account", "Product", "Project", "StatCode", "GLBusUnit", "AssetID",
+                               "ActivityID", "Affiliate", "Comments", "AccountAssignments"}) {
+        columns += std::string(", ") + column;
+        values += std::string(", x.") + column;
+    }
+    for (int i = 1; i <= 5; ++i) {
+        const std::string chart = "CustChartField" + std::to_string(i);
+        columns += ", " + chart;
+        values += ", SUBSTR(x." + chart + ", 1, 50)";
+    }
+    call.execute("INSERT INTO POCostDistrib (POID, LineNum" + columns + ") SELECT p.POID, p.LineNum" + values +
+                     from("ReqCostDistrib"),
+                 {poId});
+}
+
 // "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier of the
 // requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
 // the requisition becomes ordered (6). Under the requisition's key lock, and refused for a requisition
@@ -419,6 +459,7 @@ void reqToPo(ado::ProcedureCall& call) {
                          "LineNum, " +
                          kCopiedColumns + " FROM ReqItem WHERE ReqID = ? AND SupplierID = ?",
                      {poId, now, call.arg(0), Variant(supplier)});
+        carryOver(call, poId, call.arg(0));
     }
     call.execute("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
     call.execute("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});

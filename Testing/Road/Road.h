@@ -115,6 +115,10 @@ public:
     Texts attachments(std::int32_t line);
     bool saveFormValues(std::int32_t line, const Texts& names, const Texts& values);
     Texts formValues(std::int32_t line);  // "name=value"
+    // What an order line carries from the requisition line it was made from, read as the line's own.
+    Texts orderCostSplit(std::int32_t poId, std::int32_t line);
+    Texts orderAttachments(std::int32_t poId, std::int32_t line);
+    Texts orderFormValues(std::int32_t poId, std::int32_t line);
     // The approver search of the approval page: the id of the one user it finds by login.
     std::int32_t findApprover(const char* login);
     bool addApproverAfter(std::int32_t step, std::int32_t approver);

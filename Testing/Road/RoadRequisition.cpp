@@ -16,6 +16,7 @@
 #include "Platform/win/InstallRoot.h"
 #include "Server/KxUI/UIAttach.h"
 #include "Server/KxUI/UICat.h"
+#include "Server/KxUI/UIPO.h"
 #include "Server/KxUI/UIReq.h"
 #include "Server/KxUI/UISF.h"
 #include "Server/KxUI/UIWF.h"
@@ -31,7 +32,8 @@ using test::recorded;
 
 namespace {
 
-constexpr std::int32_t kLineAttachments = 2;  // the attachment page's kind: a requisition line
+// The attachment page's kinds: a requisition line, an order line.
+constexpr std::int32_t kLineAttachments = 2, kOrderLineAttachments = 4;
 // The demonstration catalogue names no smart form for its parts: the line detail page keeps the values
 // under the form it offers for such lines.
 constexpr std::int32_t kRoadForm = 1;
@@ -48,6 +50,35 @@ std::string joined(const Texts& items, const char* separator) {
     std::string out;
     for (const auto& item : items) out += (out.empty() ? "" : separator) + item;
     return out;
+}
+
+// The readers' texts, the same for a requisition line and the order line made from it.
+Texts splitTexts(const std::shared_ptr<ado::Recordset>& rows) {
+    Texts found;
+    for (; rows && !rows->Eof(); rows->MoveNext())
+        found.push_back(text(*rows, "CostCenterID") + ": " + vb::CStr(vb::CDbl(rows->Collect(Variant("DistribPct")))));
+    return found;
+}
+
+// "name (purpose) to supplier: the stored file's text".
+Texts attachmentTexts(const std::shared_ptr<ado::Recordset>& rows) {
+    Texts found;
+    for (; rows && !rows->Eof(); rows->MoveNext()) {
+        std::ifstream in(win::InstallRoot::path() / "attachments" / text(*rows, "AttachmentNameUnique"),
+                         std::ios::binary);
+        std::stringstream file;
+        file << in.rdbuf();
+        found.push_back(text(*rows, "AttachmentName") + " (" + text(*rows, "Purpose") + ")" +
+                        (vb::CBool(rows->Collect(Variant("SendtoSupplier"))) ? " to supplier" : "") + ": " +
+                        file.str());
+    }
+    return found;
+}
+
+Texts formTexts(const std::shared_ptr<ado::Recordset>& rows) {
+    Texts found;
+    for (; rows && !rows->Eof(); rows->MoveNext()) found.push_back(text(*rows, "Name") + "=" + text(*rows, "Value"));
+    return found;
 }
 
 std::string between(const std::string& html, std::size_t from, const std::string& open, const std::string& close) {
@@ -146,11 +177,7 @@ bool Road::splitCost(std::int32_t line, const std::vector<std::pair<std::string,
 
 Texts Road::costSplit(std::int32_t line) {
     Variant custom = Variant::missing();
-    const auto rows = demo_->Req()->GetListCostDistribs(session(), reqId(), line, custom);
-    Texts found;
-    for (; rows && !rows->Eof(); rows->MoveNext())
-        found.push_back(text(*rows, "CostCenterID") + ": " + vb::CStr(vb::CDbl(rows->Collect(Variant("DistribPct")))));
-    return found;
+    return splitTexts(demo_->Req()->GetListCostDistribs(session(), reqId(), line, custom));
 }
 
 // The upload page stores the file under a name of its own in the attachment folder (where the mail may
@@ -165,18 +192,7 @@ bool Road::attach(std::int32_t line, const std::string& name, const std::string&
 
 Texts Road::attachments(std::int32_t line) {
     Variant custom = Variant::missing();
-    const auto rows = demo_->Attach()->GetAllAttachments(session(), reqId(), line, kLineAttachments, custom);
-    Texts found;
-    for (; rows && !rows->Eof(); rows->MoveNext()) {
-        std::ifstream in(win::InstallRoot::path() / "attachments" / text(*rows, "AttachmentNameUnique"),
-                         std::ios::binary);
-        std::stringstream file;
-        file << in.rdbuf();
-        found.push_back(text(*rows, "AttachmentName") + " (" + text(*rows, "Purpose") + ")" +
-                        (vb::CBool(rows->Collect(Variant("SendtoSupplier"))) ? " to supplier" : "") + ": " +
-                        file.str());
-    }
-    return found;
+    return attachmentTexts(demo_->Attach()->GetAllAttachments(session(), reqId(), line, kLineAttachments, custom));
 }
 
 bool Road::saveFormValues(std::int32_t line, const Texts& names, const Texts& values) {
@@ -186,10 +202,22 @@ bool Road::saveFormValues(std::int32_t line, const Texts& names, const Texts& va
 
 Texts Road::formValues(std::int32_t line) {
     Variant custom = Variant::missing();
-    const auto rows = demo_->SF()->GetValues(session(), reqId(), line, kRoadForm, custom);
-    Texts found;
-    for (; rows && !rows->Eof(); rows->MoveNext()) found.push_back(text(*rows, "Name") + "=" + text(*rows, "Value"));
-    return found;
+    return formTexts(demo_->SF()->GetValues(session(), reqId(), line, kRoadForm, custom));
+}
+
+Texts Road::orderCostSplit(std::int32_t poId, std::int32_t line) {
+    Variant custom = Variant::missing();
+    return splitTexts(demo_->PO()->GetListCostDistribs(session(), poId, line, custom));
+}
+
+Texts Road::orderAttachments(std::int32_t poId, std::int32_t line) {
+    Variant custom = Variant::missing();
+    return attachmentTexts(demo_->Attach()->GetAllAttachments(session(), poId, line, kOrderLineAttachments, custom));
+}
+
+Texts Road::orderFormValues(std::int32_t poId, std::int32_t line) {
+    Variant custom = Variant::missing();
+    return formTexts(demo_->SF()->GetValuesFromPO(session(), poId, line, kRoadForm, custom));
 }
 
 std::int32_t Road::findApprover(const char* login) {

@@ -310,6 +310,32 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
         [&] { return r.approvalState(); });
     if (HasFatalFailure()) return;
 
+    // What the desk's line carried goes with it onto the line of its order: the floor plan, the form's
+    // values and the cost split, each read as the order line's own.
+    const auto made = r.orders();
+    const auto deskMade =
+        std::find_if(made.begin(), made.end(), [&](const road::Order& o) { return o.supplier == desk.supplier; });
+    ASSERT_NE(deskMade, made.end()) << "an order for the desk";
+    struct Carried {
+        const char* name;
+        std::function<Texts()> read;
+        Texts expected;
+    };
+    for (const Carried& c : std::vector<Carried>{
+             {"the floor plan on the desk order's line",
+              [&] { return r.orderAttachments(deskMade->id, 1); },
+              {"floor-plan.txt (Floor plan) to supplier: Desks along the windows, 12th floor"}},
+             {"the form's values on the desk order's line",
+              [&] { return r.orderFormValues(deskMade->id, 1); },
+              {"Finish=Oiled", "Assembly=On site"}},
+             {"the cost split of the desk order's line",
+              [&] { return r.orderCostSplit(deskMade->id, 1); },
+              {"1001: 60", "1002: 40"}},
+         }) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(), c.expected) << c.name << ": " << r.failures();
+    }
+
     // The orders, one for each supplier, with their lines' totals.
     const auto orders = r.orders();
     ASSERT_EQ(orders.size(), 2u) << "the orders";

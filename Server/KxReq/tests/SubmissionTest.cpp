@@ -8,6 +8,7 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
 
@@ -83,6 +84,67 @@ TEST_P(SubmitTest, WithoutTheWorkflowFlagTheSpendingLimitDecides) {
                                                        {Variant(over)});
     ASSERT_EQ(first.rowSet->rows.size(), 2u);
     EXPECT_EQ(vb::CStr(first.rowSet->rows[1][0]), "Requisition re-submitted.");
+}
+
+// What the requisition carries goes into its orders: its own attachment records onto every order, its
+// lines' attachment records, form values and cost split onto the order line made from each (matched by
+// origin, not by number: the second supplier's order numbers its lines from 1).
+TEST_P(SubmitTest, WhatTheRequisitionCarriesGoesIntoItsOrders) {
+    const auto r = requisition();
+    limit(demo_, "100");
+    const std::int32_t req = twoSuppliers();
+    const Variant id(req);
+    sql("INSERT INTO ReqAttachment (ReqID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
+        "VALUES (?, 'terms.pdf', 'r-terms.pdf', 'Terms', TRUE)",
+        {id});
+    sql("INSERT INTO ReqItemAttachment (ReqID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
+        "VALUES (?, 2, 'plan.pdf', 'r-plan.pdf', 'Plan', FALSE)",
+        {id});
+    sql("INSERT INTO SmartFormReqItem (ReqID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red')",
+        {id});
+    const std::string longChart(80, 'c');
+    sql("INSERT INTO ReqCostDistrib (ReqID, LineNum, DistribNum, CostCenterID, DistribPct, CustChartField1) "
+        "VALUES (?, 2, 1, 1001, 60, ?), (?, 2, 2, 1002, 40, 'short')",
+        {id, Variant(longChart), id});
+    std::int32_t made = -1;
+    ASSERT_TRUE(r->SubmitReq(s_, req, false, made)) << failure(*r);
+    ASSERT_EQ(made, 2);
+
+    const auto texts = [&](const std::string& query) {
+        std::vector<std::string> found;
+        const auto connection = db().connect();
+        const auto rows = connection->session().query(query, {id});
+        for (const auto& row : rows.rowSet->rows) {
+            std::string line;
+            for (const auto& value : row) line += (line.empty() ? "" : " ") + vb::CStr(value);
+            found.push_back(line);
+        }
+        return found;
+    };
+    const std::string lineOf =
+        " FROM PO o JOIN POItem p ON p.POID = o.POID JOIN {} x ON x.POID = p.POID AND x.LineNum = p.LineNum "
+        "WHERE o.ReqID = ? ORDER BY p.ReqLineNum";
+    const auto onLines = [&](const std::string& columns, const char* table) {
+        return texts("SELECT p.ReqLineNum, p.LineNum, " + columns + vb::Replace(lineOf, "{}", table));
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> found, expected;
+    };
+    const std::vector<Case> cases = {
+        {"the requisition's attachment on each order",
+         texts("SELECT a.AttachmentNameUnique, a.SendtoSupplier FROM PO o JOIN POAttachment a ON a.POID = o.POID "
+               "WHERE o.ReqID = ?"),
+         {"r-terms.pdf True", "r-terms.pdf True"}},
+        {"the line's attachment",
+         onLines("x.AttachmentName, x.Purpose, x.SendtoSupplier", "POItemAttachment"),
+         {"2 1 plan.pdf Plan False"}},
+        {"the line's form values", onLines("x.SmartFormID, x.Name, x.Value", "SmartFormPOItem"), {"2 1 1 Colour Red"}},
+        {"the line's cost split, the chart field cut to the order's width",
+         onLines("x.DistribNum, x.CostCenterID, x.DistribPct, x.CustChartField1", "POCostDistrib"),
+         {"2 1 1 1001 60 " + longChart.substr(0, 50), "2 1 2 1002 40 short"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.found, c.expected) << c.what;
 }
 
 TEST_P(SubmitTest, WithTheWorkflowFlagTheApprovalEngineDecides) {
