@@ -11,6 +11,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
+#include "Platform/win/Registry.h"
 #include "Server/KxResAck/ResAckAccess.h"
 #include "Server/KxResAck/ResAckTitle.h"
 #include "Server/KxResAck/ServiceUser.h"
@@ -107,6 +108,9 @@ void PurchaseOrderService::trace(const std::string& message, std::int16_t type) 
 
 bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, const ObjectPtr& p_OrderResponseDetail,
                                         std::int32_t p_EboId, std::int32_t p_POID) {
+    // The factory asks the registry for a replacement at every object it makes, and the tolerance pass
+    // makes one a line: the call looks at the registry once.
+    const win::RegistryReadScope oneLook;
     const auto finished = [&] {
         if (transaction_) transaction_->RollbackTrans();
         transaction_.reset();
