@@ -3,6 +3,8 @@
 // tolerance rule of an order line, the log entry of a supplier's note, and the dispatcher's log that
 // a response's reference is looked up in. Every write takes the order's key lock first, so two
 // responses to one order (and a buyer's reconciliation) run one after the other.
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -121,30 +123,120 @@ Variant errorCode(ado::ProcedureCall& call, const Variant& text, const char* tab
     return id.isNull() ? Variant(-1) : Variant(vb::CLng(id));
 }
 
+// The values of one response line after @POID, as "ReconcilePOItem_Upd_Response" declares them.
+const std::vector<ado::ProcedureParameter>& responseLineParameters();
+constexpr std::size_t kResponseLineValues = 10;
+// The positions of the price and the unit among them, the two values whose absence keeps the line's.
+constexpr std::size_t kPriceValue = 5, kUnitValue = 9;
+// Response lines to a statement: ten values each.
+constexpr std::size_t kResponseRowsPerStatement = 200;
+
+// One response line as stored: its values converted to the parameters' types, the price Null when none
+// was given (0), the unit Null when empty, the two error texts as their codes.
+struct ResponseLine {
+    std::int32_t lineNum = 0;
+    VariantList values;  // LineNum, the four quantities, price, note, price error, availability error, unit
+};
+
+ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first,
+                          std::map<std::string, Variant>& priceCodes, std::map<std::string, Variant>& availabilityCodes) {
+    const auto& parameters = responseLineParameters();
+    VariantList values;
+    for (std::size_t i = 0; i < kResponseLineValues; ++i)
+        values.push_back(ado::conformedValue(call.arg(first + i).deref(), parameters[i], call.name()));
+    const auto code = [&](const Variant& text, const char* table, std::map<std::string, Variant>& known) {
+        const std::string key = text.isNull() ? std::string() : vb::CStr(text);
+        const auto found = known.find(key);
+        if (found != known.end()) return found->second;
+        return known.emplace(key, errorCode(call, text, table)).first->second;
+    };
+    Variant& price = values[kPriceValue];
+    if (!price.isNull() && vb::CDbl(price) == 0) price = Variant();
+    values[7] = code(values[7], "PriceError", priceCodes);
+    values[8] = code(values[8], "AvailabilityError", availabilityCodes);
+    Variant& unit = values[kUnitValue];
+    const std::string unitText = unit.isNull() ? std::string() : vb::Trim(vb::CStr(unit));
+    unit = unitText.empty() ? Variant() : Variant(unitText);
+    return ResponseLine{vb::CLng(values[0]), std::move(values)};
+}
+
+// Updates the reconciliation lines, kResponseRowsPerStatement to a statement; answers the lines changed.
+std::int64_t updateResponseRows(ado::ProcedureCall& call, const Variant& poId, const std::vector<ResponseLine>& lines) {
+    std::int64_t changed = 0;
+    for (std::size_t from = 0; from < lines.size(); from += kResponseRowsPerStatement) {
+        const std::size_t to = std::min(lines.size(), from + kResponseRowsPerStatement);
+        std::string rows;
+        VariantList params;
+        for (std::size_t i = from; i < to; ++i) {
+            rows += std::string(i == from ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+            params.insert(params.end(), lines[i].values.begin(), lines[i].values.end());
+        }
+        params.push_back(poId);
+        // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
+        // assigned as they are, so a text too long for its column is refused as before.
+        changed += call.execute(
+            "UPDATE ReconcilePOItem SET OrderQty = CAST(v.column2 AS NUMERIC(19,4)), "
+            "ShippedQty = CAST(v.column3 AS NUMERIC(19,4)), BackOrderQty = CAST(v.column4 AS NUMERIC(19,4)), "
+            "InStockQty = CAST(v.column5 AS NUMERIC(19,4)), "
+            "ActualPrice = COALESCE(CAST(v.column6 AS NUMERIC(19,4)), ReconcilePOItem.ActualPrice), "
+            "SupplierNote = v.column7, PriceErrorID = CAST(v.column8 AS INTEGER), "
+            "QtyErrorID = CAST(v.column9 AS INTEGER), "
+            "UOMID = COALESCE(v.column10, ReconcilePOItem.UOMID) FROM (VALUES " +
+                rows + ") AS v WHERE ReconcilePOItem.POID = ? AND ReconcilePOItem.LineNum = v.column1",
+            params);
+    }
+    return changed;
+}
+
+// Stores response lines, the values of each starting at position 1 + kResponseLineValues * n: the
+// order's key lock and the reconciliation's own refusals (10918, 10917) first, then the lines as a set.
+// A line sent twice ends as two updates one after the other would leave it. A line the reconciliation
+// does not have is refused, the first one sent.
+void storeResponseLines(ado::ProcedureCall& call) {
+    const Variant poId = call.arg(0);
+    requireOpenReconciliation(call, poId);
+    std::map<std::string, Variant> priceCodes, availabilityCodes;
+    std::vector<ResponseLine> lines;
+    std::map<std::int32_t, std::size_t> byNumber;
+    for (std::size_t first = 1; first < call.argCount(); first += kResponseLineValues) {
+        ResponseLine line = responseLine(call, first, priceCodes, availabilityCodes);
+        const auto [at, added] = byNumber.emplace(line.lineNum, lines.size());
+        if (added) {
+            lines.push_back(std::move(line));
+            continue;
+        }
+        // A later line over an earlier one, as two updates: no price or unit keeps the earlier one's.
+        ResponseLine& earlier = lines[at->second];
+        for (const std::size_t kept : {kPriceValue, kUnitValue})
+            if (line.values[kept].isNull() || line.values[kept].isEmpty()) line.values[kept] = earlier.values[kept];
+        earlier = std::move(line);
+    }
+    if (updateResponseRows(call, poId, lines) == static_cast<std::int64_t>(lines.size())) return;
+    for (const ResponseLine& line : lines)
+        if (call.session()
+                .scalar("SELECT 1 FROM ReconcilePOItem WHERE POID = ? AND LineNum = ?", {poId, Variant(line.lineNum)})
+                .isNull())
+            call.raise("No reconciliation line " + std::to_string(line.lineNum) + " of purchase order " +
+                       vb::CStr(poId));
+}
+
 // "ReconcilePOItem_Upd_Response": @POID, @LineNum, @OrderQty, @ShippedQty, @BackOrderQty, @InStockQty,
 // @ActualPrice, @SupplierNote, @PriceError, @AvailabilityError, @UOMID. One line of the response; a
 // price of 0 (none given) keeps the order line's, an empty unit the line's. Raises for a line the
-// reconciliation does not have. Whether the reconciliation is open is asked within the update (one
-// statement a line; a response has up to 32,767) and, only when nothing changed, on its own for the
-// refusal.
+// reconciliation does not have.
 void reconcileItemUpdResponse(ado::ProcedureCall& call) {
-    call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
-    const Variant price = call.arg(6).isNull() || vb::CDbl(call.arg(6)) == 0 ? Variant() : call.arg(6);
-    const std::string unit = call.arg(10).isNull() ? std::string() : vb::Trim(vb::CStr(call.arg(10)));
-    const std::int64_t changed = call.execute(
-        "UPDATE ReconcilePOItem SET OrderQty = ?, ShippedQty = ?, BackOrderQty = ?, InStockQty = ?, "
-        "ActualPrice = COALESCE(?, ActualPrice), SupplierNote = ?, PriceErrorID = ?, QtyErrorID = ?, "
-        "UOMID = COALESCE(?, UOMID) WHERE POID = ? AND LineNum = ? AND EXISTS (SELECT 1 FROM ReconcilePO r "
-        "LEFT JOIN ReconcileStatus s ON s.ReconcileStatusID = r.ReconcileStatusID WHERE r.POID = ? "
-        "AND (s.VelmoraCode IS NULL OR s.VelmoraCode <> ?))",
-        {call.arg(2), call.arg(3), call.arg(4), call.arg(5), price, call.arg(7),
-         errorCode(call, call.arg(8), "PriceError"), errorCode(call, call.arg(9), "AvailabilityError"),
-         unit.empty() ? Variant() : Variant(unit), call.arg(0), call.arg(1), call.arg(0), Variant(kReconciledCode)});
-    if (changed == 0) {
-        // Nothing changed: the reconciliation's own refusal when it is missing or accepted, else the line.
-        requireOpenReconciliation(call, call.arg(0));
-        call.raise("No reconciliation line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
-    }
+    if (call.argCount() != 1 + kResponseLineValues)
+        call.raise("Procedure 'ReconcilePOItem_Upd_Response' takes the order's id and ten values of its line.");
+    storeResponseLines(call);
+}
+
+// "ReconcilePOItem_Upd_Response_Set": @POID, then the ten values of "ReconcilePOItem_Upd_Response"
+// after it once for every line. A response's lines in a few calls and statements, not one a line (a
+// response has up to 32,767).
+void reconcileItemUpdResponseSet(ado::ProcedureCall& call) {
+    if (call.argCount() < 1 + kResponseLineValues || (call.argCount() - 1) % kResponseLineValues != 0)
+        call.raise("Procedure 'ReconcilePOItem_Upd_Response_Set' takes the order's id and ten values for every line.");
+    storeResponseLines(call);
 }
 
 // The rule columns of a tolerance row, and how the lines of an order meet the rules of its
@@ -208,6 +300,26 @@ ado::ProcedureParameter text(const char* name, std::int32_t size) {
 }
 ado::ProcedureParameter quantity(const char* name) { return {name, ado::adNumeric}; }
 
+const std::vector<ado::ProcedureParameter>& responseLineParameters() {
+    static const std::vector<ado::ProcedureParameter> parameters{kLineNum,
+                                                                 quantity("@OrderQty"),
+                                                                 quantity("@ShippedQty"),
+                                                                 quantity("@BackOrderQty"),
+                                                                 quantity("@InStockQty"),
+                                                                 {"@ActualPrice", ado::adCurrency},
+                                                                 text("@SupplierNote", 2000),
+                                                                 text("@PriceError", 255),
+                                                                 text("@AvailabilityError", 255),
+                                                                 text("@UOMID", 10)};
+    return parameters;
+}
+
+std::vector<ado::ProcedureParameter> withOrder(const std::vector<ado::ProcedureParameter>& parameters) {
+    std::vector<ado::ProcedureParameter> all{kPOID};
+    all.insert(all.end(), parameters.begin(), parameters.end());
+    return all;
+}
+
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
@@ -236,18 +348,12 @@ KX_REGISTER_PROCEDURES({
      "A supplier response's header values in the order's reconciliation"},
     {"ReconcilePOItem_Upd_Response",
      reconcileItemUpdResponse,
-     {kPOID,
-      kLineNum,
-      quantity("@OrderQty"),
-      quantity("@ShippedQty"),
-      quantity("@BackOrderQty"),
-      quantity("@InStockQty"),
-      {"@ActualPrice", ado::adCurrency},
-      text("@SupplierNote", 2000),
-      text("@PriceError", 255),
-      text("@AvailabilityError", 255),
-      text("@UOMID", 10)},
+     withOrder(responseLineParameters()),
      "One line of a supplier's response in the order's reconciliation"},
+    {"ReconcilePOItem_Upd_Response_Set",
+     reconcileItemUpdResponseSet,
+     withOrder(responseLineParameters()),
+     "Lines of a supplier's response in the order's reconciliation: the ten values after @POID once for every line"},
     {"BorgCommodityTolerance_LstItem",
      toleranceOfLine,
      {kPOID, {"@LineNum", ado::adSmallInt}},

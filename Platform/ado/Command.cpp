@@ -214,30 +214,28 @@ Command::Execution Command::runText(SqlSession& session, const std::string& text
 
 namespace {
 
-// A procedure's values in the types its parameters declare, as the platform's provider converts them:
-// SQLite would store a value of another type as it came (3 in a date column), where PostgreSQL refuses
-// it. A value that does not convert is error 13 on both engines. Texts, binaries and Variants, Null,
-// Empty and omitted values are left as they are.
+// A procedure's values in the types its parameters declare (conformedValue).
 void conformToDeclared(VariantList& values, const ProcedureInfo& procedure) {
     std::vector<const ProcedureParameter*> inputs;  // a declared return value takes no value
     for (const auto& p : procedure.parameters)
         if (p.direction != adParamReturnValue) inputs.push_back(&p);
-    for (std::size_t i = 0; i < values.size() && i < inputs.size(); ++i) {
-        const ProcedureParameter& declared = *inputs[i];
-        Variant& value = values[i];
-        if (declared.type == adVariant || TypeMap::isText(declared.type) || TypeMap::isBinary(declared.type)) continue;
-        if (value.isEmpty() || value.isNull() || value.isMissing() || value.isArray() || value.isObject()) continue;
-        try {
-            value = TypeMap::coerce(value, declared.type);
-        } catch (const ComError&) {
-            raiseError(vbErrTypeMismatch, procedure.name,
-                       vbErrorText(vbErrTypeMismatch) + ": " + declared.name + " of " + procedure.name + " is not " +
-                           "a value of its type");
-        }
-    }
+    for (std::size_t i = 0; i < values.size() && i < inputs.size(); ++i)
+        values[i] = conformedValue(values[i], *inputs[i], procedure.name);
 }
 
 }  // namespace
+
+Variant conformedValue(const Variant& value, const ProcedureParameter& declared, const std::string& procedure) {
+    if (declared.type == adVariant || TypeMap::isText(declared.type) || TypeMap::isBinary(declared.type)) return value;
+    if (value.isEmpty() || value.isNull() || value.isMissing() || value.isArray() || value.isObject()) return value;
+    try {
+        return TypeMap::coerce(value, declared.type);
+    } catch (const ComError&) {
+        raiseError(vbErrTypeMismatch, procedure,
+                   vbErrorText(vbErrTypeMismatch) + ": " + declared.name + " of " + procedure + " is not " +
+                       "a value of its type");
+    }
+}
 
 Command::Execution Command::runProcedure(SqlSession& session, const VariantList& overrides) {
     const auto procedure = ProcedureCatalog::instance().find(text_);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/com/Variant.h"
 
 namespace kx::ado {
 
@@ -24,6 +25,13 @@ struct ProcedureParameter {
     std::int32_t direction = adParamInput;
     std::int32_t size = 0;
 };
+
+// A value of a procedure's call in the type its parameter declares, as the platform's provider converts
+// it: SQLite would store a value of another type as it came (3 in a date column), where PostgreSQL
+// refuses it. A value that does not convert is error 13 on both engines. Texts, binaries and Variants,
+// Null, Empty and omitted values are left as they are. A procedure that takes a parameter list again
+// for every line converts the values past the declared ones itself, through this.
+Variant conformedValue(const Variant& value, const ProcedureParameter& declared, const std::string& procedure);
 
 // Whether a procedure changes data. A writing one runs in a transaction that takes SQLite's write lock
 // when it begins; a reading one runs in a transaction that takes no lock (SQLite) or in none

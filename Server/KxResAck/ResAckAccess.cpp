@@ -32,6 +32,32 @@ void clearParameters(IMDataAccess& data) {
     if (!data.ParametersDelete()) utility::raiseFailureOf(data);
 }
 
+// The response's lines, kLinesPerCall to a call of "ReconcilePOItem_Upd_Response_Set" (the executor
+// takes at most 32,767 values a call): the line number and nine values each.
+void storeResponseLines(IMDataAccess& data, std::int32_t poId, const ObjectPtr& lines) {
+    constexpr std::size_t kLinesPerCall = 2000;
+    VariantList values;
+    const auto send = [&] {
+        // Each call has its own count of values: the parameters are made afresh.
+        clearParameters(data);
+        runOrRaise(data, "ReconcilePOItem_Upd_Response_Set", {values});
+    };
+    std::size_t held = 0;
+    forEachLine(lines, [&](const ObjectPtr& line) {
+        if (held == 0) values.assign({Variant(poId)});
+        const Variant ordered = valueOf(line, "OrderQty");
+        const Variant variance = valueOf(line, "VarianceQty");
+        values.insert(values.end(),
+                      {valueOf(line, "LineItemNum"), ordered, ordered, vb::Negate(variance), vb::Add(ordered, variance),
+                       valueOf(line, "SupplierUnitPrice"), valueOf(line, "SuppplierNote"), valueOf(line, "PriceError"),
+                       valueOf(line, "AvailabilityError"), valueOf(line, "UOMCode")});
+        if (++held < kLinesPerCall) return;
+        send();
+        held = 0;
+    });
+    if (held > 0) send();
+}
+
 }  // namespace
 
 ResAckAccess::ResAckAccess(std::shared_ptr<IMDataAccess> p_Transaction)
@@ -140,15 +166,7 @@ bool ResAckAccess::InsrtIntoReconcileTables(const std::shared_ptr<IKxSession>& p
                    {{Variant(p_POID), Variant(kAwaitingReconciliation), valueOf(p_Header, "CurrencyCode"),
                      valueOf(p_Header, "SupplierNote"), valueOf(p_Header, "OrderError")}});
         clearParameters(data);
-        forEachLine(p_Lines, [&](const ObjectPtr& line) {
-            const Variant ordered = valueOf(line, "OrderQty");
-            const Variant inStock = vb::Add(ordered, valueOf(line, "VarianceQty"));
-            runOrRaise(data, "ReconcilePOItem_Upd_Response",
-                       {{Variant(p_POID), valueOf(line, "LineItemNum"), ordered, ordered,
-                         vb::Negate(valueOf(line, "VarianceQty")), inStock, valueOf(line, "SupplierUnitPrice"),
-                         valueOf(line, "SuppplierNote"), valueOf(line, "PriceError"),
-                         valueOf(line, "AvailabilityError"), valueOf(line, "UOMCode")}});
-        });
+        storeResponseLines(data, p_POID, p_Lines);
     });
 }
 

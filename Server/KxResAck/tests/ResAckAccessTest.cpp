@@ -11,6 +11,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Server/KxResAck/ResAckAccess.h"
 #include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Testing/RowSource.h"
 
 namespace kx::test {
 namespace {
@@ -108,20 +109,21 @@ TEST_P(ResAckAccessTest, AFailingLineLeavesNothing) {
     EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "");
 }
 
-// A response line stored on its own: refused while the reconciliation is missing or accepted (its own
-// refusals before the line's), stored while it is open.
+// Response lines stored on their own, one line or a set: refused while the reconciliation is missing
+// or accepted (its own refusals before the line's), stored while it is open.
 TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
     ResAckAccess opened;
     ASSERT_TRUE(opened.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines({{"1", 2}}))) << failure(opened);
-    const auto store = [&](std::int32_t line) {
+    const auto store = [&](const std::string& procedure, const std::vector<std::int32_t>& numbers) {
         const auto data = make<IMDataAccess>("KxUtility03.MDataAccess");
         data->setConnString(db().connectionString());
         EXPECT_TRUE(data->ConnectionOpen(" "));
         data->BeginTrans();
-        const bool stored = data->SqlExecSp(
-            "ReconcilePOItem_Upd_Response",
-            {{Variant(po_), Variant(line), Variant(2), Variant(2), Variant(0), Variant(2), Variant(4.75), Variant(""),
-              Variant("23"), Variant(""), Variant("")}});
+        VariantList values{Variant(po_)};
+        for (const std::int32_t line : numbers)
+            values.insert(values.end(), {Variant(line), Variant(2), Variant(2), Variant(0), Variant(2), Variant(4.75),
+                                         Variant(""), Variant("23"), Variant(""), Variant("")});
+        const bool stored = data->SqlExecSp(procedure, {values});
         const std::string error = stored ? "" : data->Error()->Description();
         if (stored) data->CommitTrans();
         else data->RollbackTrans();
@@ -138,7 +140,7 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
     };
     const Case cases[] = {
         {"open", {}, 1, ""},
-        {"open, no such line", {}, 9, "No reconciliation line 9"},
+        {"open, no such line", {}, 9, "No reconciliation line 9 "},
         {"accepted", {accepted}, 1, "The reconciliation of this purchase order has been accepted"},
         {"accepted, no such line", {}, 9, "The reconciliation of this purchase order has been accepted"},
         {"missing",
@@ -148,10 +150,57 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
     };
     for (const Case& c : cases) {
         for (const std::string& statement : c.arrange) sql(statement, {Variant(po_)});
-        const std::string error = store(c.line);
-        if (*c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
-        else EXPECT_EQ(error, "") << c.name;
+        // One line alone, and the same line after one the reconciliation has.
+        for (const auto& [procedure, numbers] :
+             {std::pair{"ReconcilePOItem_Upd_Response", std::vector<std::int32_t>{c.line}},
+              {"ReconcilePOItem_Upd_Response_Set", std::vector<std::int32_t>{2, c.line}}}) {
+            const std::string error = store(procedure, numbers);
+            if (*c.error) EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ", " << procedure << ": " << error;
+            else EXPECT_EQ(error, "") << c.name << ", " << procedure;
+        }
     }
+}
+
+// A response longer than one call of the set procedure: every line stored with its own values, a line
+// sent twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks in a later call stores nothing of the response.
+TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
+    constexpr int kLines = 2105;
+    sql("INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
+        "CurrencyCode) " +
+            numbers(kLines) +
+            "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ? AND n.i > 2",
+        {Variant(po_)});
+    std::vector<ResponseLine> sent;
+    for (int i = kLines; i >= 1; --i)
+        sent.push_back({std::to_string(i), 4, -static_cast<double>(i % 3), 10 + i / 100.0, i % 2 ? "23" : ""});
+    sent.insert(sent.begin() + 5, ResponseLine{"7", 9, -9, 99, "", "PARTAVAILABLE", "first", "BX"});
+    ResAckAccess data;
+    ASSERT_TRUE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines(sent))) << failure(data);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
+    struct Case {
+        std::int32_t line;
+        const char* column;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {2105, "BackOrderQty", "2"}, {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
+        {2105, "PriceErrorID", "23"}, {2104, "PriceErrorID", "0"}, {2001, "ActualPrice", "30.01"},
+        {1, "ActualPrice", "10.01"},  {1, "BackOrderQty", "1"},    {7, "ActualPrice", "10.07"},
+        {7, "QtyErrorID", "0"},       {7, "UOMID", "BX"},          {7, "SupplierNote", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ? AND ShippedQty = 4 AND OrderQty = 4",
+                    {Variant(po_)}),
+              std::to_string(kLines));
+
+    sent[2050].line = "9999";
+    sent[0].price = 55;
+    ResAckAccess again;
+    EXPECT_FALSE(again.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines(sent)));
+    EXPECT_NE(again.Error()->Description().find("No reconciliation line 9999 "), std::string::npos)
+        << again.Error()->Description();
+    EXPECT_EQ(line(2105, "ActualPrice"), "31.05") << "the first response stands";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
 }
 
 TEST_P(ResAckAccessTest, MarksLogsAndFindsOrders) {
