@@ -61,7 +61,7 @@ std::int32_t CurrencyConverter::convert(const std::string& connectionString, std
     }
     std::optional<Variant> rate;
     try {
-        const auto connection = ado::Connection::openNew(connectionString);
+        const auto connection = connectionFor(connectionString);
         if (target.empty()) {
             const auto own = firstValue(connection, "ExchangeRate_Sel_BorgCurrency", {Variant(borgId)}, "CurrencyCode");
             if (!own || own->isNull() || currencyCode(vb::CStr(*own)).empty()) return kUnknownOrganization;
@@ -75,6 +75,8 @@ std::int32_t CurrencyConverter::convert(const std::string& connectionString, std
                           {Variant(borgId), Variant(source), Variant(target), Variant(rateDate)}, "Rate");
         if (!rate || rate->isNull()) return kNoRate;
     } catch (const ComError&) {
+        // A connection that failed may be broken: the next conversion opens another.
+        connection_.reset();
         return kDatabaseFailure;
     }
     try {
@@ -85,6 +87,15 @@ std::int32_t CurrencyConverter::convert(const std::string& connectionString, std
         return kAmountOutOfRange;
     }
     return kConverted;
+}
+
+const std::shared_ptr<ado::Connection>& CurrencyConverter::connectionFor(const std::string& connectionString) {
+    if (!connection_ || connectionString_ != connectionString) {
+        connection_.reset();
+        connection_ = ado::Connection::openNew(connectionString);
+        connectionString_ = connectionString;
+    }
+    return connection_;
 }
 
 std::int32_t CurrencyConverter::convertEither(const std::string& connectionString, std::int32_t borgId,

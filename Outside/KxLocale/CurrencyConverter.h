@@ -1,9 +1,20 @@
 // "KxLocale03.CurrencyConverter": amounts converted between currencies at the exchange rate in force
 // for an organization on a date, read from the tenant database (ExchangeRate), in exact decimal
 // arithmetic. Failures are results (ConversionStatus), never raised and never a silent 1:1.
+//
+// A converter keeps the connection it opened for its life: a caller converting a page of lines reads
+// every rate on one connection instead of taking one from the pool per line. Each rate is still read
+// when it is asked for, so a rate changed meanwhile is the one used.
 #pragma once
+#include <memory>
+#include <string>
+
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/com/Dispatch.h"
+
+namespace kx::ado {
+class Connection;
+}
 
 namespace kx::locale {
 
@@ -25,6 +36,11 @@ private:
     // toCurrency "" means the organization's own currency.
     std::int32_t convert(const std::string& connectionString, std::int32_t borgId, const std::string& from,
                          const std::string& toCurrency, Date rateDate, double amount, double& converted);
+    // The connection of that string, opened at the first conversion and again when the string changes.
+    const std::shared_ptr<ado::Connection>& connectionFor(const std::string& connectionString);
+
+    std::shared_ptr<ado::Connection> connection_;
+    std::string connectionString_;
 };
 
 }  // namespace kx::locale

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Outside/KxLocale/KxLocale03.h"
+#include "Platform/ado/SessionPool.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
@@ -138,6 +139,34 @@ TEST_P(CurrencyConverterTest, ByNameConvertTakesSixOrSevenArgumentsAndConvertAmo
                   callMember(converter, "Convert", {cs, Variant(demo_), Variant("USD")});
               }),
               vbErrWrongArgumentCount);
+}
+
+// A page converts many lines with one converter: they share one connection, taken from the pool at the
+// first conversion and given back when the converter goes, and each still reads the rate as it is now.
+TEST_P(CurrencyConverterTest, AConvertersConversionsShareOneConnectionAndReadTheRateEachTime) {
+    auto& pool = ado::SessionPool::instance();
+    const std::string cs = db().connectionString();
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 108.5)) << "a first connection, pooled";
+    converter_ = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    const std::size_t idle = pool.idleCount(cs);
+    ASSERT_GE(idle, 1u);
+    for (double amount : {1.0, 2.0, 3.0}) EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, amount).first, kConverted);
+    EXPECT_EQ(pool.idleCount(cs), idle - 1) << "one connection held for all three";
+    converter_.reset();
+    EXPECT_EQ(pool.idleCount(cs), idle) << "given back with the converter";
+
+    converter_ = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 108.5));
+    rate(demo_, "EUR", "USD", vb::DateSerial(2024, 5, 1), 2);
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 200)) << "the rate stored meanwhile";
+
+    // A failing database leaves no connection behind; the next string is served as asked.
+    converter_ = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    double converted = 3;
+    EXPECT_EQ(converter_->ConvertToCurrency("Provider=SQLite;Data Source=/nonexistent/tenant.db", demo_, "EUR", "USD",
+                                            kJune, 3, converted),
+              kDatabaseFailure);
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 200));
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(CurrencyConverterTest);
