@@ -386,11 +386,9 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                     "Cat_PartDescFts match @SearchStmt " +
                     std::string(ranked ? "and not " + std::string(kSqliteOneWord) + " " : "") +
                     "order by Score desc, rowid " + dialect.LimitClause(maxRecords);
-                if (ranked) {
+                if (ranked)
                     best = sqliteRankedWord(dialect, maxRecords) + "union all select PartDescID, Score from (" + best +
                            ") ";
-                    if (searchWord) *searchWord = soleWord;
-                }
             } else {
                 const std::string vector = searchLongDesc ? "pd.FtsAll" : "pd.FtsShort";
                 best = "select pd.PartDescID as PartDescID, pd.PartID as PartID, ts_rank(" + vector +
@@ -400,6 +398,7 @@ std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keywor
                        "order by Score desc, pd.PartDescID " + dialect.LimitClause(maxRecords);
                 if (ranked) best = postgresRankedWord(dialect, maxRecords) + "union all (" + best + ") ";
             }
+            if (ranked && searchWord) *searchWord = soleWord;
             if (wholeStatement)
                 return "select pd.PartID as PartID, pd.BuyerCatID as BuyerCatID, m.Score as Rank, pd.ShortDesc as "
                        "ItemDetail, pd.LongDesc as LongDesc from (" +

@@ -25,8 +25,8 @@ std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& e
 // derived table "fts" (PartID, Rank) that the part search joins. keyword is replaced by its
 // translation. At most maxRecords descriptions, the best ranked, ties by key. A search of the short
 // descriptions for one word matched as itself reads the best from the rank table on SQLite and
-// PostgreSQL; on SQLite the statement then takes the word as "@SearchWord", which searchWord receives
-// (else it is left alone).
+// PostgreSQL: searchWord then receives the word (else it is left alone), which the SQLite statement
+// takes as "@SearchWord".
 std::string BuildFullTextQuery(const CatSqlDialect& dialect, std::string& keyword, bool searchLongDesc,
                                std::int32_t searchType, std::int32_t maxRecords, bool wholeStatement,
                                std::vector<std::string>& tokens, std::string* searchWord = nullptr);

@@ -25,7 +25,7 @@ public:
     bool ReadUnCommitted() const { return readUnCommitted_; }
     // The tokens of the last translated keyword expression.
     const std::vector<std::string>& FreeTextTokens() const { return freeTextTokens_; }
-    // The word the last full-text query takes as "@SearchWord", or "" when it takes none.
+    // The word whose best descriptions the last full-text query reads from the rank table, or "".
     const std::string& FreeTextSearchWord() const { return freeTextSearchWord_; }
 
     // A keyword expression in the database's full-text language (CatFreeText.h); expression is left cut.

@@ -104,7 +104,7 @@ bool PartSearch::startDataAccess(const std::shared_ptr<IKxSession>& session, std
 
 void PartSearch::bindSearchWord(Statement& statement) const {
     const std::string& word = catalogInfo_->FreeTextSearchWord();
-    if (word.empty()) return;
+    if (word.empty() || catalogInfo_->DbmsType() != db::kCatSQLite) return;
     statement.declarations += ", @SearchWord nvarchar(3000)";
     statement.values.push_back(Variant(word));
 }
@@ -441,9 +441,11 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // A page search's plan may cost more than the server's threshold for compiling expressions,
             // and compiling then takes longer than the search.
             statement.localSettings.push_back("jit = off");
-            // The first page's walk reads only indexed tables; taking its page for a row or two, the
-            // planner would scan the small tables whole for each row.
-            if (pageFirst) statement.localSettings.push_back("enable_seqscan = off");
+            // The first page's walk, and a word's best read from the rank table, read only indexed tables;
+            // taking their hundreds or thousands of parts for a row or two, the planner would scan the small
+            // tables whole for each row.
+            if (pageFirst || (!keyword.empty() && !ci.FreeTextSearchWord().empty()))
+                statement.localSettings.push_back("enable_seqscan = off");
         }
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},

@@ -177,8 +177,14 @@ void generate(ado::SqlSession& s, long parts) {
                  std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // The rank table's size beside the full-text index's, and what it adds to writing a description: the
-// time of inserting descriptions one by one with its triggers and without them (each run rolled back).
+// time of inserting descriptions one by one with its triggers and without them (each run rolled back;
+// the medians of runs taken in turns).
 void rankTableCost(ado::SqlSession& s) {
     const bool sqlite = s.engine() == "SQLite";
     const auto megabytes = [&](const std::string& query) { return vb::CDbl(s.scalar(query)) / 1048576.0; };
@@ -188,7 +194,7 @@ void rankTableCost(ado::SqlSession& s) {
     const double fullText = megabytes(sqlite ? "SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'Cat_PartDescFts%'"
                                              : "SELECT pg_relation_size('ixcat_partdesc_ftsshort')");
     const std::int32_t rows = vb::CLng(s.scalar("SELECT count(*) FROM Cat_PartDescWord"));
-    constexpr int kInserts = 2000;
+    constexpr int kInserts = 1000, kRuns = 5;
     const auto insertMs = [&](bool withRankTable) {
         s.begin(ado::adXactReadCommitted);
         if (!withRankTable)
@@ -204,7 +210,12 @@ void rankTableCost(ado::SqlSession& s) {
         s.rollback();
         return ms;
     };
-    const double with = insertMs(true), without = insertMs(false);
+    std::vector<double> withRuns, withoutRuns;
+    for (int run = 0; run < kRuns; ++run) {
+        withRuns.push_back(insertMs(true));
+        withoutRuns.push_back(insertMs(false));
+    }
+    const double with = median(withRuns), without = median(withoutRuns);
     std::printf("%-10s rank table: %d rows, %.1f MB (short descriptions' full-text index %.1f MB); a description "
                 "insert %.1f us with it, %.1f us without (+%.1f us)\n",
                 s.engine().c_str(), rows, table, fullText, 1000.0 * with / kInserts, 1000.0 * without / kInserts,
@@ -339,11 +350,6 @@ double msOf(const std::function<void()>& f) {
     const auto start = std::chrono::steady_clock::now();
     f();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void measure(Catalogue& c, long parts, int rounds) {
