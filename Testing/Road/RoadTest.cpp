@@ -184,6 +184,9 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
              return r.searchCommodity({"All commodities", "Office", "Paper"});
          },
          {"A4-500", "NOTE_A5"}},
+        {"the office commodity with the commodities below it",
+         [&] { return r.searchCommodity({"All commodities", "Office"}); },
+         {"A4-500", "CHAIR-10", "DESK-160", "NOTE_A5"}},
     };
     std::map<std::string, road::Found> found;
     for (const auto& search : searches) {
