@@ -16,11 +16,11 @@ Parameters::Parameters(std::function<void(Parameters&)> refresh) : refresh_(std:
 void Parameters::Append(const ObjectPtr& object) {
     auto parameter = std::dynamic_pointer_cast<Parameter>(object);
     if (!parameter) raiseAdoError(adErrInvalidArgument, "ADODB.Parameters");
-    if (std::find(items_.begin(), items_.end(), parameter) != items_.end())
-        raiseAdoError(adErrObjectInCollection, "ADODB.Parameters");
+    if (held_.contains(parameter.get())) raiseAdoError(adErrObjectInCollection, "ADODB.Parameters");
     const std::int32_t type = parameter->Type();
     if ((TypeMap::isText(type) || TypeMap::isBinary(type)) && parameter->Size() <= 0)
         raiseAdoError(adErrInvalidParamInfo, "ADODB.Parameters");
+    held_.insert(parameter.get());
     items_.push_back(std::move(parameter));
 }
 
@@ -42,7 +42,9 @@ std::size_t Parameters::position(const Variant& index) const {
 }
 
 void Parameters::Delete(const Variant& index) {
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position(index)));
+    const auto at = items_.begin() + static_cast<std::ptrdiff_t>(position(index));
+    held_.erase(at->get());
+    items_.erase(at);
 }
 
 std::shared_ptr<Parameter> Parameters::Item(const Variant& index) const { return items_[position(index)]; }

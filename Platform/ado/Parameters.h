@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "Platform/com/Dispatch.h"
@@ -30,12 +31,18 @@ public:
     VariantList enumerate() override;
 
     const std::vector<std::shared_ptr<Parameter>>& items() const { return items_; }
-    void clear() { items_.clear(); }
+    void clear() {
+        items_.clear();
+        held_.clear();
+    }
 
 private:
     std::size_t position(const Variant& index) const;
 
     std::vector<std::shared_ptr<Parameter>> items_;
+    // The parameters held, to refuse one appended twice without a search: a procedure taking a set of
+    // lines has thousands of parameters.
+    std::unordered_set<const Parameter*> held_;
     std::function<void(Parameters&)> refresh_;
 };
 

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/Command.h"
+#include "Platform/ado/Parameter.h"
+#include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
 #include "Testing/TestDatabase.h"
 #include "Platform/com/ClassRegistry.h"
@@ -14,6 +17,24 @@ namespace {
 TEST(AdoDispatch, ObjectsAreCreatedByProgId) {
     for (const char* progId : {"ADODB.Connection", "ADODB.Command", "ADODB.Recordset", "ADODB.Parameter"})
         EXPECT_NE(createObject(progId), nullptr) << progId;
+}
+
+// A parameter is held once: appended again it is refused, until it has been deleted or cleared.
+TEST(AdoDispatch, AParameterIsAppendedOnce) {
+    Command command;
+    Parameters& parameters = *command.Parameters();
+    const auto first = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(1));
+    const auto second = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(2));
+    parameters.Append(first);
+    parameters.Append(second);  // names may repeat
+    EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(first); }), adErrObjectInCollection);
+    parameters.Delete(Variant(0));
+    parameters.Append(first);
+    EXPECT_EQ(vb::CLng(parameters.Item(Variant(1))->Value()), 1);
+    EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(second); }), adErrObjectInCollection);
+    parameters.clear();
+    parameters.Append(second);
+    EXPECT_EQ(parameters.Count(), 1);
 }
 
 TEST(AdoDispatch, FieldsAreReachedByNameThroughTheDefaultMembers) {
