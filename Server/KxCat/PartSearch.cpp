@@ -444,8 +444,11 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // The first page's walk, and a word's best read from the rank table, read only indexed tables;
             // taking their hundreds or thousands of parts for a row or two, the planner would scan the small
             // tables whole for each row.
-            if (pageFirst || (!keyword.empty() && !ci.FreeTextSearchWord().empty()))
-                statement.localSettings.push_back("enable_seqscan = off");
+            const bool rankedWord = !keyword.empty() && !ci.FreeTextSearchWord().empty();
+            if (pageFirst || rankedWord) statement.localSettings.push_back("enable_seqscan = off");
+            // Taking a word's thousands of ranked parts for a row, it would also keep them aside and join them
+            // to every account of the organization instead of looking each part's account up.
+            if (rankedWord) statement.localSettings.push_back("enable_material = off");
         }
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
