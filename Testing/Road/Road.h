@@ -160,6 +160,10 @@ public:
     // defaults the page applies.
     enum class Report { Requisition, Order, Receipts, Summary };
     std::string report(Report kind, std::int32_t poId, bool rtf);
+    // The ERP gateway reads the order through the ERP library's data objects: the header as "number,
+    // supplier id, total due", then each line as "line: supplier part number, quantity at unit price,
+    // actual price".
+    Texts erpOrder(std::int32_t poId);
 
 private:
     std::shared_ptr<ui::UISession> signIn(std::int32_t user);

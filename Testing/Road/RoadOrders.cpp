@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Outside/ERPImpl02/ERPImpl02.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
@@ -54,6 +55,19 @@ std::string orderStyleSheet() {
 std::string lastEvent() {
     const auto entries = win::EventLog().entries();
     return entries.empty() ? std::string("nothing in the event log") : entries.back().text;
+}
+
+// A data object of the ERP library over one of the product's tables, its fields loaded.
+std::shared_ptr<IERPDataObject> erpTable(const std::string& table) {
+    const auto object = queryInterface<IERPDataObject>(createObject("ErpAssist03.SuppERPDataObject"));
+    object->setName(table);
+    object->DataFields();
+    return object;
+}
+
+std::string erpText(const std::shared_ptr<IERPDataFields>& fields, const char* name) {
+    const Variant value = fields->Item(Variant(name))->Value();
+    return value.isNull() ? "Null" : vb::CStr(value);
 }
 
 // The reference the dispatcher sends an order under, which the supplier's response quotes.
@@ -222,6 +236,28 @@ std::string Road::report(Report kind, std::int32_t poId, bool rtf) {
         return "";
     }
     return reports->ReportsPath(s, custom) + name;
+}
+
+// The gateway, outside the system, reaches the tenant's database through the installation's default
+// data source, which names it here; the data objects ask no privilege.
+Texts Road::erpOrder(std::int32_t poId) {
+    win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", connectionString_);
+    Texts read;
+    const auto header = erpTable("PO");
+    header->DataFields()->Item(Variant("POID"))->setValue(Variant(poId));
+    const auto found = header->FindObject();
+    if (!found) return {"no order " + std::to_string(poId)};
+    read.push_back(erpText(found, "PONum") + ", supplier " + erpText(found, "SupplierID") + ", total " +
+                   erpText(found, "TotalAmtDue"));
+    const auto lines = erpTable("POItem");
+    lines->DataFields()->Item(Variant("POID"))->setValue(Variant(poId));
+    // The collection opens on its first row; each further row comes with NextObject.
+    if (!lines->OpenCollection() || lines->EOF_()) return read;
+    for (auto line = lines->DataFields(); line; line = lines->NextObject())
+        read.push_back(erpText(line, "LineNum") + ": " + erpText(line, "SupplierPartNum") + ", " +
+                       erpText(line, "OrderQty") + " at " + erpText(line, "UnitPrice") + ", actual " +
+                       erpText(line, "ActualPrice"));
+    return read;
 }
 
 }  // namespace kx::road

@@ -8,13 +8,12 @@
 // failure names the step.
 #include <gtest/gtest.h>
 
-#include <iterator>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -371,10 +370,14 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
              [&] { return !r.printOrder(otherOrder).empty() && r.sendOrder(otherOrder); },
              {sent, sent, {}, mailed, printed}},
             {"a new price within the tolerance: the order is sent again",
-             [&] { return r.respond(otherOrder, {{1, 2}}); },
+             [&] {
+                 return r.respond(otherOrder, {{1, 2}});
+             },
              {sent, {65, 1, 0}, oneChanged, mailed, printed}},
             {"a new price beyond the tolerance: the buyer adjusts",
-             [&] { return r.respond(otherOrder, {{1, 2}, {2, 20}}); },
+             [&] {
+                 return r.respond(otherOrder, {{1, 2}, {2, 20}});
+             },
              {sent, {66, 1, 0}, twoChanged, mailed, printed}},
             {"one desk received",
              [&] { return r.receive(deskOrder, false); },
@@ -425,6 +428,23 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
                 << name;
         }
     }
+
+    // The ERP gateway reads both orders through the ERP library's data objects: the header's number,
+    // supplier and total, and the lines with the prices the reconciliation accepted.
+    const auto header = [](const std::string& number, std::int32_t supplier, const char* total) {
+        return number + ", supplier " + std::to_string(supplier) + ", total " + total;
+    };
+    check({
+        {"the ERP reads the desk order",
+         [] { return true; },
+         [&] { return r.erpOrder(deskOrder); },
+         {header(deskNumber, desk.supplier, "112500"), "1: DESK-160, 450 at 250, actual Null"}},
+        {"the ERP reads the other order",
+         [] { return true; },
+         [&] { return r.erpOrder(otherOrder); },
+         {header(otherNumber, otherSupplier, "188"), "1: NOTE_A5, 10 at 3, actual 3.06",
+          "2: , 4 at 39.5, actual 47.4"}},
+    });
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RoadTest);
