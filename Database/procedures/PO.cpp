@@ -157,6 +157,21 @@ void poUpdStatus(ado::ProcedureCall& call) {
     call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
 }
 
+// "PO_Upd_Status_Unless": @POID, @POStatusID, @KeptStatusID. As "PO_Upd_Status", except over an order that has
+// the kept status: one conditional update, so a status another session stored since the caller read the order
+// (a closed order, say) is never overwritten. An order with the kept status is left as it is, without error.
+void poUpdStatusUnless(ado::ProcedureCall& call) {
+    const Variant now(call.now());
+    const std::int64_t changed = call.execute(
+        "UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ? AND (POStatusID IS NULL OR POStatusID <> ?)",
+        {call.arg(1), now, call.arg(0), call.arg(2)});
+    if (changed == 0) {
+        requireOrder(call, vb::CLng(call.session().scalar("SELECT COUNT(*) FROM PO WHERE POID = ?", {call.arg(0)})));
+        return;
+    }
+    call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
+}
+
 // "PO_Upd_PONumber": @POID, @PONum.
 void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
@@ -502,6 +517,10 @@ KX_REGISTER_PROCEDURES({
     {"PO_Upd_InUse_Off_One", poLockOffOne, {kPOID, kUserID, kSessionGUID}, "Frees one order's lock of a session"},
     {"PO_Sel_Status", poSelStatus, {kPOID}, "An order's status and what it allows", ado::ProcedureAccess::Reads},
     {"PO_Upd_Status", poUpdStatus, {kPOID, {"@POStatusID", ado::adInteger}}, "Sets an order's status"},
+    {"PO_Upd_Status_Unless",
+     poUpdStatusUnless,
+     {kPOID, {"@POStatusID", ado::adInteger}, {"@KeptStatusID", ado::adInteger}},
+     "Sets an order's status unless it has the kept one"},
     {"PO_Upd_PONumber", poUpdNumber, {kPOID, text("@PONum", 30)}, "Sets an order's number"},
     {"PO_Upd", poUpd, updateParameters(), "Writes an order's header"},
     {"PO_Del", poDel, {kPOID}, "Deletes an order with its lines and log"},

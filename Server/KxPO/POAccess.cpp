@@ -301,6 +301,15 @@ bool POAccess::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std:
     });
 }
 
+bool POAccess::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                    std::int32_t p_Status, std::int32_t p_KeptStatus) {
+    return run("UpdatePOStatusUnless", [&] {
+        exec(utility::required(p_Session), "PO_Upd_Status_Unless",
+             {{Variant(p_POID), Variant(p_Status), Variant(p_KeptStatus)}}, true);
+        return true;
+    });
+}
+
 void raiseDataFailure(const IKxFrame& data, const std::string& source) {
     auto& error = utility::required(data.Error());
     raiseError(error.Number(), source, error.Description());

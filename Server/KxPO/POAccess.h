@@ -57,6 +57,8 @@ public:
     bool AddPOLog(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const std::string& p_Source,
                   const std::string& p_Category, const std::string& p_Comment);
     bool UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status);
+    bool UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status,
+                              std::int32_t p_KeptStatus);
 
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);

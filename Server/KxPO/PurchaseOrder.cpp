@@ -254,6 +254,17 @@ bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session,
     });
 }
 
+bool PurchaseOrder::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                         std::int32_t p_Status, std::int32_t p_KeptStatus, const Variant&) {
+    return run("UpdatePOStatusUnless", [&] {
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10642, kNoEditPrivilege, location("UpdatePOStatusUnless")});
+        POAccess data;
+        if (!data.UpdatePOStatusUnless(p_Session, p_POID, p_Status, p_KeptStatus)) raiseDataFailure(data);
+        return true;
+    });
+}
+
 bool PurchaseOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
     return run("UpdateItems", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
@@ -292,6 +303,7 @@ const DispatchTable& PurchaseOrder::dispatchTable() const {
             .method("Reset", &PurchaseOrder::Reset, {Variant::missing()})
             .method("UpdateHeader", &PurchaseOrder::UpdateHeader, {Variant::missing()})
             .method("UpdatePOStatus", &PurchaseOrder::UpdatePOStatus, {Variant::missing()})
+            .method("UpdatePOStatusUnless", &PurchaseOrder::UpdatePOStatusUnless, {Variant::missing()})
             .method("UpdateItems", &PurchaseOrder::UpdateItems, {Variant::missing()})
             .build();
     return table;

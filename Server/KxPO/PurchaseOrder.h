@@ -67,6 +67,8 @@ public:
                       const Variant& p_CustomData = Variant::missing()) override;
     bool UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status,
                         const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status,
+                              std::int32_t p_KeptStatus, const Variant& p_CustomData = Variant::missing()) override;
     bool UpdateItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                      const Variant& p_CustomData = Variant::missing()) override;
 

@@ -267,12 +267,13 @@ bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int
             if (!status->GetDataByVelmoraCode(p_Session, p_CustomData)) raiseBusinessFailure(*status);
             const std::int32_t found = vb::CLng(status->Property("POStatusID"));
             if (found == kStatusUnknown) return true;
-            if (found == kStatusShipped) {
-                if (!order->GetHeader(p_Session, p_lPOID, false)) raiseBusinessFailure(*order);
-                if (vb::CLng(order->Header()->Property("POStatusID")) == kStatusClosed) return true;
-            }
-            // The status alone: the header read before the question may be older than the order's.
-            if (!order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData)) raiseBusinessFailure(*order);
+            // The status alone: the header read before the question may be older than the order's. Shipped
+            // never reopens a closed order, decided by the write itself, so an order another session closes
+            // meanwhile stays closed.
+            const bool stored = found == kStatusShipped
+                                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, kStatusClosed, p_CustomData)
+                                    : order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData);
+            if (!stored) raiseBusinessFailure(*order);
             return true;
         },
         false);

@@ -109,6 +109,11 @@ public:
                               const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                 std::int32_t p_Status, const Variant& p_CustomData = Variant::missing()) = 0;
+    // As UpdatePOStatus, except over an order that has p_KeptStatus, which keeps it: one conditional
+    // write, so a status stored by another session since the order was read is never overwritten.
+    virtual bool UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                      std::int32_t p_Status, std::int32_t p_KeptStatus,
+                                      const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool UpdateItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                              const Variant& p_CustomData = Variant::missing()) = 0;
 };

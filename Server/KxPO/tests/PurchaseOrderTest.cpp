@@ -105,6 +105,30 @@ TEST_P(PurchaseOrderTest, TheTaxRateWrittenKeepsItsPrecision) {
     }
 }
 
+// The status is written with the lines' unless the order has the kept one, which it then keeps; an order
+// that does not exist fails.
+TEST_P(PurchaseOrderTest, AStatusWrittenUnlessTheOrderHasTheKeptOne) {
+    struct Case {
+        std::int32_t current, written, kept, stored;
+    } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.current) + " -> " + std::to_string(c.written));
+        sql("UPDATE PO SET POStatusID = ? WHERE POID = ?", {Variant(c.current), Variant(acme_po_)});
+        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(c.current), Variant(acme_po_)});
+        const auto po = purchaseOrder();
+        EXPECT_TRUE(po->UpdatePOStatusUnless(demo, acme_po_, c.written, c.kept)) << failure(*po);
+        EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(acme_po_)}), c.stored);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID <> ?",
+                         {Variant(acme_po_), Variant(c.stored)}),
+                  0)
+            << "the lines with the order";
+    }
+    sql("DELETE FROM POItem WHERE POID = ?", {Variant(acme_po_)});
+    sql("DELETE FROM PO WHERE POID = ?", {Variant(acme_po_)});
+    const auto po = purchaseOrder();
+    EXPECT_FALSE(po->UpdatePOStatusUnless(demo, acme_po_, 23, 9));
+}
+
 // The clerk's privileges cover only the clerk's own orders: another's order of the same organization
 // is refused before anything is read or written, whatever the operation.
 TEST_P(PurchaseOrderTest, ScopeIsCheckedAgainstTheOrdersOwner) {
@@ -116,6 +140,8 @@ TEST_P(PurchaseOrderTest, ScopeIsCheckedAgainstTheOrdersOwner) {
     EXPECT_EQ(failure(*po), "10638 at [PurchaseOrder::GetHeader PurchaseOrder::GetHeader]");
     EXPECT_FALSE(po->UpdatePOStatus(clerk, acme_po_, 9));
     EXPECT_EQ(failure(*po), "10642 at [PurchaseOrder::UpdatePOStatus PurchaseOrder::UpdatePOstatus]");
+    EXPECT_FALSE(po->UpdatePOStatusUnless(clerk, acme_po_, 9, 23));
+    EXPECT_EQ(failure(*po), "10642 at [PurchaseOrder::UpdatePOStatusUnless PurchaseOrder::UpdatePOStatusUnless]");
     EXPECT_FALSE(po->Copy(clerk, acme_po_, "Mine", newReq, total, copied));
     EXPECT_EQ(failure(*po), "10633 at [PurchaseOrder::Copy PurchaseOrder::Copy]");
     EXPECT_FALSE(po->AddItems(clerk, items, acme_po_, costCentre));

@@ -3,6 +3,12 @@
 // locale, and the fixed test question behind its installation setting.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/win/ProfileFile.h"
 #include "Server/KxUI/tests/SupplierChecksTesting.h"
 
@@ -91,6 +97,24 @@ TEST_P(OrderStatusTest, AHeaderChangedDuringTheQuestionKeepsTheChange) {
     EXPECT_EQ(statusOf(po), 23);
     EXPECT_EQ(vb::CStr(scalar("SELECT AcctNum FROM PO WHERE POID = ?", {Variant(po)})), "CHANGED");
     EXPECT_EQ(vb::CStr(scalar("SELECT RefNum FROM PO WHERE POID = ?", {Variant(po)})), "Dock 4");
+}
+
+// Another session closes the order while the check decides to store "shipped": the check waits for it, and
+// the closed order stays closed.
+TEST_P(OrderStatusTest, ShippedNeverReopensAnOrderAnotherSessionClosesMeanwhile) {
+    paperAnswers("SHIPPED");
+    const std::int32_t po = paperOrder(2, {"A4-500"});
+    const auto other = db().connect();
+    auto& closing = other->session();
+    closing.begin(ado::adXactReadCommitted);
+    closing.execute("UPDATE PO SET POStatusID = 9 WHERE POID = ?", {Variant(po)});
+    bool checked = false;
+    std::thread page([&] { checked = check(demo(), po); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    closing.commit();
+    page.join();
+    EXPECT_TRUE(checked) << toolsFailure();
+    EXPECT_EQ(statusOf(po), 9);
 }
 
 // Reading the order takes "pop" with its scope, storing the status "poe": a refusal asks nothing or
