@@ -115,7 +115,11 @@ RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields
     clearFields();
 }
 
+// A class's property names differ by more than case, so a name spelt as declared (the usual case) is
+// found by plain comparison first; only another spelling needs the comparison without regard to case.
 std::size_t RecordFrame::indexOf(std::string_view name) const {
+    const auto exact = std::find_if(fields_.begin(), fields_.end(), [&](const FieldSpec& f) { return f.name == name; });
+    if (exact != fields_.end()) return static_cast<std::size_t>(exact - fields_.begin());
     const auto found = std::find_if(fields_.begin(), fields_.end(),
                                     [&](const FieldSpec& f) { return vb::EqualsText(f.name, name); });
     if (found == fields_.end()) raiseVbError(vbErrMemberNotSupported);

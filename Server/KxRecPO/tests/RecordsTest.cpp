@@ -31,6 +31,11 @@ TEST_P(RecordsTest, NewRecordsHoldTheEmptyValueOfEachType) {
     EXPECT_EQ(vb::CDbl(item->Property("POStatusDate")), 0.0) << "30 December 1899";
     EXPECT_EQ(item->Property("ActualPrice").vt(), vtCurrency);
     EXPECT_EQ(vb::CStr(item->Property("SupplierNote")), "");
+    // A property by any spelling of its name.
+    item->LetProperty("linenum", Variant(12));
+    EXPECT_EQ(vb::CLng(item->Property("LineNum")), 12);
+    item->LetProperty("LineNum", Variant(13));
+    EXPECT_EQ(vb::CLng(item->Property("LINENUM")), 13);
 
     const auto header = make<IReconcileHeader>("KxRecPO03.ReconcileHeader");
     EXPECT_EQ(header->Property("SalesTaxPct").vt(), vtR4);
