@@ -3,13 +3,14 @@
 // a favourite and a special line make the requisition, with a cost split, an attachment and form values;
 // it is submitted, an ad hoc approver and a reviewer join the chain, the approvals make the orders of two
 // suppliers, one mailed (to an SMTP test server) and one printed; the supplier answers with new prices,
-// the desk order is received in two deliveries and the other's reconciliation accepted; the
-// requisition, order and receipts reports are written as PDF. The summary of the orders by organization
-// reads every order of the history, so it is timed once for each tenant, apart from the roads. The tenant already
-// holds a history of ordered requisitions (Testing/RequisitionHistory.h), so that a step whose cost grows
-// with history shows as a ratio between sizes. Commits are durable: SQLite syncs its log at every commit
-// (synchronous FULL, the connection's setting), and the throw-away PostgreSQL cluster, which
-// scripts/with-postgres starts with fsync off, is switched to fsync on here.
+// the desk order is received in two deliveries and the other's reconciliation accepted; the requisition,
+// order and receipts reports are written as PDF and the ERP gateway reads the orders. The summary of the
+// orders by organization reads every order of the history, so it is timed once for each tenant, apart
+// from the roads. The tenant already holds a history of ordered requisitions
+// (Testing/RequisitionHistory.h), so that a step whose cost grows with history shows as a ratio between
+// sizes. Commits are durable: SQLite syncs its log at every commit (synchronous FULL, the connection's
+// setting), and the throw-away PostgreSQL cluster, which scripts/with-postgres starts with fsync off, is
+// switched to fsync on here.
 //
 //   build-release/bin/road_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build-release/bin/road_bench --history=10000,100000  SQLite and PostgreSQL
@@ -126,6 +127,8 @@ const std::vector<Step>& steps() {
          [](Walk& w) { return !w.road->report(road::Road::Report::Order, w.deskOrder, false).empty(); }},
         {"the receipts report (PDF)",
          [](Walk& w) { return !w.road->report(road::Road::Report::Receipts, w.deskOrder, false).empty(); }},
+        {"the ERP gateway reads both orders",
+         [](Walk& w) { return w.road->erpOrder(w.deskOrder).size() >= 2 && w.road->erpOrder(w.otherOrder).size() >= 2; }},
         {"the orders' states",
          [](Walk& w) {
              return w.road->orderState(w.deskOrder).receiveStatus == 3 && w.road->orderState(w.otherOrder).status == 67;
