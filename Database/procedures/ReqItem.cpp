@@ -317,6 +317,22 @@ void itemUpdOrderQty(ado::ProcedureCall& call) {
     updateLine(call, {{"OrderQty", 2}});
 }
 
+// "ReqItem_Upd_Prices": @ReqID, @LineNum, @UnitPrice, @ActualPrice, in-out @TaxOverride. The two prices alone,
+// so whatever else another session saved on the line stays; refused as the quantity is when the line total
+// would not fit.
+void itemUpdPrices(ado::ProcedureCall& call) {
+    const Variant quantity = call.session().scalar("SELECT OrderQty FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
+                                                   {call.arg(0), call.arg(1)});
+    std::int32_t failure = 0;
+    try {
+        if (!quantity.isNull()) vb::CCur(vb::Multiply(call.arg(2), quantity));
+    } catch (const ComError& e) {
+        failure = e.number();
+    }
+    if (failure == vbErrOverflow) call.raiseMessage(11297, "The item total exceeds the maximum amount allowed.");
+    updateLine(call, {{"UnitPrice", 2}, {"ActualPrice", 3}});
+}
+
 const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
 
 ado::ProcedureParameter input(const char* name, std::int32_t type, std::int32_t size = 0) {
@@ -392,6 +408,11 @@ KX_REGISTER_PROCEDURES({
      {kReqID, input("@LineNum", ado::adInteger), input("@OrderQty", ado::adDecimal),
       output("@TaxOverride", ado::adBoolean)},
      "Writes a line's order quantity"},
+    {"ReqItem_Upd_Prices",
+     itemUpdPrices,
+     {kReqID, input("@LineNum", ado::adInteger), input("@UnitPrice", ado::adCurrency),
+      input("@ActualPrice", ado::adCurrency), output("@TaxOverride", ado::adBoolean)},
+     "Writes a line's unit and actual price"},
 });
 
 }  // namespace kx::db

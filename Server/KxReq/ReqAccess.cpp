@@ -667,6 +667,33 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
         });
 }
 
+bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                  const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride) {
+    std::shared_ptr<IMDataAccess> data;
+    return run(
+        "UpdateItemsPrices",
+        [&] {
+            data = transaction(p_Session);
+            bool taxOverride = p_TaxOverride;
+            for (std::int32_t i = p_LineNumbers.lbound(); i <= p_LineNumbers.ubound(); ++i) {
+                const Variant price(vb::CCur(p_Prices.at(i)));
+                if (vb::CCur(price).scaled < 0)
+                    refuse(p_Session, kNegativePrice, "A negative unit price is not allowed.", "");
+                ParamArray values{{Variant(p_ReqID), Variant(vb::CLng(p_LineNumbers.at(i))), price, price,
+                                   Variant(taxOverride)}};
+                if (!data->SqlExecSpOut("ReqItem_Upd_Prices", values)) utility::raiseFailureOf(*data);
+                taxOverride = vb::CBool(values.items.back());
+            }
+            utility::commitOrRaise(*data);
+            p_TaxOverride = taxOverride;
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+}
+
 namespace {
 
 constexpr std::int16_t kNoPrices = 11213;

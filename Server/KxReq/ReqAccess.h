@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/com/SafeArray.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxReq03.h"
 
@@ -103,6 +104,9 @@ public:
     bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                          const Variant& p_LineNumbers, const Variant& p_OrderQtys, const std::string& p_Delimiter,
                          bool& p_TaxOverride);
+    // The two prices of each listed line, in one transaction.
+    bool UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride);
 
     // The requisition's totals in the display currency (blank: the requisition's own), every line in
     // another currency converted at the requisition's date. A line whose amount or tax cannot be

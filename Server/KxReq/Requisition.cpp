@@ -613,6 +613,24 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
     });
 }
 
+bool Requisition::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                    const Variant& p_LineNumbers, const Variant& p_Prices, const Variant&) {
+    return run("UpdateItemsPrices", [&] {
+        requireLineWrite(p_Session, p_ReqID, {"ree", "rec"},
+                         {11285, kNoEditOrCreatePrivilege, location("UpdateItemsPrices")});
+        if (!p_LineNumbers.isArray() || !p_Prices.isArray()) raiseVbError(vbErrTypeMismatch);
+        const SafeArray& lines = p_LineNumbers.array();
+        const SafeArray& prices = p_Prices.array();
+        if (lines.lbound() != prices.lbound() || lines.ubound() != prices.ubound())
+            raiseVbError(vbErrSubscriptOutOfRange);
+        ReqAccess data;
+        bool taxOverride = false;
+        if (!data.UpdateItemsPrices(p_Session, p_ReqID, lines, prices, taxOverride)) raiseDataFailure(data);
+        if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
+        return true;
+    });
+}
+
 namespace {
 
 // Status codes as submission treats them.
@@ -1207,6 +1225,7 @@ const DispatchTable& Requisition::dispatchTable() const {
             .method("UpdateItems", &Requisition::UpdateItems, {Variant::missing()})
             .method("UpdateItemSpecialRequest", &Requisition::UpdateItemSpecialRequest, {Variant::missing()})
             .method("UpdateItemsQtys", &Requisition::UpdateItemsQtys, {Variant::missing()})
+            .method("UpdateItemsPrices", &Requisition::UpdateItemsPrices, {Variant::missing()})
             .method("GetTotals", &Requisition::GetTotals, {Variant::missing()})
             .method("GetSpendingLimit", &Requisition::GetSpendingLimit, {Variant::missing()})
             .method("GetReqStatus", &Requisition::GetReqStatus, {Variant::missing()})

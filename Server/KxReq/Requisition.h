@@ -82,6 +82,9 @@ public:
     bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                          const Variant& p_LineNumbers, const Variant& p_OrderQtys, const std::string& p_Delimiter,
                          const Variant& p_CustomData = Variant::missing()) override;
+    bool UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                           const Variant& p_LineNumbers, const Variant& p_Prices,
+                           const Variant& p_CustomData = Variant::missing()) override;
 
     // Recomputes the tax of the stored line p_LineNum into Item or, with 0, of every stored line into
     // Items (emptied first, so no line held from before is taken for the stored one), each through its

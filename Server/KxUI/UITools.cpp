@@ -177,25 +177,20 @@ bool UITools::QuickCheckReq(const std::shared_ptr<IKxSession>& p_Session, std::i
 
 void UITools::savePrices(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                          const std::map<std::int32_t, double>& answered, const Variant& customData) {
-    // The lines as they stand after the last answer, so what was saved during the questions stays; only
-    // the answered lines are written, and only their two prices change.
+    // Only the answered lines' two prices are written, nothing else of them, so what another session saves
+    // on the lines during or after the questions stays. The write refuses a requisition no longer being
+    // made; the header is looked at first only to spare that refusal.
     const auto req = create<IRequisition>("KxReq03.Requisition");
     if (!req->GetHeader(session, reqId, false, customData)) return;
     if (!isEditable(vb::CLng(req->Header()->Property("ReqStatusID")))) return;
-    if (!req->GetItems(session, reqId, 0, customData)) return;
-    const auto items = req->Items();
-    for (std::int32_t position = items->Count(); position >= 1; --position) {
-        const auto item = items->Item(Variant(position));
-        const auto found = answered.find(vb::CLng(item->Property("LineNum")));
-        if (found == answered.end()) {
-            items->Remove(Variant(position));
-            continue;
-        }
-        const Variant price(vb::CCur(Variant(found->second)));
-        item->LetProperty("ActualPrice", price);
-        item->LetProperty("UnitPrice", price);
+    VariantList lines, prices;
+    for (const auto& [line, price] : answered) {
+        lines.emplace_back(line);
+        prices.emplace_back(vb::CCur(Variant(price)));
     }
-    if (items->Count() > 0) req->UpdateItems(session, customData);  // a refusal is not the check's failure
+    // A refusal is not the check's failure.
+    req->UpdateItemsPrices(session, reqId, Variant(SafeArray::ofVariants(lines)), Variant(SafeArray::ofVariants(prices)),
+                           customData);
 }
 
 void UITools::convertPrices(const std::shared_ptr<IKxSession>& session, IReqItems& lines, Date when,

@@ -133,6 +133,11 @@ public:
     virtual bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                  const Variant& p_LineNumbers, const Variant& p_OrderQtys,
                                  const std::string& p_Delimiter, const Variant& p_CustomData = Variant::missing()) = 0;
+    // The unit and actual price of each listed line (two arrays of the same bounds), all or none; nothing
+    // else of the lines is written.
+    virtual bool UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                   const Variant& p_LineNumbers, const Variant& p_Prices,
+                                   const Variant& p_CustomData = Variant::missing()) = 0;
 
     // The totals in the display currency (blank: the requisition's own); all lines converted or none.
     virtual bool GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, Currency& p_TotalAmtDue,

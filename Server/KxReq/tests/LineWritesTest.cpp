@@ -156,6 +156,43 @@ TEST_P(LineWritesTest, ALineWithANegativePriceOrATotalTooLargeIsNotWritten) {
     }
 }
 
+// The supplier check's write: the two prices of the listed lines and nothing else of them, their taxes
+// recomputed, all or none; refused for a requisition no longer being made.
+TEST_P(LineWritesTest, PricesAloneAreWrittenWholeOrNotAtAll) {
+    const auto req = requisition();
+    sql("UPDATE ReqItem SET PartDesc = 'Kept' WHERE ReqID = ?", {Variant(req_)});
+    const auto list = [](VariantList values) { return Variant(SafeArray::ofVariants(values)); };
+    const auto prices = [&] {
+        return text(1, "UnitPrice") + "/" + text(1, "ActualPrice") + " " + text(3, "UnitPrice") + "/" +
+               text(3, "ActualPrice");
+    };
+    ASSERT_TRUE(req->UpdateItemsPrices(s_, req_, list({Variant(1), Variant(3)}), list({Variant(5.25), Variant(2.95)})))
+        << failure(*req);
+    EXPECT_EQ(prices(), "5.25/5.25 2.95/2.95");
+    EXPECT_EQ(text(2, "UnitPrice"), "4.5") << "an unlisted line is not written";
+    EXPECT_EQ(tax(1), "1.05") << "the tax follows the price";
+    EXPECT_EQ(text(1, "PartDesc") + " " + qty(1), "Kept 2");
+
+    struct Case {
+        const char* what;
+        Variant lines, values;
+        std::int32_t message;  // 0: another error
+    } cases[] = {{"a negative price", list({Variant(1), Variant(3)}), list({Variant(1), Variant(-1)}), 11318},
+                 {"no such line", list({Variant(1), Variant(9)}), list({Variant(1), Variant(1)}), 0},
+                 {"lists of different lengths", list({Variant(1), Variant(3)}), list({Variant(1)}), 0},
+                 {"no list", Variant(1), Variant(1.0), 0}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(req->UpdateItemsPrices(s_, req_, c.lines, c.values)) << c.what;
+        if (c.message != 0) {
+            EXPECT_EQ(req->Error()->Number(), vbObjectError + c.message) << c.what;
+        }
+        EXPECT_EQ(prices(), "5.25/5.25 2.95/2.95") << c.what;
+    }
+    sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(req_)});
+    EXPECT_FALSE(req->UpdateItemsPrices(s_, req_, list({Variant(1)}), list({Variant(1)})));
+    EXPECT_EQ(prices(), "5.25/5.25 2.95/2.95") << "a submitted requisition keeps its prices";
+}
+
 TEST_P(LineWritesTest, AListOfQuantitiesIsWrittenWholeOrNotAtAll) {
     const auto req = requisition();
     ASSERT_TRUE(req->UpdateItemsQtys(s_, req_, Variant("1;3"), Variant("5;0;9"), ";")) << failure(*req);

@@ -1,9 +1,15 @@
 // The price and availability check of a requisition's lines: one question per line with the line's
 // values and the organization's name at the supplier, the answers in vQCValues column by line position,
-// prices converted into the organization's currency, the supplier's prices saved only on the answered
-// lines of a requisition still being made, as the lines stand after the last answer.
+// prices converted into the organization's currency, the supplier's prices (and nothing else of the lines)
+// saved only on the answered lines of a requisition still being made.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
 #include "Server/KxUI/tests/SupplierChecksTesting.h"
 
 namespace kx::test {
@@ -137,8 +143,8 @@ TEST_P(QuickCheckReqTest, SavesOnlyWhileTheRequisitionIsBeingMade) {
     }
 }
 
-// What another session saves while the supplier is being asked stays: the lines are read again after the
-// last answer and only the two prices of the answered lines change; an unanswered line is not written.
+// What another session saves while the supplier is being asked stays: only the two prices of the answered
+// lines are written; an unanswered line is not written.
 TEST_P(QuickCheckReqTest, ALineChangedDuringTheQuestionsKeepsTheChange) {
     const std::int32_t req = newReq(demo_, root_);
     partLine(req, 1, paper_, "A4-500");
@@ -161,6 +167,28 @@ TEST_P(QuickCheckReqTest, ALineChangedDuringTheQuestionsKeepsTheChange) {
                                   {Variant(req), Variant(line)})),
                   7);
     }
+}
+
+// Another session saves a line while the check is writing the prices: the check waits for it and writes the
+// two prices alone, so the other session's values stay beside the supplier's price.
+TEST_P(QuickCheckReqTest, ALineSavedByAnotherSessionAtTheSameTimeKeepsItsValues) {
+    const std::int32_t req = newReq(demo_, root_);
+    partLine(req, 1, paper_, "A4-500");
+    const auto other = db().connect();
+    auto& saving = other->session();
+    saving.begin(ado::adXactReadCommitted);
+    saving.execute("UPDATE ReqItem SET OrderQty = 7, PartDesc = 'Saved meanwhile' WHERE ReqID = ? AND LineNum = 1",
+                   {Variant(req)});
+    bool checked = false;
+    std::thread page([&] { checked = check(demo(), req); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saving.commit();
+    page.join();
+    EXPECT_TRUE(checked) << toolsFailure();
+    EXPECT_EQ(prices(req, 1), "5.25/5.25");
+    EXPECT_EQ(vb::CStr(scalar("SELECT PartDesc FROM ReqItem WHERE ReqID = ? AND LineNum = 1", {Variant(req)})),
+              "Saved meanwhile");
+    EXPECT_EQ(vb::CDbl(scalar("SELECT OrderQty FROM ReqItem WHERE ReqID = ? AND LineNum = 1", {Variant(req)})), 7);
 }
 
 // Who may have a requisition's lines checked: whoever may read them; the prices are saved only for whoever
