@@ -220,6 +220,7 @@ void registerTenant(Tenant& t) {
     const std::string name = t.engine + "/" + std::to_string(t.history) + "/road";
     benchmark::RegisterBenchmark(name.c_str(), run)
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()  // a road waits mostly on the engine and the renderer, not on this process
         ->Repetitions(3)
         ->ReportAggregatesOnly(true);
 }
