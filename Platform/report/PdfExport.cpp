@@ -4,6 +4,8 @@
 #include <pango/pangocairo.h>
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "Platform/com/ComError.h"
 #include "Platform/report/ReportErrors.h"
@@ -23,7 +25,39 @@ void setColor(cairo_t* cr, Rgb color) {
     cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
 }
 
-void drawText(cairo_t* cr, const TextItem& item, std::size_t pageCount) {
+// The shaped layouts of the texts drawn so far, by TextShaper::keyOf, reused wherever the same text
+// is drawn again in the same font, width and alignment (dates, amounts, names, captions): shaping is
+// most of the cost of drawing. Drawn on one cairo context whose transformation never changes, a
+// layout draws alike wherever it is moved to. At most kLayoutsKept; then the memory starts afresh.
+class Layouts {
+public:
+    explicit Layouts(cairo_t* cr) : cr_(cr) {}
+    ~Layouts() { clear(); }
+    Layouts(const Layouts&) = delete;
+    Layouts& operator=(const Layouts&) = delete;
+
+    PangoLayout* of(const std::string& text, const TextItem& item) {
+        std::string key = TextShaper::keyOf(text, item.font, item.place.width, item.alignment);
+        if (const auto known = kept_.find(key); known != kept_.end()) return known->second;
+        if (kept_.size() >= kLayoutsKept) clear();
+        PangoLayout* layout = TextShaper::layoutFor(cr_, text, item.font, item.place.width, item.alignment);
+        kept_.emplace(std::move(key), layout);
+        return layout;
+    }
+
+private:
+    static constexpr std::size_t kLayoutsKept = 4096;
+
+    void clear() {
+        for (const auto& [key, layout] : kept_) g_object_unref(layout);
+        kept_.clear();
+    }
+
+    cairo_t* cr_;
+    std::unordered_map<std::string, PangoLayout*> kept_;
+};
+
+void drawText(cairo_t* cr, Layouts& layouts, const TextItem& item, std::size_t pageCount) {
     const std::string text = printedText(item, pageCount);
     const Rect& r = item.place;
     cairo_save(cr);
@@ -37,11 +71,10 @@ void drawText(cairo_t* cr, const TextItem& item, std::size_t pageCount) {
         cairo_fill(cr);
     }
     if (!text.empty()) {
-        PangoLayout* layout = TextShaper::layoutFor(cr, text, item.font, r.width, item.alignment);
+        PangoLayout* layout = layouts.of(text, item);
         setColor(cr, item.foreColor);
         cairo_move_to(cr, r.left / kPoint, r.top / kPoint);
         pango_cairo_show_layout(cr, layout);
-        g_object_unref(layout);
     }
     cairo_restore(cr);
 }
@@ -75,13 +108,14 @@ std::string PdfExport::render(const Document& document) {
     {
         const std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), cairo_destroy);
         const std::size_t pageCount = document.pages.size();
+        Layouts layouts(cr.get());
         for (const Page& page : document.pages) {
             for (const Band& band : page.bands)
                 for (const Item& item : band.items) {
-                    if (const auto* text = std::get_if<TextItem>(&item)) drawText(cr.get(), *text, pageCount);
+                    if (const auto* text = std::get_if<TextItem>(&item)) drawText(cr.get(), layouts, *text, pageCount);
                     else drawLine(cr.get(), std::get<LineItem>(item));
                 }
-            for (const TextItem& text : page.drawn) drawText(cr.get(), text, pageCount);
+            for (const TextItem& text : page.drawn) drawText(cr.get(), layouts, text, pageCount);
             cairo_show_page(cr.get());
         }
         check(cairo_status(cr.get()));

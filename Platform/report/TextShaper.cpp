@@ -7,6 +7,9 @@
 namespace kx::report {
 namespace {
 
+// Heights remembered at most; then the memory starts afresh.
+constexpr std::size_t kHeightsKept = 1 << 16;
+
 // Windows character sets that name an East Asian script, and the installed family that covers it
 // when the layout's font is not there.
 const char* fallbackFamily(std::int32_t charset) {
@@ -60,8 +63,28 @@ TextShaper::TextShaper() : context_(pango_font_map_create_context(pango_cairo_fo
 
 TextShaper::~TextShaper() { g_object_unref(context_); }
 
+std::string TextShaper::keyOf(const std::string& text, const Font& font, int width, Alignment alignment) {
+    std::string key = text;
+    key += '\0';
+    key += font.name;
+    key += '\0';
+    key += std::to_string(font.size) + '/' + std::to_string(font.bold) + std::to_string(font.italic) + '/' +
+           std::to_string(font.charset) + '/' + std::to_string(width) + '/' +
+           std::to_string(static_cast<int>(alignment));
+    return key;
+}
+
 int TextShaper::heightOf(const std::string& text, const Font& font, int width) const {
     if (text.empty()) return 0;
+    std::string key = keyOf(text, font, width, Alignment::Left);
+    if (const auto known = heights_.find(key); known != heights_.end()) return known->second;
+    if (heights_.size() >= kHeightsKept) heights_.clear();
+    const int height = measured(text, font, width);
+    heights_.emplace(std::move(key), height);
+    return height;
+}
+
+int TextShaper::measured(const std::string& text, const Font& font, int width) const {
     PangoLayout* layout = pango_layout_new(context_);
     configure(layout, text, font, width, Alignment::Left);
     int w = 0, h = 0;

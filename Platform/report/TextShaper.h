@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "Platform/report/Control.h"
 
@@ -20,8 +21,12 @@ public:
     TextShaper(const TextShaper&) = delete;
     TextShaper& operator=(const TextShaper&) = delete;
 
-    // The height in twips of the text wrapped to `width` twips.
+    // The height in twips of the text wrapped to `width` twips. Heights are remembered by text, font
+    // and width: a report measures the same dates, amounts and names over and over.
     int heightOf(const std::string& text, const Font& font, int width) const;
+
+    // What tells one shaping of a text from another: the text, the font, the width and the alignment.
+    static std::string keyOf(const std::string& text, const Font& font, int width, Alignment alignment);
 
     // A pango layout of the text for drawing on `cairo` (whose units are points), wrapped to `width`
     // twips with the alignment. The caller owns the result (g_object_unref).
@@ -29,7 +34,10 @@ public:
                                   Alignment alignment);
 
 private:
+    int measured(const std::string& text, const Font& font, int width) const;
+
     PangoContext* context_;
+    mutable std::unordered_map<std::string, int> heights_;
 };
 
 }  // namespace kx::report

@@ -109,6 +109,7 @@ std::shared_ptr<ado::Recordset> ReportFrame::getData(const VariantList& request)
 std::shared_ptr<ado::Recordset> ReportFrame::localize(const std::shared_ptr<ado::Recordset>& input) {
     return run<Outcome::Untouched>(spec_.localizeMember, [&] {
         ado::Recordset& rows = utility::required(input);
+        util_.forgetConversions();  // rates may have changed since this object's last report
         RowContext context{rows, *this, 0, {}};
         return copyRows(
             rows, [] { return true; },
