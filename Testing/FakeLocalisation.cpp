@@ -85,6 +85,7 @@ private:
 class FakeConverter : public ICurrencyConverter {
 public:
     explicit FakeConverter(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    void setReadEachRateOnce(bool) override {}
     std::int32_t Convert(const std::string&, std::int32_t borgId, const std::string& from, Date, double amount,
                          double& converted) override {
         state_->enter("Convert");

@@ -71,8 +71,7 @@ std::int32_t CurrencyConverter::convert(const std::string& connectionString, std
                 return kConverted;
             }
         }
-        rate = firstValue(connection, "ExchangeRate_Sel_InForce",
-                          {Variant(borgId), Variant(source), Variant(target), Variant(rateDate)}, "Rate");
+        rate = rateInForce(connection, borgId, source, target, rateDate);
         if (!rate || rate->isNull()) return kNoRate;
     } catch (const ComError&) {
         // A connection that failed may be broken: the next conversion opens another.
@@ -87,6 +86,19 @@ std::int32_t CurrencyConverter::convert(const std::string& connectionString, std
         return kAmountOutOfRange;
     }
     return kConverted;
+}
+
+std::optional<Variant> CurrencyConverter::rateInForce(const std::shared_ptr<ado::Connection>& connection,
+                                                      std::int32_t borgId, const std::string& source,
+                                                      const std::string& target, Date rateDate) {
+    const auto read = [&] {
+        return firstValue(connection, "ExchangeRate_Sel_InForce",
+                          {Variant(borgId), Variant(source), Variant(target), Variant(rateDate)}, "Rate");
+    };
+    if (!readEachRateOnce_) return read();
+    const auto key = std::tuple(connectionString_, borgId, source, target, rateDate.value);
+    if (const auto kept = rates_.find(key); kept != rates_.end()) return kept->second;
+    return rates_[key] = read();
 }
 
 const std::shared_ptr<ado::Connection>& CurrencyConverter::connectionFor(const std::string& connectionString) {

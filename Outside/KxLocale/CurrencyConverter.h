@@ -6,8 +6,11 @@
 // every rate on one connection instead of taking one from the pool per line. Each rate is still read
 // when it is asked for, so a rate changed meanwhile is the one used.
 #pragma once
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/com/Dispatch.h"
@@ -25,6 +28,7 @@ public:
     std::int32_t ConvertToCurrency(const std::string& ConnectionString, std::int32_t BorgID,
                                    const std::string& FromCurrencyCode, const std::string& ToCurrencyCode,
                                    Date RateDate, double Amount, double& ConvertedAmount) override;
+    void setReadEachRateOnce(bool value) override { readEachRateOnce_ = value; }
 
     const DispatchTable& dispatchTable() const override;
 
@@ -39,8 +43,15 @@ private:
     // The connection of that string, opened at the first conversion and again when the string changes.
     const std::shared_ptr<ado::Connection>& connectionFor(const std::string& connectionString);
 
+    // The rate in force (nothing when there is none), read or kept.
+    std::optional<Variant> rateInForce(const std::shared_ptr<ado::Connection>& connection, std::int32_t borgId,
+                                       const std::string& source, const std::string& target, Date rateDate);
+
     std::shared_ptr<ado::Connection> connection_;
     std::string connectionString_;
+    bool readEachRateOnce_ = false;
+    // The rates read while readEachRateOnce_, by connection string, organization, currencies and date.
+    std::map<std::tuple<std::string, std::int32_t, std::string, std::string, double>, std::optional<Variant>> rates_;
 };
 
 }  // namespace kx::locale

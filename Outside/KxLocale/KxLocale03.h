@@ -62,6 +62,10 @@ public:
     virtual std::int32_t ConvertToCurrency(const std::string& ConnectionString, std::int32_t BorgID,
                                            const std::string& FromCurrencyCode, const std::string& ToCurrencyCode,
                                            Date RateDate, double Amount, double& ConvertedAmount) = 0;
+    // For a caller that converts many amounts within one of its own calls and drops the converter at its
+    // end: each rate (organization, currencies, date) is then read once for this converter, not per amount.
+    // Off by default: a converter kept longer reads every rate when asked, so a new rate is used at once.
+    virtual void setReadEachRateOnce(bool value) = 0;
 };
 
 class IAddressFormatter : public virtual Object {

@@ -41,8 +41,12 @@ INumberFormatter& numberFormatter(std::shared_ptr<INumberFormatter>& made) {
     return *made;
 }
 
+// The converter of one call: the call's lines share each rate's one read.
 ICurrencyConverter& currencyConverter(std::shared_ptr<ICurrencyConverter>& made) {
-    if (!made) made = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    if (!made) {
+        made = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+        made->setReadEachRateOnce(true);
+    }
     return *made;
 }
 

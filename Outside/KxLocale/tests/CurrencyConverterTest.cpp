@@ -160,13 +160,23 @@ TEST_P(CurrencyConverterTest, AConvertersConversionsShareOneConnectionAndReadThe
     rate(demo_, "EUR", "USD", vb::DateSerial(2024, 5, 1), 2);
     EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 200)) << "the rate stored meanwhile";
 
+    // A converter of one call reads each rate once: a rate stored during the call waits for the next.
+    converter_ = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
+    converter_->setReadEachRateOnce(true);
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 200));
+    rate(demo_, "EUR", "USD", vb::DateSerial(2024, 5, 2), 3);
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 10), Result(kConverted, 20)) << "the rate read first";
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", vb::DateSerial(2024, 6, 2), 10), Result(kConverted, 30))
+        << "another date is another rate";
+    EXPECT_EQ(toCurrency(demo_, "GBP", "USD", kJune, 10).first, kConverted);
+
     // A failing database leaves no connection behind; the next string is served as asked.
     converter_ = queryInterface<ICurrencyConverter>(createObject("KxLocale03.CurrencyConverter"));
     double converted = 3;
     EXPECT_EQ(converter_->ConvertToCurrency("Provider=SQLite;Data Source=/nonexistent/tenant.db", demo_, "EUR", "USD",
                                             kJune, 3, converted),
               kDatabaseFailure);
-    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 200));
+    EXPECT_EQ(toCurrency(demo_, "EUR", "USD", kJune, 100), Result(kConverted, 300)) << "the rate of 2 May";
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(CurrencyConverterTest);
