@@ -19,3 +19,11 @@ function(kx_add_component component)
     add_dependencies(${component}_tests ${component} KxOvLang03 ${C_CREATES})
   endif()
 endfunction()
+
+# kx_compile_alone(<files...>)
+# CI's tree compiles each target's sources in batches, a few files to a translation unit (scripts/build
+# --ci): a file whose file-local names (or a file-scope using-directive) would meet another file's of the
+# same target is compiled on its own there.
+function(kx_compile_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()

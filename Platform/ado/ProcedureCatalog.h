@@ -83,8 +83,9 @@ private:
 }  // namespace kx::ado
 
 #define KX_PROCEDURES_CONCAT_(a, b) a##b
-#define KX_PROCEDURES_NAME_(line) KX_PROCEDURES_CONCAT_(kxProcedures_, line)
+#define KX_PROCEDURES_NAME_(n) KX_PROCEDURES_CONCAT_(kxProcedures_, n)
 // Registers a table of procedures when the library that holds it loads: KX_REGISTER_PROCEDURES({{"Name", fn}, ...});
-#define KX_REGISTER_PROCEDURES(...)                                    \
-    [[maybe_unused]] static const bool KX_PROCEDURES_NAME_(__LINE__) = \
+// Named by __COUNTER__, not __LINE__: two files compiled as one unit may register on the same line.
+#define KX_REGISTER_PROCEDURES(...)                                       \
+    [[maybe_unused]] static const bool KX_PROCEDURES_NAME_(__COUNTER__) = \
         ::kx::ado::ProcedureCatalog::instance().addAll(std::vector<::kx::ado::ProcedureInfo> __VA_ARGS__)

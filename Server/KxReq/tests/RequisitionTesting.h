@@ -8,6 +8,7 @@
 
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
+#include "Testing/FrameFailure.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 
@@ -54,11 +55,5 @@ protected:
 
     std::int32_t root_ = 0, demo_ = 0, clerk_ = 0;
 };
-
-// The error a failed operation left: number and location.
-inline std::string failure(const IKxFrame& object) {
-    const auto e = object.Error();
-    return std::to_string(e->Number() - vbObjectError) + " at [" + e->Location() + "]";
-}
 
 }  // namespace kx::test

@@ -17,6 +17,7 @@
 #include "Server/References/KxReq03.h"
 #include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/FrameFailure.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 
@@ -195,11 +196,5 @@ protected:
     ScopedClass requisition_ = ScopedClass::of<StandInRequisition>("KxReq03.Requisition");
     std::int32_t root_ = 0, east_ = 0, europe_ = 0, demo_ = 0, buyer_ = 0, einkauf_ = 0, requester_ = 0, req_ = 0;
 };
-
-// The error a failed operation left: its message number and location.
-inline std::string failure(const IKxFrame& object) {
-    const auto e = object.Error();
-    return std::to_string(e->Number() - vbObjectError) + " at [" + e->Location() + "]";
-}
 
 }  // namespace kx::test
