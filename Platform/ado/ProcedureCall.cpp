@@ -38,7 +38,7 @@ void ProcedureCall::returnRows(std::string_view sql, const VariantList& params, 
             f.name = fields[c].name;
             if (stated.definedSize > 0) f.definedSize = stated.definedSize;
             fields[c] = f;
-            for (const auto row : result.rowSet->rows) row[c] = TypeMap::coerce(row[c], stated.type);
+            for (const auto row : result.rowSet->rows) TypeMap::coerceInPlace(row[c], stated.type);
         }
     }
     returnResult(std::move(result));

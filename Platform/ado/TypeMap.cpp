@@ -232,6 +232,14 @@ Variant TypeMap::coerce(const Variant& value, std::int32_t adoType) {
     return converted;
 }
 
+void TypeMap::coerceInPlace(Variant& value, std::int32_t adoType) {
+    const std::uint16_t held = value.vt();
+    if (held == vtNull) return;
+    const std::uint16_t target = variantTypeOf(adoType);
+    if (held != vtEmpty && (target == vtVariant || held == target)) return;
+    value = coerce(value, adoType);
+}
+
 std::int32_t TypeMap::adoTypeOfVariant(const Variant& value) {
     switch (value.valueType()) {
         case vtString: return adVarWChar;

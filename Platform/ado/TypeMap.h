@@ -24,6 +24,9 @@ public:
     // Converts a value to what a field or parameter of this ADO type holds, by VB's rules (raising
     // 13, 6 or 94 as they do). Null stays Null; Empty becomes Null. adEmpty and adVariant take any value.
     static Variant coerce(const Variant& value, std::int32_t adoType);
+    // The same conversion into the value's own place, as a column of a whole result is converted: a
+    // value that already has the type (most of them) is left as it is rather than copied.
+    static void coerceInPlace(Variant& value, std::int32_t adoType);
 
     // The ADO type for a Variant's type (the by-reference flag removed), as parameters are typed.
     static std::int32_t adoTypeOfVariant(const Variant& value);

@@ -64,6 +64,14 @@ Variant converted(const Variant& native, std::int32_t adoType) {
     }
 }
 
+// The same for a value already in its row: one that has the type already is neither copied nor changed.
+void keepOrConvert(Variant& value, std::int32_t adoType) {
+    try {
+        TypeMap::coerceInPlace(value, adoType);
+    } catch (const ComError&) {
+    }
+}
+
 // SQLite keeps numerics as 8-byte floats. A value written with at most `scale` decimals is recovered
 // exactly by scaling and rounding, as long as the scaled value is a whole number a double holds exactly.
 std::optional<std::int64_t> scaledWhole(double stored, int scale) {
@@ -320,7 +328,7 @@ ResultSet SqliteStatement::fetchAll() {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         if (kinds_[c] != kUndeclared) continue;
         rows->fields[c] = inferField(columns_[c].name, rows->rows, c);
-        for (const auto row : rows->rows) row[c] = converted(row[c], rows->fields[c].type);
+        for (const auto row : rows->rows) keepOrConvert(row[c], rows->fields[c].type);
     }
     result.rowSet = std::move(rows);
     return result;
