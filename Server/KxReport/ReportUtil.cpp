@@ -84,15 +84,19 @@ std::optional<double> ReportUtil::TryConvertCurrency(const std::string& p_FromCu
                                                      Date p_RateDate, const std::string& p_ConnString,
                                                      std::int32_t p_BorgID, double p_Amount) {
     if (p_FromCurrency == p_ToCurrency) return p_Amount;
-    Conversion key{p_FromCurrency, p_ToCurrency, p_RateDate.value, p_ConnString, p_BorgID, p_Amount};
-    if (const auto known = conversions_.find(key); known != conversions_.end()) return known->second;
     double converted = 0;
     const std::int32_t status =
-        made(converter_, "KxLocale03.CurrencyConverter")
-            ->ConvertToCurrency(p_ConnString, p_BorgID, p_FromCurrency, p_ToCurrency, p_RateDate, p_Amount, converted);
-    const std::optional<double> answer = status == kConverted ? std::optional(converted) : std::nullopt;
-    conversions_.emplace(std::move(key), answer);
-    return answer;
+        converter().ConvertToCurrency(p_ConnString, p_BorgID, p_FromCurrency, p_ToCurrency, p_RateDate, p_Amount,
+                                      converted);
+    if (status != kConverted) return std::nullopt;
+    return converted;
+}
+
+// The report's converter reads each rate once for the run: a report's rows convert their amounts more
+// than once, and many rows share one rate.
+ICurrencyConverter& ReportUtil::converter() {
+    if (!converter_) made(converter_, "KxLocale03.CurrencyConverter")->setReadEachRateOnce(true);
+    return *converter_;
 }
 
 std::string ReportUtil::FormatAddress(std::int32_t p_AddressID, const std::string& p_ContactName,

@@ -4,14 +4,13 @@
 //
 // One ReportUtil serves one report: it makes each localisation object ("KxLocale03.*", by ProgID) the
 // first time it is needed and keeps it for the report's rows, instead of one object per value (the
-// answers are the same), and remembers the converter's answers until the next run. Every failure is raised to the caller unchanged.
+// answers are the same); its converter reads each rate once until the next run. Every failure is raised to the
+// caller unchanged.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "Platform/com/Variant.h"
 #include "Server/References/KxUtility03.h"
@@ -53,8 +52,8 @@ public:
     std::optional<double> TryConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency,
                                              Date p_RateDate, const std::string& p_ConnString, std::int32_t p_BorgID,
                                              double p_Amount);
-    // Starts a new run: the converter's answers remembered so far are forgotten.
-    void forgetConversions() { conversions_.clear(); }
+    // Starts a new run: the rates the converter read so far are forgotten.
+    void forgetConversions() { converter_.reset(); }
     // The address's non-blank lines, each but the last ended by CR LF.
     std::string FormatAddress(std::int32_t p_AddressID, const std::string& p_ContactName,
                               const std::string& p_ConnString);
@@ -81,15 +80,12 @@ public:
 private:
     IDateTimeFormatter& dates();
     INumberFormatter& numbers();
+    ICurrencyConverter& converter();
 
     std::shared_ptr<IDateTimeFormatter> dates_;
     std::shared_ptr<INumberFormatter> numbers_;
     std::shared_ptr<ICurrencyConverter> converter_;
     std::shared_ptr<IAddressFormatter> addresses_;
-    // The converter's answers of this report, by currencies, day, connection, organization and amount:
-    // each row of a report converts its amount more than once, and many rows share one.
-    using Conversion = std::tuple<std::string, std::string, double, std::string, std::int32_t, double>;
-    std::map<Conversion, std::optional<double>> conversions_;
 };
 
 }  // namespace kx::reports
