@@ -1,5 +1,6 @@
 #include "Testing/Road/Road.h"
 
+#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -29,6 +30,14 @@ namespace {
 std::int32_t countOf(const std::shared_ptr<ado::Recordset>& rows) { return rows ? test::rowsOf(*rows) : 0; }
 
 }  // namespace
+
+void writeMailProfile(const std::filesystem::path& home, int port) {
+    const std::filesystem::path profiles = home / "mail" / "profiles.ini";
+    std::filesystem::create_directories(profiles.parent_path());
+    std::ofstream(profiles) << "[POManager]\nServer=127.0.0.1\nPort=" << port
+                            << "\nTLS=none\nMailbox=Purchasing <po@buyer.example>\nTimeout=5\n";
+    std::filesystem::permissions(profiles, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
 
 std::ostream& operator<<(std::ostream& out, const ReqState& s) {
     return out << "{status " << s.status << ", lines " << s.lines << ", total " << s.total << ", orders " << s.orders

@@ -5,6 +5,7 @@
 // benchmark times the same steps.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -73,6 +74,9 @@ struct Order {
 // organization who read, edit and approve its requisitions, entered as the administration (outside this
 // system) enters users. Answers Users with their two ids filled.
 Users withColleagues(const std::string& connectionString, std::int32_t root, Users users);
+// The dispatcher's SMTP profile in the installation root `home`, naming the suppliers' mail server (a
+// test server on `port`), owner-only as the installation keeps it.
+void writeMailProfile(const std::filesystem::path& home, int port);
 
 class Road {
 public:

@@ -22,6 +22,7 @@
 #include "Server/KxUI/UIWF.h"
 #include "Server/KxUI/tests/FacadeTesting.h"
 #include "Testing/Privileges.h"
+#include "Testing/ReportReferences.h"
 #include "Testing/Road/Road.h"
 #include "Testing/SmtpTestServer.h"
 
@@ -64,13 +65,10 @@ Texts splitTexts(const std::shared_ptr<ado::Recordset>& rows) {
 Texts attachmentTexts(const std::shared_ptr<ado::Recordset>& rows) {
     Texts found;
     for (; rows && !rows->Eof(); rows->MoveNext()) {
-        std::ifstream in(win::InstallRoot::path() / "attachments" / text(*rows, "AttachmentNameUnique"),
-                         std::ios::binary);
-        std::stringstream file;
-        file << in.rdbuf();
+        const std::string file =
+            test::readFile(win::InstallRoot::path() / "attachments" / text(*rows, "AttachmentNameUnique"));
         found.push_back(text(*rows, "AttachmentName") + " (" + text(*rows, "Purpose") + ")" +
-                        (vb::CBool(rows->Collect(Variant("SendtoSupplier"))) ? " to supplier" : "") + ": " +
-                        file.str());
+                        (vb::CBool(rows->Collect(Variant("SendtoSupplier"))) ? " to supplier" : "") + ": " + file);
     }
     return found;
 }
@@ -261,10 +259,7 @@ Texts Road::mails() {
     Texts found;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(win::InstallRoot::mailDirectory() / "pickup", ec)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::stringstream file;
-        file << in.rdbuf();
-        const std::string message = file.str();
+        const std::string message = test::readFile(entry.path());
         const auto parts = test::mimeParts(message);
         const std::string body = parts.empty() ? "" : parts[0].content;
         std::istringstream lines(body);

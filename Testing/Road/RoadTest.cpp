@@ -9,18 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "Platform/process/Process.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/ReportReferences.h"
 #include "Testing/Road/Road.h"
 #include "Testing/SmtpTestServer.h"
 
@@ -72,11 +71,7 @@ protected:
                                       road::Users{user("demo"), user("manager"), user("director")});
         road_.emplace(db().connectionString(), root, users_);
         // The dispatcher's SMTP profile names the supplier's mail server, a test server here.
-        const fs::path profiles = home() / "mail" / "profiles.ini";
-        fs::create_directories(profiles.parent_path());
-        std::ofstream(profiles) << "[POManager]\nServer=127.0.0.1\nPort=" << smtp_.port()
-                                << "\nTLS=none\nMailbox=Purchasing <po@buyer.example>\nTimeout=5\n";
-        fs::permissions(profiles, fs::perms::owner_read | fs::perms::owner_write);
+        road::writeMailProfile(home(), smtp_.port());
     }
 
     std::int32_t user(const char* login) {
@@ -142,18 +137,7 @@ protected:
         }
         return all;
     }
-    static std::string readAll(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    static std::string textOf(const fs::path& pdf) {
-        std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r"),
-                                                   ::pclose);
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-        return out;
-    }
+    static std::string textOf(const fs::path& pdf) { return process::Process::run({"pdftotext", pdf.string(), "-"}).output; }
 
     road::Users users_;
     SmtpTestServer smtp_;
@@ -418,7 +402,7 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
             SCOPED_TRACE(name);
             const fs::path path = r.report(c.kind, deskOrder, rtf);
             ASSERT_FALSE(path.empty()) << name << ": " << r.failures();
-            const std::string bytes = readAll(path), text = rtf ? bytes : textOf(path);
+            const std::string bytes = readFile(path), text = rtf ? bytes : textOf(path);
             Texts named;
             for (const auto& wanted : c.names)
                 if (text.find(wanted) != std::string::npos) named.push_back(wanted);

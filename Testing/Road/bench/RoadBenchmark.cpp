@@ -263,11 +263,7 @@ int main(int argc, char** argv) {
     ScopedHome home;
     // The dispatcher's SMTP profile names the suppliers' mail server, a test server here.
     const SmtpTestServer suppliers;
-    const std::filesystem::path profiles = home.path() / "mail" / "profiles.ini";
-    std::filesystem::create_directories(profiles.parent_path());
-    std::ofstream(profiles) << "[POManager]\nServer=127.0.0.1\nPort=" << suppliers.port()
-                            << "\nTLS=none\nMailbox=Purchasing <po@buyer.example>\nTimeout=5\n";
-    std::filesystem::permissions(profiles, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    road::writeMailProfile(home.path(), suppliers.port());
     auto tenants = historyTenants<Tenant>(sizes);
     for (auto& t : tenants) registerTenant(*t);
     benchmark::RunSpecifiedBenchmarks();
