@@ -3,12 +3,6 @@
 // locale, and the fixed test question behind its installation setting.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Platform/ado/AdoEnums.h"
-#include "Platform/ado/Connection.h"
-#include "Platform/ado/SqlSession.h"
 #include "Platform/win/ProfileFile.h"
 #include "Server/KxUI/tests/SupplierChecksTesting.h"
 
@@ -104,15 +98,8 @@ TEST_P(OrderStatusTest, AHeaderChangedDuringTheQuestionKeepsTheChange) {
 TEST_P(OrderStatusTest, ShippedNeverReopensAnOrderAnotherSessionClosesMeanwhile) {
     paperAnswers("SHIPPED");
     const std::int32_t po = paperOrder(2, {"A4-500"});
-    const auto other = db().connect();
-    auto& closing = other->session();
-    closing.begin(ado::adXactReadCommitted);
-    closing.execute("UPDATE PO SET POStatusID = 9 WHERE POID = ?", {Variant(po)});
-    bool checked = false;
-    std::thread page([&] { checked = check(demo(), po); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    closing.commit();
-    page.join();
+    const bool checked = whileAnotherSessionWrites("UPDATE PO SET POStatusID = 9 WHERE POID = ?", {Variant(po)},
+                                                   [&] { return check(demo(), po); });
     EXPECT_TRUE(checked) << toolsFailure();
     EXPECT_EQ(statusOf(po), 9);
 }

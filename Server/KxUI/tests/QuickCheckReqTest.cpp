@@ -4,12 +4,6 @@
 // saved only on the answered lines of a requisition still being made.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
-#include "Platform/ado/AdoEnums.h"
-#include "Platform/ado/Connection.h"
-#include "Platform/ado/SqlSession.h"
 #include "Server/KxUI/tests/SupplierChecksTesting.h"
 
 namespace kx::test {
@@ -174,16 +168,9 @@ TEST_P(QuickCheckReqTest, ALineChangedDuringTheQuestionsKeepsTheChange) {
 TEST_P(QuickCheckReqTest, ALineSavedByAnotherSessionAtTheSameTimeKeepsItsValues) {
     const std::int32_t req = newReq(demo_, root_);
     partLine(req, 1, paper_, "A4-500");
-    const auto other = db().connect();
-    auto& saving = other->session();
-    saving.begin(ado::adXactReadCommitted);
-    saving.execute("UPDATE ReqItem SET OrderQty = 7, PartDesc = 'Saved meanwhile' WHERE ReqID = ? AND LineNum = 1",
-                   {Variant(req)});
-    bool checked = false;
-    std::thread page([&] { checked = check(demo(), req); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    saving.commit();
-    page.join();
+    const bool checked = whileAnotherSessionWrites(
+        "UPDATE ReqItem SET OrderQty = 7, PartDesc = 'Saved meanwhile' WHERE ReqID = ? AND LineNum = 1",
+        {Variant(req)}, [&] { return check(demo(), req); });
     EXPECT_TRUE(checked) << toolsFailure();
     EXPECT_EQ(prices(req, 1), "5.25/5.25");
     EXPECT_EQ(vb::CStr(scalar("SELECT PartDesc FROM ReqItem WHERE ReqID = ? AND LineNum = 1", {Variant(req)})),

@@ -3,13 +3,18 @@
 // organization is known as "Demonstration Organization Inc." at the seeded paper supplier, which answers
 // for "A4-500" (5.25, 900 available) and "NOTE_A5" (2.95, 350). The connector's record starts empty.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Outside/KxSecurity/TenantList.h"
 #include "Outside/KxSupplier/ConnectorRecord.h"
 #include "Outside/KxSupplier/SupplierConnector.h"
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxUI/UITools.h"
 #include "Server/KxUI/tests/RequisitionFacadeTesting.h"
@@ -45,6 +50,22 @@ protected:
         paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
         schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
         supplier::ConnectorRecord().Clear();
+    }
+
+    // The page's call made while another session holds an uncommitted write, committed a moment after the
+    // call began, so the call meets the other session's lock; answers the call's result.
+    bool whileAnotherSessionWrites(const std::string& statement, const VariantList& params,
+                                   const std::function<bool()>& call) {
+        const auto other = db().connect();
+        auto& writing = other->session();
+        writing.begin(ado::adXactReadCommitted);
+        writing.execute(statement, params);
+        bool answered = false;
+        std::thread page([&] { answered = call(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writing.commit();
+        page.join();
+        return answered;
     }
 
     // A line of the requisition for the supplier's part: 2 ordered at 4.5 in the currency.
