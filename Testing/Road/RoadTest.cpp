@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "Platform/process/Process.h"
-#include "Testing/ProductTesting.h"
 #include "Testing/ReportReferences.h"
 #include "Testing/Road/Road.h"
+#include "Testing/Road/RoadTesting.h"
 #include "Testing/SmtpTestServer.h"
 
 namespace kx::test {
@@ -61,21 +61,14 @@ std::ostream& operator<<(std::ostream& out, const ReportFile& f) {
     return out << "}";
 }
 
-class RoadTest : public ProductTest {
+class RoadTest : public RoadFixture {
 protected:
     void SetUp() override {
-        ProductTest::SetUp();
+        RoadFixture::SetUp();
         if (IsSkipped()) return;
-        const auto root = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
-        users_ = road::withColleagues(db().connectionString(), root,
-                                      road::Users{user("demo"), user("manager"), user("director")});
-        road_.emplace(db().connectionString(), root, users_);
+        road_.emplace(db().connectionString(), root_, users_);
         // The dispatcher's SMTP profile names the supplier's mail server, a test server here.
         road::writeMailProfile(home(), smtp_.port());
-    }
-
-    std::int32_t user(const char* login) {
-        return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))});
     }
 
     // Runs each step and compares what the components answer afterwards with the step's expected state.
@@ -139,7 +132,6 @@ protected:
     }
     static std::string textOf(const fs::path& pdf) { return process::Process::run({"pdftotext", pdf.string(), "-"}).output; }
 
-    road::Users users_;
     SmtpTestServer smtp_;
     std::optional<road::Road> road_;
 };

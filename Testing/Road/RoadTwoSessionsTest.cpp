@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "Testing/ProductTesting.h"
 #include "Testing/Road/Road.h"
+#include "Testing/Road/RoadTesting.h"
 
 namespace kx::test {
 namespace {
@@ -41,24 +41,7 @@ struct Walked {
     OrderState deskOrder{};
 };
 
-class RoadTwoSessionsTest : public ProductTest {
-protected:
-    void SetUp() override {
-        ProductTest::SetUp();
-        if (IsSkipped()) return;
-        root_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
-        users_ = road::withColleagues(db().connectionString(), root_, {user("demo"), user("manager"), user("director")});
-    }
-
-    std::int32_t user(const char* login) {
-        return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))});
-    }
-
-    road::Road road() { return road::Road(db().connectionString(), root_, users_); }
-
-    std::int32_t root_ = 0;
-    road::Users users_;
-};
+class RoadTwoSessionsTest : public RoadFixture {};
 
 // One walk: each step waits for the other walk to reach it, so both sessions take it at once. A walk
 // that fails a step stops and leaves the barrier, so the other goes on alone.
