@@ -12,6 +12,7 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/SafeArray.h"
 #include "Server/KxReq/tests/RequisitionTesting.h"
 
 namespace kx::test {
@@ -65,7 +66,8 @@ protected:
             }
         };
         add("SELECT ReqStatusID, ReqName FROM Req WHERE ReqID = ?");
-        add("SELECT LineNum, OrderQty, PartDesc FROM ReqItem WHERE ReqID = ? ORDER BY LineNum");
+        add("SELECT LineNum, OrderQty, PartDesc, UnitPrice, ActualPrice FROM ReqItem WHERE ReqID = ? "
+            "ORDER BY LineNum");
         add("SELECT LineNum, DistribNum, CostCenterID FROM ReqCostDistrib WHERE ReqID = ? ORDER BY LineNum, "
             "DistribNum");
         return text;
@@ -107,6 +109,12 @@ protected:
              r.get()},
             {"UpdateItemsQtys", 11285,
              [=, this](const auto& s) { return r->UpdateItemsQtys(s, req_, Variant("1"), Variant("9"), ","); },
+             r.get()},
+            {"UpdateItemsPrices", 11285,
+             [=, this](const auto& s) {
+                 return r->UpdateItemsPrices(s, req_, Variant(SafeArray::ofVariants({Variant(1)})),
+                                             Variant(SafeArray::ofVariants({Variant(9.75)})));
+             },
              r.get()},
             {"DeleteItems", 11253, [=, this](const auto& s) { return r->DeleteItems(s, req_, Variant("1")); }, r.get()},
             {"ERPSubmitReq", 11321, [=, this](const auto& s) { return r->ERPSubmitReq(s, req_, false); }, r.get()},
