@@ -170,14 +170,24 @@ void Approval::refuse(const std::shared_ptr<IKxSession>& session, std::int32_t c
     raiseMessage(session, message.id, message.text);
 }
 
+std::shared_ptr<ado::Recordset> Approval::readStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                                  std::int32_t seqNum) {
+    const auto data = dataFor(session);
+    auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows() || !row || (row->Bof() && row->Eof())) return nullptr;
+    return row;
+}
+
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                                  bool writes) {
-    const auto data = dataFor(session);
-    const auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
-    if (!data->Success()) utility::raiseFailureOf(*data);
-    if (data->NoRows() || !row || (row->Bof() && row->Eof())) return;
-    const std::int32_t approver = Util::NullToLong(row->Collect(Variant("ApproverID")));
-    const std::int32_t approverBorg = Util::NullToLong(row->Collect(Variant("ApproverBorgID")));
+    if (const auto row = readStep(session, reqId, seqNum)) requireStepAccess(session, reqId, *row, writes);
+}
+
+void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ado::Recordset& row,
+                                 bool writes) {
+    const std::int32_t approver = Util::NullToLong(row.Collect(Variant("ApproverID")));
+    const std::int32_t approverBorg = Util::NullToLong(row.Collect(Variant("ApproverBorgID")));
     if (mayDecideStep(session, reqId, approver, approverBorg)) return;
     if (!writes && mayReadChain(session, reqId)) return;
     if (writes) refuse(session, kNotTheDeciderCode, kNotTheDecider);
@@ -205,23 +215,34 @@ bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_
     return run("GetData", [&] {
         noRows_ = false;
         returnCode_ = 0;
-        requireStepAccess(p_Session, plngReqID, plngSeqNum, false);
-        const auto data = dataFor(p_Session);
-        const auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(plngReqID), Variant(plngSeqNum)}});
-        if (!data->Success()) utility::raiseFailureOf(*data);
-        noRows_ = data->NoRows();
-        if (noRows_) {
-            returnCode_ = 1;
-            raiseMessage(p_Session, 12005, "No records found in Approval for this Requisition.");
-        }
-        if (row->Bof() && row->Eof()) return true;
-        copyRow(*row, kStepColumns);
-        assign("ReqTotalAmount", Variant(Currency{}));
+        const auto row = readStep(p_Session, plngReqID, plngSeqNum);
+        if (row) requireStepAccess(p_Session, plngReqID, *row, false);
+        loadStep(p_Session, row);
         auto& lines = utility::required(items_);
         if (!lines.GetList(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")))) {
             if (!lines.NoRows()) utility::raiseFailureOf(lines);
             returnCode_ = lines.ReturnCode();
         }
+        setDirty(false);
+        return true;
+    });
+}
+
+void Approval::loadStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& row) {
+    if (!row) {
+        noRows_ = true;
+        returnCode_ = 1;
+        raiseMessage(session, 12005, "No records found in Approval for this Requisition.");
+    }
+    copyRow(*row, kStepColumns);
+    assign("ReqTotalAmount", Variant(Currency{}));
+}
+
+bool Approval::loadRow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    return run("GetData", [&] {
+        noRows_ = false;
+        returnCode_ = 0;
+        loadStep(session, readStep(session, reqId, seqNum));
         setDirty(false);
         return true;
     });

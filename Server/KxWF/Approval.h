@@ -45,6 +45,10 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // The step as GetData loads it, without its lines and without asking who may read it: for the
+    // workflow mail of a pass whose user was allowed to read or decide the same step just before.
+    bool loadRow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+
 private:
     struct Required {
         std::int32_t value;
@@ -59,6 +63,13 @@ private:
     // does not exist is left to the member, which reports it.
     void requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                            bool writes);
+    void requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ado::Recordset& step,
+                           bool writes);
+    // The step's row ("Approval_Sel"); nullptr when there is none.
+    std::shared_ptr<ado::Recordset> readStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                             std::int32_t seqNum);
+    // The row's values into the record (12005 without one), the amount cleared.
+    void loadStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& row);
     // A step the record writes never names the requisition's requisitioner as its approver.
     void requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session);
     // A new step is written by whoever may write the chain (ChainAccess); one stored already decided

@@ -14,6 +14,7 @@
 #include "Platform/win/FileLock.h"
 #include "Platform/win/InstallRoot.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/Approval.h"
 #include "Server/KxWF/SessionCopy.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -88,6 +89,35 @@ std::string descriptionOf(const IKxFrame& object) {
     return error ? error->Description() : std::string();
 }
 
+// The settings of the section "Workflow" a mail reads, in one statement. A name the section does not
+// hold is asked through the setting object as a single read, which answers and reports it as ever.
+class WorkflowSettings {
+public:
+    WorkflowSettings(const std::shared_ptr<IKxSession>& session, IAppIni& setting) : setting_(setting) {
+        const auto rows = setting.GetSection(session, kApp, kSection);
+        if (!setting.Success() || !hasRows(rows)) return;
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+            const Variant value = rows->Collect(Variant("Value"));
+            values_.emplace_back(ascii::upper(vb::CStr(rows->Collect(Variant("Name")))),
+                                 value.isNull() ? std::string() : vb::LTrim(vb::CStr(value)));
+        }
+    }
+
+    // The value; nullopt when the tenant has none, the setting object holding why.
+    std::optional<std::string> value(const std::shared_ptr<IKxSession>& session, const char* name) const {
+        const std::string key = ascii::upper(name);
+        for (const auto& [found, value] : values_) {
+            if (found == key) return value;
+        }
+        if (!setting_.GetData(session, name, kSection, kApp)) return std::nullopt;
+        return setting_.Value();
+    }
+
+private:
+    IAppIni& setting_;
+    std::vector<std::pair<std::string, std::string>> values_;
+};
+
 // One pass over a tenant at a time on this installation: a second pass over the same tenant waits
 // for the first to end, and then finds the steps the first handled no longer due.
 class PassLock {
@@ -113,24 +143,44 @@ bool WorkflowNotifier::EmailNotifier(const std::shared_ptr<IKxSession>& p_Sessio
                                      std::int32_t p_lUserID, std::int32_t p_lBorgID, const std::string& p_sComment,
                                      const Variant&) {
     return run("EmailNotifier", [&] {
-        places_ = MailPlaceholders{};
-        mail_ = Mail{};
         const auto session = SessionCopy::of(p_Session);
         const auto step =
             loadStep(session, p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum, p_lUserID, p_lBorgID, p_sComment);
-        if (step) {
-            const bool toRequisitioner = SendToWho == ToRequisitioner;
-            if (toRequisitioner && !vb::CBool(step->Property("SubmitterNotify"))) return true;
-            if (toRequisitioner && p_iMessageNum == kPassedOn && !vb::CBool(step->Property("SubmitterNotifySteps")))
-                return true;
-            if (SendToWho == ToApprover && !vb::CBool(step->Property("ApproverNotify"))) return true;
-        }
-        const auto record = step ? step : create<IApproval>("KxWF03.Approval");
-        if (!GetApprovalInfo(session, *record, SendToWho, p_iMessageNum)) utility::raiseFailureOf(*this);
-        if (!IsValidEmail(mail_.receiver)) return true;
-        send(SendToWho == ToApprover ? delegateCopy(session, *step) : std::string());
-        return true;
+        return mailAbout(session, step, SendToWho, p_iMessageNum);
     });
+}
+
+// A pass's mail to the approver of a step its service user was allowed to read or decide just before:
+// the step is loaded without asking that again, and without its lines, which no mail shows.
+bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                                    std::int16_t message) {
+    return run("EmailNotifier", [&] {
+        const auto copy = SessionCopy::of(session);
+        const auto step = create<IApproval>("KxWF03.Approval");
+        const auto own = std::dynamic_pointer_cast<Approval>(step);
+        const bool loaded = own ? own->loadRow(copy, reqId, seqNum) : step->GetData(copy, reqId, seqNum);
+        if (!loaded || step->NoRows()) utility::raiseFailureOf(*step);
+        return mailAbout(copy, step, ToApprover, message);
+    });
+}
+
+// The step's switches decide whether the mail is wanted; an addressee without a valid address gets none.
+bool WorkflowNotifier::mailAbout(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                                 std::int32_t sendToWho, std::int16_t message) {
+    places_ = MailPlaceholders{};
+    mail_ = Mail{};
+    if (step) {
+        const bool toRequisitioner = sendToWho == ToRequisitioner;
+        if (toRequisitioner && !vb::CBool(step->Property("SubmitterNotify"))) return true;
+        if (toRequisitioner && message == kPassedOn && !vb::CBool(step->Property("SubmitterNotifySteps")))
+            return true;
+        if (sendToWho == ToApprover && !vb::CBool(step->Property("ApproverNotify"))) return true;
+    }
+    const auto record = step ? step : create<IApproval>("KxWF03.Approval");
+    if (!GetApprovalInfo(session, *record, sendToWho, message)) utility::raiseFailureOf(*this);
+    if (!IsValidEmail(mail_.receiver)) return true;
+    send(sendToWho == ToApprover ? delegateCopy(session, *step) : std::string());
+    return true;
 }
 
 std::shared_ptr<IApproval> WorkflowNotifier::loadStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
@@ -168,11 +218,13 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
                                        std::int32_t sendToWho, std::int16_t message) {
     return run("GetApprovalInfo", [&] {
         const auto setting = create<IAppIni>("KxUtility03.AppIni");
+        const WorkflowSettings settings(session, *setting);
         const auto sender = create<ISysUser>("KxCOM03.SysUser");
         places_.set(Place::ReqName, text(step, "ReqName"));
         places_.set(Place::ReqCreateDate, generalDate(step, "ReqCreateDate"));
-        if (!setting->GetData(session, "URL", kSection, kApp)) utility::raiseFailureOf(*setting);
-        places_.set(Place::URL, setting->Value());
+        const auto url = settings.value(session, "URL");
+        if (!url) utility::raiseFailureOf(*setting);
+        places_.set(Place::URL, *url);
         places_.set(Place::Submitter, text(step, "SubmitterName"));
         places_.set(Place::Approver, text(step, "ApproverName"));
         places_.set(Place::Requisitioner, text(step, "RequisitionerName"));
@@ -182,8 +234,9 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
         places_.set(Place::Reviewer, text(step, "ReviewerName"));
         places_.set(Place::ApprovalType, text(step, "ApprovalTypeDesc"));
 
-        if (!setting->GetData(session, "AdminLoginID", kSection, kApp)) utility::raiseFailureOf(*setting);
-        const std::string admin = setting->Value();
+        const auto adminLogin = settings.value(session, "AdminLoginID");
+        if (!adminLogin) utility::raiseFailureOf(*setting);
+        const std::string admin = *adminLogin;
         sender->LetProperty("LoginID", Variant(admin));
         if (!sender->GetDataByLoginID(session)) {
             raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
@@ -195,8 +248,8 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
         places_.set(Place::ApproveBeginDate, generalDate(step, "ApproveBeginDate"));
         places_.set(Place::Comments, text(step, "Comments"));
         std::int16_t body = message;
-        if (setting->GetData(session, "EmailFormat", kSection, kApp)) {
-            const Variant format(setting->Value());
+        if (const auto emailFormat = settings.value(session, "EmailFormat")) {
+            const Variant format(*emailFormat);
             mail_.html = vb::CBool(format);
             body = vb::CInt(Variant(static_cast<std::int32_t>(vb::CInt(format)) * 100 + message));
         }
@@ -368,7 +421,7 @@ void WorkflowNotifier::remindStep(const std::shared_ptr<IKxSession>& session, IA
         logEvent(failure(kReminderProgram, "Update NextNotifyDate", reqId, descriptionOf(step), seqNum));
         return;
     }
-    if (!EmailNotifier(session, reqId, seqNum, ToApprover, kReminder, 0, 0, ""))
+    if (!mailApprover(session, reqId, seqNum, kReminder))
         logEvent(failure(kReminderProgram, "Email Notification", reqId, descriptionOf(*this)));
 }
 
@@ -417,11 +470,6 @@ void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, 
     }
 }
 
-bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
-                                    std::int32_t sendToWho, std::int16_t message) {
-    return EmailNotifier(session, reqId, seqNum, sendToWho, message, 0, 0, "");
-}
-
 // The old approver hears first; only after that mail went out is the step handed on, so a failed
 // mail leaves the step due for the next run. The hand-on itself holds only while the step is still
 // Pending and due with the approver read here (Approval_Upd_NextEscalation).
@@ -440,7 +488,7 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
                        Variant(text(*step, "ApproverBorgName"))};
     const std::int32_t approverBefore = number(*step, "ApproverID");
 
-    if (!mailApprover(session, reqId, seqNum, ToApprover, kEscalatedAway)) {
+    if (!mailApprover(session, reqId, seqNum, kEscalatedAway)) {
         logEvent(
             failure(kEscalationProgram, "Email Workflow Escalation to original approver", reqId, descriptionOf(*this)));
         return;
@@ -457,7 +505,7 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
     values.push_back(Variant(std::to_string(number(*step, "EscalationTimeOut"))));
     values.push_back(Variant(generalDate(*step, "NextEscalationDate")));
     writeReqLog(session, *step, fillPlaces(entry, values));
-    if (!mailApprover(session, reqId, seqNum, ToApprover, kEscalatedHere)) {
+    if (!mailApprover(session, reqId, seqNum, kEscalatedHere)) {
         logEvent(failure(kEscalationProgram, "Email Workflow Escalation to escalator", reqId, descriptionOf(*this)));
     }
 }
@@ -465,7 +513,7 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
 // Without a supervisor the administrator hears; the date moves only after that mail went out.
 void WorkflowNotifier::tellAdministrator(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                          std::int32_t seqNum) {
-    if (!mailApprover(session, reqId, seqNum, ToAdministrator, kCannotEscalate)) {
+    if (!EmailNotifier(session, reqId, seqNum, ToAdministrator, kCannotEscalate, 0, 0, "")) {
         logEvent(
             failure(kEscalationProgram, "Email Workflow Escalation to Ordavia Admin", reqId, descriptionOf(*this)));
         return;

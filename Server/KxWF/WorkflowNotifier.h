@@ -48,6 +48,8 @@ private:
     std::shared_ptr<IApproval> loadStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                         std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message,
                                         std::int32_t userId, std::int32_t borgId, const std::string& comment);
+    bool mailAbout(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                   std::int32_t sendToWho, std::int16_t message);
     bool GetApprovalInfo(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho,
                          std::int16_t message);
     // The addressee's address, name places and language, and the subject; the sender's user is loaded.
@@ -66,7 +68,7 @@ private:
     void escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     void tellAdministrator(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     bool mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
-                      std::int32_t sendToWho, std::int16_t message);
+                      std::int16_t message);
     void writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step, const std::string& comment);
     void logEvent(const std::string& text);
 

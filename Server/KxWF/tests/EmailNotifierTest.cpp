@@ -290,6 +290,32 @@ TEST_P(EmailNotifierTest, ConfigurationFaultsFailTheCall) {
     }
 }
 
+// The settings are found whatever the case of their names, as a single read finds them; a tenant
+// without "EmailFormat" gets plain text.
+TEST_P(EmailNotifierTest, SettingsAreFoundWhateverTheirCaseAndNoFormatIsPlainText) {
+    struct Case {
+        std::string statement;
+        std::string bodyHas;
+        bool html;
+    };
+    const std::vector<Case> cases = {
+        {"UPDATE AppIni SET Section = 'WORKFLOW', Name = 'url', Value = ' http://example.com/p/' WHERE Name = 'URL'",
+         "click http://example.com/p/ to approve", false},
+        {"UPDATE AppIni SET Name = 'emailformat', Value = '1' WHERE Section = 'Workflow' AND Name = 'EmailFormat'",
+         "<a href=\"http://example.com/p/\">here</a>", true},
+        {"DELETE FROM AppIni WHERE Name = 'emailformat'", "requires your attention.  Please click", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement);
+        sql(c.statement);
+        EXPECT_TRUE(mail(2, 12815)) << notifier_->Error()->Description();
+        const auto sent = pickedUp();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].body.find(c.bodyHas), std::string::npos) << sent[0].body;
+        EXPECT_EQ(sent[0].type.find("text/html") != std::string::npos, c.html) << sent[0].type;
+    }
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(EmailNotifierTest);
 
 }  // namespace
