@@ -171,7 +171,7 @@ void Approval::refuse(const std::shared_ptr<IKxSession>& session, std::int32_t c
 }
 
 std::shared_ptr<ado::Recordset> Approval::readStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                                  std::int32_t seqNum) {
+                                                   std::int32_t seqNum) {
     const auto data = dataFor(session);
     auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
     if (!data->Success()) utility::raiseFailureOf(*data);

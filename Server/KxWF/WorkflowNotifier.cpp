@@ -172,8 +172,7 @@ bool WorkflowNotifier::mailAbout(const std::shared_ptr<IKxSession>& session, con
     if (step) {
         const bool toRequisitioner = sendToWho == ToRequisitioner;
         if (toRequisitioner && !vb::CBool(step->Property("SubmitterNotify"))) return true;
-        if (toRequisitioner && message == kPassedOn && !vb::CBool(step->Property("SubmitterNotifySteps")))
-            return true;
+        if (toRequisitioner && message == kPassedOn && !vb::CBool(step->Property("SubmitterNotifySteps"))) return true;
         if (sendToWho == ToApprover && !vb::CBool(step->Property("ApproverNotify"))) return true;
     }
     const auto record = step ? step : create<IApproval>("KxWF03.Approval");
@@ -219,7 +218,6 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
     return run("GetApprovalInfo", [&] {
         const auto setting = create<IAppIni>("KxUtility03.AppIni");
         const WorkflowSettings settings(session, *setting);
-        const auto sender = create<ISysUser>("KxCOM03.SysUser");
         places_.set(Place::ReqName, text(step, "ReqName"));
         places_.set(Place::ReqCreateDate, generalDate(step, "ReqCreateDate"));
         const auto url = settings.value(session, "URL");
@@ -236,12 +234,7 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
 
         const auto adminLogin = settings.value(session, "AdminLoginID");
         if (!adminLogin) utility::raiseFailureOf(*setting);
-        const std::string admin = *adminLogin;
-        sender->LetProperty("LoginID", Variant(admin));
-        if (!sender->GetDataByLoginID(session)) {
-            raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
-                         {{Variant(admin)}});
-        }
+        const auto sender = userByLogin(session, *adminLogin);
         mail_.sender = text(*sender, "Email");
         address(session, step, sendToWho, *sender);
 
@@ -264,10 +257,9 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
 
 void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho,
                                IRecord& sender) {
-    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    std::shared_ptr<ISysUser> user;
     const auto load = [&](std::int32_t id) {
-        user->LetProperty("SysUserID", Variant(id));
-        if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
+        user = userById(session, id);
         takeLanguageOf(*session, *user);
     };
     switch (sendToWho) {
@@ -308,12 +300,45 @@ void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IAppr
 
 // The approver's delegate in force gets a copy; no delegation, or one not in force, gives none.
 std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step) {
-    session->setBorgID(number(step, "ApproverBorgID"));
-    session->setUserID(number(step, "ApproverID"));
+    const std::pair approver{number(step, "ApproverBorgID"), number(step, "ApproverID")};
+    if (pass_) {
+        if (const auto found = pass_->copies.find(approver); found != pass_->copies.end()) return found->second;
+    }
+    session->setBorgID(approver.first);
+    session->setUserID(approver.second);
     const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
-    if (!delegation->GetData(session) || !vb::CBool(delegation->Property("IsEffective"))) return {};
-    const std::string address = text(*delegation, "DelegateeEmail");
-    return IsValidEmail(address) ? address : std::string();
+    std::string address;
+    if (delegation->GetData(session) && vb::CBool(delegation->Property("IsEffective")))
+        address = text(*delegation, "DelegateeEmail");
+    if (!IsValidEmail(address)) address.clear();
+    if (pass_) pass_->copies.emplace(approver, address);
+    return address;
+}
+
+std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IKxSession>& session,
+                                                        const std::string& login) {
+    if (pass_) {
+        if (const auto found = pass_->byLogin.find(login); found != pass_->byLogin.end()) return found->second;
+    }
+    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    user->LetProperty("LoginID", Variant(login));
+    if (!user->GetDataByLoginID(session)) {
+        raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
+                     {{Variant(login)}});
+    }
+    if (pass_) pass_->byLogin.emplace(login, user);
+    return user;
+}
+
+std::shared_ptr<ISysUser> WorkflowNotifier::userById(const std::shared_ptr<IKxSession>& session, std::int32_t id) {
+    if (pass_) {
+        if (const auto found = pass_->byId.find(id); found != pass_->byId.end()) return found->second;
+    }
+    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    user->LetProperty("SysUserID", Variant(id));
+    if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
+    if (pass_) pass_->byId.emplace(id, user);
+    return user;
 }
 
 // What the mail sender answers is not looked at: it writes its own failures to the event log.
@@ -395,23 +420,28 @@ void WorkflowNotifier::logEvent(const std::string& entry) {
 // ---- The reminder pass ----
 
 bool WorkflowNotifier::EmailNotification(const Variant&) {
-    return run("EmailNotification", [&] {
-        const auto session = create<IKxSession>("KxUtility03.KxSession");
-        const auto step = create<IApproval>("KxWF03.Approval");
-        const auto approvals = create<IApprovals>("KxWF03.Approvals");
-        for (const Tenant& tenant : tenants(true)) {
-            const PassLock lock("notify", tenant.id);
-            session->setConnectionString(tenant.connectionString);
-            if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
-            const auto rows = approvals->GetNotificationListRs(session);
-            if (!hasRows(rows)) continue;
-            for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-                remindStep(session, *step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
-                           Util::NullToLong(rows->Collect(Variant("SeqNum"))));
+    return run(
+        "EmailNotification",
+        [&] {
+            const auto session = create<IKxSession>("KxUtility03.KxSession");
+            const auto step = create<IApproval>("KxWF03.Approval");
+            const auto approvals = create<IApprovals>("KxWF03.Approvals");
+            for (const Tenant& tenant : tenants(true)) {
+                const PassLock lock("notify", tenant.id);
+                pass_.emplace();
+                session->setConnectionString(tenant.connectionString);
+                if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
+                const auto rows = approvals->GetNotificationListRs(session);
+                if (!hasRows(rows)) continue;
+                for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+                    remindStep(session, *step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
+                               Util::NullToLong(rows->Collect(Variant("SeqNum"))));
+                }
             }
-        }
-        return true;
-    });
+            pass_.reset();
+            return true;
+        },
+        false, [&] { pass_.reset(); });
 }
 
 // The date moves first, so a reminder that fails is not repeated before the next date.
@@ -428,15 +458,20 @@ void WorkflowNotifier::remindStep(const std::shared_ptr<IKxSession>& session, IA
 // ---- The escalation pass ----
 
 bool WorkflowNotifier::EscalationAndEmail(const Variant&) {
-    return run("EscalationAndEmail", [&] {
-        const auto session = create<IKxSession>("KxUtility03.KxSession");
-        for (const Tenant& tenant : tenants(true)) {
-            const PassLock lock("escalate", tenant.id);
-            session->setConnectionString(tenant.connectionString);
-            escalateTenant(session, tenant.id);
-        }
-        return true;
-    });
+    return run(
+        "EscalationAndEmail",
+        [&] {
+            const auto session = create<IKxSession>("KxUtility03.KxSession");
+            for (const Tenant& tenant : tenants(true)) {
+                const PassLock lock("escalate", tenant.id);
+                pass_.emplace();
+                session->setConnectionString(tenant.connectionString);
+                escalateTenant(session, tenant.id);
+            }
+            pass_.reset();
+            return true;
+        },
+        false, [&] { pass_.reset(); });
 }
 
 // A tenant without the setting "EscalationEnabled" is logged and passed over; a value that is no

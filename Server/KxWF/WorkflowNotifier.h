@@ -9,12 +9,15 @@
 // The C++ class cannot carry its ProgID's name: its one-mail member carries it.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxWF/MailPlaceholders.h"
+#include "Server/References/KxCom03.h"
 #include "Server/References/KxWF03.h"
 
 namespace kx::wf {
@@ -55,6 +58,9 @@ private:
     // The addressee's address, name places and language, and the subject; the sender's user is loaded.
     void address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho, IRecord& sender);
     std::string delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    // The mail's sender by the login the settings name (12106 when no user has it), and a user by id.
+    std::shared_ptr<ISysUser> userByLogin(const std::shared_ptr<IKxSession>& session, const std::string& login);
+    std::shared_ptr<ISysUser> userById(const std::shared_ptr<IKxSession>& session, std::int32_t id);
     void send(const std::string& copyTo);
 
     std::vector<Tenant> tenants(bool wantConnections);
@@ -72,8 +78,17 @@ private:
     void writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step, const std::string& comment);
     void logEvent(const std::string& text);
 
+    // What a pass reads once over a tenant, where each mail outside a pass reads it for itself: the
+    // users it mails from and to, and the copy address of each approver's delegate in force.
+    struct PassReads {
+        std::map<std::string, std::shared_ptr<ISysUser>> byLogin;
+        std::map<std::int32_t, std::shared_ptr<ISysUser>> byId;
+        std::map<std::pair<std::int32_t, std::int32_t>, std::string> copies;
+    };
+
     MailPlaceholders places_;
     Mail mail_;
+    std::optional<PassReads> pass_;
 };
 
 }  // namespace kx::wf

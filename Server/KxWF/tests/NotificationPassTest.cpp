@@ -88,7 +88,8 @@ protected:
            "WHERE SysUserID = (SELECT SysUserID FROM SysUser WHERE LoginID = 'manager')");
     }
 
-    // The mails in the pickup folder as "to: message", taken out of it; messages by their wording.
+    // The mails in the pickup folder as "to [cc copy]: message (requisition)", taken out of it;
+    // messages by their wording.
     std::vector<std::string> mails() {
         const std::vector<std::pair<std::string, std::string>> kinds = {
             {"since", "reminder"},
@@ -108,8 +109,12 @@ protected:
             for (const auto& [wording, name] : kinds) {
                 if (body.find(wording) != std::string::npos) kind = name;
             }
-            const std::string req = body.find("Desks") != std::string::npos ? " (Desks)" : " (Chairs)";
-            found.push_back(mimeHeader(text.str(), "To") + ": " + kind + req);
+            std::string req = " (Chairs)";
+            for (const char* name : {"Desks", "Lamps"}) {
+                if (body.find(name) != std::string::npos) req = " (" + std::string(name) + ")";
+            }
+            const std::string cc = mimeHeader(text.str(), "Cc");
+            found.push_back(mimeHeader(text.str(), "To") + (cc.empty() ? "" : " cc " + cc) + ": " + kind + req);
             fs::remove(file);
         }
         std::sort(found.begin(), found.end());
@@ -210,6 +215,34 @@ TEST_P(NotificationPassTest, TheReminderPassMovesTheDateAndRemindsOnce) {
                       "Description: "));
     EXPECT_EQ(scalar(first(), "SELECT ReNotifySent FROM Approval"), "2") << "the date moved before the mail";
     EXPECT_EQ(scalar(second(), "SELECT ReNotifySent FROM Approval"), "1") << "refused: nothing written";
+}
+
+// A pass reads each approver once: every approver of the pass still gets their own reminder, and only
+// the one whose delegate is in force a copy, in every pass.
+TEST_P(NotificationPassTest, EachApproverOfAPassGetsTheirOwnReminderAndCopy) {
+    win::ProfileFile("KxINFO03.INI").writeString("KxService", "EBOList", "1");
+    on(first(), "INSERT INTO Req (ReqID, BorgID, ReqName, ReqStatusID, RequisitionerID) SELECT " +
+                    std::to_string(kReq + 1) +
+                    ", HomeBorgID, 'Lamps', 2, SysUserID FROM SysUser WHERE LoginID = 'demo'");
+    on(first(),
+       "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
+       "ApprovalStatusID, ApproverNotify, ReNotifyCount, ReNotifyTimeOut) SELECT " +
+           std::to_string(kReq + 1) +
+           ", 1, 1, u.SysUserID, d.SysUserID, d.HomeBorgID, 4, TRUE, 3, 60 FROM SysUser u, SysUser d "
+           "WHERE u.LoginID = 'demo' AND d.LoginID = 'director'");
+    ASSERT_TRUE(executor(first())->SqlExecSp("Approval_Upd_Pending", {{Variant(kReq + 1)}}));
+    on(first(),
+       "INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
+       "SELECT m.HomeBorgID, m.SysUserID, d.SysUserID, '2020-01-01 00:00:00', '2030-01-01 00:00:00', TRUE "
+       "FROM SysUser m, SysUser d WHERE m.LoginID = 'manager' AND d.LoginID = 'demo'");
+    const auto notifier = make<IEmailNotifier>("KxWF03.EmailNotifier");
+    for (const double minutes : {61.0, 122.0}) {
+        SCOPED_TRACE(minutes);
+        at(minutes);
+        EXPECT_TRUE(notifier->EmailNotification()) << notifier->Error()->Description();
+        EXPECT_EQ(mails(), (Strings{"director@example.com: reminder (Lamps)",
+                                    "manager@example.com cc demo@example.com: reminder (Chairs)"}));
+    }
 }
 
 // A tenant without the setting is logged and passed over, and the next tenant is handled: the step
