@@ -181,7 +181,8 @@ std::shared_ptr<ado::Recordset> Approval::readStep(const std::shared_ptr<IKxSess
 
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                                  bool writes) {
-    if (const auto row = readStep(session, reqId, seqNum)) requireStepAccess(session, reqId, *row, writes);
+    checked_ = readStep(session, reqId, seqNum);
+    if (checked_) requireStepAccess(session, reqId, *checked_, writes);
 }
 
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ado::Recordset& row,
@@ -238,11 +239,11 @@ void Approval::loadStep(const std::shared_ptr<IKxSession>& session, const std::s
     assign("ReqTotalAmount", Variant(Currency{}));
 }
 
-bool Approval::loadRow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+bool Approval::loadCheckedStep(const std::shared_ptr<IKxSession>& session) {
     return run("GetData", [&] {
         noRows_ = false;
         returnCode_ = 0;
-        loadStep(session, readStep(session, reqId, seqNum));
+        loadStep(session, checked_);
         setDirty(false);
         return true;
     });

@@ -45,9 +45,10 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
-    // The step as GetData loads it, without its lines and without asking who may read it: for the
-    // workflow mail of a pass whose user was allowed to read or decide the same step just before.
-    bool loadRow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    // The step as the last write's access question read it, just before the write, loaded as GetData
+    // loads it but without its lines (12005 when there was none): for the workflow mail of a pass about
+    // the step it was just allowed to change, which asks and reads nothing again.
+    bool loadCheckedStep(const std::shared_ptr<IKxSession>& session);
 
 private:
     struct Required {
@@ -85,6 +86,7 @@ private:
                 const std::vector<Required>& checks);
 
     std::shared_ptr<IApprovalItems> items_;
+    std::shared_ptr<ado::Recordset> checked_;  // the step row the last write's access question read
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;
 };

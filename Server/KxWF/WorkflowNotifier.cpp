@@ -150,17 +150,13 @@ bool WorkflowNotifier::EmailNotifier(const std::shared_ptr<IKxSession>& p_Sessio
     });
 }
 
-// A pass's mail to the approver of a step its service user was allowed to read or decide just before:
-// the step is loaded without asking that again, and without its lines, which no mail shows.
-bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
-                                    std::int16_t message) {
+// A pass's mail to the approver of a step its service user was just allowed to change or read: `load`
+// gives the step as that question read it, without asking or reading again.
+bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                                    std::int16_t message, const std::function<bool()>& load) {
     return run("EmailNotifier", [&] {
-        const auto copy = SessionCopy::of(session);
-        const auto step = create<IApproval>("KxWF03.Approval");
-        const auto own = std::dynamic_pointer_cast<Approval>(step);
-        const bool loaded = own ? own->loadRow(copy, reqId, seqNum) : step->GetData(copy, reqId, seqNum);
-        if (!loaded || step->NoRows()) utility::raiseFailureOf(*step);
-        return mailAbout(copy, step, ToApprover, message);
+        if (!load() || step->NoRows()) utility::raiseFailureOf(*step);
+        return mailAbout(SessionCopy::of(session), step, ToApprover, message);
     });
 }
 
@@ -434,7 +430,7 @@ bool WorkflowNotifier::EmailNotification(const Variant&) {
                 const auto rows = approvals->GetNotificationListRs(session);
                 if (!hasRows(rows)) continue;
                 for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-                    remindStep(session, *step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
+                    remindStep(session, step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
                                Util::NullToLong(rows->Collect(Variant("SeqNum"))));
                 }
             }
@@ -445,13 +441,16 @@ bool WorkflowNotifier::EmailNotification(const Variant&) {
 }
 
 // The date moves first, so a reminder that fails is not repeated before the next date.
-void WorkflowNotifier::remindStep(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t reqId,
-                                  std::int32_t seqNum) {
-    if (!step.UpdateNextNotifyDate(session, reqId, seqNum)) {
-        logEvent(failure(kReminderProgram, "Update NextNotifyDate", reqId, descriptionOf(step), seqNum));
+// The mail is about the step as the update's access question read it, just before the update.
+void WorkflowNotifier::remindStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                                  std::int32_t reqId, std::int32_t seqNum) {
+    if (!step->UpdateNextNotifyDate(session, reqId, seqNum)) {
+        logEvent(failure(kReminderProgram, "Update NextNotifyDate", reqId, descriptionOf(*step), seqNum));
         return;
     }
-    if (!mailApprover(session, reqId, seqNum, kReminder))
+    const auto own = std::dynamic_pointer_cast<Approval>(step);
+    const auto load = [&] { return own ? own->loadCheckedStep(session) : step->GetData(session, reqId, seqNum); };
+    if (!mailApprover(session, step, kReminder, load))
         logEvent(failure(kReminderProgram, "Email Notification", reqId, descriptionOf(*this)));
 }
 
@@ -523,7 +522,8 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
                        Variant(text(*step, "ApproverBorgName"))};
     const std::int32_t approverBefore = number(*step, "ApproverID");
 
-    if (!mailApprover(session, reqId, seqNum, kEscalatedAway)) {
+    const auto loaded = [] { return true; };
+    if (!mailApprover(session, step, kEscalatedAway, loaded)) {
         logEvent(
             failure(kEscalationProgram, "Email Workflow Escalation to original approver", reqId, descriptionOf(*this)));
         return;
@@ -540,7 +540,7 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
     values.push_back(Variant(std::to_string(number(*step, "EscalationTimeOut"))));
     values.push_back(Variant(generalDate(*step, "NextEscalationDate")));
     writeReqLog(session, *step, fillPlaces(entry, values));
-    if (!mailApprover(session, reqId, seqNum, kEscalatedHere)) {
+    if (!mailApprover(session, step, kEscalatedHere, loaded)) {
         logEvent(failure(kEscalationProgram, "Email Workflow Escalation to escalator", reqId, descriptionOf(*this)));
     }
 }

@@ -9,6 +9,7 @@
 // The C++ class cannot carry its ProgID's name: its one-mail member carries it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -67,14 +68,14 @@ private:
     // Signs the pass's session in as the tenant's workflow service user; false (logged) when the tenant
     // names none that can be loaded.
     bool actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant, const char* program);
-    void remindStep(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t reqId,
-                    std::int32_t seqNum);
+    void remindStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                    std::int32_t reqId, std::int32_t seqNum);
     void escalateTenant(const std::shared_ptr<IKxSession>& session, std::int32_t tenant);
     void escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     void escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     void tellAdministrator(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
-    bool mailApprover(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
-                      std::int16_t message);
+    bool mailApprover(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
+                      std::int16_t message, const std::function<bool()>& load);
     void writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step, const std::string& comment);
     void logEvent(const std::string& text);
 

@@ -6,7 +6,9 @@
 //   scripts/with-postgres build/bin/kxwf_pass_bench           SQLite and PostgreSQL
 //
 // Each run reminds the due steps (one mail each into the pickup folder, the date moved on); the dates
-// are put back before the next run, outside the time.
+// are put back before the next run, outside the time. The mails of a run are moved aside, not deleted:
+// on a file system without a journal, every file deleted in the last minutes lengthens the search for
+// a new file's inode, which would charge the benchmark's own clearing up to the next pass.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -78,13 +80,16 @@ void generate(Tenant& t) {
     security::TenantList::addTenant(t.id, "Bench", t.db->connectionString());
 }
 
-// The first kDue steps due again (a day before the pass's clock), the pickup folder emptied.
+// The first kDue steps due again (a day before the pass's clock), the last run's mails moved aside.
 void makeDue(const Tenant& t) {
+    static int runs = 0;
     auto connection = t.db->connect();
     connection->session().execute(
         "UPDATE Approval SET NextNotifyDate = '2026-01-05 12:00:00', ReNotifySent = 0 WHERE ReqID >= " + t.first +
         " AND ReqID < " + std::to_string(std::stol(t.first) + kDue));
-    std::filesystem::remove_all(win::InstallRoot::mailDirectory() / "pickup");
+    const auto mail = win::InstallRoot::mailDirectory();
+    std::error_code ec;
+    std::filesystem::rename(mail / "pickup", mail / ("sent-" + std::to_string(++runs)), ec);
 }
 
 // The pass over this tenant alone, its host database the tenant's own.
