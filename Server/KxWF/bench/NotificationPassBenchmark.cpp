@@ -74,7 +74,8 @@ void generate(Tenant& t) {
         t.first);
     s.execute("INSERT INTO EBO (EBOID, EBOName) VALUES (" + std::to_string(t.id) + ", 'Bench')");
     s.commit();
-    s.execute("ANALYZE");
+    // PostgreSQL: vacuumed as well, so that autovacuum does not take up the new rows during a timed pass.
+    s.execute(t.engine == "SQLite" ? "ANALYZE" : "VACUUM (ANALYZE)");
     if (t.engine == "SQLite") s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
     ::sync();
     security::TenantList::addTenant(t.id, "Bench", t.db->connectionString());
