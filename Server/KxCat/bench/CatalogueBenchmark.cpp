@@ -9,6 +9,10 @@
 //   build/bin/kxcat_bench [--parts=100000] [--rounds=9]          SQLite
 //   scripts/with-postgres build/bin/kxcat_bench --parts=1000000  SQLite and PostgreSQL
 //
+// With KX_TEST_TEMPLATES=<folder> (and KX_TEST_PG naming a cluster that outlives the run) the generated
+// catalogue is kept there as a template and each later run starts from a copy of it; --prepare only makes
+// the templates, so a load of minutes can run apart from the timed rounds.
+//
 // The catalogue: 100 suppliers, 10 top-level commodities of 100 leaves each, one English description,
 // supplier part number and dollar price per part, all visible to the demonstration organization.
 #include <algorithm>
@@ -355,7 +359,6 @@ double msOf(const std::function<void()>& f) {
 void measure(Catalogue& c, long parts, int rounds) {
     auto connection = c.db->connect();
     auto& s = connection->session();
-    generate(s, parts);
     rankTableCost(s);
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(c.db->connectionString());
@@ -404,17 +407,23 @@ void measure(Catalogue& c, long parts, int rounds) {
 int main(int argc, char** argv) {
     long parts = 100000;
     int rounds = 9;
+    bool prepareOnly = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--parts=", 8) == 0) parts = std::stol(argv[i] + 8);
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
+        if (std::strcmp(argv[i], "--prepare") == 0) prepareOnly = true;
     }
     ScopedHome home;
-    static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
+    const DatabaseTemplate catalogue{"catalogue" + std::to_string(parts), [parts](ado::SqlSession& s) {
+                                         db::Migrator::forProduct(s).migrate();
+                                         generate(s, parts);
+                                     }};
     std::vector<Catalogue> catalogues;
     for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
         if (!TestDatabase::available(engine)) continue;
-        catalogues.push_back({std::make_unique<TestDatabase>(engine, &product), name});
+        catalogues.push_back({std::make_unique<TestDatabase>(engine, &catalogue), name});
     }
+    if (prepareOnly) return 0;
     for (auto& c : catalogues) measure(c, parts, rounds);
     return 0;
 }
