@@ -155,6 +155,15 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
                                                const std::string& currency1, const std::string& currency2,
                                                bool commodityFilter, bool existence, const std::string& commodityRange,
                                                std::int32_t accountForm) {
+    return priceTable(organization, fromList, hints, conditions, rank, currency1, currency2, commodityFilter,
+                      existence ? PriceRows::Existence : PriceRows::PerPart, commodityRange, accountForm);
+}
+
+std::string CatStatementWriter::priceTable(const std::string& organization, std::string& fromList, std::string& hints,
+                                           std::string& conditions, std::string& rank, const std::string& currency1,
+                                           const std::string& currency2, bool commodityFilter, PriceRows rows,
+                                           const std::string& commodityRange, std::int32_t accountForm) {
+    const bool existence = rows == PriceRows::Existence;
     rank = vb::Trim(rank);
     if (rank.empty()) rank = "0";
     rank += " ";
@@ -201,11 +210,15 @@ std::string CatStatementWriter::makePriceTable(const std::string& organization, 
         "where ba.SupplierID = price.SupplierID and price.isCurrent = 1 and price.isSearchable = 1 and " +
         notRemoved() + account + conditions + filter;
     std::string select = "1 ", grouping;
-    if (!existence) {
+    if (rows == PriceRows::PerPart) {
         where += currency;
         select = "min(price.UnitPrice) as UnitPrice, max(" + rank +
                  ") as Rank, price.partID, min(price.CurrencyCode) as CurrencyCode ";
         grouping = "group by price.PartID ";
+    } else if (rows == PriceRows::Each) {
+        where += currency;
+        select = "price.UnitPrice as UnitPrice, " + rank +
+                 "as Rank, price.PartID as PartID, price.CurrencyCode as CurrencyCode ";
     }
     return "(select " + d_.QueryHint(1, 1, hints) + select + fromList + where + grouping + ") ";
 }
@@ -300,10 +313,13 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
                                                     std::string conditions, std::string rank,
                                                     std::int32_t sortOrderValue, const std::string& currency1,
                                                     const std::string& currency2, const std::string& displayCurrency,
-                                                    const std::string& langCode, const std::string& commodityRange) {
+                                                    const std::string& langCode, const std::string& commodityRange,
+                                                    const std::string& pagePrices) {
     const std::string org = std::to_string(organization);
     const std::string priceTable =
-        makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
+        pagePrices.empty() ? makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false,
+                                            commodityRange, 0)
+                           : pagePrices;
     const std::string buyerPartNum = makeBuyerPartNumColumn();
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
@@ -338,38 +354,62 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
            where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
 }
 
-// A description row walked in page order is a part's when it is the one the list shows for the part
-// (the same text); the part must also be listed (its joins and filters) and priced (its price table
-// has a row). A part shown under two accounts or by two equal rows counts once.
-std::string CatStatementWriter::makePageParts(std::int32_t organization, std::string fromList, std::string hints,
-                                              std::string conditions, std::string rank, const std::string& currency1,
-                                              const std::string& currency2, const std::string& langCode,
-                                              const std::string& commodityRange, std::int32_t ownSupplier) {
-    conditions += " and price.PartID = pdk.PartID ";
-    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+// The descriptions a first page walks: those in the language or the default language, of the supplier's
+// parts when the walk keeps within one supplier.
+std::string CatStatementWriter::walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier) {
     const std::string lang = quotedParam("LangCode", langCode);
     std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
     if (ownSupplier > 0) described += "and pdk.SupplierID = " + numberParam("SupplierID", ownSupplier) + " ";
-    const std::string page = "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords);
-    if (d_.DbmsType() == kCatPostgreSQL)
-        return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
-               "Cat_PartDesc pdk where " +
-               described + "and " +
-               walkTests(organization, conditions, currency1, currency2, description, commodityRange) + page +
-               ") page)) ";
-    const std::string org = std::to_string(organization);
-    const std::string priced =
-        makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false, commodityRange, 0);
-    // "cross join" keeps SQLite walking the descriptions first, whatever it guesses of the bound values.
-    return "and price.PartID in (select PartID from (select distinct pdk.ShortDesc, pdk.PartID from Cat_PartDesc pdk "
-           "cross join "
-           "Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross join "
-           "Commodity c where " +
+    return described;
+}
+
+std::string CatStatementWriter::walkedPage() const {
+    return "order by pdk.ShortDesc, pdk.PartID " + d_.LimitClause(settings_.searchMaxRecords);
+}
+
+// A description row walked in page order is a part's when it is the one the list shows for its part
+// (the same text); the part must also be listed (its joins and filters) and priced (its price table
+// has a row). A part shown under two accounts or by two equal rows counts once.
+std::string CatStatementWriter::makePageParts(std::int32_t organization, const std::string& conditions,
+                                              const std::string& currency1, const std::string& currency2,
+                                              const std::string& langCode, const std::string& commodityRange,
+                                              std::int32_t ownSupplier) {
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string described = walkedDescriptions(langCode, ownSupplier);
+    return "and price.PartID = any(array(select PartID from (select distinct pdk.ShortDesc, pdk.PartID from "
+           "Cat_PartDesc pdk where " +
+           described + "and " +
+           walkTests(organization, conditions + " and price.PartID = pdk.PartID ", currency1, currency2, description,
+                     commodityRange) +
+           walkedPage() + ") page)) ";
+}
+
+// The walk joins each description row to every price row of its part that qualifies (a row whose part
+// has none is passed over by that look-up), then to the part and its listing, and groups the rows of
+// one description and part, in page order, so it stops after the page; each group carries its part's
+// price row as the price table computes it (the lowest price, the highest rank, the first currency: the
+// same over the rows of any group of the part). The list then reads the page's parts with their prices
+// from the walk instead of pricing them again. "cross join" keeps SQLite walking the descriptions
+// first, whatever it guesses of the bound values.
+std::string CatStatementWriter::makePagePrices(std::int32_t organization, std::string fromList, std::string hints,
+                                               std::string conditions, std::string rank, const std::string& currency1,
+                                               const std::string& currency2, const std::string& langCode,
+                                               const std::string& commodityRange, std::int32_t ownSupplier) {
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    const std::string described = walkedDescriptions(langCode, ownSupplier);
+    const std::string prices = priceTable(std::to_string(organization), fromList, hints, conditions, rank, currency1,
+                                          currency2, true, PriceRows::Each, commodityRange, 0);
+    return "(select distinct PartID, UnitPrice, Rank, CurrencyCode from (select pdk.ShortDesc, pdk.PartID as PartID, "
+           "min(p.UnitPrice) as UnitPrice, max(p.Rank) as Rank, min(p.CurrencyCode) as CurrencyCode from "
+           "Cat_PartDesc pdk cross join " +
+           prices +
+           "p cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross "
+           "join Commodity c where " +
            described +
            "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
            "s.SupplierID = ba.SupplierID and " +
-           outerConditions(organization) + " and pdk.ShortDesc = " + description + "and exists " + priced + page +
-           ") page) ";
+           outerConditions(organization) + " and pdk.ShortDesc = " + description +
+           "and p.PartID = pdk.PartID group by pdk.ShortDesc, pdk.PartID " + walkedPage() + ") page) ";
 }
 
 // PostgreSQL plans a join of the walk's tables over every part, and joins a sub-query's small tables
@@ -406,14 +446,16 @@ std::string CatStatementWriter::walkTests(std::int32_t organization, const std::
     return "exists " + price + "offset 0) and " + listed + "and " + priced;
 }
 
+// The prices are counted whether current or not: the count then reads the index of the conditions alone
+// (a supplier's or a commodity range's), not the thousands of price rows it finds, which took longer
+// than the walk the count decides on.
 std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, const std::string& priceConditions,
                                                std::int32_t enough) {
     const std::string lang = quotedParam("LangCode", langCode);
     return "select case when exists (select 1 from Cat_PartDescCoverage every, Cat_PartDescCoverage lang where "
            "every.LangKey = '' and (lang.LangKey = lower(" +
            lang + ") or lang.LangKey = lower(" + defaultLanguageLiteral() +
-           ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where "
-           "price.isCurrent = 1 " +
+           ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where 1 = 1 " +
            priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) +
            " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0) ";
 }

@@ -39,7 +39,7 @@ public:
                                     std::string conditions, std::string rank, std::int32_t sortOrder,
                                     const std::string& currency1, const std::string& currency2,
                                     const std::string& displayCurrency, const std::string& langCode,
-                                    const std::string& commodityRange);
+                                    const std::string& commodityRange, const std::string& pagePrices = "");
     std::string makeDescColumn(const std::string& column, const std::string& tested, const std::string& langCode);
     std::string makeBuyerPartNumColumn() const;
     std::string makeMfrPartNumColumn() const;
@@ -56,25 +56,39 @@ public:
     static bool sortsByDescription(std::int32_t value);
 
     // The first page by description without pricing every matching part (SQLite and PostgreSQL): the
-    // parts of the page, found by walking the descriptions in page order and stopping after the page,
-    // as a condition on price.PartID the search adds to its price table. The walk sees every part
-    // only when no part lacks a description in the language or the default language: pageFirstProbe
-    // tells (1 or 0), together with whether at least `enough` prices meet the price conditions given
-    // (a search that meets few is quicker priced part by part). Its values: LangCode, SupplierID, LNum,
-    // RNum. The probe's second column is 1 while every price names its part's supplier: a search by
-    // supplier then walks only that supplier's descriptions (ownSupplier; 0 walks them all).
-    std::string makePageParts(std::int32_t organization, std::string fromList, std::string hints,
-                              std::string conditions, std::string rank, const std::string& currency1,
+    // parts of the page, found by walking the descriptions in page order and stopping after the page.
+    // The walk sees every part only when no part lacks a description in the language or the default
+    // language: pageFirstProbe tells (1 or 0), together with whether at least `enough` prices, current or
+    // not, meet the price conditions given (a search that meets few is quicker priced part by part). Its values:
+    // LangCode, SupplierID, LNum, RNum. The probe's second column is 1 while every price names its
+    // part's supplier: a search by supplier then walks only that supplier's descriptions (ownSupplier;
+    // 0 walks them all). On PostgreSQL the page is a condition on price.PartID the search adds to its
+    // price table (makePageParts); on SQLite it is the page's price table itself (makePagePrices), which
+    // makeSearchStatement takes as pagePrices in place of pricing the parts again.
+    std::string makePageParts(std::int32_t organization, const std::string& conditions, const std::string& currency1,
                               const std::string& currency2, const std::string& langCode,
                               const std::string& commodityRange, std::int32_t ownSupplier);
+    std::string makePagePrices(std::int32_t organization, std::string fromList, std::string hints,
+                               std::string conditions, std::string rank, const std::string& currency1,
+                               const std::string& currency2, const std::string& langCode,
+                               const std::string& commodityRange, std::int32_t ownSupplier);
     std::string pageFirstProbe(const std::string& langCode, const std::string& priceConditions, std::int32_t enough);
 
     std::int32_t executionMode() const { return mode_; }
 
 private:
+    // The price table's rows: an existence test, one row per part (its lowest price, highest rank and
+    // first currency), or every price row that qualifies.
+    enum class PriceRows { Existence, PerPart, Each };
+    std::string priceTable(const std::string& organization, std::string& fromList, std::string& hints,
+                           std::string& conditions, std::string& rank, const std::string& currency1,
+                           const std::string& currency2, bool commodityFilter, PriceRows rows,
+                           const std::string& commodityRange, std::int32_t accountForm);
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
+    std::string walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier);
+    std::string walkedPage() const;
     std::string walkTests(std::int32_t organization, const std::string& conditions, const std::string& currency1,
                           const std::string& currency2, const std::string& description,
                           const std::string& commodityRange);

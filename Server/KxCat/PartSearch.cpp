@@ -412,13 +412,16 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                                pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum,
                                              p_lCommodityID > 0, ownSuppliers);
         // A supplier's parts are walked within the supplier while every price names its part's supplier.
-        if (pageFirst)
-            price += w.makePageParts(borg, from, hints, price + join, rank, cur1, cur2, lang, range,
-                                     ownSuppliers ? supplierID : 0);
+        const std::int32_t ownSupplier = ownSuppliers ? supplierID : 0;
+        std::string pagePrices;
+        if (pageFirst && ci.DbmsType() == db::kCatPostgreSQL)
+            price += w.makePageParts(borg, price + join, cur1, cur2, lang, range, ownSupplier);
+        else if (pageFirst)
+            pagePrices = w.makePagePrices(borg, from, hints, price + join, rank, cur1, cur2, lang, range, ownSupplier);
 
         Statement statement;
         statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
-                                               lang, range);
+                                               lang, range, pagePrices);
         statement.declarations = kListPartsDeclarations;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),

@@ -8,6 +8,7 @@
 //
 //   build/bin/kxcat_bench [--parts=100000] [--rounds=9]          SQLite
 //   scripts/with-postgres build/bin/kxcat_bench --parts=1000000  SQLite and PostgreSQL
+//   --only="no criteria"                                          one search alone (no insert cost)
 //
 // With KX_TEST_TEMPLATES=<folder> (and KX_TEST_PG naming a cluster that outlives the run) the generated
 // catalogue is kept there as a template and each later run starts from a copy of it; --prepare only makes
@@ -356,10 +357,10 @@ double msOf(const std::function<void()>& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void measure(Catalogue& c, long parts, int rounds) {
+void measure(Catalogue& c, long parts, int rounds, const std::string& only) {
     auto connection = c.db->connect();
     auto& s = connection->session();
-    rankTableCost(s);
+    if (only.empty()) rankTableCost(s);
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(c.db->connectionString());
     session->setBorgID(vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'")));
@@ -373,6 +374,7 @@ void measure(Catalogue& c, long parts, int rounds) {
     if (c.engine != "SQLite")
         for (const char* setting : kWalkSettings) walker->session().execute(setting);
     for (const Search& search : searches(s)) {
+        if (!only.empty() && search.name != only) continue;
         const auto part = make<IPartSearch>("KxCat03.PartSearch");
         const Page mine = pageOf(search.run(*part, session));
         if (!part->Success())
@@ -408,10 +410,12 @@ int main(int argc, char** argv) {
     long parts = 100000;
     int rounds = 9;
     bool prepareOnly = false;
+    std::string only;  // one search by name, e.g. --only="no criteria"; every search by default
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--parts=", 8) == 0) parts = std::stol(argv[i] + 8);
         if (std::strncmp(argv[i], "--rounds=", 9) == 0) rounds = std::max(1, std::atoi(argv[i] + 9));
         if (std::strcmp(argv[i], "--prepare") == 0) prepareOnly = true;
+        if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
     }
     ScopedHome home;
     const DatabaseTemplate catalogue{"catalogue" + std::to_string(parts), [parts](ado::SqlSession& s) {
@@ -424,6 +428,6 @@ int main(int argc, char** argv) {
         catalogues.push_back({std::make_unique<TestDatabase>(engine, &catalogue), name});
     }
     if (prepareOnly) return 0;
-    for (auto& c : catalogues) measure(c, parts, rounds);
+    for (auto& c : catalogues) measure(c, parts, rounds, only);
     return 0;
 }

@@ -656,6 +656,9 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID = 900005");
     sql("UPDATE Cat_Price SET isSearchable = 0 WHERE PartID = 900006");
     sql("UPDATE Cat_PartInfo SET CommodityID = -1 WHERE PartID = 900008");
+    // A second, lower price, and a price in a currency chosen before dollars.
+    sql("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) VALUES (900010, "
+        "20001, 20001, 0.5, 'USD', 5), (900011, 20001, 20001, 9, 'EUR', 5)");
     sql("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT BorgID, 20001, 5, 5, -2 "
         "FROM Cat_CommFilterImpl WHERE BorgID = ? AND SupplierID = 0 AND LNum <= 5 AND RNum >= 5",
         {Variant(borg_)});
@@ -692,6 +695,8 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     EXPECT_TRUE(startsWith(walked[4], "900004 AAA 0004 ")) << "a removed part is not listed";
     EXPECT_TRUE(startsWith(walked[6], "900007 AAA 0007 ")) << "nor an obsolete or an unsearchable one";
     EXPECT_TRUE(startsWith(walked[8], "900009 AAA 0009 ")) << "nor one whose commodity is gone";
+    EXPECT_EQ(walked[10], "900010 AAA 0010 0.5") << "the lowest price";
+    EXPECT_EQ(walked[12], "900011 AAA 0011 9") << "the price in the first currency";
     // A part described only in French has no English description: it comes first, and is not missed.
     sql("INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure) SELECT "
         "906001, 906001, 20001, MfrID, CommodityID, LNum, 'EA' FROM Cat_PartInfo WHERE PartID = 900001");
