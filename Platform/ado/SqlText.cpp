@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <initializer_list>
 
 #include "Platform/com/AsciiText.h"
 
@@ -216,6 +217,69 @@ bool SqlText::isLocalSetting(std::string_view sql) {
         },
         [](char) {});
     return local && words >= 3;
+}
+
+namespace {
+
+bool among(std::string_view word, std::initializer_list<std::string_view> list) {
+    for (const std::string_view entry : list)
+        if (ascii::equalsIgnoringCase(word, entry)) return true;
+    return false;
+}
+
+// Words that write, lock rows or name a table to write, wherever they stand in a statement.
+bool writes(std::string_view word) {
+    return among(word, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "TRUNCATE", "COPY", "CALL", "LOCK", "SHARE",
+                        "NOTIFY"});
+}
+
+// What may stand before "(" in a reading statement: keywords and types, and the functions that read.
+bool readsWhenCalled(std::string_view word) {
+    return among(word, {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "AS", "ON", "JOIN", "USING",
+                        "VALUES", "ANY", "ALL", "SOME", "OVER", "FILTER", "WITHIN", "BY", "THEN", "ELSE", "WHEN", "CASE",
+                        "IS", "LIKE", "ILIKE", "BETWEEN", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "OFFSET", "ROW",
+                        "ARRAY", "LATERAL", "WITH", "RECURSIVE", "DISTINCT", "HAVING", "ESCAPE", "COLLATE", "CAST",
+                        "NUMERIC", "DECIMAL", "VARCHAR", "CHAR", "CHARACTER", "VARYING", "TIMESTAMP", "TIME",
+                        "INTERVAL", "FLOAT", "COALESCE", "NULLIF", "GREATEST", "LEAST", "EXTRACT", "POSITION",
+                        "SUBSTRING", "SUBSTR", "TRIM", "RTRIM", "LTRIM", "BTRIM", "UPPER", "LOWER", "LENGTH",
+                        "CHAR_LENGTH", "REPLACE", "CONCAT", "LEFT", "RIGHT", "LPAD", "RPAD", "STRPOS", "MIN", "MAX",
+                        "SUM", "AVG", "COUNT", "ABS", "ROUND", "TRUNC", "FLOOR", "CEIL", "CEILING", "MOD", "POWER",
+                        "SIGN", "TO_CHAR", "TO_NUMBER", "TO_DATE", "TO_TIMESTAMP", "DATE_TRUNC", "DATE_PART", "NOW",
+                        "ROW_NUMBER", "RANK", "DENSE_RANK", "LAG", "LEAD", "STRING_AGG", "ARRAY_AGG", "BOOL_AND",
+                        "BOOL_OR", "UNNEST", "TS_RANK", "TS_RANK_CD", "TO_TSQUERY", "PLAINTO_TSQUERY",
+                        "TO_TSVECTOR", "CAT_WORDQUERY", "FTS_WORDS", "BM25", "CURRENT_SETTING"});
+}
+
+}  // namespace
+
+bool SqlText::onlyReads(std::string_view sql) {
+    bool reads = true;
+    bool first = true;
+    bool ended = false;  // a ";" has ended the statement: nothing but blanks and comments may follow
+    // The word just before ("quoted" with its quotes) while only blanks follow it, and the one before that:
+    // "WITH up (a, b) AS" names a query's columns, it calls nothing.
+    std::string_view lastWord, wordBefore;
+    scan(
+        sql,
+        [&](std::string_view skipped) {
+            if (ended && !isComment(skipped)) reads = false;
+            lastWord = wordBefore = {};
+        },
+        [&](std::string_view word, bool quoted) {
+            if (ended || (first && (quoted || !among(word, {"SELECT", "WITH", "VALUES", "SHOW"})))) reads = false;
+            if (!quoted && writes(word)) reads = false;
+            first = false;
+            wordBefore = lastWord;
+            lastWord = word;
+        },
+        [&](char c) {
+            if (c == ';') ended = true;
+            else if (ended && !std::isspace(static_cast<unsigned char>(c))) reads = false;
+            const bool namesColumns = among(wordBefore, {"WITH", "RECURSIVE"});
+            if (c == '(' && !lastWord.empty() && !namesColumns && !readsWhenCalled(lastWord)) reads = false;
+            if (!std::isspace(static_cast<unsigned char>(c))) lastWord = wordBefore = {};
+        });
+    return reads && !first;
 }
 
 }  // namespace kx::ado

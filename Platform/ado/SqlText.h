@@ -26,6 +26,11 @@ public:
     static bool keepsSettings(std::string_view sql);
     // Whether the text is one SET LOCAL statement and nothing else (no ";" at all).
     static bool isLocalSetting(std::string_view sql);
+    // Whether the text is one statement that only reads: it starts with SELECT, WITH, VALUES or SHOW,
+    // names no writing or locking word (INSERT, UPDATE, DELETE, MERGE, INTO, FOR SHARE ...), and calls
+    // only functions known to read (aggregates, text, number, date and full-text functions). Errs on
+    // the side of false: a function it does not know makes the text a writing one.
+    static bool onlyReads(std::string_view sql);
 };
 
 }  // namespace kx::ado

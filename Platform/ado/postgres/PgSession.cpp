@@ -4,6 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -21,6 +22,8 @@ namespace kx::ado {
 namespace {
 
 constexpr const char* kClockQuery = "SELECT CURRENT_TIMESTAMP";
+
+std::atomic<std::uint64_t> roundTripsMade{0};
 
 struct ResultGuard {
     PGresult* result;
@@ -226,7 +229,14 @@ void PgSession::abandon() {
         "The server did not answer within " + std::to_string(waitSeconds_) + " seconds; the connection was closed.");
 }
 
+std::uint64_t PgSession::roundTrips() { return roundTripsMade.load(std::memory_order_relaxed); }
+
 std::chrono::steady_clock::time_point PgSession::sendBuffered() {
+    roundTripsMade.fetch_add(1, std::memory_order_relaxed);
+    return flush();
+}
+
+std::chrono::steady_clock::time_point PgSession::flush() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds_) + kClientGrace;
     for (int left; (left = PQflush(conn_)) != 0;) {
         if (left < 0) raiseSendError();
@@ -260,8 +270,9 @@ void PgSession::raiseFirstError(std::vector<Result>& results) {
     }
 }
 
-pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& params) {
+pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& params, bool reads) {
     if (!conn_) raiseClosed();
+    if (!reads) transactionWrites_ = true;
     std::vector<const char*> values;
     std::vector<Oid> types;
     for (const auto& p : params) {
@@ -348,7 +359,7 @@ std::string PgSession::declaredTypeName(unsigned int table, int column) {
         run("SELECT a.attnum, CASE WHEN t.typtype = 'd' THEN t.typname ELSE '' END "
             "FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_type t ON t.oid = a.atttypid "
             "WHERE a.attrelid = $1::oid AND a.attnum > 0",
-            {PgParam{std::to_string(table), 0, false}})};
+            {PgParam{std::to_string(table), 0, false}}, true)};
     std::vector<std::string> byColumn;
     for (int r = 0; r < PQntuples(names.result); ++r) {
         const auto attnum = static_cast<std::size_t>(std::stoi(PQgetvalue(names.result, r, 0)));
@@ -405,6 +416,7 @@ std::shared_ptr<const PgSession::ServerText> PgSession::serverText(std::string_v
     auto text = std::make_shared<ServerText>();
     text->sql = SqlText::numberedMarkers(sql, text->markers);
     text->spellings = spellingsOf(sql);
+    text->reads = SqlText::onlyReads(sql);
     if (serverTexts_.size() >= kServerTextsKept) serverTexts_.clear();
     serverTexts_.emplace(std::string(sql), text);
     return text;
@@ -415,13 +427,16 @@ std::unique_ptr<SqlStatement> PgSession::prepare(std::string_view sql) {
 }
 
 std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantList& params) {
-    if (serverText(sql)->markers > 0) {
+    const auto text = serverText(sql);
+    if (text->markers > 0) {
         // With values the server takes one statement at a time.
         PgStatement statement(*this, sql);
         statement.bindAll(params);
         return {statement.fetchAll()};
     }
     if (!conn_) raiseClosed();
+    if (!text->reads) transactionWrites_ = true;
+    collectCommit();
     // The waiting control goes ahead on its own: the server parses a text as a whole, and a statement
     // it cannot parse would take a savepoint of the same text with it, leaving nothing to roll back to.
     sendWaiting();
@@ -470,6 +485,7 @@ std::vector<ResultSet> PgSession::executeBatch(std::string_view sql, const Varia
 
 void PgSession::executeScript(std::string_view sql) {
     transactionTime_.reset();
+    transactionWrites_ = true;
     learn(sql);
     exec(sql);
 }
@@ -484,6 +500,7 @@ std::string PgSession::takeWaiting() {
 // The waiting control goes first, in the same text.
 std::vector<PgSession::Result> PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
+    collectCommit();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     auto results = awaitResults();
     raiseFirstError(results);
@@ -496,6 +513,7 @@ void PgSession::sendWaiting() {
 
 std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& send) {
     if (!conn_) raiseClosed();
+    collectCommit();
     if (waiting_.empty()) {
         if (!send()) raiseSendError();
         return awaitResults();
@@ -555,6 +573,8 @@ Variant PgSession::currentTime() {
 
 void PgSession::begin(std::int32_t isolationLevel) {
     transactionTime_.reset();
+    transactionWrites_ = false;
+    serializable_ = isolationLevel == adXactSerializable;
     waiting_.emplace_back(isolationClause(isolationLevel));
 }
 
@@ -562,6 +582,9 @@ void PgSession::begin(std::int32_t isolationLevel) {
 // statement of the text waits on its own: a pipeline takes one statement per query.
 void PgSession::control(std::string_view sql) {
     const std::string text(sql);
+    if (!text.starts_with("SAVEPOINT ") && !text.starts_with("RELEASE SAVEPOINT ") &&
+        !text.starts_with("ROLLBACK TO SAVEPOINT ") && !SqlText::isLocalSetting(text))
+        transactionWrites_ = true;
     if (!waiting_.empty() && waiting_.back().starts_with("SAVEPOINT ")) {
         const std::string name = waiting_.back().substr(10);
         if (text == "RELEASE SAVEPOINT " + name ||
@@ -579,6 +602,7 @@ void PgSession::control(std::string_view sql) {
 
 void PgSession::commit() {
     transactionTime_.reset();
+    collectCommit();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
     if (waiting_.size() == 1 && waiting_.front().starts_with("BEGIN")) {
         waiting_.clear();
@@ -596,6 +620,18 @@ void PgSession::commit() {
                                "The transaction was rolled back because a statement in it failed.");
         }
     }
+    // A transaction that only read has nothing to make durable and nothing its commit could refuse
+    // (a serializable one excepted): its COMMIT goes without waiting, and its answer is taken before
+    // the connection's next statement.
+    const bool onlyReleases = std::all_of(waiting_.begin(), waiting_.end(), [](const std::string& control) {
+        return control.starts_with("RELEASE SAVEPOINT ");
+    });
+    if (!transactionWrites_ && !serializable_ && onlyReleases) {
+        if (!PQsendQuery(conn_, (takeWaiting() + "COMMIT").c_str())) raiseSendError();
+        unansweredCommit_ = true;
+        flush();
+        return;
+    }
     // The server answers the COMMIT of a transaction it has abandoned with ROLLBACK, and no error.
     const auto results = exec("COMMIT");
     if (results.empty() || std::string_view(PQcmdStatus(results.back().get())) != "COMMIT")
@@ -607,13 +643,41 @@ void PgSession::commit() {
 // never saw the transaction.
 void PgSession::rollback() {
     transactionTime_.reset();
+    collectCommit();
     const bool begun = waiting_.empty() || !waiting_.front().starts_with("BEGIN");
     waiting_.clear();
     if (begun) exec("ROLLBACK");
 }
 
 bool PgSession::inTransaction() const {
-    return conn_ && (!waiting_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE);
+    return conn_ && (!waiting_.empty() || (!unansweredCommit_ && PQtransactionStatus(conn_) != PQTRANS_IDLE));
+}
+
+void PgSession::collectCommit() {
+    if (collectArrivedCommit()) return;
+    // Not answered yet: this wait is a round trip of its own.
+    const auto deadline = sendBuffered();
+    do {
+        waitFor(POLLIN, deadline);
+    } while (!collectArrivedCommit());
+}
+
+// A commit of reads that the server refused lost nothing; a connection that broke meanwhile is
+// reported by the next statement.
+bool PgSession::collectArrivedCommit() const {
+    if (!unansweredCommit_) return true;
+    if (!conn_ || PQstatus(conn_) != CONNECTION_OK || !PQconsumeInput(conn_)) {
+        unansweredCommit_ = false;
+        return true;
+    }
+    for (;;) {
+        if (PQisBusy(conn_)) return false;
+        PGresult* result = PQgetResult(conn_);
+        if (!result) break;
+        PQclear(result);
+    }
+    unansweredCommit_ = false;
+    return true;
 }
 
 void PgSession::setTimeout(std::int32_t seconds) {
@@ -628,11 +692,16 @@ void PgSession::setTimeout(std::int32_t seconds) {
 bool PgSession::usable() const {
     if (!knownUsable()) return false;
     pollfd socket{PQsocket(conn_), POLLIN, 0};
+    // The answer of a commit sent without waiting comes first; only what arrives after it is unasked for.
+    while (!collectArrivedCommit())
+        if (::poll(&socket, 1, waitSeconds_ > 0 ? waitSeconds_ * 1000 : -1) <= 0) return false;
+    if (!knownUsable()) return false;
     return ::poll(&socket, 1, 0) == 0;
 }
 
 bool PgSession::knownUsable() const {
-    return conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_ACTIVE;
+    return conn_ && PQstatus(conn_) == CONNECTION_OK &&
+           (unansweredCommit_ || PQtransactionStatus(conn_) != PQTRANS_ACTIVE);
 }
 
 void PgSession::learnSpellings(std::string_view sql) { learn(sql); }

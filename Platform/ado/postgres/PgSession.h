@@ -52,6 +52,10 @@ public:
     // the server folds unquoted names to lower case.
     static void learnSpellings(std::string_view sql);
 
+    // The round trips this process's sessions have made to their servers (each call that waits for an
+    // answer, a pipeline counted once), for the benchmarks that weigh a road against its floor.
+    static std::uint64_t roundTrips();
+
     // The names a text spells, by the server's folding of each (the first spelling of each).
     using Spellings = std::unordered_map<std::string, std::string>;
     static Spellings spellingsOf(std::string_view sql);
@@ -60,12 +64,14 @@ public:
         std::string sql;
         int markers = 0;
         Spellings spellings;
+        bool reads = false;  // SqlText::onlyReads
     };
     // The server's form of a text, kept by the session for the texts it runs again and again.
     std::shared_ptr<const ServerText> serverText(std::string_view sql);
 
-    // Runs one statement ($n markers) and hands back its result; raises the server's error.
-    pg_result* run(const std::string& sql, const std::vector<PgParam>& params);
+    // Runs one statement ($n markers) and hands back its result; raises the server's error. reads: the
+    // statement only reads (SqlText::onlyReads), which keeps a transaction's commit from being waited for.
+    pg_result* run(const std::string& sql, const std::vector<PgParam>& params, bool reads = false);
     // The fields of a result, typed by the columns' declared types and spelled as the text spells them.
     std::vector<FieldInfo> describe(pg_result* result, const Spellings& spellings);
     // The rows of a result from firstRow on, with the given fields.
@@ -78,8 +84,14 @@ public:
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;
 
-    // Sends what is buffered; the deadline of the call's answer (the command time-out).
+    // Sends what is buffered and counts a round trip; the deadline of the call's answer (the command time-out).
     std::chrono::steady_clock::time_point sendBuffered();
+    std::chrono::steady_clock::time_point flush();
+    // Takes the answer of a commit sent without waiting (a transaction that only read) before the
+    // connection carries anything else, waiting for it only when it has not arrived yet.
+    void collectCommit();
+    // As collectCommit, without waiting: whether the answer was there.
+    bool collectArrivedCommit() const;
     // The next result of the call, waiting for it until the deadline; null after a query's last result.
     pg_result* nextResult(std::chrono::steady_clock::time_point deadline);
     // Sends what is buffered and collects every result of the call, within the command time-out.
@@ -128,6 +140,11 @@ private:
     std::vector<std::string> waiting_;
     // The open transaction's CURRENT_TIMESTAMP once read; forgotten when a transaction begins or ends.
     std::optional<Variant> transactionTime_;
+    // Whether the open transaction may have written: anything but statements that only read, savepoints
+    // and local settings. A transaction that only read commits without waiting for the answer.
+    bool transactionWrites_ = false;
+    bool serializable_ = false;           // the open transaction's isolation: its commit may fail
+    mutable bool unansweredCommit_ = false;  // a commit sent whose answer has not been taken yet
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names

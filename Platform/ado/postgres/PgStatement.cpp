@@ -27,7 +27,7 @@ void PgStatement::bind(int index, const Variant& value) {
 
 bool PgStatement::step() {
     if (!result_) {
-        result_ = session_.run(text_->sql, params_);
+        result_ = session_.run(text_->sql, params_, text_->reads);
         fields_ = session_.describe(result_, text_->spellings);
     }
     if (row_ < PQntuples(result_)) ++row_;

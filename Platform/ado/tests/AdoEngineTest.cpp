@@ -1,6 +1,8 @@
 // The ADO objects on a real engine: every test runs once on SQLite and once on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
@@ -14,6 +16,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/SqlTransaction.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
@@ -355,6 +358,58 @@ TEST_P(AdoEngine, ALocalSettingHoldsForTheRestOfItsTransaction) {
     conn->RollbackTrans();
     EXPECT_EQ(count("Qty = 9"), 0);
     EXPECT_EQ(timeout(), before);
+}
+
+// On PostgreSQL the COMMIT of a transaction that only read goes without waiting for the server, whose
+// answer the session takes before its next statement; one that wrote, locked, called a function that
+// might write or ran serializable waits for its answer, as before.
+TEST_P(AdoEngine, OnlyATransactionThatReadCommitsWithoutWaiting) {
+    if (engine() != test::Engine::PostgreSQL) return;
+    SqlSession& session = conn->session();
+    const auto read = [&] { session.query("SELECT Name FROM Item WHERE ItemID = ?", {Variant(1)}); };
+    struct Case {
+        const char* what;
+        std::int32_t isolation;
+        std::function<void()> body;
+        bool waits;
+    } cases[] = {
+        {"reads", adXactReadCommitted, read, false},
+        {"reads in a scope, with a local setting", adXactReadUncommitted,
+         [&] {
+             session.executeBatch("SET LOCAL statement_timeout = 4321", {});
+             SqlTransaction scope(session);
+             read();
+             scope.commit();
+         },
+         false},
+        {"writes", adXactReadCommitted, [&] { session.execute("UPDATE Item SET Qty = Qty + 1 WHERE ItemID = 1"); },
+         true},
+        {"locks rows", adXactReadCommitted, [&] { session.query("SELECT Name FROM Item FOR UPDATE"); }, true},
+        {"calls a function it does not know", adXactReadCommitted, [&] { session.scalar("SELECT pg_sleep(0)"); },
+         true},
+        {"reads serializable", adXactSerializable, read, true},
+    };
+    const Variant timeout = session.scalar("SHOW statement_timeout");
+    for (const auto& c : cases) {
+        session.begin(c.isolation);
+        c.body();
+        const std::uint64_t before = PgSession::roundTrips();
+        session.commit();
+        EXPECT_EQ(PgSession::roundTrips() - before, c.waits ? 1u : 0u) << c.what;
+        EXPECT_FALSE(session.inTransaction()) << c.what;
+        EXPECT_EQ(vb::CStr(session.scalar("SHOW statement_timeout")), vb::CStr(timeout)) << c.what;
+    }
+    EXPECT_EQ(count("Qty = 101"), 1) << "the write was committed";
+
+    // A session whose commit is still unanswered goes back to the pool and serves the next connection.
+    const Variant server = session.scalar("SELECT pg_backend_pid()");
+    session.begin(adXactReadCommitted);
+    read();
+    session.commit();
+    conn->Close();
+    conn = db().connect();
+    EXPECT_EQ(vb::CLng(conn->session().scalar("SELECT pg_backend_pid()")), vb::CLng(server));
+    EXPECT_EQ(count(), 3);
 }
 
 // SQLite splits text into the full-text index's words for SQL: folded case and accents, separators

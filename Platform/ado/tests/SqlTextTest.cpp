@@ -86,5 +86,39 @@ TEST(SqlText, ALocalSettingIsOneSetLocalStatementAlone) {
         EXPECT_FALSE(SqlText::isLocalSetting(sql)) << sql;
 }
 
+// A statement counts as a read only when nothing in it can write, lock or call a function that might.
+TEST(SqlText, OnlyAStatementThatCannotWriteReads) {
+    for (const char* sql : {
+             "SELECT Name FROM Item WHERE ItemID = ?",
+             "select coalesce((select min(p.Price) from Price p where p.PartID = i.PartID), 0) from Item i;",
+             "WITH RECURSIVE up (BorgID) AS (SELECT BorgID FROM Borg WHERE BorgID = ? UNION ALL SELECT 1) "
+             "SELECT * FROM up",
+             "(SELECT 1) UNION (SELECT 2) -- trailing ; comment",
+             "SELECT LOWER(CAST(? AS TEXT) COLLATE \"C\"), CAST(x AS NUMERIC(19, 4)) FROM t",
+             "SELECT 'INSERT INTO t', \"Update\" FROM t",
+             "SHOW statement_timeout",
+             "SELECT ts_rank(d.Words, to_tsquery('simple', ?)) FROM Cat_PartDesc d",
+         })
+        EXPECT_TRUE(SqlText::onlyReads(sql)) << sql;
+    for (const char* sql : {
+             "INSERT INTO Item (ItemID) VALUES (1)",
+             "UPDATE Item SET Qty = 1",
+             "WITH gone AS (DELETE FROM Item RETURNING *) SELECT * FROM gone",
+             "SELECT * INTO Copy FROM Item",
+             "SELECT Name FROM Item WHERE ItemID = 1 FOR UPDATE",
+             "SELECT Name FROM Item FOR SHARE",
+             "SELECT nextval('seq')",
+             "SELECT pg_advisory_xact_lock(1, 2)",
+             "SELECT \"MyFunction\"(1)",
+             "SELECT 1; SELECT 2",
+             "SELECT 1; DELETE FROM Item",
+             "SET LOCAL jit = off",
+             "BEGIN",
+             "",
+             "-- SELECT 1",
+         })
+        EXPECT_FALSE(SqlText::onlyReads(sql)) << sql;
+}
+
 }  // namespace
 }  // namespace kx::ado

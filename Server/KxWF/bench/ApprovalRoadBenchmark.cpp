@@ -31,6 +31,7 @@
 
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
@@ -152,9 +153,11 @@ void check(Tenant& t) {
 // are counted as the log's commit frames, the log emptied before each road.
 //
 // PostgreSQL: every round trip waits for the server, so the floor is the road's round trips times the
-// measured round trip of "SELECT 1", plus the server's time. Both are read from the server's log of
-// statements and their durations, switched on for the measured roads only (a superuser's settings on
-// the throw-away cluster, whose log scripts/with-postgres keeps beside the data folder).
+// measured round trip of "SELECT 1", plus the server's time. The round trips are counted by the data
+// layer (a pipeline of several statements is one); the statements and the server's time are read from
+// the server's log of statements and their durations, switched on for the measured roads only (a
+// superuser's settings on the throw-away cluster, whose log scripts/with-postgres keeps beside the data
+// folder).
 
 std::uint32_t bigEndian(const unsigned char* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
@@ -229,7 +232,7 @@ void sqliteFloor(const Tenant& t) {
 }
 
 struct ServerLog {
-    int trips = 0;
+    int statements = 0;
     double serverMs = 0;
 };
 
@@ -243,7 +246,7 @@ ServerLog serverLogSince(const std::string& log, std::streamoff from) {
         if (at == std::string::npos) continue;
         read.serverMs += std::atof(line.c_str() + at + 10);
         if (line.find(" execute ") != std::string::npos || line.find(" statement: ") != std::string::npos)
-            ++read.trips;
+            ++read.statements;
     }
     return read;
 }
@@ -275,33 +278,42 @@ void postgresFloor(const Tenant& t) {
         // The server signals its sessions, which read the new setting before their next statement.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
+    std::vector<double> work;  // the client's CPU time, fsync off
     const auto timed = [&](const char* fsync) {
         setting(std::string("SET fsync = ") + fsync);
         std::vector<double> wall;
+        work.clear();
         for (int i = 0; i < kFloorRoads; ++i) {
+            const double cpu = cpuMs();
             const auto start = std::chrono::steady_clock::now();
             road(sessions);
             wall.push_back(msSince(start));
+            work.push_back(cpuMs() - cpu);
         }
         return median(wall);
     };
-    const double off = timed("off"), on = timed("on");
+    const double off = timed("off");
+    const double clientWork = median(work);
+    const double on = timed("on");
     setting("SET fsync = off");
     setting("SET log_min_duration_statement = 0");
-    std::vector<double> trips, server;
+    std::vector<double> trips, statements, server;
     for (int i = 0; i < kFloorRoads; ++i) {
         const std::streamoff from = sizeOf(log);
+        const std::uint64_t before = ado::PgSession::roundTrips();
         road(sessions);
+        trips.push_back(static_cast<double>(ado::PgSession::roundTrips() - before));
         const ServerLog read = serverLogSince(log, from);
-        trips.push_back(read.trips);
+        statements.push_back(read.statements);
         server.push_back(read.serverMs);
     }
     setting("RESET log_min_duration_statement");
     const double floor = median(trips) * rtt / 1000 + median(server);
     std::printf(
-        "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips x SELECT 1 %.0f us + server "
-        "%.1f ms: floor %.1f ms; ratio %.2fx (fsync off)\n",
-        t.engine.c_str(), t.history, off, on, median(trips), rtt, median(server), floor, off / floor);
+        "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips (%.0f statements) x SELECT 1 "
+        "%.0f us + server %.1f ms: floor %.1f ms; ratio %.2fx (fsync off); the client's work (CPU) %.1f ms\n",
+        t.engine.c_str(), t.history, off, on, median(trips), median(statements), rtt, median(server), floor,
+        off / floor, clientWork);
 }
 
 // Roads per second from eight sessions at once, each taking its own requisitions down the road.
