@@ -11,12 +11,10 @@ namespace kx::db {
 
 inline constexpr std::int32_t kNotEditableMessage = 11320;
 
-// Takes the requisition's key lock and refuses unless its status is one a requisitioner edits in:
-// -1 (being made), 1 (refused by the ERP), 3 (problem), 4 (rejected). A requisition without a row is
-// left to the write, which reports it.
-inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
-    call.lockKey("Requisition", vb::CLng(reqId));
-    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
+// Refuses unless the status read under the requisition's key lock is one a requisitioner edits in:
+// -1 (being made), 1 (refused by the ERP), 3 (problem), 4 (rejected). No status (a requisition without
+// a row) is left to the write, which reports it.
+inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& status) {
     if (status.isNull() || status.isEmpty()) return;
     switch (vb::CLng(status)) {
         case -1:
@@ -25,6 +23,12 @@ inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
         case 4: return;
         default: call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
     }
+}
+
+// Takes the requisition's key lock and refuses unless its status is an editable one (above).
+inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
+    call.lockKey("Requisition", vb::CLng(reqId));
+    requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}));
 }
 
 }  // namespace kx::db

@@ -333,18 +333,23 @@ void poCpy(ado::ProcedureCall& call) {
 // line of no supplier, or one that already has orders. Called under the requisition's key lock by the
 // conversion, so two conversions of one requisition cannot both pass.
 void requireConvertible(ado::ProcedureCall& call) {
-    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
-    if (status.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-    const std::int32_t code = vb::CLng(status);
+    // One statement: the status, the line count and whether a line lacks a supplier or orders exist.
+    const ado::ResultSet read = call.session().query(
+        "SELECT r.ReqStatusID, (SELECT COUNT(*) FROM ReqItem i WHERE i.ReqID = r.ReqID), "
+        "CASE WHEN EXISTS (SELECT 1 FROM ReqItem i WHERE i.ReqID = r.ReqID AND COALESCE(i.SupplierID, 0) = 0) "
+        "THEN 1 ELSE 0 END, "
+        "CASE WHEN EXISTS (SELECT 1 FROM PO o WHERE o.ReqID = r.ReqID) THEN 1 ELSE 0 END "
+        "FROM Req r WHERE r.ReqID = ?",
+        {call.arg(0)});
+    if (read.rowSet->rows.empty() || read.rowSet->rows[0][0].isNull())
+        call.raise("No requisition " + vb::CStr(call.arg(0)));
+    const auto row = read.rowSet->rows[0];
+    const std::int32_t code = vb::CLng(row[0]);
     if (code == -99 || code == -98) call.raise("A requisition template cannot become purchase orders");
     if (code == 8) call.raise("A cancelled requisition cannot become purchase orders");
-    const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
-    if (vb::CLng(lines) == 0) call.raise("The requisition has no lines");
-    const Variant withoutSupplier =
-        call.session().scalar("SELECT 1 FROM ReqItem WHERE ReqID = ? AND COALESCE(SupplierID, 0) = 0", {call.arg(0)});
-    if (!withoutSupplier.isNull()) call.raise("A line of the requisition has no supplier");
-    const Variant ordered = call.session().scalar("SELECT 1 FROM PO WHERE ReqID = ?", {call.arg(0)});
-    if (!ordered.isNull()) call.raise("The requisition has already become purchase orders");
+    if (vb::CLng(row[1]) == 0) call.raise("The requisition has no lines");
+    if (vb::CLng(row[2]) != 0) call.raise("A line of the requisition has no supplier");
+    if (vb::CLng(row[3]) != 0) call.raise("The requisition has already become purchase orders");
 }
 
 // "PO_Ins_ReqToPO_IsValid": @ReqID, @UserID, @BorgID. Raises when the requisition cannot become orders.

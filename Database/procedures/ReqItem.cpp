@@ -102,12 +102,13 @@ Variant requisitionFor(ado::ProcedureCall& call) {
 void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, std::size_t outputs,
                 const Variant& taxOverride) {
     const Variant reqId = requisitionFor(call);
-    requireEditable(call, reqId);
+    call.lockKey("Requisition", vb::CLng(reqId));
     const ado::ResultSet header = call.session().query(
         "SELECT r.ReqStatusID, (SELECT COALESCE(MAX(i.LineNum), 0) FROM ReqItem i WHERE i.ReqID = r.ReqID) "
         "FROM Req r WHERE r.ReqID = ?",
         {reqId});
     if (!header.isRowSet() || header.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(reqId));
+    requireEditableStatus(call, header.rowSet->rows[0][0]);
     const Variant lineNum(vb::CLng(header.rowSet->rows[0][1]) + 1);
     std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
     std::string markers = "?, ?, ?, ?";
