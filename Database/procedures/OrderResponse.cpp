@@ -4,6 +4,7 @@
 // a response's reference is looked up in. Every write takes the order's key lock first, so two
 // responses to one order (and a buyer's reconciliation) run one after the other.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -63,6 +64,57 @@ void orderAccepted(ado::ProcedureCall& call) {
     call.execute("UPDATE PO SET SupplierRefNum = ? WHERE POID = ?", {call.arg(1), call.arg(0)});
 }
 
+// One line of a set sent to a procedure: its number and its values, converted to the one-line
+// procedure's parameter types, the line number first.
+struct LineValues {
+    std::int32_t lineNum = 0;
+    VariantList values;
+};
+
+// Updates `table`'s lines of the order from a set, kRowsPerStatement lines to a statement, through
+// `assignments` (the SET clause over v.column1 ..., the line number being column1); answers the lines
+// changed. The bounds of a statement's line numbers keep PostgreSQL to those lines of the key: without
+// them it read every line of the order into a hash at each statement (8 ms a statement of 200 on 32,767
+// lines).
+std::int64_t updateLines(ado::ProcedureCall& call, const Variant& poId, const std::vector<LineValues>& lines,
+                         const std::string& table, const std::string& assignments) {
+    constexpr std::size_t kRowsPerStatement = 200;
+    std::int64_t changed = 0;
+    for (std::size_t from = 0; from < lines.size(); from += kRowsPerStatement) {
+        const std::size_t to = std::min(lines.size(), from + kRowsPerStatement);
+        std::string rows;
+        VariantList params;
+        std::int32_t lowest = lines[from].lineNum, highest = lowest;
+        for (std::size_t i = from; i < to; ++i) {
+            std::string row = "(?";
+            for (std::size_t v = 1; v < lines[i].values.size(); ++v) row += ", ?";
+            rows += (i == from ? "" : ", ") + row + ")";
+            params.insert(params.end(), lines[i].values.begin(), lines[i].values.end());
+            lowest = std::min(lowest, lines[i].lineNum);
+            highest = std::max(highest, lines[i].lineNum);
+        }
+        params.insert(params.end(), {poId, Variant(lowest), Variant(highest)});
+        changed += call.execute("UPDATE " + table + " SET " + assignments + " FROM (VALUES " + rows + ") AS v WHERE " +
+                                    table + ".POID = ? AND " + table + ".LineNum BETWEEN ? AND ? AND " + table +
+                                    ".LineNum = v.column1",
+                                params);
+    }
+    return changed;
+}
+
+// After a set changed fewer lines than were sent: refuses the first line sent that `table` lacks.
+void refuseMissingLine(ado::ProcedureCall& call, const Variant& poId, const std::vector<LineValues>& lines,
+                       const std::string& table, const std::function<std::string(std::int32_t)>& refusal) {
+    for (const LineValues& line : lines)
+        if (call.session()
+                .scalar("SELECT 1 FROM " + table + " WHERE POID = ? AND LineNum = ?", {poId, Variant(line.lineNum)})
+                .isNull())
+            call.raise(refusal(line.lineNum));
+}
+
+// The values of one accepted line after @POID, as "POItem_Upd_OrderAccepted" declares them.
+const std::vector<ado::ProcedureParameter>& acceptedLineParameters();
+
 // "POItem_Upd_OrderAccepted": @POID, @LineNum, @OrderQty, @BackOrderQty. One line accepted as it
 // stands: its back order is the supplier's; the ordered quantity stays the order's own (the
 // supplier confirmed it). Raises for a line the order does not have.
@@ -71,6 +123,36 @@ void itemAccepted(ado::ProcedureCall& call) {
     const std::int64_t changed = call.execute("UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
                                               {call.arg(3), call.arg(0), call.arg(1)});
     if (changed == 0) call.raise("No line " + vb::CStr(call.arg(1)) + " in purchase order " + vb::CStr(call.arg(0)));
+}
+
+// "POItem_Upd_OrderAccepted_Set": @POID, then @LineNum, @OrderQty, @BackOrderQty of
+// "POItem_Upd_OrderAccepted" once for every line. Lines accepted as the one-line procedure accepts each,
+// in a few statements (a response has up to 32,767 lines): a line sent twice keeps the later back order,
+// and the first line sent that the order lacks is refused.
+void itemAcceptedSet(ado::ProcedureCall& call) {
+    const auto& parameters = acceptedLineParameters();
+    const std::size_t width = parameters.size();
+    if (call.argCount() < 1 + width || (call.argCount() - 1) % width != 0)
+        call.raise("Procedure 'POItem_Upd_OrderAccepted_Set' takes the order's id and three values for every line.");
+    const Variant poId = call.arg(0);
+    call.lockKey(kOrderLockScope, vb::CLng(poId));
+    std::vector<LineValues> lines;
+    std::map<std::int32_t, std::size_t> byNumber;
+    for (std::size_t first = 1; first < call.argCount(); first += width) {
+        VariantList values;
+        for (std::size_t i = 0; i < width; ++i)
+            values.push_back(ado::conformedValue(call.arg(first + i).deref(), parameters[i], call.name()));
+        LineValues line{vb::CLng(values[0]), std::move(values)};
+        const auto [at, added] = byNumber.emplace(line.lineNum, lines.size());
+        if (added) lines.push_back(std::move(line));
+        else lines[at->second] = std::move(line);
+    }
+    if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))") ==
+        static_cast<std::int64_t>(lines.size()))
+        return;
+    refuseMissingLine(call, poId, lines, "POItem", [&](std::int32_t line) {
+        return "No line " + std::to_string(line) + " in purchase order " + vb::CStr(poId);
+    });
 }
 
 // "ReconcilePO_Ins": @POID; in-out @ReconcileID: the order id. Opens the order's reconciliation for a
@@ -128,15 +210,10 @@ const std::vector<ado::ProcedureParameter>& responseLineParameters();
 constexpr std::size_t kResponseLineValues = 10;
 // The positions of the price and the unit among them, the two values whose absence keeps the line's.
 constexpr std::size_t kPriceValue = 5, kUnitValue = 9;
-// Response lines to a statement: ten values each.
-constexpr std::size_t kResponseRowsPerStatement = 200;
-
-// One response line as stored: its values converted to the parameters' types, the price Null when none
-// was given (0), the unit Null when empty, the two error texts as their codes.
-struct ResponseLine {
-    std::int32_t lineNum = 0;
-    VariantList values;  // LineNum, the four quantities, price, note, price error, availability error, unit
-};
+// One response line as stored: the values (LineNum, the four quantities, price, note, price error,
+// availability error, unit) converted to the parameters' types, the price Null when none was given (0),
+// the unit Null when empty, the two error texts as their codes.
+using ResponseLine = LineValues;
 
 ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first,
                           std::map<std::string, Variant>& priceCodes, std::map<std::string, Variant>& availabilityCodes) {
@@ -158,34 +235,6 @@ ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first,
     const std::string unitText = unit.isNull() ? std::string() : vb::Trim(vb::CStr(unit));
     unit = unitText.empty() ? Variant() : Variant(unitText);
     return ResponseLine{vb::CLng(values[0]), std::move(values)};
-}
-
-// Updates the reconciliation lines, kResponseRowsPerStatement to a statement; answers the lines changed.
-std::int64_t updateResponseRows(ado::ProcedureCall& call, const Variant& poId, const std::vector<ResponseLine>& lines) {
-    std::int64_t changed = 0;
-    for (std::size_t from = 0; from < lines.size(); from += kResponseRowsPerStatement) {
-        const std::size_t to = std::min(lines.size(), from + kResponseRowsPerStatement);
-        std::string rows;
-        VariantList params;
-        for (std::size_t i = from; i < to; ++i) {
-            rows += std::string(i == from ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-            params.insert(params.end(), lines[i].values.begin(), lines[i].values.end());
-        }
-        params.push_back(poId);
-        // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
-        // assigned as they are, so a text too long for its column is refused as before.
-        changed += call.execute(
-            "UPDATE ReconcilePOItem SET OrderQty = CAST(v.column2 AS NUMERIC(19,4)), "
-            "ShippedQty = CAST(v.column3 AS NUMERIC(19,4)), BackOrderQty = CAST(v.column4 AS NUMERIC(19,4)), "
-            "InStockQty = CAST(v.column5 AS NUMERIC(19,4)), "
-            "ActualPrice = COALESCE(CAST(v.column6 AS NUMERIC(19,4)), ReconcilePOItem.ActualPrice), "
-            "SupplierNote = v.column7, PriceErrorID = CAST(v.column8 AS INTEGER), "
-            "QtyErrorID = CAST(v.column9 AS INTEGER), "
-            "UOMID = COALESCE(v.column10, ReconcilePOItem.UOMID) FROM (VALUES " +
-                rows + ") AS v WHERE ReconcilePOItem.POID = ? AND ReconcilePOItem.LineNum = v.column1",
-            params);
-    }
-    return changed;
 }
 
 // Stores response lines, the values of each starting at position 1 + kResponseLineValues * n: the
@@ -211,13 +260,19 @@ void storeResponseLines(ado::ProcedureCall& call) {
             if (line.values[kept].isNull() || line.values[kept].isEmpty()) line.values[kept] = earlier.values[kept];
         earlier = std::move(line);
     }
-    if (updateResponseRows(call, poId, lines) == static_cast<std::int64_t>(lines.size())) return;
-    for (const ResponseLine& line : lines)
-        if (call.session()
-                .scalar("SELECT 1 FROM ReconcilePOItem WHERE POID = ? AND LineNum = ?", {poId, Variant(line.lineNum)})
-                .isNull())
-            call.raise("No reconciliation line " + std::to_string(line.lineNum) + " of purchase order " +
-                       vb::CStr(poId));
+    // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
+    // assigned as they are, so a text too long for its column is refused as before.
+    const std::int64_t changed = updateLines(
+        call, poId, lines, "ReconcilePOItem",
+        "OrderQty = CAST(v.column2 AS NUMERIC(19,4)), ShippedQty = CAST(v.column3 AS NUMERIC(19,4)), "
+        "BackOrderQty = CAST(v.column4 AS NUMERIC(19,4)), InStockQty = CAST(v.column5 AS NUMERIC(19,4)), "
+        "ActualPrice = COALESCE(CAST(v.column6 AS NUMERIC(19,4)), ReconcilePOItem.ActualPrice), "
+        "SupplierNote = v.column7, PriceErrorID = CAST(v.column8 AS INTEGER), "
+        "QtyErrorID = CAST(v.column9 AS INTEGER), UOMID = COALESCE(v.column10, ReconcilePOItem.UOMID)");
+    if (changed == static_cast<std::int64_t>(lines.size())) return;
+    refuseMissingLine(call, poId, lines, "ReconcilePOItem", [&](std::int32_t line) {
+        return "No reconciliation line " + std::to_string(line) + " of purchase order " + vb::CStr(poId);
+    });
 }
 
 // "ReconcilePOItem_Upd_Response": @POID, @LineNum, @OrderQty, @ShippedQty, @BackOrderQty, @InStockQty,
@@ -314,6 +369,12 @@ const std::vector<ado::ProcedureParameter>& responseLineParameters() {
     return parameters;
 }
 
+const std::vector<ado::ProcedureParameter>& acceptedLineParameters() {
+    static const std::vector<ado::ProcedureParameter> parameters{kLineNum, quantity("@OrderQty"),
+                                                                 quantity("@BackOrderQty")};
+    return parameters;
+}
+
 std::vector<ado::ProcedureParameter> withOrder(const std::vector<ado::ProcedureParameter>& parameters) {
     std::vector<ado::ProcedureParameter> all{kPOID};
     all.insert(all.end(), parameters.begin(), parameters.end());
@@ -332,8 +393,12 @@ KX_REGISTER_PROCEDURES({
      "An order accepted by its supplier as it stands"},
     {"POItem_Upd_OrderAccepted",
      itemAccepted,
-     {kPOID, kLineNum, quantity("@OrderQty"), quantity("@BackOrderQty")},
+     withOrder(acceptedLineParameters()),
      "An order line accepted by its supplier, with its back order"},
+    {"POItem_Upd_OrderAccepted_Set",
+     itemAcceptedSet,
+     withOrder(acceptedLineParameters()),
+     "Lines of an order accepted by its supplier: the three values after @POID once for every line"},
     {"ReconcilePO_Ins",
      reconcileIns,
      {kPOID, {"@ReconcileID", ado::adInteger, ado::adParamInputOutput}},

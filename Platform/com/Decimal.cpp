@@ -56,6 +56,11 @@ public:
         return m;
     }
     bool odd() const { return w_[0] & 1; }
+    bool fitsWord() const {
+        for (std::size_t i = 1; i < kWords; ++i)
+            if (w_[i]) return false;
+        return w_[0] != 0;
+    }
 
     void mulSmall(std::uint32_t f) {
         std::uint64_t carry = 0;
@@ -114,8 +119,13 @@ public:
     }
     bool operator==(const Wide& b) const { return (*this <=> b) == 0; }
     // Long division by shifting and subtracting: the divisor is at most 96 bits scaled, so a few
-    // hundred steps.
+    // hundred steps. A divisor of one word (a percentage's 100) divides word by word instead.
     static Wide divide(const Wide& n, const Wide& d, Wide& remainder) {
+        if (d.fitsWord()) {
+            Wide q = n;
+            remainder = Wide(static_cast<Decimal::Mantissa>(q.divSmall(d.w_[0])));
+            return q;
+        }
         Wide q, r;
         for (int bit = static_cast<int>(kWords) * 32 - 1; bit >= 0; --bit) {
             r.shiftLeftOne();
@@ -144,8 +154,10 @@ Decimal fit(Wide m, int scale, bool negative, bool inexact = false) {
         Wide q = m;
         std::uint32_t first = 0;
         bool rest = inexact;
-        for (int i = 0; i < drop; ++i) {
-            if (first) rest = true;
+        if (drop > 0) {
+            // The places below the first dropped one only tell whether any is not zero: nine at a time.
+            for (int left = drop - 1; left > 0; left -= 9)
+                if (q.divSmall(static_cast<std::uint32_t>(pow10(left < 9 ? left : 9))) != 0) rest = true;
             first = q.divSmall(10);
         }
         if (!q.fitsMantissa()) {

@@ -1,6 +1,7 @@
 #include "Server/KxRecPO/ReconcileOrder.h"
 
 #include <set>
+#include <typeinfo>
 
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
@@ -12,6 +13,7 @@
 #include "Server/KxRecPO/ReconcileItem.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/RecordFrame.h"
+#include "Server/KxUtility/RowCopier.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::recpo {
@@ -114,10 +116,21 @@ bool ReconcileOrder::readItems(const std::shared_ptr<IKxSession>& p_Session, std
         ReconcileAccess data;
         const auto rows = data.GetItems(p_Session, p_POID, p_LineNumber, within);
         if (!data.Success()) raiseDataFailure(data);
-        // Appended under the line number; a line already held refuses its key and ends the read.
+        // Appended under the line number; a line already held refuses its key and ends the read. The
+        // factory makes the first line; when it answers with this library's own class, the others (up
+        // to 32,767) are made directly.
+        utility::RowCopier copier(recpo::ReconcileItem::fields());
+        bool ownClass = false;
         for (; !rows->Eof(); rows->MoveNext()) {
-            const auto line = create<IReconcileItem>("KxRecPO03.ReconcileItem");
-            utility::copyRowInto(*line, *rows, recpo::ReconcileItem::fields());
+            std::shared_ptr<IReconcileItem> line;
+            if (ownClass) {
+                line = std::make_shared<ReconcileItem>();
+            } else {
+                line = create<IReconcileItem>("KxRecPO03.ReconcileItem");
+                const IReconcileItem& made = *line;
+                ownClass = typeid(made) == typeid(ReconcileItem);
+            }
+            copier.copy(*rows, *line);
             const std::int32_t number = utility::Util::NullToLong(rows->Collect(Variant("LineNum")));
             utility::required(items_).Add(line, vb::CStr(Variant(number)));
         }

@@ -32,30 +32,41 @@ void clearParameters(IMDataAccess& data) {
     if (!data.ParametersDelete()) utility::raiseFailureOf(data);
 }
 
-// The response's lines, kLinesPerCall to a call of "ReconcilePOItem_Upd_Response_Set" (the executor
-// takes at most 32,767 values a call): the line number and nine values each.
-void storeResponseLines(IMDataAccess& data, std::int32_t poId, const ObjectPtr& lines) {
+// The response's lines sent as sets, kLinesPerCall to a call of the set procedure (the executor takes at
+// most 32,767 values a call): the order, then each line's values as `valuesOf` gives them.
+template <class ValuesOf>
+void sendLineSets(IMDataAccess& data, const std::string& procedure, std::int32_t poId, const ObjectPtr& lines,
+                  ValuesOf&& valuesOf) {
     constexpr std::size_t kLinesPerCall = 2000;
     VariantList values;
     const auto send = [&] {
         // Each call has its own count of values: the parameters are made afresh.
         clearParameters(data);
-        runOrRaise(data, "ReconcilePOItem_Upd_Response_Set", {values});
+        runOrRaise(data, procedure, {values});
     };
     std::size_t held = 0;
     forEachLine(lines, [&](const ObjectPtr& line) {
         if (held == 0) values.assign({Variant(poId)});
-        const Variant ordered = valueOf(line, "OrderQty");
-        const Variant variance = valueOf(line, "VarianceQty");
-        values.insert(values.end(),
-                      {valueOf(line, "LineItemNum"), ordered, ordered, vb::Negate(variance), vb::Add(ordered, variance),
-                       valueOf(line, "SupplierUnitPrice"), valueOf(line, "SuppplierNote"), valueOf(line, "PriceError"),
-                       valueOf(line, "AvailabilityError"), valueOf(line, "UOMCode")});
+        const VariantList own = valuesOf(line);
+        values.insert(values.end(), own.begin(), own.end());
         if (++held < kLinesPerCall) return;
         send();
         held = 0;
     });
     if (held > 0) send();
+}
+
+// The response's lines for reconciliation: the line number and nine values each.
+void storeResponseLines(IMDataAccess& data, std::int32_t poId, const ObjectPtr& lines) {
+    sendLineSets(data, "ReconcilePOItem_Upd_Response_Set", poId, lines, [](const ObjectPtr& line) {
+        const Variant ordered = valueOf(line, "OrderQty");
+        const Variant variance = valueOf(line, "VarianceQty");
+        return VariantList{valueOf(line, "LineItemNum"),      ordered,
+                           ordered,                            vb::Negate(variance),
+                           vb::Add(ordered, variance),         valueOf(line, "SupplierUnitPrice"),
+                           valueOf(line, "SuppplierNote"),     valueOf(line, "PriceError"),
+                           valueOf(line, "AvailabilityError"), valueOf(line, "UOMCode")};
+    });
 }
 
 }  // namespace
@@ -140,11 +151,10 @@ bool ResAckAccess::AcceptOrderAsIs(const std::shared_ptr<IKxSession>& p_Session,
                                    const ObjectPtr& p_Header, const ObjectPtr& p_Lines) {
     return writes("AcceptOrderAsIs", p_Session, [&](IMDataAccess& data) {
         runOrRaise(data, "PO_Upd_OrderAccepted", {{Variant(p_POID), valueOf(p_Header, "SupplierReferenceNumber")}});
-        clearParameters(data);
-        forEachLine(p_Lines, [&](const ObjectPtr& line) {
-            runOrRaise(data, "POItem_Upd_OrderAccepted",
-                       {{Variant(p_POID), valueOf(line, "LineItemNum"), valueOf(line, "OrderQty"),
-                         vb::Negate(valueOf(line, "VarianceQty"))}});
+        // The lines as sets, as "POItem_Upd_OrderAccepted" accepts each.
+        sendLineSets(data, "POItem_Upd_OrderAccepted_Set", p_POID, p_Lines, [](const ObjectPtr& line) {
+            return VariantList{valueOf(line, "LineItemNum"), valueOf(line, "OrderQty"),
+                               vb::Negate(valueOf(line, "VarianceQty"))};
         });
     });
 }

@@ -7,6 +7,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxUtility/RowCopier.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::utility {
@@ -105,9 +106,7 @@ Variant columnValue(const FieldSpec& spec, const Variant& value) {
 }
 
 void copyRowInto(IRecord& record, ado::Recordset& row, const std::vector<FieldSpec>& fields) {
-    for (const FieldSpec& spec : fields) {
-        if (!spec.column.empty()) record.LetProperty(spec.name, columnValue(spec, row.Collect(Variant(spec.column))));
-    }
+    RowCopier(fields).copy(row, record);
 }
 
 RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting)

@@ -37,6 +37,13 @@ using namespace kx::test;
 
 constexpr int kLines = 32767;
 
+// The installed trace writes no message at its default level (and answers 0): here too they are dropped
+// rather than kept (a changed response traces some 200,000); the events, the reader's failures, are kept.
+class QuietTrace : public RecordingTrace {
+public:
+    std::int32_t TraceMessage(std::int16_t, std::int16_t, const std::string&) override { return 0; }
+};
+
 double seconds(const std::function<void()>& work) {
     const auto started = std::chrono::steady_clock::now();
     work();
@@ -114,7 +121,7 @@ int main(int argc, char** argv) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::stoi(argv[i] + 7);
     ScopedHome home;
     static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
-    const auto trace = std::make_shared<RecordingTrace>();
+    const auto trace = std::make_shared<QuietTrace>();
     const ScopedClass traceClass = ScopedClass::instance("KxTraceLog.KxPOTrace", trace);
     const std::string accepted = response("AcceptedAsIs", ""), changed = response("Changed", "10.20");
     std::printf("%d lines\n%-10s %4s %9s %13s %13s %10s %13s %13s\n", kLines, "engine", "run", "parse (s)", "as is (s)",

@@ -203,6 +203,43 @@ TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
 }
 
+// A response accepted as is, longer than one call of the set procedure: every line's back order its own,
+// a line sent twice as two updates leave it (the later back order); a line the order lacks in a later
+// call leaves the order as it was.
+TEST_P(ResAckAccessTest, AcceptsALongResponseInSetsAllOrNothing) {
+    constexpr int kLines = 2105;
+    sql("INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
+        "CurrencyCode) " +
+            numbers(kLines) +
+            "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ? AND n.i > 2",
+        {Variant(po_)});
+    std::vector<ResponseLine> sent;
+    for (int i = kLines; i >= 1; --i) sent.push_back({std::to_string(i), 4, -static_cast<double>(i % 3)});
+    sent.insert(sent.begin() + 5, ResponseLine{"7", 9, -2.5});
+    ResAckAccess data;
+    ASSERT_TRUE(data.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-90"), lines(sent))) << failure(data);
+    EXPECT_EQ(orderStatus(), "ACCEPTED");
+    struct Case {
+        std::int32_t line;
+        const char* column;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {2105, "BackOrderQty", "2"}, {2104, "BackOrderQty", "1"}, {2001, "BackOrderQty", "0"},
+        {1, "BackOrderQty", "1"},    {7, "BackOrderQty", "1"},    {7, "OrderQty", "4"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(orderLine(c.line, c.column), c.expected) << c.line << " " << c.column;
+
+    sent[2050].line = "9999";
+    sent[0].variance = -3;
+    ResAckAccess again;
+    EXPECT_FALSE(again.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-91"), lines(sent)));
+    EXPECT_NE(again.Error()->Description().find("No line 9999 in purchase order "), std::string::npos)
+        << again.Error()->Description();
+    EXPECT_EQ(orderLine(2105, "BackOrderQty"), "2") << "the first response stands";
+    EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "S-90");
+}
+
 TEST_P(ResAckAccessTest, MarksLogsAndFindsOrders) {
     struct Case {
         const char* name;
