@@ -242,13 +242,17 @@ std::size_t Recordset::fieldCount() const { return store_->fields().size(); }
 
 const FieldInfo& Recordset::fieldInfo(std::size_t index) const { return store_->fields().at(index); }
 
+std::size_t Recordset::fieldIndexByName(std::string_view name) const {
+    const int index = store_->fieldIndex(name);
+    if (index < 0) raiseAdoError(adErrItemNotFound, kSource);
+    return static_cast<std::size_t>(index);
+}
+
 std::size_t Recordset::fieldIndex(const Variant& nameOrOrdinal) const {
+    // A name (the usual key) is read where it stands; only an object's default value needs the copy.
+    if (nameOrOrdinal.isString()) return fieldIndexByName(nameOrOrdinal.rawString());
     const Variant key = vb::valueOf(nameOrOrdinal);
-    if (key.isString()) {
-        const int index = store_->fieldIndex(key.rawString());
-        if (index < 0) raiseAdoError(adErrItemNotFound, kSource);
-        return static_cast<std::size_t>(index);
-    }
+    if (key.isString()) return fieldIndexByName(key.rawString());
     std::int32_t ordinal = -1;
     try {
         ordinal = vb::CLng(key);
@@ -322,7 +326,7 @@ void Recordset::deleteField(std::size_t index) {
 
 void Recordset::setFieldPrecision(std::size_t index, std::uint8_t value, bool scale) {
     if (open_) raiseAdoError(adErrObjectOpen, "ADODB.Field");
-    FieldInfo& f = store_->fields().at(index);
+    FieldInfo& f = store_->field(index);
     (scale ? f.numericScale : f.precision) = value;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/ado/AdoEnums.h"
@@ -110,6 +111,7 @@ public:
     std::size_t fieldCount() const;
     const FieldInfo& fieldInfo(std::size_t index) const;
     std::size_t fieldIndex(const Variant& nameOrOrdinal) const;  // 3265 when absent
+    std::size_t fieldIndexByName(std::string_view name) const;    // the same for a name
     Variant fieldValue(std::size_t index);
     void setFieldValue(std::size_t index, const Variant& value);
     void appendField(FieldInfo field);    // only while closed and unconnected

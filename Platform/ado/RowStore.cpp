@@ -6,10 +6,16 @@
 namespace kx::ado {
 namespace {
 
-// Field names are mostly ASCII: fold those cheaply and leave the rest to the full comparison.
-std::string fold(std::string_view name) { return ascii::upper(name); }
-
-using ascii::isAscii;
+// A name's key: a hash of its bytes with the letters a to z upper-cased, so names that differ only in
+// the case of those letters share it.
+std::uint64_t keyOf(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    }
+    return hash;
+}
 
 }  // namespace
 
@@ -17,33 +23,34 @@ RowStore::RowStore(RowSet rows) : fields_(std::move(rows.fields)), rows_(std::mo
     // A procedure's own rows may be narrower or wider than its fields: every record has one value a field.
     while (rows_.width() < fields_.size()) rows_.appendColumn();
     while (rows_.width() > fields_.size()) rows_.removeColumn(rows_.width() - 1);
-    index();
-}
-
-void RowStore::index() {
-    foldedNames_.clear();
-    for (const FieldInfo& f : fields_) foldedNames_.push_back(fold(f.name));
+    keys_.reserve(fields_.size());
+    for (const FieldInfo& f : fields_) keys_.push_back(keyOf(f.name));
 }
 
 void RowStore::addField(FieldInfo field) {
+    keys_.push_back(keyOf(field.name));
     fields_.push_back(std::move(field));
     rows_.appendColumn();
-    index();
 }
 
 void RowStore::removeField(std::size_t i) {
+    keys_.erase(keys_.begin() + static_cast<std::ptrdiff_t>(i));
     fields_.erase(fields_.begin() + static_cast<std::ptrdiff_t>(i));
     rows_.removeColumn(i);
-    index();
 }
 
+// Field names are mostly ASCII: their keys find the candidates (a record's copy looks up each of its
+// columns by name), each then compared in place; other names go to the full comparison. The first
+// field of the name wins.
 int RowStore::fieldIndex(std::string_view name) const {
-    const bool ascii = isAscii(name);
-    const std::string folded = ascii ? fold(name) : std::string();
-    for (std::size_t i = 0; i < fields_.size(); ++i) {
-        const bool same = ascii ? foldedNames_[i] == folded : vb::EqualsText(fields_[i].name, name);
-        if (same) return static_cast<int>(i);
+    if (!ascii::isAscii(name)) {
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (vb::EqualsText(fields_[i].name, name)) return static_cast<int>(i);
+        return -1;
     }
+    const std::uint64_t key = keyOf(name);
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        if (keys_[i] == key && ascii::equalsIgnoringCase(fields_[i].name, name)) return static_cast<int>(i);
     return -1;
 }
 

@@ -26,7 +26,8 @@ public:
     explicit RowStore(RowSet rows);
 
     const std::vector<FieldInfo>& fields() const { return fields_; }
-    std::vector<FieldInfo>& fields() { return fields_; }
+    // A field's description to change in place; its name stays as it is (the look-up by name keeps it).
+    FieldInfo& field(std::size_t index) { return fields_.at(index); }
     void addField(FieldInfo field);
     void removeField(std::size_t index);
     // -1 when no field has the name (compared without regard to case).
@@ -52,10 +53,8 @@ private:
         bool deleted = false;
     };
 
-    void index();
-
     std::vector<FieldInfo> fields_;
-    std::vector<std::string> foldedNames_;
+    std::vector<std::uint64_t> keys_;  // by field: the key of its name, for the look-up by name
     RowList rows_;
     std::vector<State> states_;  // by bookmark
     std::uint64_t version_ = 0;

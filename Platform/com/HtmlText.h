@@ -7,9 +7,9 @@
 
 namespace kx::html {
 
-inline std::string escape(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// The text with "&", "<", ">" and both quotes as entities, written at the end of out (a page built in one
+// text); escape gives it as a text of its own.
+inline void appendEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -20,6 +20,12 @@ inline std::string escape(std::string_view text) {
             default: out += c;
         }
     }
+}
+
+inline std::string escape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendEscaped(out, text);
     return out;
 }
 

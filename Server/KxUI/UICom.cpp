@@ -1,5 +1,7 @@
 #include "Server/KxUI/UICom.h"
 
+#include <optional>
+
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
@@ -49,12 +51,6 @@ constexpr std::int32_t kTopLevel = 0;
 constexpr std::int32_t kStatic = 3;
 constexpr std::int32_t kClientSide = 3;
 
-// A field's text as an option shows it: a number in its decimal form, Null as nothing.
-std::string textOf(ado::Recordset& rows, const char* field) {
-    const Variant value = rows.Collect(Variant(field));
-    return value.isNull() ? std::string() : vb::CStr(value);
-}
-
 bool holdsRows(ado::Recordset& rows) { return !rows.Bof() && !rows.Eof(); }
 
 [[noreturn]] void refuseReach() { raiseError(kPermissionDenied, "", "Permission denied"); }
@@ -87,24 +83,64 @@ constexpr UICom::OptionList kSupplier{
 constexpr UICom::OptionList kUOM{"GetUOMList2", "KxCom03.UOM", "UOMID", true, "UOMID", "VelmoraDesc", nullptr, false};
 }  // namespace options
 
+// A list's columns, found by name once for its recordset; the second selecting column only when a
+// row first needs it.
+class OptionColumns {
+public:
+    // The page's entry: a number for a list that selects by number, else its text.
+    OptionColumns(const UICom::OptionList& list, ado::Recordset& rows, const Variant& selected)
+        : list_(list),
+          rows_(rows),
+          value_(rows.fieldIndexByName(list.value)),
+          code_(list.code ? rows.fieldIndexByName(list.code) : 0),
+          description_(rows.fieldIndexByName(list.description)),
+          entry_(list.numericSelection ? std::string() : vb::CStr(selected)),
+          number_(list.numericSelection ? vb::CDbl(selected) : 0.0) {}
 
-bool selects(const UICom::OptionList& list, ado::Recordset& rows, const Variant& selected) {
-    const Variant value = rows.Collect(Variant(list.value));
-    if (list.numericSelection) return !value.isNull() && vb::CDbl(value) == vb::CDbl(selected);
-    const std::string entry = vb::CStr(selected);
-    if (!value.isNull() && vb::CStr(value) == entry) return true;
-    if (!list.alsoSelectedBy) return false;
-    const Variant other = rows.Collect(Variant(list.alsoSelectedBy));
-    return !other.isNull() && vb::CStr(other) == entry;
-}
+    // The current row's option, written at the end of text.
+    void write(std::string& text) {
+        const Variant value = rows_.fieldValue(value_);
+        text += selects(value) ? "<OPTION Selected VALUE=" : "<OPTION VALUE=";
+        if (list_.quoted) text += '"';
+        html::appendEscaped(text, textOf(value, held_));
+        if (list_.quoted) text += '"';
+        text += '>';
+        if (list_.code) {
+            html::appendEscaped(text, textOf(rows_.fieldValue(code_), held_));
+            text += '-';
+        }
+        html::appendEscaped(text, textOf(rows_.fieldValue(description_), held_));
+        text += "</OPTION>";
+    }
 
-std::string optionItem(const UICom::OptionList& list, ado::Recordset& rows, const Variant& selected) {
-    const std::string value = html::escape(textOf(rows, list.value));
-    std::string text = list.code ? textOf(rows, list.code) + "-" : std::string();
-    text += textOf(rows, list.description);
-    return std::string(selects(list, rows, selected) ? "<OPTION Selected VALUE=" : "<OPTION VALUE=") +
-           (list.quoted ? "\"" + value + "\"" : value) + ">" + html::escape(text) + "</OPTION>";
-}
+private:
+    // A field's text as an option shows it: a number in its decimal form, Null as nothing; a text
+    // is read where it stands, anything else converted into `converted`.
+    static std::string_view textOf(const Variant& value, std::string& converted) {
+        if (value.isString()) return value.rawString();
+        converted = value.isNull() ? std::string() : vb::CStr(value);
+        return converted;
+    }
+
+    bool selects(const Variant& value) {
+        if (list_.numericSelection) return !value.isNull() && vb::CDbl(value) == number_;
+        if (!value.isNull() && textOf(value, held_) == entry_) return true;
+        if (!list_.alsoSelectedBy) return false;
+        if (!alsoSelectedBy_) alsoSelectedBy_ = rows_.fieldIndexByName(list_.alsoSelectedBy);
+        const Variant other = rows_.fieldValue(*alsoSelectedBy_);
+        return !other.isNull() && textOf(other, held_) == entry_;
+    }
+
+    const UICom::OptionList& list_;
+    ado::Recordset& rows_;
+    const std::size_t value_;
+    const std::size_t code_;
+    const std::size_t description_;
+    const std::string entry_;
+    const double number_;
+    std::optional<std::size_t> alsoSelectedBy_;
+    std::string held_;
+};
 
 }  // namespace
 
@@ -120,8 +156,12 @@ bool UICom::optionList(const OptionList& list, Variant& retVal, const Variant& s
             if (utility::required(object->Error()).Number() != 0) raiseBusinessFailure(*object);
             if (!rows && !object->Success()) raiseBusinessFailure(*object);
             std::string text;
-            for (; rows && !rows->Eof(); rows->MoveNext()) text += optionItem(list, *rows, selected);
-            retVal = Variant(text);
+            std::optional<OptionColumns> columns;
+            for (; rows && !rows->Eof(); rows->MoveNext()) {
+                if (!columns) columns.emplace(list, *rows, selected);
+                columns->write(text);
+            }
+            retVal = Variant(std::move(text));
             return object->Success();
         },
         false);

@@ -80,14 +80,22 @@ bool changesAsWritten(FieldType type, const Variant& written, const Variant& hel
     return !written.isNull() && ((written.isString() && !held.isEmpty()) || vb::Compare(written, held) != 0);
 }
 
+// A loaded text as the rule stores it; a column's text (the usual case) is copied once, where it stands.
+Variant columnText(TextRule rule, const Variant& value) {
+    if (!value.isString()) {
+        const std::string text = value.isNull() ? std::string() : vb::CStr(value);
+        return Variant(rule == TextRule::KeepLeading ? text : vb::LTrim(text));
+    }
+    std::string_view text = value.rawString();
+    if (rule == TextRule::TrimLeading) text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
+    return Variant(std::string(text));
+}
+
 }  // namespace
 
 Variant columnValue(const FieldSpec& spec, const Variant& value) {
     switch (spec.type) {
-        case FieldType::Text: {
-            const std::string text = value.isNull() ? std::string() : vb::CStr(value);
-            return Variant(spec.text == TextRule::KeepLeading ? text : vb::LTrim(text));
-        }
+        case FieldType::Text: return columnText(spec.text, value);
         case FieldType::Long: return Variant(Util::NullToLong(value));
         case FieldType::LongFlag: return Variant(std::int32_t{Util::NullToBoolean(value) ? -1 : 0});
         case FieldType::Integer: return Variant(Util::NullToInteger(value));
@@ -175,7 +183,7 @@ void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& c
         const FieldSpec& spec = fields_[i];
         if (spec.column.empty()) continue;
         if (!columns.empty() && std::find(columns.begin(), columns.end(), spec.column) == columns.end()) continue;
-        Variant value = columnValue(spec, row.Collect(Variant(spec.column)));
+        Variant value = columnValue(spec, row.fieldValue(row.fieldIndexByName(spec.column)));
         if (throughWrites) write(i, value);
         else values_[i] = std::move(value);
     }

@@ -5,6 +5,7 @@
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/RowStore.h"
 #include "Testing/TestDatabase.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
@@ -346,6 +347,43 @@ TEST(Recordset, ClosedFabricatedRecordsetKeepsItsFieldsForReopening) {
     rs->Open();
     EXPECT_EQ(rs->RecordCount(), 0);
     EXPECT_EQ(rs->Fields()->Item(Variant("ID"))->Precision(), 5);
+}
+
+// A result may name a column twice (two tables' "Name"): the first of the name is found, whatever the
+// case of the letters, also for names with letters outside ASCII; fields added and removed move the rest.
+TEST(Recordset, FieldsAreFoundByNameWhateverTheCaseTheFirstOfTheName) {
+    RowSet result;
+    for (const char* name : {"ID", "Name", "NAME", "St\u00fcckzahl", "Nam"}) result.fields.push_back({name, adVarWChar});
+    result.rows = RowList(result.fields.size());
+    RowStore store(std::move(result));
+    struct Case {
+        const char* name;
+        int index;
+    };
+    const auto expect = [&](std::initializer_list<Case> cases, const char* when) {
+        for (const Case& c : cases) EXPECT_EQ(store.fieldIndex(c.name), c.index) << c.name << " " << when;
+    };
+    expect({{"ID", 0},
+            {"id", 0},
+            {"name", 1},
+            {"NAME", 1},
+            {"nAmE", 1},
+            {"ST\u00dcCKZAHL", 3},
+            {"st\u00fcckzahl", 3},
+            {"Nam", 4},
+            {"Names", -1},
+            {"I", -1},
+            {"", -1}},
+           "as read");
+    store.addField({"Extra", adInteger});
+    store.removeField(0);
+    expect({{"id", -1}, {"name", 0}, {"nam", 3}, {"EXTRA", 4}}, "after adding Extra and removing ID");
+
+    // The recordset answers the same, and 3265 for a name it lacks.
+    auto rs = numbered(1);
+    EXPECT_EQ(vb::CStr(rs->Collect(Variant("nAmE"))), "Item1");
+    EXPECT_EQ(rs->fieldIndexByName("name"), 1u);
+    EXPECT_EQ(raisedError([&] { rs->fieldIndexByName("Nam"); }), adErrItemNotFound);
 }
 
 }  // namespace
