@@ -1,5 +1,8 @@
 #include "Platform/ado/ConnectionString.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/com/AsciiText.h"
 #include "Platform/com/VbString.h"
@@ -60,7 +63,18 @@ std::string quoted(const std::string& value) {
 
 }  // namespace
 
-ConnectionString::ConnectionString(std::string_view text) {
+ConnectionString::ConnectionString(std::string_view text) : pairs_(parsedOnce(text)) {}
+
+std::shared_ptr<const ConnectionString::Pairs> ConnectionString::parsedOnce(std::string_view text) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Pairs>> parsed;
+    constexpr std::size_t kMostKept = 256;  // past it a text is parsed each time
+    const std::string key(text);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = parsed.find(key); it != parsed.end()) return it->second;
+    }
+    auto pairs = std::make_shared<Pairs>();
     std::size_t i = 0;
     while (i < text.size()) {
         const std::size_t eq = text.find('=', i);
@@ -74,17 +88,25 @@ ConnectionString::ConnectionString(std::string_view text) {
             if (!trim(text.substr(i)).empty()) malformed();
             break;
         }
-        std::string key = trim(text.substr(i, eq - i));
-        if (key.empty()) malformed();
+        std::string name = trim(text.substr(i, eq - i));
+        if (name.empty()) malformed();
         i = eq + 1;
         std::string value = readValue(text, i);
         if (i < text.size()) ++i;  // the ";"
-        pairs_.emplace_back(std::move(key), std::move(value));
+        pairs->emplace_back(std::move(name), std::move(value));
     }
+    std::lock_guard lock(mutex);
+    if (parsed.size() < kMostKept) parsed.try_emplace(key, pairs);
+    return pairs;
+}
+
+const ConnectionString::Pairs& ConnectionString::pairs() const {
+    static const Pairs none;
+    return pairs_ ? *pairs_ : none;
 }
 
 std::optional<std::string> ConnectionString::find(std::initializer_list<std::string_view> keys) const {
-    for (auto it = pairs_.rbegin(); it != pairs_.rend(); ++it)
+    for (auto it = pairs().rbegin(); it != pairs().rend(); ++it)
         for (const auto key : keys)
             if (vb::EqualsText(it->first, key)) return it->second;
     return std::nullopt;
@@ -110,7 +132,7 @@ std::string ConnectionString::formatPair(const std::string& key, const std::stri
 
 std::string ConnectionString::rebuild(bool keepSecrets, bool mask) const {
     std::string out;
-    for (const auto& [key, value] : pairs_) {
+    for (const auto& [key, value] : pairs()) {
         const bool secret = isSecretKey(key);
         if (secret && !keepSecrets) continue;
         out += secret && mask ? key + "=***;" : formatPair(key, value);
@@ -123,7 +145,7 @@ std::string ConnectionString::redacted() const { return rebuild(true, true); }
 std::string ConnectionString::withoutSecrets() const { return rebuild(false, false); }
 
 std::string ConnectionString::scrub(std::string message) const {
-    for (const auto& [key, value] : pairs_) {
+    for (const auto& [key, value] : pairs()) {
         if (!isSecretKey(key) || value.empty()) continue;
         for (std::size_t at = message.find(value); at != std::string::npos; at = message.find(value, at + 3))
             message.replace(at, value.size(), "***");

@@ -3,6 +3,7 @@
 // printed form, log line or error text ever carries a password.
 #pragma once
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ public:
     // The value of the first of the given keys (aliases) that is present; later pairs override earlier ones.
     std::optional<std::string> find(std::initializer_list<std::string_view> keys) const;
     std::string get(std::initializer_list<std::string_view> keys, std::string fallback = "") const;
-    bool empty() const { return pairs_.empty(); }
+    bool empty() const { return pairs().empty(); }
 
     // "SQLite" when no provider is named: the embedded engine is the default.
     std::string provider() const;
@@ -38,9 +39,14 @@ public:
     static std::string formatPair(const std::string& key, const std::string& value);
 
 private:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    // The pairs of a text, parsed once per distinct text: a connection is opened from the same few
+    // strings all the time (every executor call opens one).
+    static std::shared_ptr<const Pairs> parsedOnce(std::string_view text);
+    const Pairs& pairs() const;
     std::string rebuild(bool keepSecrets, bool mask) const;
 
-    std::vector<std::pair<std::string, std::string>> pairs_;
+    std::shared_ptr<const Pairs> pairs_;  // shared by the strings made from the same text
 };
 
 }  // namespace kx::ado

@@ -6,13 +6,16 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -65,11 +68,27 @@ struct Snapshot {
     std::shared_ptr<const RegistryDocument> doc;
 };
 
-// The last version parsed of each registry file.
+// A look at a file made inside a read scope: what it found, when, and how many writes this process
+// had made by then.
+struct Look {
+    std::chrono::steady_clock::time_point at;
+    std::uint64_t writes = 0;
+    std::shared_ptr<const RegistryDocument> doc;
+};
+
+// The last version parsed of each registry file, and the last look a read scope made at it.
 struct Snapshots {
     std::mutex mutex;
     std::map<std::filesystem::path, Snapshot> byFile;
+    std::unordered_map<std::string, Look> lastLook;
 };
+
+// How long a read scope's look at a file stands for the next scope's, on any thread: a change made
+// by hand or by another process reaches the scopes that begin after it at most this late.
+constexpr std::chrono::milliseconds kLookStands{100};
+
+// The writes this process has made to any registry file: one of them makes every earlier look stale.
+std::atomic<std::uint64_t> localWrites{0};
 
 Snapshots& snapshots() {
     static Snapshots cache;
@@ -89,12 +108,30 @@ ScopedVersions& scoped() {
 
 std::shared_ptr<const RegistryDocument> loadChecked(const std::filesystem::path& file);
 
+// A scope's first read of a file: the last scope's look when it is recent and this process has not
+// written since, else a look of its own.
+std::shared_ptr<const RegistryDocument> loadLooked(const std::filesystem::path& file) {
+    auto& cache = snapshots();
+    const auto now = std::chrono::steady_clock::now();
+    const std::uint64_t writes = localWrites.load();
+    {
+        std::lock_guard lock(cache.mutex);
+        const auto it = cache.lastLook.find(file.native());
+        if (it != cache.lastLook.end() && it->second.writes == writes && now - it->second.at < kLookStands)
+            return it->second.doc;
+    }
+    auto doc = loadChecked(file);
+    std::lock_guard lock(cache.mutex);
+    cache.lastLook.insert_or_assign(file.native(), Look{now, writes, doc});
+    return doc;
+}
+
 std::shared_ptr<const RegistryDocument> loadForReading(const std::filesystem::path& file) {
     ScopedVersions& scope = scoped();
     if (scope.depth == 0) return loadChecked(file);
     for (const auto& [name, doc] : scope.byFile)
         if (name == file.native()) return doc;
-    auto doc = loadChecked(file);
+    auto doc = loadLooked(file);
     scope.byFile.emplace_back(file.native(), doc);
     return doc;
 }
@@ -188,6 +225,7 @@ void Registry::modify(const std::function<bool(RegistryDocument&)>& change) {
     if (!change(doc)) return;
     Files::replaceText(file_, doc.format());
     lock.advanceGeneration();
+    ++localWrites;
     forgetScoped(file_);
 }
 

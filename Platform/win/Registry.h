@@ -3,8 +3,8 @@
 // default value, dword:, hex(2): for expandable text, hex: for raw bytes). Key and value names match
 // without regard to case. Every read sees the file as it is now, as the platform's registry is shared by
 // all processes (a version this process has parsed already is not parsed again; inside a
-// RegistryReadScope, below, the version the thread read first); every write takes a lock and replaces
-// the file atomically.
+// RegistryReadScope, below, the version the scope looked at first, at most 100 ms old); every write
+// takes a lock and replaces the file atomically.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -78,7 +78,10 @@ private:
 // that thread take the version read first, and a write from the thread is seen at once. Looking at a
 // file costs a call into the kernel; a web facade call, whose objects the factory creates each after
 // asking the store for a replacement, holds one so that it looks once per call rather than once per
-// object. Every call after it sees every change. Scopes nest; the outermost decides.
+// object. A scope that begins within 100 ms of another scope's look at a file (on any thread) takes
+// what that look found, unless this process has written a registry file since: a write of this
+// process is seen by every scope that begins after it, a change by hand or by another process within
+// 100 ms. Reads outside a scope see every change at once. Scopes nest; the outermost decides.
 class RegistryReadScope {
 public:
     RegistryReadScope();

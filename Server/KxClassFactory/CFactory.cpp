@@ -1,6 +1,8 @@
 #include "Server/KxClassFactory/CFactory.h"
 
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "Platform/com/ClassRegistry.h"
@@ -42,16 +44,35 @@ KX_REGISTER_CLASS("KxClassFactory03.CFactory", CFactory);
 [[maybe_unused]] static const bool kxRegisteredByClassId = registerClass<CFactory>(kCFactoryClassId);
 
 ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&) {
-    std::string component, className;
-    SplitProgID(strProgID, component, className);
-    if (!OwnComponents::contains(component)) return createObject(strProgID);
+    const auto named = namedBy(strProgID);
+    if (!named->own) return createObject(strProgID);
     try {
-        return CreateComponentObject(component, className);
+        return CreateComponentObject(*named);
     } catch (const ComError& e) {
         // The registry names the ProgID it was asked for, which the split upper-cased: show the caller's.
         if (e.number() != vbErrCannotCreateObject || !vb::EqualsText(e.source(), strProgID)) throw;
         throw ComError(e.number(), strProgID, e.description());
     }
+}
+
+// The same few ProgIDs are asked for all the time, and what a text names never changes: each distinct
+// text is worked out once (up to a bound, past which a text is worked out on every call). A text that
+// is no ProgID raises every time and is not kept.
+std::shared_ptr<const CFactory::Named> CFactory::namedBy(const std::string& progId) {
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Named>> known;
+    constexpr std::size_t kMostKept = 4096;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto it = known.find(progId); it != known.end()) return it->second;
+    }
+    auto named = std::make_shared<Named>();
+    SplitProgID(progId, named->component, named->className);
+    named->own = OwnComponents::contains(named->component);
+    if (named->own) named->standardInterface = OwnComponents::standardInterface(named->component, named->className);
+    std::lock_guard lock(mutex);
+    if (known.size() < kMostKept) known.try_emplace(progId, named);
+    return named;
 }
 
 // "KxReq03.Requisition" -> KXREQ, REQUISITION: the component is what stands before the first dot less
@@ -65,16 +86,15 @@ void CFactory::SplitProgID(const std::string& progId, std::string& component, st
 
 // No fallback: a registered replacement that cannot be created or lacks the standard interface
 // fails the call rather than quietly giving the standard class.
-ObjectPtr CFactory::CreateComponentObject(const std::string& component, const std::string& className) {
-    auto [prefix, name] = replacementOf(kExtensionsKey + component, className);
+ObjectPtr CFactory::CreateComponentObject(const Named& named) {
+    auto [prefix, name] = replacementOf(kExtensionsKey + named.component, named.className);
     if (prefix.empty() || name.empty()) {
-        prefix = component + "03";
-        name = className;
+        prefix = named.component + "03";
+        name = named.className;
     }
     ObjectPtr object = createObject(prefix + "." + name);
     // The interface is the one of the class the caller named, not of the replacement's class.
-    const std::string standard = OwnComponents::standardInterface(component, className);
-    if (!standard.empty() && !InterfaceRegistry::instance().implements(object, standard))
+    if (!named.standardInterface.empty() && !InterfaceRegistry::instance().implements(object, named.standardInterface))
         raiseVbError(vbErrTypeMismatch, kSource);
     return object;
 }

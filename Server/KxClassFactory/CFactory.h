@@ -1,7 +1,11 @@
 // The object factory: creates every object of the system by ProgID, and lets an installation replace
 // any listed class of the eleven own components through the registry without any caller changing.
-// It keeps no state: every creation reads the registry afresh.
+// It keeps nothing but what each ProgID's text names (its component, class and standard interface):
+// every creation reads the registry afresh.
 #pragma once
+#include <memory>
+#include <string>
+
 #include "Server/References/KxClassFactory03.h"
 
 namespace kx::classfactory {
@@ -13,8 +17,15 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
+    // What a ProgID's text names: whether its component is one of the own components, and then the
+    // upper-cased component and class and the class's standard interface.
+    struct Named {
+        bool own = false;
+        std::string component, className, standardInterface;
+    };
+    static std::shared_ptr<const Named> namedBy(const std::string& progId);
     static void SplitProgID(const std::string& progId, std::string& component, std::string& className);
-    static ObjectPtr CreateComponentObject(const std::string& component, const std::string& className);
+    static ObjectPtr CreateComponentObject(const Named& named);
 };
 
 }  // namespace kx::classfactory

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 
 #include "Platform/com/Object.h"
 
@@ -29,6 +31,9 @@ private:
 
     std::mutex mutex_;
     std::map<std::string, Check> checks_;  // key: upper-cased name
+    // The answers given so far, by the object's class and the name as asked: a class implements an
+    // interface or not for the life of the process, and the factory asks the same few all the time.
+    std::map<std::pair<std::type_index, std::string>, bool> answers_;
 };
 
 template <class I>

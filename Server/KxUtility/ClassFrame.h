@@ -119,7 +119,8 @@ protected:
 
     template <Outcome outcome = Outcome::Reported, class Body, class Tail, class R = std::invoke_result_t<Body&>>
     R run(std::string_view member, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
-        return runAt<outcome>(location(member), std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
+        return runLocated<outcome>([&] { return location(member); }, std::forward<Body>(body), std::move(failure),
+                                   std::forward<Tail>(tail));
     }
 
     // As run, with the location given whole, for the few operations whose recorded location is not
@@ -131,13 +132,20 @@ protected:
 
     template <Outcome outcome = Outcome::Reported, class Body, class Tail, class R = std::invoke_result_t<Body&>>
     R runAt(const std::string& where, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
+        return runLocated<outcome>([&] { return where; }, std::forward<Body>(body), std::move(failure),
+                                   std::forward<Tail>(tail));
+    }
+
+    // The one failure path; the location is composed only when there is a failure to record.
+    template <Outcome outcome, class Locate, class Body, class Tail, class R = std::invoke_result_t<Body&>>
+    R runLocated(Locate&& locate, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
         try {
             R result = body();
             if constexpr (outcome == Outcome::Reported) success_ = true;
             return result;
         } catch (...) {
             const ComError e = currentError();
-            SetError(where, e.number(), e.description(), e.source());
+            SetError(locate(), e.number(), e.description(), e.source());
             ignoringErrors([&] {
                 if constexpr (outcome != Outcome::Untouched) success_ = false;
                 tail();

@@ -41,10 +41,17 @@ bool IsOracle(const std::string& connectionString) {
     if (!ascii::isAscii(connectionString)) {
         return vb::InStr(vb::UCase(vb::Replace(connectionString, " ", "")), "ORACLE8") > 0;
     }
-    std::string packed;
-    for (const char c : connectionString)
-        if (c != ' ') packed += c;
-    return ascii::upper(packed).find("ORACLE8") != std::string::npos;
+    // "ORACLE8" found in the string read without its blanks and case, without copying it: no proper
+    // beginning of the mark recurs inside it, so a mismatch restarts at the character that broke it.
+    constexpr std::string_view kMark = "ORACLE8";
+    std::size_t matched = 0;
+    for (const char c : connectionString) {
+        if (c == ' ') continue;
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+        matched = upper == kMark[matched] ? matched + 1 : (upper == kMark[0] ? 1 : 0);
+        if (matched == kMark.size()) return true;
+    }
+    return false;
 }
 
 std::string CleanProviderError(const std::string& text) {

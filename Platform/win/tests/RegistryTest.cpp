@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <thread>
@@ -271,6 +272,40 @@ TEST_F(RegistryTest, AReadScopeLooksAtTheFileOnce) {
         EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(1));
     }
     EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(2)) << "the scope has ended";
+}
+
+// A scope that begins soon after another scope's look takes what that look found, on any thread; a
+// write of this process is seen by the next scope at once, a change by hand once the look is 100 ms old.
+TEST_F(RegistryTest, AScopeTakesARecentLookUntilThisProcessWritesOrItAges) {
+    Registry reg;
+    const auto byHand = [&](int value) {
+        writeFile(reg.file(), "Windows Registry Editor Version 5.00\n\n[" + std::string(kPO) +
+                                  "]\n\"Level\"=dword:0000000" + std::to_string(value) + "\n");
+    };
+    const auto inScope = [&] {
+        const RegistryReadScope scope;
+        return reg.read(kPO, "Level");
+    };
+    const auto inScopeElsewhere = [&] {
+        std::optional<RegValue> seen;
+        std::thread([&] { seen = inScope(); }).join();
+        return seen;
+    };
+    byHand(1);
+    const auto looked = std::chrono::steady_clock::now();
+    EXPECT_EQ(inScope(), RegValue::number(1));
+    byHand(2);
+    EXPECT_EQ(reg.read(kPO, "Level"), RegValue::number(2)) << "outside a scope: at once";
+    const auto seen = inScopeElsewhere();
+    if (std::chrono::steady_clock::now() - looked < std::chrono::milliseconds(100)) {
+        EXPECT_EQ(seen, RegValue::number(1)) << "the recent look stands";
+    }
+
+    reg.write(kPO, "Other", RegValue::number(7));
+    EXPECT_EQ(inScopeElsewhere(), RegValue::number(2)) << "this process wrote";
+    byHand(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(110));
+    EXPECT_EQ(inScope(), RegValue::number(3)) << "the look has aged";
 }
 
 TEST_F(RegistryTest, LookupsByNameHoldAcrossDeletions) {

@@ -24,6 +24,11 @@ TEST(Util, OracleTestAndProviderTexts) {
         {"Provider=SQLite;Data Source=data/ordavia.db", false},
         {"Data Source=Zürich oracle 8", true},
         {"Data Source=Zürich Oracle 9", false},
+        {"Data Source=OORACLE8", true},
+        {"Data Source=ORACLORACLE8", true},
+        {"Data Source=xoRaCl e 8", true},
+        {"Data Source=ORACLE", false},
+        {"Data Source=ORACLE 7 8", false},
     };
     for (const auto& c : connections) EXPECT_EQ(Util::IsOracle(c.text), c.oracle) << c.text;
 
