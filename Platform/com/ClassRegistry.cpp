@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <unordered_map>
 
 #include "Platform/com/VbString.h"
 
@@ -13,6 +15,26 @@ namespace kx {
 namespace {
 
 std::string key(std::string_view progId) { return vb::UCase(progId); }
+
+// Moves with every change of the registered classes (add, remove, replace).
+std::atomic<std::uint64_t> classChanges{0};
+
+// The registered classes this thread has found, by the ProgID's text as asked: a creation asks for the
+// same few texts all the time, and matching without regard to case takes a copy of the text. Dropped
+// when the classes change; what a resolver answers is never kept (the files it looks for may come).
+struct FoundClasses {
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::uint64_t changes = 0;
+    std::unordered_map<std::string, ClassRegistry::Constructor, Hash, std::equal_to<>> byText;
+};
+
+FoundClasses& foundClasses() {
+    thread_local FoundClasses found;
+    return found;
+}
 
 // A process runs one program file all its life.
 const std::string& programFolder() {
@@ -41,17 +63,20 @@ ClassRegistry& ClassRegistry::instance() {
 void ClassRegistry::add(std::string_view progId, Constructor constructor) {
     std::lock_guard lock(mutex_);
     classes_[key(progId)] = std::move(constructor);
+    ++classChanges;
 }
 
 void ClassRegistry::remove(std::string_view progId) {
     std::lock_guard lock(mutex_);
     classes_.erase(key(progId));
+    ++classChanges;
 }
 
 ClassRegistry::Constructor ClassRegistry::replace(std::string_view progId, Constructor constructor) {
     std::lock_guard lock(mutex_);
     Constructor& slot = classes_[key(progId)];
     std::swap(slot, constructor);
+    ++classChanges;
     return constructor;
 }
 
@@ -63,8 +88,19 @@ void ClassRegistry::addResolver(Resolver resolver) {
 bool ClassRegistry::isRegistered(std::string_view progId) { return static_cast<bool>(find(progId)); }
 
 ClassRegistry::Constructor ClassRegistry::find(std::string_view progId) {
+    FoundClasses& found = foundClasses();
+    const std::uint64_t changes = classChanges.load();
+    if (found.changes != changes) {
+        found.byText.clear();
+        found.changes = changes;
+    }
+    if (const auto it = found.byText.find(progId); it != found.byText.end()) return it->second;
     std::lock_guard lock(mutex_);
-    if (const auto it = classes_.find(key(progId)); it != classes_.end()) return it->second;
+    if (const auto it = classes_.find(key(progId)); it != classes_.end()) {
+        // Kept under the count read before the lookup: a change since then drops it at the next find.
+        if (found.byText.size() < 256) found.byText.emplace(progId, it->second);
+        return it->second;
+    }
     for (const auto& resolve : resolvers_)
         if (auto c = resolve(progId)) return c;
     return {};
