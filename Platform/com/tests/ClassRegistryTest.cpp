@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,37 @@ TEST(ClassRegistry, UnknownProgIdRaises429NamingIt) {
         EXPECT_EQ(e.source(), "KxNowhere03.Thing");
         EXPECT_EQ(e.description(), "ActiveX component can't create object");
     }
+}
+
+// A thread that has created a class sees a replacement, a removal and a new registration at its next
+// creation, by any spelling, on this thread and on another.
+TEST(ClassRegistry, EveryChangeOfTheClassesReachesTheNextCreation) {
+    struct Named : Object {
+        explicit Named(std::string name) : name(std::move(name)) {}
+        std::string name;
+    };
+    auto& classes = ClassRegistry::instance();
+    const auto made = [](const char* progId) { return std::dynamic_pointer_cast<Named>(createObject(progId))->name; };
+    const auto madeElsewhere = [&](const char* progId) {
+        std::string name;
+        std::thread([&] { name = made(progId); }).join();
+        return name;
+    };
+    const auto maker = [](const char* name) {
+        return [name] { return std::static_pointer_cast<Object>(std::make_shared<Named>(name)); };
+    };
+    classes.add("KxTestMemo03.Thing", maker("first"));
+    EXPECT_EQ(made("KxTestMemo03.Thing"), "first");
+    EXPECT_EQ(madeElsewhere("kxtestmemo03.thing"), "first");
+    classes.replace("KXTESTMEMO03.THING", maker("second"));
+    EXPECT_EQ(made("KxTestMemo03.Thing"), "second");
+    EXPECT_EQ(madeElsewhere("kxtestmemo03.thing"), "second");
+    classes.remove("KxTestMemo03.Thing");
+    EXPECT_FALSE(classes.isRegistered("KxTestMemo03.Thing"));
+    EXPECT_THROW(createObject("kxtestmemo03.thing"), ComError);
+    classes.add("kxtestmemo03.THING", maker("third"));
+    EXPECT_EQ(made("KxTestMemo03.Thing"), "third");
+    classes.remove("KxTestMemo03.Thing");
 }
 
 TEST(ClassRegistry, InterfaceQueryFailsWith13) {
