@@ -66,8 +66,9 @@ std::string quoted(const std::string& value) {
 ConnectionString::ConnectionString(std::string_view text) : pairs_(parsedOnce(text)) {}
 
 std::shared_ptr<const ConnectionString::Pairs> ConnectionString::parsedOnce(std::string_view text) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Pairs>> parsed;
+    // Never destroyed: objects destroyed at exit may still open connections.
+    static auto& mutex = *new std::mutex;
+    static auto& parsed = *new std::unordered_map<std::string, std::shared_ptr<const Pairs>>;
     constexpr std::size_t kMostKept = 256;  // past it a text is parsed each time
     const std::string key(text);
     {

@@ -29,11 +29,18 @@ struct FoundClasses {
     };
     std::uint64_t changes = 0;
     std::unordered_map<std::string, ClassRegistry::Constructor, Hash, std::equal_to<>> byText;
+    ~FoundClasses();
 };
 
-FoundClasses& foundClasses() {
+// Set when the thread's memo is destroyed at its exit: objects destroyed after it still create others.
+thread_local bool foundClassesGone = false;
+
+FoundClasses::~FoundClasses() { foundClassesGone = true; }
+
+// The thread's memo, or none once it is destroyed.
+FoundClasses* foundClasses() {
     thread_local FoundClasses found;
-    return found;
+    return foundClassesGone ? nullptr : &found;
 }
 
 // A process runs one program file all its life.
@@ -88,17 +95,19 @@ void ClassRegistry::addResolver(Resolver resolver) {
 bool ClassRegistry::isRegistered(std::string_view progId) { return static_cast<bool>(find(progId)); }
 
 ClassRegistry::Constructor ClassRegistry::find(std::string_view progId) {
-    FoundClasses& found = foundClasses();
+    FoundClasses* found = foundClasses();
     const std::uint64_t changes = classChanges.load();
-    if (found.changes != changes) {
-        found.byText.clear();
-        found.changes = changes;
+    if (found && found->changes != changes) {
+        found->byText.clear();
+        found->changes = changes;
     }
-    if (const auto it = found.byText.find(progId); it != found.byText.end()) return it->second;
+    if (found) {
+        if (const auto it = found->byText.find(progId); it != found->byText.end()) return it->second;
+    }
     std::lock_guard lock(mutex_);
     if (const auto it = classes_.find(key(progId)); it != classes_.end()) {
         // Kept under the count read before the lookup: a change since then drops it at the next find.
-        if (found.byText.size() < 256) found.byText.emplace(progId, it->second);
+        if (found && found->byText.size() < 256) found->byText.emplace(progId, it->second);
         return it->second;
     }
     for (const auto& resolve : resolvers_)

@@ -59,8 +59,9 @@ ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&)
 // text is worked out once (up to a bound, past which a text is worked out on every call). A text that
 // is no ProgID raises every time and is not kept.
 std::shared_ptr<const CFactory::Named> CFactory::namedBy(const std::string& progId) {
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Named>> known;
+    // Never destroyed: objects destroyed at exit may still create others.
+    static auto& mutex = *new std::mutex;
+    static auto& known = *new std::unordered_map<std::string, std::shared_ptr<const Named>>;
     constexpr std::size_t kMostKept = 4096;
     {
         std::lock_guard lock(mutex);
