@@ -28,6 +28,14 @@ protected:
         return value(std::string("SELECT ") + column + " FROM POItem WHERE POID = ? AND LineNum = ?",
                      {Variant(po_), Variant(number)});
     }
+    // The fixture's order has lines 1 and 2; the long-response cases need it up to `last`.
+    void addOrderLinesUpTo(int last) {
+        sql("INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
+            "CurrencyCode) " +
+                numbers(last) +
+                "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ? AND n.i > 2",
+            {Variant(po_)});
+    }
 };
 
 TEST_P(ResAckAccessTest, AcceptsTheOrderAndItsLinesAsTheyStand) {
@@ -165,11 +173,7 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
 // sent twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks in a later call stores nothing of the response.
 TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     constexpr int kLines = 2105;
-    sql("INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
-        "CurrencyCode) " +
-            numbers(kLines) +
-            "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ? AND n.i > 2",
-        {Variant(po_)});
+    addOrderLinesUpTo(kLines);
     std::vector<ResponseLine> sent;
     for (int i = kLines; i >= 1; --i)
         sent.push_back({std::to_string(i), 4, -static_cast<double>(i % 3), 10 + i / 100.0, i % 2 ? "23" : ""});
@@ -208,11 +212,7 @@ TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
 // call leaves the order as it was.
 TEST_P(ResAckAccessTest, AcceptsALongResponseInSetsAllOrNothing) {
     constexpr int kLines = 2105;
-    sql("INSERT INTO POItem (POID, LineNum, SupplierID, UOMID, OrderQty, BackOrderQty, UnitPrice, ActualPrice, "
-        "CurrencyCode) " +
-            numbers(kLines) +
-            "SELECT p.POID, n.i, p.SupplierID, 'EA', 4, 0, 10, 10, 'USD' FROM n, PO p WHERE p.POID = ? AND n.i > 2",
-        {Variant(po_)});
+    addOrderLinesUpTo(kLines);
     std::vector<ResponseLine> sent;
     for (int i = kLines; i >= 1; --i) sent.push_back({std::to_string(i), 4, -static_cast<double>(i % 3)});
     sent.insert(sent.begin() + 5, ResponseLine{"7", 9, -2.5});
