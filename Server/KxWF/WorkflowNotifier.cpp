@@ -130,6 +130,17 @@ private:
     win::FileLock lock_;
 };
 
+// Within a pass (`memo` set) the value read first for a key; outside one, read every time.
+template <class Memo, class Read>
+typename Memo::mapped_type readOnce(Memo* memo, const typename Memo::key_type& key, Read read) {
+    if (memo) {
+        if (const auto found = memo->find(key); found != memo->end()) return found->second;
+    }
+    auto value = read();
+    if (memo) memo->emplace(key, value);
+    return value;
+}
+
 }  // namespace
 
 WorkflowNotifier::WorkflowNotifier() : ClassFrame({"EmailNotifier", std::string(kWorkflowTitle)}) {}
@@ -297,44 +308,38 @@ void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IAppr
 // The approver's delegate in force gets a copy; no delegation, or one not in force, gives none.
 std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step) {
     const std::pair approver{number(step, "ApproverBorgID"), number(step, "ApproverID")};
-    if (pass_) {
-        if (const auto found = pass_->copies.find(approver); found != pass_->copies.end()) return found->second;
-    }
-    session->setBorgID(approver.first);
-    session->setUserID(approver.second);
-    const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
-    std::string address;
-    if (delegation->GetData(session) && vb::CBool(delegation->Property("IsEffective")))
-        address = text(*delegation, "DelegateeEmail");
-    if (!IsValidEmail(address)) address.clear();
-    if (pass_) pass_->copies.emplace(approver, address);
-    return address;
+    return readOnce(pass_ ? &pass_->copies : nullptr, approver, [&] {
+        session->setBorgID(approver.first);
+        session->setUserID(approver.second);
+        const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
+        std::string address;
+        if (delegation->GetData(session) && vb::CBool(delegation->Property("IsEffective")))
+            address = text(*delegation, "DelegateeEmail");
+        if (!IsValidEmail(address)) address.clear();
+        return address;
+    });
 }
 
 std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IKxSession>& session,
                                                         const std::string& login) {
-    if (pass_) {
-        if (const auto found = pass_->byLogin.find(login); found != pass_->byLogin.end()) return found->second;
-    }
-    const auto user = create<ISysUser>("KxCOM03.SysUser");
-    user->LetProperty("LoginID", Variant(login));
-    if (!user->GetDataByLoginID(session)) {
-        raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
-                     {{Variant(login)}});
-    }
-    if (pass_) pass_->byLogin.emplace(login, user);
-    return user;
+    return readOnce(pass_ ? &pass_->byLogin : nullptr, login, [&] {
+        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        user->LetProperty("LoginID", Variant(login));
+        if (!user->GetDataByLoginID(session)) {
+            raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
+                         {{Variant(login)}});
+        }
+        return user;
+    });
 }
 
 std::shared_ptr<ISysUser> WorkflowNotifier::userById(const std::shared_ptr<IKxSession>& session, std::int32_t id) {
-    if (pass_) {
-        if (const auto found = pass_->byId.find(id); found != pass_->byId.end()) return found->second;
-    }
-    const auto user = create<ISysUser>("KxCOM03.SysUser");
-    user->LetProperty("SysUserID", Variant(id));
-    if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
-    if (pass_) pass_->byId.emplace(id, user);
-    return user;
+    return readOnce(pass_ ? &pass_->byId : nullptr, id, [&] {
+        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        user->LetProperty("SysUserID", Variant(id));
+        if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
+        return user;
+    });
 }
 
 // What the mail sender answers is not looked at: it writes its own failures to the event log.

@@ -20,6 +20,12 @@ using poresack::ResAckAccess;
 
 class ResAckAccessTest : public ResponseTest {
 protected:
+    // One column of one line and the value it should hold.
+    struct LineValue {
+        std::int32_t line;
+        const char* column;
+        std::string expected;
+    };
     std::string line(std::int32_t number, const char* column) {
         return value(std::string("SELECT ") + column + " FROM ReconcilePOItem WHERE POID = ? AND LineNum = ?",
                      {Variant(po_), Variant(number)});
@@ -67,12 +73,7 @@ TEST_P(ResAckAccessTest, StoresAResponseForReconciliation) {
     EXPECT_EQ(orderStatus(), "RECONCILE");
     EXPECT_EQ(value("SELECT SupplierNote FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "Two weeks");
     EXPECT_EQ(value("SELECT OrderError FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "E1");
-    struct Case {
-        std::int32_t line;
-        const char* column;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LineValue cases[] = {
         {1, "OrderQty", "10"},
         {1, "ShippedQty", "10"},
         {1, "BackOrderQty", "2"},
@@ -88,7 +89,7 @@ TEST_P(ResAckAccessTest, StoresAResponseForReconciliation) {
         {2, "PriceErrorID", "0"},
         {2, "QtyErrorID", "0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
+    for (const LineValue& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
 
     // A second response starts the open reconciliation afresh.
     ResAckAccess second;
@@ -181,18 +182,13 @@ TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     ResAckAccess data;
     ASSERT_TRUE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines(sent))) << failure(data);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
-    struct Case {
-        std::int32_t line;
-        const char* column;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LineValue cases[] = {
         {2105, "BackOrderQty", "2"}, {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
         {2105, "PriceErrorID", "23"}, {2104, "PriceErrorID", "0"}, {2001, "ActualPrice", "30.01"},
         {1, "ActualPrice", "10.01"},  {1, "BackOrderQty", "1"},    {7, "ActualPrice", "10.07"},
         {7, "QtyErrorID", "0"},       {7, "UOMID", "BX"},          {7, "SupplierNote", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
+    for (const LineValue& c : cases) EXPECT_EQ(line(c.line, c.column), c.expected) << c.line << " " << c.column;
     EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ? AND ShippedQty = 4 AND OrderQty = 4",
                     {Variant(po_)}),
               std::to_string(kLines));
@@ -219,16 +215,11 @@ TEST_P(ResAckAccessTest, AcceptsALongResponseInSetsAllOrNothing) {
     ResAckAccess data;
     ASSERT_TRUE(data.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-90"), lines(sent))) << failure(data);
     EXPECT_EQ(orderStatus(), "ACCEPTED");
-    struct Case {
-        std::int32_t line;
-        const char* column;
-        std::string expected;
-    };
-    const Case cases[] = {
+    const LineValue cases[] = {
         {2105, "BackOrderQty", "2"}, {2104, "BackOrderQty", "1"}, {2001, "BackOrderQty", "0"},
         {1, "BackOrderQty", "1"},    {7, "BackOrderQty", "1"},    {7, "OrderQty", "4"},
     };
-    for (const Case& c : cases) EXPECT_EQ(orderLine(c.line, c.column), c.expected) << c.line << " " << c.column;
+    for (const LineValue& c : cases) EXPECT_EQ(orderLine(c.line, c.column), c.expected) << c.line << " " << c.column;
 
     sent[2050].line = "9999";
     sent[0].variance = -3;
