@@ -13,6 +13,7 @@
 // and on PostgreSQL how many roads a second eight sessions at once make, each on requisitions of its own.
 #include <benchmark/benchmark.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
@@ -197,6 +198,38 @@ double syncMs(const std::filesystem::path& folder) {
     return median(times);
 }
 
+// Every sync the process makes (the log's at each commit, each mail file's) passes through here, so
+// that a road's syncs are counted and the CPU time spent inside them is told apart from its work: the
+// floor counts a sync once, at the measured sync of this disk, and its work is the CPU time outside
+// the syncs. The executable exports both names (CMakeLists.txt), so the libraries' calls come here.
+struct Syncs {
+    double count = 0, cpuMs = 0, wallMs = 0;
+    Syncs operator-(const Syncs& o) const { return {count - o.count, cpuMs - o.cpuMs, wallMs - o.wallMs}; }
+};
+std::atomic<long> syncCount{0};
+std::atomic<std::int64_t> syncCpuNs{0}, syncWallNs{0};
+
+Syncs syncsSoFar() { return {double(syncCount.load()), syncCpuNs.load() / 1e6, syncWallNs.load() / 1e6}; }
+
+std::int64_t nanoseconds(clockid_t clock) {
+    timespec t{};
+    ::clock_gettime(clock, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+using Sync = int (*)(int);
+
+Sync libraryCall(const char* name) { return reinterpret_cast<Sync>(::dlsym(RTLD_NEXT, name)); }
+
+int timedSync(Sync real, int fd) {
+    const std::int64_t cpu = nanoseconds(CLOCK_THREAD_CPUTIME_ID), wall = nanoseconds(CLOCK_MONOTONIC);
+    const int result = real(fd);
+    syncCpuNs += nanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpu;
+    syncWallNs += nanoseconds(CLOCK_MONOTONIC) - wall;
+    ++syncCount;
+    return result;
+}
+
 double cpuMs() {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -215,20 +248,27 @@ void sqliteFloor(const Tenant& t) {
     auto& s = connection->session();
     const std::string file = vb::CStr(s.scalar("SELECT file FROM pragma_database_list WHERE name = 'main'"));
     const double sync = syncMs(std::filesystem::path(file).parent_path());
-    std::vector<double> wall, work, commits;
+    std::vector<double> wall, cpu, work, commits, syncs, syncWall;
     for (int i = 0; i < kFloorRoads; ++i) {
         s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
-        const double cpu = cpuMs();
+        const double cpuBefore = cpuMs();
+        const Syncs before = syncsSoFar();
         const auto start = std::chrono::steady_clock::now();
         road(sessions);
         wall.push_back(msSince(start));
-        work.push_back(cpuMs() - cpu);
+        const Syncs made = syncsSoFar() - before;
+        cpu.push_back(cpuMs() - cpuBefore);
+        work.push_back(cpu.back() - made.cpuMs);
+        syncs.push_back(made.count);
+        syncWall.push_back(made.wallMs);
         commits.push_back(logCommits(file + "-wal"));
     }
-    const double floor = median(commits) * sync + median(work);
-    std::printf("%s/%ld: road %.1f ms; work (CPU) %.1f ms, %.0f commits x sync %.2f ms: floor %.1f ms; ratio %.2fx\n",
-                t.engine.c_str(), t.history, median(wall), median(work), median(commits), sync, floor,
-                median(wall) / floor);
+    const double floor = median(syncs) * sync + median(work);
+    std::printf(
+        "%s/%ld: road %.1f ms; work (CPU outside syncs) %.1f ms (CPU %.1f ms); %.0f syncs (%.0f commits, the rest "
+        "mail files) x sync %.2f ms (waited in the road: %.1f ms): floor %.1f ms; ratio %.2fx\n",
+        t.engine.c_str(), t.history, median(wall), median(work), median(cpu), median(syncs), median(commits), sync,
+        median(syncWall), floor, median(wall) / floor);
 }
 
 struct ServerLog {
@@ -374,6 +414,16 @@ void registerTenant(Tenant& t) {
 }
 
 }  // namespace
+
+extern "C" int fdatasync(int fd) {
+    static const Sync real = libraryCall("fdatasync");
+    return timedSync(real, fd);
+}
+
+extern "C" int fsync(int fd) {
+    static const Sync real = libraryCall("fsync");
+    return timedSync(real, fd);
+}
 
 int main(int argc, char** argv) {
     const std::vector<long> sizes = historySizes(argc, argv);
