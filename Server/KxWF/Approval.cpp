@@ -214,11 +214,7 @@ void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session) 
 bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
                        const Variant&) {
     return run("GetData", [&] {
-        noRows_ = false;
-        returnCode_ = 0;
-        const auto row = readStep(p_Session, plngReqID, plngSeqNum);
-        if (row) requireStepAccess(p_Session, plngReqID, *row, false);
-        loadStep(p_Session, row);
+        readCheckedStep(p_Session, plngReqID, plngSeqNum);
         auto& lines = utility::required(items_);
         if (!lines.GetList(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")))) {
             if (!lines.NoRows()) utility::raiseFailureOf(lines);
@@ -227,6 +223,22 @@ bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         setDirty(false);
         return true;
     });
+}
+
+bool Approval::GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    return run("GetData", [&] {
+        readCheckedStep(session, reqId, seqNum);
+        setDirty(false);
+        return true;
+    });
+}
+
+void Approval::readCheckedStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    noRows_ = false;
+    returnCode_ = 0;
+    const auto row = readStep(session, reqId, seqNum);
+    if (row) requireStepAccess(session, reqId, *row, false);
+    loadStep(session, row);
 }
 
 void Approval::loadStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& row) {

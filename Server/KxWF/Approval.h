@@ -49,6 +49,9 @@ public:
     // loads it but without its lines (12005 when there was none): for the workflow mail of a pass about
     // the step it was just allowed to change, which asks and reads nothing again.
     bool loadCheckedStep(const std::shared_ptr<IKxSession>& session);
+    // GetData without the step's lines: the same access question, row and errors, for the workflow
+    // mail, which shows no lines.
+    bool GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
 
 private:
     struct Required {
@@ -71,6 +74,7 @@ private:
                                              std::int32_t seqNum);
     // The row's values into the record (12005 without one), the amount cleared.
     void loadStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& row);
+    void readCheckedStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     // A step the record writes never names the requisition's requisitioner as its approver.
     void requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session);
     // A new step is written by whoever may write the chain (ChainAccess); one stored already decided

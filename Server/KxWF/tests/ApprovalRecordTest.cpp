@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "Platform/com/Vb.h"
+#include "Server/KxWF/Approval.h"
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/RaisedError.h"
@@ -103,6 +105,39 @@ TEST_P(ApprovalRecordTest, AStepIsLoadedWithItsNamesAndLines) {
     EXPECT_EQ(other->ReturnCode(), 1);
     EXPECT_EQ(other->Error()->Number(), vbObjectError + 12005);
     EXPECT_EQ(other->Error()->Location(), "Approval::GetData ");
+}
+
+// The mail's read of a step: GetData's access question, row, errors and location, without the lines.
+TEST_P(ApprovalRecordTest, TheStepReadForAMailIsGetDataWithoutItsLines) {
+    addStep({1, 0, 2, 1, 0}, demo_);
+    addStep({2, 1, 0, 1, 0});
+    sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 4)", {Variant(kReq)});
+    const std::int32_t outsider = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
+    struct Case {
+        const char* what;
+        std::int32_t user, seq;
+        bool reads;
+    };
+    for (const Case& c : {Case{"a step with a line", demo_, 1, true}, Case{"a step without lines", demo_, 2, true},
+                          Case{"no such step", demo_, 9, false}, Case{"a user outside the chain", outsider, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        session_->setUserID(c.user);
+        auto full = make<IApproval>("KxWF03.Approval");
+        auto bare = std::make_shared<wf::Approval>();
+        const bool read = full->GetData(session_, kReq, c.seq);
+        EXPECT_EQ(read, c.reads);
+        EXPECT_EQ(bare->GetStepData(session_, kReq, c.seq), read);
+        EXPECT_EQ(bare->NoRows(), full->NoRows());
+        EXPECT_EQ(bare->Error()->Number(), full->Error()->Number());
+        EXPECT_EQ(bare->Error()->Location(), full->Error()->Location());
+        EXPECT_EQ(bare->Error()->Description(), full->Error()->Description());
+        EXPECT_EQ(bare->IsDirty(), full->IsDirty());
+        for (const char* name : {"ApproverName", "ApprovalStatusDesc", "Comments", "ApproverNotify", "NextSeqNum"})
+            EXPECT_EQ(vb::CStr(bare->Property(name)), vb::CStr(full->Property(name))) << name;
+        EXPECT_EQ(bare->ApprovalItems()->Count(), 0) << "no lines read";
+        if (read) EXPECT_EQ(bare->ReturnCode(), 0);
+        else EXPECT_EQ(bare->ReturnCode(), full->ReturnCode());
+    }
 }
 
 TEST_P(ApprovalRecordTest, TheReviewersViewTakesTheSessionsOrganizationForTheApprover) {
