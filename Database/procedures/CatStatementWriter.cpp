@@ -309,6 +309,39 @@ std::string CatStatementWriter::sortOrder(std::int32_t value) const {
     }
 }
 
+// The list's columns of the part, its supplier, manufacturer and commodity, in the list's order; read
+// back by name from a walk that carries them (`carried`).
+std::string CatStatementWriter::partColumns(bool carried) const {
+    const std::string nf = d_.NullFunction();
+    const std::pair<const char*, std::string> fields[] = {
+        {"PartID", "pi.PartID"},
+        {"UnitOfMeasure", "pi.UnitOfMeasure"},
+        {"CommodityID", "pi.CommodityID"},
+        {"CommodityName", nf + "(c.Alias, c.Description)"},
+        {"MaterialGroup", "pi.MaterialGroup"},
+        {"SupplierName", "s.Name"},
+        {"SupplierID", "ba.SupplierID"},
+        {"SupplierPartNum", "pi.SupplierPartNum"},
+        {"SupplierPartNumExt", "pi.SupplierPartNumExt"},
+        {"BuyerPartNum", nf + "(" + makeBuyerPartNumColumn() + ", pi.BuyerPartNum)"},
+        {"MfrName", "m.Name"},
+        {"MfrPartNum", "pi.MfrPartNum"}};
+    std::string text;
+    for (const auto& [name, expression] : fields)
+        text += (carried ? "price." + std::string(name) : expression) + " as " + name + ", ";
+    return text;
+}
+
+// The list's columns of the price and the description, up to Rank.
+std::string CatStatementWriter::pricedColumns(const std::string& displayPrice, const std::string& displayCurrency,
+                                              const std::string& description, const std::string& langCode) {
+    const std::string display = quotedParam("DisplayCurrency", displayCurrency);
+    const std::string lang = quotedParam("LangCode", langCode);
+    return displayPrice + "as DisplayUnitPrice, " + display +
+           " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as ActualCurrencyCode, " +
+           description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, ";
+}
+
 std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
                                                     std::string conditions, std::string rank,
                                                     std::int32_t sortOrderValue, const std::string& currency1,
@@ -320,7 +353,6 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
         pagePrices.empty() ? makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false,
                                             commodityRange, 0)
                            : pagePrices;
-    const std::string buyerPartNum = makeBuyerPartNumColumn();
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
 
@@ -337,19 +369,8 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
         "ba.SupplierID and price.PartID = pi.PartID and " +
         outerConditions(organization);
 
-    const std::string nf = d_.NullFunction();
-    const std::string display = quotedParam("DisplayCurrency", displayCurrency);
-    const std::string lang = quotedParam("LangCode", langCode);
-    const std::string select =
-        "pi.PartID as PartID, pi.UnitOfMeasure as UnitOfMeasure, pi.CommodityID as CommodityID, " + nf +
-        "(c.Alias, c.Description) as CommodityName, pi.MaterialGroup as MaterialGroup, s.Name as SupplierName, "
-        "ba.SupplierID as SupplierID, pi.SupplierPartNum as SupplierPartNum, pi.SupplierPartNumExt as "
-        "SupplierPartNumExt, " +
-        nf + "(" + buyerPartNum +
-        ", pi.BuyerPartNum) as BuyerPartNum, m.Name as MfrName, pi.MfrPartNum as MfrPartNum, " + displayPrice +
-        "as DisplayUnitPrice, " + display +
-        " as DisplayCurrencyCode, price.UnitPrice as ActualUnitPrice, price.CurrencyCode as ActualCurrencyCode, " +
-        description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, pi.PartBaseID ";
+    const std::string select = partColumns(false) + pricedColumns(displayPrice, displayCurrency, description, langCode) +
+                               "pi.PartBaseID ";
     return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
            where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
 }
@@ -384,32 +405,63 @@ std::string CatStatementWriter::makePageParts(std::int32_t organization, const s
            walkedPage() + ") page)) ";
 }
 
-// The walk joins each description row to every price row of its part that qualifies (a row whose part
-// has none is passed over by that look-up), then to the part and its listing, and groups the rows of
-// one description and part, in page order, so it stops after the page; each group carries its part's
-// price row as the price table computes it (the lowest price, the highest rank, the first currency: the
-// same over the rows of any group of the part). The list then reads the page's parts with their prices
-// from the walk instead of pricing them again. "cross join" keeps SQLite walking the descriptions
-// first, whatever it guesses of the bound values.
+// The list then reads the page's parts with their prices from the walk instead of pricing them again.
 std::string CatStatementWriter::makePagePrices(std::int32_t organization, std::string fromList, std::string hints,
                                                std::string conditions, std::string rank, const std::string& currency1,
                                                const std::string& currency2, const std::string& langCode,
                                                const std::string& commodityRange, std::int32_t ownSupplier) {
+    return "(select distinct PartID, UnitPrice, Rank, CurrencyCode from (select pdk.ShortDesc, pdk.PartID as PartID, " +
+           walkedPrices() +
+           walk(organization, fromList, hints, conditions, rank, currency1, currency2, langCode, commodityRange,
+                ownSupplier) +
+           ") page) ";
+}
+
+// When no supplier has two accounts at the organization, a group of the walk (a description and its
+// part) is one row of the list: the part, its listing and its account are one row each, and the
+// description is the one the list shows. The walk then carries every column of the list and is the
+// whole statement, instead of the list reading the page's parts, their listing and descriptions again.
+std::string CatStatementWriter::makeWalkedPage(std::int32_t organization, std::string fromList, std::string hints,
+                                               std::string conditions, std::string rank, const std::string& currency1,
+                                               const std::string& currency2, const std::string& displayCurrency,
+                                               const std::string& langCode, const std::string& commodityRange,
+                                               std::int32_t ownSupplier) {
+    const std::string page =
+        "(select pdk.ShortDesc as ShortDesc, " + walkedPrices() + ", " + partColumns(false) + "pi.PartBaseID as PartBaseID " +
+        walk(organization, fromList, hints, conditions, rank, currency1, currency2, langCode, commodityRange,
+             ownSupplier) +
+        ") price ";
+    const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
+    return "select " + partColumns(true) + pricedColumns(displayPrice, displayCurrency, "price.ShortDesc ", langCode) +
+           "price.PartBaseID from " + page + sortOrder(1) + d_.LimitClause(settings_.searchMaxRecords);
+}
+
+// A walked group's price row, as the price table computes it (the lowest price, the highest rank, the
+// first currency: the same over the rows of any group of the part).
+std::string CatStatementWriter::walkedPrices() {
+    return "min(p.UnitPrice) as UnitPrice, max(p.Rank) as Rank, min(p.CurrencyCode) as CurrencyCode ";
+}
+
+// The walk joins each description row to every price row of its part that qualifies (a row whose part
+// has none is passed over by that look-up), then to the part and its listing, and groups the rows of
+// one description and part, in page order, so it stops after the page. "cross join" keeps SQLite
+// walking the descriptions first, whatever it guesses of the bound values.
+std::string CatStatementWriter::walk(std::int32_t organization, std::string& fromList, std::string& hints,
+                                     std::string& conditions, std::string& rank, const std::string& currency1,
+                                     const std::string& currency2, const std::string& langCode,
+                                     const std::string& commodityRange, std::int32_t ownSupplier) {
     const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string described = walkedDescriptions(langCode, ownSupplier);
     const std::string prices = priceTable(std::to_string(organization), fromList, hints, conditions, rank, currency1,
                                           currency2, true, PriceRows::Each, commodityRange, 0);
-    return "(select distinct PartID, UnitPrice, Rank, CurrencyCode from (select pdk.ShortDesc, pdk.PartID as PartID, "
-           "min(p.UnitPrice) as UnitPrice, max(p.Rank) as Rank, min(p.CurrencyCode) as CurrencyCode from "
-           "Cat_PartDesc pdk cross join " +
-           prices +
+    return "from Cat_PartDesc pdk cross join " + prices +
            "p cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross "
            "join Commodity c where " +
            described +
            "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
            "s.SupplierID = ba.SupplierID and " +
            outerConditions(organization) + " and pdk.ShortDesc = " + description +
-           "and p.PartID = pdk.PartID group by pdk.ShortDesc, pdk.PartID " + walkedPage() + ") page) ";
+           "and p.PartID = pdk.PartID group by pdk.ShortDesc, pdk.PartID " + walkedPage();
 }
 
 // PostgreSQL plans a join of the walk's tables over every part, and joins a sub-query's small tables
@@ -449,15 +501,18 @@ std::string CatStatementWriter::walkTests(std::int32_t organization, const std::
 // The prices are counted whether current or not: the count then reads the index of the conditions alone
 // (a supplier's or a commodity range's), not the thousands of price rows it finds, which took longer
 // than the walk the count decides on.
-std::string CatStatementWriter::pageFirstProbe(const std::string& langCode, const std::string& priceConditions,
-                                               std::int32_t enough) {
+std::string CatStatementWriter::pageFirstProbe(std::int32_t organization, const std::string& langCode,
+                                               const std::string& priceConditions, std::int32_t enough) {
     const std::string lang = quotedParam("LangCode", langCode);
     return "select case when exists (select 1 from Cat_PartDescCoverage every, Cat_PartDescCoverage lang where "
            "every.LangKey = '' and (lang.LangKey = lower(" +
            lang + ") or lang.LangKey = lower(" + defaultLanguageLiteral() +
            ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where 1 = 1 " +
            priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) +
-           " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0) ";
+           " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0), (select count(*) from "
+           "(select 1 from Cat_BorgAccount where BorgID = " +
+           numberParam("BorgID", organization) + " group by SupplierID having count(*) > 1 " + d_.LimitClause(1) +
+           ") shared) ";
 }
 
 void CatStatementWriter::addPartInfo(std::string& fromList, std::string& hints, bool& added) const {

@@ -60,7 +60,7 @@ public:
     // The walk sees every part only when no part lacks a description in the language or the default
     // language: pageFirstProbe tells (1 or 0), together with whether at least `enough` prices, current or
     // not, meet the price conditions given (a search that meets few is quicker priced part by part). Its values:
-    // LangCode, SupplierID, LNum, RNum. The probe's second column is 1 while every price names its
+    // LangCode, SupplierID, LNum, RNum, BorgID. The probe's second column is 1 while every price names its
     // part's supplier: a search by supplier then walks only that supplier's descriptions (ownSupplier;
     // 0 walks them all). On PostgreSQL the page is a condition on price.PartID the search adds to its
     // price table (makePageParts); on SQLite it is the page's price table itself (makePagePrices), which
@@ -72,7 +72,15 @@ public:
                                std::string conditions, std::string rank, const std::string& currency1,
                                const std::string& currency2, const std::string& langCode,
                                const std::string& commodityRange, std::int32_t ownSupplier);
-    std::string pageFirstProbe(const std::string& langCode, const std::string& priceConditions, std::int32_t enough);
+    // On SQLite while no supplier has two accounts at the organization (the probe's third column is 0),
+    // the walk carries every column of the list and is the whole statement (sort by description).
+    std::string makeWalkedPage(std::int32_t organization, std::string fromList, std::string hints,
+                               std::string conditions, std::string rank, const std::string& currency1,
+                               const std::string& currency2, const std::string& displayCurrency,
+                               const std::string& langCode, const std::string& commodityRange,
+                               std::int32_t ownSupplier);
+    std::string pageFirstProbe(std::int32_t organization, const std::string& langCode,
+                               const std::string& priceConditions, std::int32_t enough);
 
     std::int32_t executionMode() const { return mode_; }
 
@@ -89,6 +97,13 @@ private:
                                 const std::string& commodityRange);
     std::string walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier);
     std::string walkedPage() const;
+    static std::string walkedPrices();
+    std::string walk(std::int32_t organization, std::string& fromList, std::string& hints, std::string& conditions,
+                     std::string& rank, const std::string& currency1, const std::string& currency2,
+                     const std::string& langCode, const std::string& commodityRange, std::int32_t ownSupplier);
+    std::string partColumns(bool carried) const;
+    std::string pricedColumns(const std::string& displayPrice, const std::string& displayCurrency,
+                              const std::string& description, const std::string& langCode);
     std::string walkTests(std::int32_t organization, const std::string& conditions, const std::string& currency1,
                           const std::string& currency2, const std::string& description,
                           const std::string& commodityRange);

@@ -225,19 +225,21 @@ std::int32_t PartSearch::getMfrID(const std::string& nameCondition, const std::s
 // thousand; below this many prices it is quicker to price them all than to walk the descriptions.
 constexpr std::int32_t kPageFirstPrices = 5000;
 
-bool PartSearch::pageFirstPays(db::CatStatementWriter& w, const std::string& lang, std::int32_t supplierID,
-                               std::int32_t lNum, std::int32_t rNum, bool subtree, bool& ownSuppliers) {
+bool PartSearch::pageFirstPays(db::CatStatementWriter& w, std::int32_t borg, const std::string& lang,
+                               std::int32_t supplierID, std::int32_t lNum, std::int32_t rNum, bool subtree,
+                               PageWalk& walk) {
     std::string conditions;
     if (supplierID > 0) conditions += "and price.SupplierID = " + w.numberParam("SupplierID", supplierID) + " ";
     if (subtree)
         conditions += "and price.LNum >= " + w.numberParam("LNum", lNum) +
                       " and price.LNum <= " + w.numberParam("RNum", rNum) + " ";
-    const auto rows = runLookup({w.pageFirstProbe(lang, conditions, kPageFirstPrices),
-                                 "@LangCode nvarchar(3), @SupplierID int, @LNum int, @RNum int",
-                                 {Variant(lang), Variant(supplierID), Variant(lNum), Variant(rNum)},
+    const auto rows = runLookup({w.pageFirstProbe(borg, lang, conditions, kPageFirstPrices),
+                                 "@LangCode nvarchar(3), @SupplierID int, @LNum int, @RNum int, @BorgID int",
+                                 {Variant(lang), Variant(supplierID), Variant(lNum), Variant(rNum), Variant(borg)},
                                  {}});
     if (!rows || rows->Eof()) return false;
-    ownSuppliers = vb::CLng(rows->Collect(Variant(1))) == 1;
+    walk.ownSuppliers = vb::CLng(rows->Collect(Variant(1))) == 1;
+    walk.oneAccountEach = vb::CLng(rows->Collect(Variant(2))) == 0;
     return vb::CLng(rows->Collect(Variant(0))) == 1;
 }
 
@@ -406,22 +408,26 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
 
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
-        bool ownSuppliers = false;
+        PageWalk walk;
         const bool pageFirst = ci.IsEmbeddedKind() && onlyPriceCriteria &&
                                db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
-                               pageFirstPays(w, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum,
-                                             p_lCommodityID > 0, ownSuppliers);
+                               pageFirstPays(w, borg, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum,
+                                             p_lCommodityID > 0, walk);
         // A supplier's parts are walked within the supplier while every price names its part's supplier.
-        const std::int32_t ownSupplier = ownSuppliers ? supplierID : 0;
+        const std::int32_t ownSupplier = walk.ownSuppliers ? supplierID : 0;
+        const bool sqlite = ci.DbmsType() == db::kCatSQLite;
         std::string pagePrices;
         if (pageFirst && ci.DbmsType() == db::kCatPostgreSQL)
             price += w.makePageParts(borg, price + join, cur1, cur2, lang, range, ownSupplier);
-        else if (pageFirst)
+        else if (pageFirst && !walk.oneAccountEach)
             pagePrices = w.makePagePrices(borg, from, hints, price + join, rank, cur1, cur2, lang, range, ownSupplier);
 
         Statement statement;
-        statement.text = w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display,
-                                               lang, range, pagePrices);
+        statement.text = pageFirst && sqlite && walk.oneAccountEach
+                             ? w.makeWalkedPage(borg, from, hints, price + join, rank, cur1, cur2, display, lang,
+                                                range, ownSupplier)
+                             : w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2,
+                                                     display, lang, range, pagePrices);
         statement.declarations = kListPartsDeclarations;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),

@@ -108,10 +108,15 @@ private:
 
     void getCommodityRange(db::CatStatementWriter& w, std::int32_t commodityID, std::int32_t& lNum, std::int32_t& rNum);
     std::int32_t getSupplierID(const std::string& nameCondition, const std::string& supplierName);
-    // Whether the first page is quicker found by walking the descriptions (SQLite and PostgreSQL);
-    // ownSuppliers tells whether every price names its part's supplier.
-    bool pageFirstPays(db::CatStatementWriter& w, const std::string& lang, std::int32_t supplierID, std::int32_t lNum,
-                       std::int32_t rNum, bool subtree, bool& ownSuppliers);
+    // What the probe tells of the walk: every price names its part's supplier (ownSuppliers), and no
+    // supplier has two accounts at the organization (oneAccountEach).
+    struct PageWalk {
+        bool ownSuppliers = false;
+        bool oneAccountEach = false;
+    };
+    // Whether the first page is quicker found by walking the descriptions (SQLite and PostgreSQL).
+    bool pageFirstPays(db::CatStatementWriter& w, std::int32_t borg, const std::string& lang, std::int32_t supplierID,
+                       std::int32_t lNum, std::int32_t rNum, bool subtree, PageWalk& walk);
     std::int32_t getMfrID(const std::string& nameCondition, const std::string& manufacturerName);
     // The caller's organization when it is the session's or within the user's read scope, else the session's.
     std::int32_t organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested);

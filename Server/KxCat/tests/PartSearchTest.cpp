@@ -697,6 +697,33 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     EXPECT_TRUE(startsWith(walked[8], "900009 AAA 0009 ")) << "nor one whose commodity is gone";
     EXPECT_EQ(walked[10], "900010 AAA 0010 0.5") << "the lowest price";
     EXPECT_EQ(walked[12], "900011 AAA 0011 9") << "the price in the first currency";
+    // With one account per supplier the walk carries every column and is the whole statement (SQLite),
+    // and the page is still the priced page, column for column.
+    const auto everyColumn = [&](const Criteria& c) {
+        auto rows = list(c);
+        std::vector<std::string> shown;
+        for (; rows && !rows->Eof(); rows->MoveNext()) {
+            std::string row;
+            for (std::size_t i = 0; i < rows->fieldCount(); ++i) {
+                const Variant value = rows->fieldValue(i);
+                row += (value.isNull() ? "-" : vb::CStr(value)) + "|";
+            }
+            shown.push_back(row);
+        }
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        return shown;
+    };
+    sql("DELETE FROM Cat_BorgAccount WHERE SupplierAccountID = 20003");
+    const auto carried = everyColumn(all);
+    if (GetParam() == Engine::SQLite) {
+        EXPECT_NE(search_->LastQueryString().find("from (select pdk.ShortDesc as ShortDesc, "), std::string::npos)
+            << search_->LastQueryString();
+    }
+    EXPECT_EQ(carried, everyColumn(supplierA));
+    ASSERT_EQ(carried.size(), 20u);
+    EXPECT_TRUE(startsWith(carried[1], "900002|")) << "one account: one row";
+    sql("INSERT INTO Cat_BorgAccount (BorgID, SupplierID, SupplierAccountID, BuyerCatID) VALUES (?, 20001, 20003, 0)",
+        {Variant(borg_)});
     // A part described only in French has no English description: it comes first, and is not missed.
     sql("INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure) SELECT "
         "906001, 906001, 20001, MfrID, CommodityID, LNum, 'EA' FROM Cat_PartInfo WHERE PartID = 900001");
