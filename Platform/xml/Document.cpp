@@ -22,16 +22,17 @@ bool Document::accept(ParseOutcome outcome) {
 bool Document::load(const std::string& path) {
     const AllowedFolders::Resolution place = folders_.resolve(path);
     if (place.code != 0) return accept(ParseOutcome{nullptr, ParseErrorInfo{place.code, path, place.reason, 0, 0, {}}});
-    return accept(SafeParser(limits_).parseFile(place.file));
+    return accept(SafeParser(limits_).readOnlyTree().parseFile(place.file));
 }
 
-bool Document::loadXML(const std::string& text) { return accept(SafeParser(limits_).parseText(text)); }
+bool Document::loadXML(const std::string& text) { return accept(SafeParser(limits_).readOnlyTree().parseText(text)); }
+
+NodeRef Document::root() const { return tree_ ? NodeRef(xmlDocGetRootElement(tree_.get())) : NodeRef(); }
 
 ObjectPtr Document::documentElement() const {
-    if (!tree_) return nullptr;
-    xmlNode* root = xmlDocGetRootElement(tree_.get());
-    if (!root) return nullptr;
-    return std::make_shared<Node>(tree_, root);
+    const NodeRef element = root();
+    if (!element) return nullptr;
+    return std::make_shared<Node>(tree_, element.get());
 }
 
 std::string Document::transformNode(const std::shared_ptr<Document>& styleSheet) const {

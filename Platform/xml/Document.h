@@ -14,6 +14,7 @@
 #include "Platform/com/Object.h"
 #include "Platform/xml/AllowedFolders.h"
 #include "Platform/xml/Node.h"
+#include "Platform/xml/NodeRef.h"
 #include "Platform/xml/ParseError.h"
 #include "Platform/xml/ParseLimits.h"
 
@@ -44,6 +45,9 @@ public:
     std::string url() const { return error_.url; }
     // Nothing when no document is loaded.
     ObjectPtr documentElement() const;
+    // The same for readers in this process, walked without calls by name: empty when nothing is
+    // loaded, valid until the next load or the end of this document.
+    NodeRef root() const;
     // The result of the style sheet over this document as UTF-8 text, whatever its xsl:output says.
     // Raises xmlErrTransformFailed with the processor's messages when it fails.
     std::string transformNode(const std::shared_ptr<Document>& styleSheet) const;

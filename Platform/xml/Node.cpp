@@ -5,50 +5,9 @@
 #include "Platform/com/ComError.h"
 #include "Platform/xml/NamedNodeMap.h"
 #include "Platform/xml/NodeList.h"
+#include "Platform/xml/NodeRef.h"
 
 namespace kx::xml {
-namespace {
-
-std::string toString(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
-
-std::string qualifiedName(const xmlNode* node) {
-    const std::string name = toString(node->name);
-    if (!node->ns || !node->ns->prefix) return name;
-    return toString(node->ns->prefix) + ":" + name;
-}
-
-std::string contentOf(xmlNode* node) {
-    xmlChar* content = xmlNodeGetContent(node);
-    std::string text = toString(content);
-    xmlFree(content);
-    return text;
-}
-
-// The text and CDATA below an element, in document order, without recursion: depth is bounded by
-// the parser, but a walk should not depend on that.
-std::string elementText(const xmlNode* element) {
-    std::string text;
-    const xmlNode* node = element->children;
-    while (node) {
-        if ((node->type == XML_TEXT_NODE && !isIgnorableBlank(node)) || node->type == XML_CDATA_SECTION_NODE)
-            text += toString(node->content);
-        if (node->type == XML_ELEMENT_NODE && node->children) {
-            node = node->children;
-            continue;
-        }
-        while (node != element && !node->next) node = node->parent;
-        if (node == element) break;
-        node = node->next;
-    }
-    return text;
-}
-
-}  // namespace
-
-bool isIgnorableBlank(const _xmlNode* node) {
-    if (node->type != XML_TEXT_NODE || !xmlIsBlankNode(const_cast<xmlNode*>(node))) return false;
-    return !node->parent || xmlNodeGetSpacePreserve(node->parent) != 1;
-}
 
 std::string Node::nodeName() const {
     switch (node_->type) {
@@ -61,16 +20,10 @@ std::string Node::nodeName() const {
 
 std::int32_t Node::nodeType() const { return static_cast<std::int32_t>(node_->type); }
 
-std::string Node::text() const {
-    if (node_->type == XML_ELEMENT_NODE) return elementText(node_);
-    return contentOf(node_);
-}
+std::string Node::text() const { return NodeRef(node_).text(); }
 
 std::shared_ptr<NodeList> Node::childNodes() const {
-    std::vector<xmlNode*> children;
-    for (xmlNode* child = node_->children; child; child = child->next)
-        if (!isIgnorableBlank(child)) children.push_back(child);
-    return std::make_shared<NodeList>(document_, std::move(children));
+    return std::make_shared<NodeList>(document_, NodeRef(node_).children());
 }
 
 ObjectPtr Node::attributes() const {
@@ -84,10 +37,9 @@ ObjectPtr Node::attributes() const {
 ObjectPtr Node::selectSingleNode(const std::string& name) const {
     if (xmlValidateQName(BAD_CAST name.c_str(), 0) != 0)
         raiseError(vbErrInvalidCall, "IXMLDOMNode", "selectSingleNode takes the name of a child element only.");
-    for (xmlNode* child = node_->children; child; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && qualifiedName(child) == name)
-            return std::make_shared<Node>(document_, child);
-    return nullptr;
+    const NodeRef child = NodeRef(node_).child(name);
+    if (!child) return nullptr;
+    return std::make_shared<Node>(document_, child.get());
 }
 
 const DispatchTable& Node::dispatchTable() const {

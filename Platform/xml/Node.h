@@ -56,7 +56,4 @@ private:
     _xmlNode* node_;
 };
 
-// True for a text node of white space only outside xml:space="preserve": no node for a reader.
-bool isIgnorableBlank(const _xmlNode* node);
-
 }  // namespace kx::xml

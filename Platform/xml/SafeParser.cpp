@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -117,27 +118,28 @@ void onStartElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, 
     xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
 }
 
+// Line and column (1-based) of a byte of the document.
+std::pair<int, int> placeOf(std::string_view b, std::size_t at) {
+    const std::string_view before = b.substr(0, at);
+    const auto breaks = std::count(before.begin(), before.end(), '\n');
+    const std::size_t lastBreak = before.rfind('\n');
+    const std::size_t lineStart = lastBreak == std::string_view::npos ? 0 : lastBreak + 1;
+    return {static_cast<int>(breaks) + 1, static_cast<int>(at - lineStart) + 1};
+}
+
 // Where the first start tag with more than max attributes is (line, column), found in one pass over the
 // bytes before libxml2 reads them: libxml2's own check of a tag's attributes is quadratic, and it has
 // spent that time before any callback could refuse the element. Counts the "=" of a start tag outside
-// its quoted values; skips comments, CDATA sections, processing instructions and the DOCTYPE.
+// its quoted values; skips comments, CDATA sections, processing instructions and the DOCTYPE. Text
+// between tags is passed over whole; the place is worked out only for a tag refused.
 std::optional<std::pair<int, int>> crowdedElement(std::string_view b, int max) {
-    int line = 1;
-    std::size_t i = 0, lineStart = 0;
-    auto advanceTo = [&](std::size_t stop) {
-        for (; i < stop && i < b.size(); ++i)
-            if (b[i] == '\n') ++line, lineStart = i + 1;
-    };
+    std::size_t i = 0;
     auto skipPast = [&](std::string_view end) {
         const auto at = b.find(end, i);
-        advanceTo(at == std::string_view::npos ? b.size() : at + end.size());
+        i = at == std::string_view::npos ? b.size() : at + end.size();
     };
     auto startsHere = [&](std::string_view s) { return b.substr(i, s.size()) == s; };
-    while (i < b.size()) {
-        if (b[i] != '<') {
-            advanceTo(i + 1);
-            continue;
-        }
+    while ((i = b.find('<', i)) != std::string_view::npos) {
         if (startsHere("<!--")) skipPast("-->");
         else if (startsHere("<![CDATA[")) skipPast("]]>");
         else if (startsHere("<?")) skipPast("?>");
@@ -145,35 +147,30 @@ std::optional<std::pair<int, int>> crowdedElement(std::string_view b, int max) {
             // A DOCTYPE with its internal subset: its own comments, quoted texts and brackets.
             int depth = 0;
             char quote = 0;
-            advanceTo(i + 2);
-            while (i < b.size()) {
+            for (i += 2; i < b.size(); ++i) {
                 const char c = b[i];
                 if (quote) quote = c == quote ? 0 : quote;
                 else if (startsHere("<!--")) {
                     skipPast("-->");
-                    continue;
+                    --i;
                 } else if (c == '"' || c == '\'') quote = c;
                 else if (c == '[') ++depth;
                 else if (c == ']') --depth;
-                else if (c == '>' && depth <= 0) {
-                    advanceTo(i + 1);
-                    break;
-                }
-                advanceTo(i + 1);
+                else if (c == '>' && depth <= 0) break;
             }
+            i = std::min(i + 1, b.size());
         } else {
-            const std::pair<int, int> place{line, static_cast<int>(i - lineStart) + 1};
+            const std::size_t tag = i;
             int count = 0;
             char quote = 0;
-            advanceTo(i + 1);
-            while (i < b.size()) {
+            for (++i; i < b.size(); ++i) {
                 const char c = b[i];
-                advanceTo(i + 1);
                 if (quote) quote = c == quote ? 0 : quote;
                 else if (c == '"' || c == '\'') quote = c;
-                else if (c == '=' && ++count > max) return place;
+                else if (c == '=' && ++count > max) return placeOf(b, tag);
                 else if (c == '>') break;
             }
+            i = std::min(i + 1, b.size());
         }
     }
     return std::nullopt;
@@ -256,6 +253,7 @@ ParseOutcome SafeParser::parse(std::string_view bytes, const std::string& url, b
     // the tree expands them again; nothing is fetched from the network. Never XML_PARSE_HUGE.
     int options = XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING;
     if (isText) options |= XML_PARSE_IGNORE_ENC;
+    if (readOnlyTree_) options |= XML_PARSE_COMPACT;
     xmlCtxtUseOptions(ctxt.get(), options);
     if (!url.empty()) ctxt->input->filename = reinterpret_cast<char*>(xmlStrdup(BAD_CAST url.c_str()));
 

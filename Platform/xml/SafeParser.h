@@ -29,6 +29,13 @@ class SafeParser {
 public:
     explicit SafeParser(const ParseLimits& limits) : limits_(limits) {}
 
+    // For a tree that is only read once parsed, never changed: short texts are kept inside their
+    // nodes, which saves an allocation each. (libxslt changes a style sheet's tree as it compiles it.)
+    SafeParser& readOnlyTree() {
+        readOnlyTree_ = true;
+        return *this;
+    }
+
     // A document held as text (UTF-8): an encoding that its declaration names is ignored.
     ParseOutcome parseText(std::string_view text) const;
     // A file already resolved to a place the caller may read; its declaration's encoding holds.
@@ -38,6 +45,7 @@ private:
     ParseOutcome parse(std::string_view bytes, const std::string& url, bool isText) const;
 
     ParseLimits limits_;
+    bool readOnlyTree_ = false;
 };
 
 }  // namespace kx::xml

@@ -1,9 +1,10 @@
 #include "Server/KxPOResDeserializer/POResDeserializer.h"
 
 #include <array>
+#include <cctype>
 #include <initializer_list>
 #include <iterator>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 #include "Platform/com/ClassRegistry.h"
@@ -25,31 +26,27 @@ constexpr std::int32_t kLoadFault = static_cast<std::int32_t>(0x8004012F);
 constexpr std::int32_t kSummaryFault = static_cast<std::int32_t>(0x80040130);
 constexpr const char* kSource = "POResDeserializer";
 
-// The element's child element of that name, or nothing (also for no element).
-ObjectPtr child(const ObjectPtr& node, const std::string& name) {
-    if (!node) return nullptr;
-    return callMember(node, "selectSingleNode", {Variant(name)}).rawObject();
-}
+using xml::NodeRef;
 
-ObjectPtr descendant(ObjectPtr node, std::initializer_list<const char*> path) {
-    for (const char* name : path) node = child(node, name);
+NodeRef descendant(NodeRef node, std::initializer_list<const char*> path) {
+    for (const char* name : path) node = node.child(name);
     return node;
 }
 
 // The text of an element: that of its first child node; Empty when it has none, "" when it is absent.
-Variant textOf(const ObjectPtr& element) {
+Variant textOf(NodeRef element) {
     if (!element) return Variant(std::string());
-    const ObjectPtr children = getProperty(element, "childNodes").rawObject();
-    if (vb::CLng(getProperty(children, "length")) == 0) return Variant();
-    return getProperty(callMember(children, "item", {Variant(0)}).rawObject(), "text");
+    const NodeRef first = element.firstChild();
+    if (!first) return Variant();
+    return Variant(first.text());
 }
 
-Variant textAt(const ObjectPtr& node, std::initializer_list<const char*> path) { return textOf(descendant(node, path)); }
+Variant textAt(NodeRef node, std::initializer_list<const char*> path) { return textOf(descendant(node, path)); }
 
 // A reference of the order: "" when the reference or its Reference element is absent.
-Variant referenceOf(const ObjectPtr& references, const char* name, const char* field) {
+Variant referenceOf(NodeRef references, const char* name, const char* field) {
     if (!references) raiseError(vbErrObjectNotSet, kSource, "The response has no OrderReference.");
-    const ObjectPtr reference = descendant(references, {name, "Reference"});
+    const NodeRef reference = descendant(references, {name, "Reference"});
     return reference ? textAt(reference, {field}) : Variant(std::string());
 }
 
@@ -62,42 +59,75 @@ std::string reformattedDate(const std::string& s) {
            piece(16, 2);
 }
 
+// A number as Val reads one whole: [+-]digits[.digits] or [+-].digits, with an optional exponent
+// e[+-]digits; or &H and hexadecimal digits, or &O and octal digits.
+bool isWhollyNumber(std::string_view s) {
+    std::size_t i = 0;
+    const auto digits = [&](auto isDigit) {
+        const std::size_t from = i;
+        while (i < s.size() && isDigit(s[i])) ++i;
+        return i > from;
+    };
+    const auto decimal = [](char c) { return c >= '0' && c <= '9'; };
+    if (s.starts_with('&')) {
+        i = 2;
+        if (s.size() < 2) return false;
+        if (s[1] == 'h' || s[1] == 'H') return digits([](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }) && i == s.size();
+        if (s[1] == 'o' || s[1] == 'O') return digits([](char c) { return c >= '0' && c <= '7'; }) && i == s.size();
+        return false;
+    }
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    const bool whole = digits(decimal);
+    const bool point = i < s.size() && s[i] == '.';
+    if (point) ++i;
+    const bool fraction = point && digits(decimal);
+    if (!whole && !fraction) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits(decimal)) return false;
+    }
+    return i == s.size();
+}
+
 // A price or quantity: the text without blanks, tabs and line breaks, wholly a number ("" is 0).
 double numberOf(const Variant& text, std::int32_t line, const char* what) {
     std::string s;
     for (char c : vb::CStr(text))
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
-    static const std::regex number(R"([+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?|&[hH][0-9a-fA-F]+|&[oO][0-7]+)");
-    if (!s.empty() && !std::regex_match(s, number))
+    if (!s.empty() && !isWhollyNumber(s))
         raiseError(vbErrTypeMismatch, kSource,
                    "Line " + std::to_string(line + 1) + ": the " + what + " '" + vb::CStr(text) + "' is not a number.");
     return vb::Val(s);
 }
 
 // The text of the first child node or the first attribute of L/name/Price/UnitPrice; "" when absent.
-Variant priceOf(const ObjectPtr& line, const char* name, bool currency) {
-    const ObjectPtr unitPrice = descendant(line, {name, "Price", "UnitPrice"});
-    if (!unitPrice) return Variant(std::string());
-    const ObjectPtr list = getProperty(unitPrice, currency ? "attributes" : "childNodes").rawObject();
-    if (!list || vb::CLng(getProperty(list, "length")) == 0) return Variant(std::string());
-    return getProperty(callMember(list, "item", {Variant(0)}).rawObject(), "text");
+Variant priceOf(NodeRef line, const char* name, bool currency) {
+    const NodeRef unitPrice = descendant(line, {name, "Price", "UnitPrice"});
+    const NodeRef first = currency ? unitPrice.firstAttribute() : unitPrice.firstChild();
+    return Variant(first ? first.text() : std::string());
 }
 
-// The line properties, by the column of the gathering table that fills each.
-struct LineColumn {
-    int column;
-    const char* property;
-};
-constexpr LineColumn kLineColumns[] = {
-    {0, "LineItemNum"},      {1, "SupplierPartNum"},   {2, "SupplierPartExt"},   {3, "BuyerUnitPrice"},
-    {5, "OrderQty"},         {6, "BackOrderQty"},      {7, "UOMCode"},           {8, "SupplierUnitPrice"},
-    {9, "SupplierUnitPriceCurrency"}, {10, "VarianceQty"}, {12, "PriceError"}, {13, "AvailabilityError"},
-    {14, "SuppplierNote"},
-};
 constexpr const char* kHeaderSlots[] = {"Status",       "POIssueDate",          "AccountNumber",
                                         "AccountDate",  "BuyerReferenceNumber", "BuyerReferenceDate",
                                         "SupplierReferenceNumber", "SupplierReferenceDate", "SupplierNote",
                                         "CurrencyCode", "LangCode",             "OrderError"};
+
+// The places in the line record of the properties the reader fills, found by name once.
+struct LinePlaces {
+    std::size_t number, partNum, partExt, buyerPrice, orderQty, backOrderQty, uom, supplierPrice, currency, variance,
+        priceError, availabilityError, note;
+};
+const LinePlaces& linePlaces() {
+    static const LinePlaces places = [] {
+        const auto at = [](const char* name) { return ResponseRecord::placeOf(POResponseItem::properties(), name); };
+        return LinePlaces{at("LineItemNum"),       at("SupplierPartNum"), at("SupplierPartExt"), at("BuyerUnitPrice"),
+                          at("OrderQty"),          at("BackOrderQty"),    at("UOMCode"),         at("SupplierUnitPrice"),
+                          at("SupplierUnitPriceCurrency"), at("VarianceQty"), at("PriceError"),
+                          at("AvailabilityError"), at("SuppplierNote")};
+    }();
+    return places;
+}
 
 // The folder whose files a reference may name.
 std::string intakeFolder() { return (win::InstallRoot::path() / "responses").string(); }
@@ -106,7 +136,8 @@ std::string intakeFolder() { return (win::InstallRoot::path() / "responses").str
 
 struct POResDeserializer::Gathered {
     std::array<Variant, 13> header;
-    std::vector<std::array<Variant, 16>> lines;
+    // Filled line by line; handed over only when every line was read.
+    std::shared_ptr<POResponseItems> items = std::make_shared<POResponseItems>();
 };
 
 POResDeserializer::POResDeserializer() : error_(createThroughFactory<IKxError>("KxUtility03.KxError")) {}
@@ -129,29 +160,28 @@ void POResDeserializer::failOnRecordedFault() const {
     if (error_->Number() != 0) raiseError(error_->Number(), "", error_->Description());
 }
 
-ObjectPtr POResDeserializer::loadedDocument(const std::string& xml) {
+NodeRef POResDeserializer::loadedDocument(const std::string& xml) {
     if (!document_) {
-        document_ = createObject("MSXML2.DOMDocument");
-        letProperty(document_, "async", Variant(false));
-        letProperty(document_, "prohibitDTD", Variant(true));
+        document_ = queryInterface<xml::Document>(createObject(xml::kDocumentProgId));
+        document_->setAsync(false);
+        document_->setProhibitDTD(true);
         try {
-            callMember(document_, "allowLoadsFrom", {Variant(intakeFolder())});
+            document_->allowLoadsFrom(intakeFolder());
         } catch (const ComError&) {
             // No intake folder: no file is read at all.
         }
     }
-    const bool loaded = xml.rfind('<', 0) == 0 ? vb::CBool(callMember(document_, "loadXML", {Variant(xml)}))
-                                                : vb::CBool(callMember(document_, "load", {Variant(xml)}));
+    const bool loaded = xml.rfind('<', 0) == 0 ? document_->loadXML(xml) : document_->load(xml);
     if (!loaded) raiseError(kLoadFault, kSource, "Could not load POResponse xml sucessfully ");
-    return getProperty(document_, "documentElement").rawObject();
+    return document_->root();
 }
 
-void POResDeserializer::headerStep(const ObjectPtr& header, Gathered& gathered) {
+void POResDeserializer::headerStep(NodeRef header, Gathered& gathered) {
     try {
         gathered.header[0] = textAt(header, {"ActionRequestOrNotification"});
         gathered.header[1] = Variant(reformattedDate(vb::CStr(textAt(header, {"POIssuedDate"}))));
         if (!header) raiseError(vbErrObjectNotSet, kSource, "The response has no OrderResponseHeader.");
-        const ObjectPtr references = child(header, "OrderReference");
+        const NodeRef references = header.child("OrderReference");
         int slot = 2;
         for (const char* name : {"AccountCode", "BuyerRefNum", "SupplierRefNum"})
             for (const char* field : {"RefNum", "RefDate"}) gathered.header[slot++] = referenceOf(references, name, field);
@@ -164,9 +194,9 @@ void POResDeserializer::headerStep(const ObjectPtr& header, Gathered& gathered) 
     }
 }
 
-void POResDeserializer::summaryStep(const ObjectPtr& summary, Gathered& gathered) {
+void POResDeserializer::summaryStep(NodeRef summary, Gathered& gathered) {
     try {
-        const ObjectPtr info = child(summary, "OrderResponseErrorInfo");
+        const NodeRef info = summary.child("OrderResponseErrorInfo");
         if (info) gathered.header[11] = textAt(info, {"ErrorInfo", "CompletionCode"});
     } catch (...) {
         const ComError e = utility::currentError();
@@ -174,35 +204,39 @@ void POResDeserializer::summaryStep(const ObjectPtr& summary, Gathered& gathered
     }
 }
 
-void POResDeserializer::lineStep(const ObjectPtr& list, std::int32_t count, Gathered& gathered) {
+void POResDeserializer::lineStep(const std::vector<_xmlNode*>& lines, Gathered& gathered) {
     try {
-        const ObjectPtr nodes = getProperty(list, "childNodes").rawObject();
-        gathered.lines.resize(static_cast<std::size_t>(count));
+        const LinePlaces& at = linePlaces();
+        const auto count = static_cast<std::int32_t>(lines.size());
         for (std::int32_t i = 0; i < count; ++i) {
-            const ObjectPtr line = callMember(nodes, "item", {Variant(i)}).rawObject();
-            const ObjectPtr base = child(line, "BaseItemDetail");
-            auto& row = gathered.lines[static_cast<std::size_t>(i)];
-            row[0] = textAt(base, {"LineItemNum"});
+            const NodeRef line(lines[static_cast<std::size_t>(i)]);
+            const NodeRef base = line.child("BaseItemDetail");
+            const auto record = gathered.items->Add();
+            const auto put = [&record](std::size_t place, Variant value) { record->letAt(place, std::move(value)); };
+            put(at.number, textAt(base, {"LineItemNum"}));
             if (!base)
                 raiseError(vbErrObjectNotSet, kSource, "Line " + std::to_string(i + 1) + " has no BaseItemDetail.");
-            row[1] = textAt(base, {"SupplierPartNum", "PartNum", "PartID"});
-            row[2] = textAt(base, {"SupplierPartNum", "PartNum", "PartIDExt"});
-            row[10] = Variant(numberOf(textAt(line, {"VarianceQuantity", "OrderedQtyDifference"}), i, "variance"));
-            row[5] = Variant(numberOf(textAt(base, {"Quantity", "Qty"}), i, "quantity"));
-            row[7] = textAt(base, {"Quantity", "UnitOfMeasure", "UOM"});
-            if (row[7].isString() && row[7].rawString() == "Other")
-                row[7] = textAt(base, {"Quantity", "UnitOfMeasure", "UOMOther"});
-            const ObjectPtr backOrder = descendant(base, {"MaxBackOrderQuantity", "Quantity"});
-            row[6] = Variant(numberOf(backOrder ? textAt(backOrder, {"Qty"}) : Variant("0"), i, "back-order quantity"));
-            row[8] = Variant(numberOf(priceOf(line, "SupplierExpectedUnitPrice", false), i, "supplier's price"));
-            row[9] = priceOf(line, "SupplierExpectedUnitPrice", true);
-            row[3] = Variant(numberOf(priceOf(line, "BuyerExpectedUnitPrice", false), i, "buyer's price"));
-            for (const auto& [column, info] : {std::pair{12, "PriceErrorInfo"}, std::pair{13, "AvailabilityErrorInfo"}}) {
-                const ObjectPtr errorInfo = child(line, info);
-                row[static_cast<std::size_t>(column)] =
-                    errorInfo ? textAt(errorInfo, {"ErrorInfo", "CompletionCode"}) : Variant(std::string());
+            put(at.partNum, textAt(base, {"SupplierPartNum", "PartNum", "PartID"}));
+            put(at.partExt, textAt(base, {"SupplierPartNum", "PartNum", "PartIDExt"}));
+            put(at.variance,
+                Variant(numberOf(textAt(line, {"VarianceQuantity", "OrderedQtyDifference"}), i, "variance")));
+            put(at.orderQty, Variant(numberOf(textAt(base, {"Quantity", "Qty"}), i, "quantity")));
+            Variant uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOM"});
+            if (uom.isString() && uom.rawString() == "Other") uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOMOther"});
+            put(at.uom, std::move(uom));
+            const NodeRef backOrder = descendant(base, {"MaxBackOrderQuantity", "Quantity"});
+            put(at.backOrderQty,
+                Variant(numberOf(backOrder ? textAt(backOrder, {"Qty"}) : Variant("0"), i, "back-order quantity")));
+            put(at.supplierPrice,
+                Variant(numberOf(priceOf(line, "SupplierExpectedUnitPrice", false), i, "supplier's price")));
+            put(at.currency, priceOf(line, "SupplierExpectedUnitPrice", true));
+            put(at.buyerPrice, Variant(numberOf(priceOf(line, "BuyerExpectedUnitPrice", false), i, "buyer's price")));
+            for (const auto& [place, info] :
+                 {std::pair{at.priceError, "PriceErrorInfo"}, std::pair{at.availabilityError, "AvailabilityErrorInfo"}}) {
+                const NodeRef errorInfo = line.child(info);
+                put(place, errorInfo ? textAt(errorInfo, {"ErrorInfo", "CompletionCode"}) : Variant(std::string()));
             }
-            row[14] = textAt(line, {"SupplierNote"});
+            put(at.note, textAt(line, {"SupplierNote"}));
         }
     } catch (...) {
         const ComError e = utility::currentError();
@@ -212,15 +246,10 @@ void POResDeserializer::lineStep(const ObjectPtr& list, std::int32_t count, Gath
 
 void POResDeserializer::handOver(const std::string& refId, const Gathered& gathered) {
     auto header = std::make_shared<POResponseHeader>();
-    auto items = std::make_shared<POResponseItems>();
     try {
         for (std::size_t slot = 0; slot < std::size(kHeaderSlots); ++slot) {
             if (slot == 11 && gathered.header[11].isEmpty()) continue;  // no summary: OrderError stays unset
             header->let(kHeaderSlots[slot], gathered.header[slot]);
-        }
-        for (const auto& row : gathered.lines) {
-            const auto line = items->Add();
-            for (const LineColumn& c : kLineColumns) line->let(c.property, row[static_cast<std::size_t>(c.column)]);
         }
     } catch (...) {
         const ComError e = utility::currentError();
@@ -231,7 +260,7 @@ void POResDeserializer::handOver(const std::string& refId, const Gathered& gathe
     }
     trace("Data for all trasfered from Document to POResponse Object");
     const ObjectPtr collector = createObject("KxPOResAck03.POResCollector");
-    callMember(collector, "SavePOResData", {Variant(refId), Variant(header), Variant(items)});
+    callMember(collector, "SavePOResData", {Variant(refId), Variant(header), Variant(gathered.items)});
     const ObjectPtr error = getProperty(collector, "Error").rawObject();
     const std::int32_t number = vb::CLng(getProperty(error, "Number"));
     if (number != 0)
@@ -247,19 +276,19 @@ void POResDeserializer::Deserialize(const std::string& Responsexml, const std::s
     error_->setLocation("");
     trace("Begin Executing Parser");
     try {
-        const ObjectPtr root = loadedDocument(Responsexml);
+        const NodeRef root = loadedDocument(Responsexml);
         trace("Loaded the Document from xml sucessfully");
         Gathered gathered;
-        headerStep(child(root, "OrderResponseHeader"), gathered);
+        headerStep(root.child("OrderResponseHeader"), gathered);
         failOnRecordedFault();
-        summaryStep(child(root, "OrderResponseSummary"), gathered);
+        summaryStep(root.child("OrderResponseSummary"), gathered);
         failOnRecordedFault();
-        const ObjectPtr list = child(root, "ListOfOrderResponseDetail");
+        const NodeRef list = root.child("ListOfOrderResponseDetail");
         if (!list) raiseError(vbErrObjectNotSet, kSource, "The response has no ListOfOrderResponseDetail.");
-        const std::int32_t count = vb::CLng(getProperty(getProperty(list, "childNodes").rawObject(), "length"));
-        if (count > 32767) raiseError(vbErrOverflow, kSource, "The response has more than 32767 lines.");
+        const std::vector<_xmlNode*> lines = list.children();
+        if (lines.size() > 32767) raiseError(vbErrOverflow, kSource, "The response has more than 32767 lines.");
         trace("Loaded the Document from xml sucessfully");
-        lineStep(list, count, gathered);
+        lineStep(lines, gathered);
         failOnRecordedFault();
         handOver(strRefId, gathered);
     } catch (...) {

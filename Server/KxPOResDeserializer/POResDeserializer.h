@@ -11,9 +11,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/Object.h"
+#include "Platform/xml/Document.h"
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Server/References/KxUtility03.h"
@@ -35,11 +37,11 @@ private:
     struct Gathered;
 
     void trace(const std::string& message);
-    ObjectPtr loadedDocument(const std::string& xml);
+    xml::NodeRef loadedDocument(const std::string& xml);
     // The three reading steps record their faults in the error record; a fault found there ends the call.
-    void headerStep(const ObjectPtr& header, Gathered& gathered);
-    void summaryStep(const ObjectPtr& summary, Gathered& gathered);
-    void lineStep(const ObjectPtr& list, std::int32_t count, Gathered& gathered);
+    void headerStep(xml::NodeRef header, Gathered& gathered);
+    void summaryStep(xml::NodeRef summary, Gathered& gathered);
+    void lineStep(const std::vector<_xmlNode*>& lines, Gathered& gathered);
     void failOnRecordedFault() const;
     void handOver(const std::string& refId, const Gathered& gathered);
     void setError(const std::string& location, std::int32_t number, const std::string& description,
@@ -47,7 +49,8 @@ private:
 
     std::shared_ptr<IKxError> error_;
     std::shared_ptr<IKxPOTrace> trace_;
-    ObjectPtr document_;
+    // "MSXML2.DOMDocument", walked directly: its nodes are valid while it holds the document read.
+    std::shared_ptr<xml::Document> document_;
 };
 
 }  // namespace kx::poresponse

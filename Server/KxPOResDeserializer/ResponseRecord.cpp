@@ -16,15 +16,18 @@ bool isEmptyValue(const Variant& v) { return v.isEmpty() || (v.isString() && v.r
 ResponseRecord::ResponseRecord(const std::vector<ResponseProperty>& properties)
     : properties_(properties), values_(properties.size()) {}
 
-std::size_t ResponseRecord::indexOf(const std::string& name) const {
-    const auto found = std::find_if(properties_.begin(), properties_.end(),
+std::size_t ResponseRecord::placeOf(const std::vector<ResponseProperty>& properties, std::string_view name) {
+    const auto found = std::find_if(properties.begin(), properties.end(),
                                     [&](const ResponseProperty& p) { return vb::EqualsText(p.name, name); });
-    if (found == properties_.end()) raiseVbError(vbErrMemberNotSupported);
-    return static_cast<std::size_t>(found - properties_.begin());
+    if (found == properties.end()) raiseVbError(vbErrMemberNotSupported);
+    return static_cast<std::size_t>(found - properties.begin());
 }
 
-Variant ResponseRecord::get(const std::string& name) const {
-    const std::size_t i = indexOf(name);
+Variant ResponseRecord::get(const std::string& name) const { return getAt(placeOf(properties_, name)); }
+
+void ResponseRecord::let(const std::string& name, const Variant& value) { letAt(placeOf(properties_, name), value); }
+
+Variant ResponseRecord::getAt(std::size_t i) const {
     const Variant& held = values_[i];
     const WhenEmpty rule = properties_[i].whenEmpty;
     if (rule == WhenEmpty::Stored) return held;
@@ -41,22 +44,21 @@ Variant ResponseRecord::get(const std::string& name) const {
     return held;
 }
 
-void ResponseRecord::let(const std::string& name, const Variant& value) { values_[indexOf(name)] = value.deref(); }
+void ResponseRecord::letAt(std::size_t i, Variant value) { values_[i] = value.isByRef() ? value.deref() : std::move(value); }
 
 DispatchTable ResponseRecord::propertyMembers(const std::vector<ResponseProperty>& properties) {
     DispatchTable table;
-    for (const ResponseProperty& p : properties) {
-        const std::string name = p.name;
-        const auto store = [name](Object& self, VariantList& args) {
+    for (std::size_t place = 0; place < properties.size(); ++place) {
+        const auto store = [place](Object& self, VariantList& args) {
             if (args.size() != 1) raiseVbError(vbErrWrongArgumentCount);
-            dynamic_cast<ResponseRecord&>(self).let(name, args[0]);
+            dynamic_cast<ResponseRecord&>(self).letAt(place, args[0]);
             return Variant();
         };
-        table.add(InvokeKind::PropertyLet, name, store);
-        table.add(InvokeKind::PropertySet, name, store);
-        table.add(InvokeKind::PropertyGet, name, [name](Object& self, VariantList& args) {
+        table.add(InvokeKind::PropertyLet, properties[place].name, store);
+        table.add(InvokeKind::PropertySet, properties[place].name, store);
+        table.add(InvokeKind::PropertyGet, properties[place].name, [place](Object& self, VariantList& args) {
             if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
-            return dynamic_cast<ResponseRecord&>(self).get(name);
+            return dynamic_cast<ResponseRecord&>(self).getAt(place);
         });
     }
     return table;

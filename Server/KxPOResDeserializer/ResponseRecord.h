@@ -5,6 +5,7 @@
 // misspellings included (TotallineItems, SuppplierNote), are the interface.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Platform/com/Dispatch.h"
@@ -33,6 +34,12 @@ public:
     Variant get(const std::string& name) const;
     // Let and Set both store the value given (Set an object reference).
     void let(const std::string& name, const Variant& value);
+    // The same by the property's place in its class's table (see placeOf), for a reader that fills many
+    // records: no name is looked up per value.
+    Variant getAt(std::size_t place) const;
+    void letAt(std::size_t place, Variant value);
+    // The place of a property in a table; 438 when the table has no such name.
+    static std::size_t placeOf(const std::vector<ResponseProperty>& properties, std::string_view name);
 
 protected:
     explicit ResponseRecord(const std::vector<ResponseProperty>& properties);
@@ -40,8 +47,6 @@ protected:
     static DispatchTable propertyMembers(const std::vector<ResponseProperty>& properties);
 
 private:
-    std::size_t indexOf(const std::string& name) const;
-
     const std::vector<ResponseProperty>& properties_;
     std::vector<Variant> values_;
 };

@@ -91,6 +91,48 @@ TEST(DocumentTest, NamesTextsAndLookups) {
     EXPECT_EQ(raisedError([&] { root->selectSingleNode("//Line"); }), vbErrInvalidCall);
 }
 
+// What a reader in this process walks (NodeRef) answers as the nodes do, on texts short enough to be
+// kept inside their nodes and on longer ones, texts joined from pieces, and prefixed names.
+TEST(DocumentTest, NodeRefsAnswerAsTheNodes) {
+    const struct Case {
+        const char* inner;
+        std::string text;
+    } texts[] = {
+        {"", ""},
+        {"a", "a"},
+        {"123456789012345", "123456789012345"},
+        {"1234567890123456", "1234567890123456"},
+        {"12345678901234567", "12345678901234567"},
+        {"12&amp;34", "12&34"},
+        {"ab<![CDATA[cd]]>ef", "abcdef"},
+        {"caf&#233; &#x4E2D;", "caf\xC3\xA9 \xE4\xB8\xAD"},
+        {"<!--lead-->x", "x"},
+    };
+    for (const Case& c : texts) {
+        Document doc{ParseLimits{}};
+        const std::string xml = std::string("<p:r xmlns:p='urn:p'>\n <p:v k='1' j='2'>") + c.inner +
+                                "</p:v>\n <v>plain</v></p:r>";
+        ASSERT_TRUE(doc.loadXML(xml)) << c.inner;
+        const NodeRef root = doc.root();
+        const NodeRef value = root.child("p:v");
+        ASSERT_TRUE(value) << c.inner;
+        EXPECT_EQ(value.text(), c.text) << c.inner;
+        EXPECT_EQ(value.text(), asNode(asNode(doc.documentElement())->selectSingleNode("p:v"))->text()) << c.inner;
+        EXPECT_EQ(root.child("v").text(), "plain") << "an unprefixed name finds the unprefixed element";
+        EXPECT_FALSE(root.child("p:w")) << c.inner;
+        EXPECT_EQ(root.children().size(), 2u) << "white space between elements is no child";
+        EXPECT_EQ(root.firstChild().get(), value.get());
+        EXPECT_EQ(value.firstAttribute().text(), "1");
+        EXPECT_EQ(qualifiedName(value.firstAttribute().get()), "k");
+        EXPECT_EQ(qualifiedName(value.get()), "p:v");
+    }
+    const NodeRef nothing;
+    EXPECT_FALSE(nothing.child("a") || nothing.firstChild() || nothing.firstAttribute());
+    EXPECT_EQ(nothing.text(), "");
+    EXPECT_TRUE(nothing.children().empty());
+    EXPECT_FALSE(Document(ParseLimits{}).root()) << "nothing loaded";
+}
+
 TEST(DocumentTest, NodesOutliveTheirDocumentsNextLoad) {
     Document doc{ParseLimits{}};
     ASSERT_TRUE(doc.loadXML("<first><a>kept</a></first>"));

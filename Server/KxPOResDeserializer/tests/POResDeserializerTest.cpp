@@ -257,6 +257,31 @@ TEST_F(POResDeserializerTest, RefusedDocuments) {
     EXPECT_EQ(collector_->items, nullptr);
 }
 
+// A price is a number only when all of it is one (blanks aside), in any of the forms Val reads.
+TEST_F(POResDeserializerTest, PricesAreWhollyNumbersOrRefused) {
+    const auto priced = [](const std::string& price) {
+        std::string escaped;
+        for (char c : price) escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+        return document(line(base("1") + "<SupplierExpectedUnitPrice><Price><UnitPrice>" + escaped +
+                             "</UnitPrice></Price></SupplierExpectedUnitPrice>"));
+    };
+    const struct Accepted {
+        const char* text;
+        double value;
+    } accepted[] = {{"5.", 5},    {".5", 0.5},    {"+.5e1", 5},  {"-2E+1", -20},  {"1e-1", 0.1},
+                    {"&H1F", 31}, {"&o17", 15},   {"\t1 0\n", 10}, {"", 0},        {"007", 7}};
+    for (const Accepted& c : accepted) {
+        ASSERT_EQ(read(priced(c.text)), "") << c.text;
+        EXPECT_DOUBLE_EQ(vb::CDbl(prop(lineOf(1), "SupplierUnitPrice")), c.value) << c.text;
+    }
+    for (const char* refused : {".", "-", "+", "1e", "1e+", "e5", "&H", "&O8", "&X1", "1.2.3", "++1", "1-", "$5"}) {
+        EXPECT_EQ(read(priced(refused)),
+                  std::string("4/5/257 Line 1: the supplier's price '") + refused + "' is not a number.")
+            << refused;
+        EXPECT_EQ(collector_->items, nullptr) << refused;
+    }
+}
+
 TEST_F(POResDeserializerTest, OneReaderManyDocumentsAndTheIntakesError) {
     const auto reader = queryInterface<IPOResDeserializer>(createObject(kReader));
     EXPECT_NE(read(document(line(base("1")) + "<!-- note -->"), reader), "");
