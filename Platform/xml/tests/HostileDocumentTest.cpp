@@ -154,6 +154,10 @@ TEST_F(HostileDocumentTest, AttributesPerElementAreCountedBeforeTheParserReadsTh
         {"<a xmlns:p='u' p:x='1' y='2'/>", xmlErrTooManyAttributes, 1, 1},
         {"<!-- a=1 b=2 c=3 --><?pi a=1 b=2 c=3?><a><![CDATA[<b x=1 y=2 z=3>]]></a>", 0, 0, 0},
         {"<!DOCTYPE a [<!ENTITY e 'x=1 y=2 z=3>'><!-- it's -->]><a x='&e;'/>", 0, 0, 0},
+        // The place after text, a comment over lines and a CRLF; after a DOCTYPE; a tag the document ends in.
+        {"<a>x=1 > y=2\n<!-- \n -->\r\n  <b x='1' y='2' z='3'/></a>", xmlErrTooManyAttributes, 4, 3},
+        {"<!DOCTYPE a [<!-- ] > -->]>\n<a x='1' y='2' z='3'/>", xmlErrTooManyAttributes, 2, 1},
+        {"<a/>\n\n<b x='1' y='2' z='3'", xmlErrTooManyAttributes, 3, 1},
     };
     for (const Case& c : cases) {
         Document doc;
