@@ -24,12 +24,6 @@ using namespace kx::test;
 
 constexpr int kLines = 32767;
 
-// The installed trace writes no message at its default level; the events, the reader's failures, are kept.
-class QuietTrace : public RecordingTrace {
-public:
-    std::int32_t TraceMessage(std::int16_t, std::int16_t, const std::string&) override { return 0; }
-};
-
 std::string response() {
     std::string lines;
     lines.reserve(static_cast<std::size_t>(kLines) * 400);
@@ -53,7 +47,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::stoi(argv[i] + 7);
     ScopedHome home;
-    const auto trace = std::make_shared<QuietTrace>();
+    const auto trace = std::make_shared<RecordingTrace>();  // the reader traces five messages a call
     const ScopedClass traceClass = ScopedClass::instance("KxTraceLog.KxPOTrace", trace);
     const ScopedClass collector = ScopedClass::of<RecordingCollector>("KxPOResAck03.POResCollector");
     const std::string document = response();
