@@ -38,9 +38,12 @@ struct Spare {
 };
 thread_local Spare spare;
 
-// Mapped blocks of one huge page released by any thread, kept for the next large result: a block
-// used again costs neither a mapping nor the kernel's clearing of its pages. At most kKeptBlocks.
-constexpr std::size_t kKeptBlocks = 16;  // 32 MB
+// Mapped blocks of one huge page released by any thread, kept for the next large result or record
+// arena (BlockArena): a block used again costs neither a mapping nor the kernel's clearing of its pages,
+// which on a virtual machine whose host has let the memory go costs as much as faulting it in page by
+// page (64 MB: some 0.6 s fresh, 6 ms kept). At most kKeptBlocks: the longest order response's rows
+// and its lines' records, read at once.
+constexpr std::size_t kKeptBlocks = 64;  // 128 MB
 struct KeptBlocks {
     KeptBlocks() { blocks.reserve(kKeptBlocks); }
     std::mutex lock;

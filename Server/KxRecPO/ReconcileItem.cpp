@@ -49,7 +49,10 @@ const std::vector<FieldSpec>& ReconcileItem::fields() {
     return table;
 }
 
-ReconcileItem::ReconcileItem() : RecordFrame({"ReconcileItem", std::string(kRecPOTitle)}, fields()) {}
+ReconcileItem::ReconcileItem() : ReconcileItem(std::pmr::new_delete_resource()) {}
+
+ReconcileItem::ReconcileItem(std::pmr::memory_resource* memory)
+    : RecordFrame({"ReconcileItem", std::string(kRecPOTitle)}, fields(), Reporting::Operations, memory) {}
 
 const DispatchTable& ReconcileItem::dispatchTable() const {
     static const DispatchTable table =

@@ -13,6 +13,8 @@ namespace kx::recpo {
 class ReconcileItem : public utility::RecordFrame, public IReconcileItem {
 public:
     ReconcileItem();
+    // Its values held in `memory`, which must outlive it (a read's arena).
+    explicit ReconcileItem(std::pmr::memory_resource* memory);
     // The properties, each with the view column that fills it.
     static const std::vector<utility::FieldSpec>& fields();
     const DispatchTable& dispatchTable() const override;

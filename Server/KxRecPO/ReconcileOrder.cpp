@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/BlockArena.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -118,13 +119,16 @@ bool ReconcileOrder::readItems(const std::shared_ptr<IKxSession>& p_Session, std
         if (!data.Success()) raiseDataFailure(data);
         // Appended under the line number; a line already held refuses its key and ends the read. The
         // factory makes the first line; when it answers with this library's own class, the others (up
-        // to 32,767) are made directly.
+        // to 32,767) are made directly, together in one arena of huge pages (a line is some 1.6 KB: a
+        // long read's fresh memory faulted in page by page cost more than the read).
         utility::RowCopier copier(recpo::ReconcileItem::fields());
         bool ownClass = false;
+        std::shared_ptr<ado::BlockArena> arena;
         for (; !rows->Eof(); rows->MoveNext()) {
             std::shared_ptr<IReconcileItem> line;
             if (ownClass) {
-                line = std::make_shared<ReconcileItem>();
+                if (!arena) arena = std::make_shared<ado::BlockArena>();
+                line = std::allocate_shared<ReconcileItem>(ado::ArenaAllocator<ReconcileItem>(arena), arena.get());
             } else {
                 line = create<IReconcileItem>("KxRecPO03.ReconcileItem");
                 const IReconcileItem& made = *line;

@@ -58,23 +58,6 @@ Variant columnOf(const RuleRow& row, std::string_view name) {
     return Variant();
 }
 
-// The first rule row of each line of the order (the one that line's own query answers), read in one
-// query; empty when it fails, so each line asks on its own and fails as it always has.
-std::unordered_map<std::int16_t, RuleRow> rulesOfLines(ResAckAccess& data, const std::shared_ptr<IKxSession>& session,
-                                                      std::int32_t poId) {
-    std::unordered_map<std::int16_t, RuleRow> rules;
-    const auto rows = data.GetOrderTolerances(session, poId);
-    if (!rows) return rules;
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const std::int16_t line = vb::CInt(rows->Collect(Variant("LineNum")));
-        if (rules.contains(line)) continue;
-        RuleRow row;
-        for (std::size_t i = 0; i < kRuleColumns.size(); ++i) row[i] = rows->Collect(Variant(kRuleColumns[i]));
-        rules.emplace(line, std::move(row));
-    }
-    return rules;
-}
-
 ToleranceRule ruleOf(const std::function<Variant(const char*)>& column) {
     ToleranceRule rule;
     rule.id = vb::CLng(column("ToleranceID"));
@@ -87,6 +70,53 @@ ToleranceRule ruleOf(const std::function<Variant(const char*)>& column) {
     rule.qtyMax = column("QtyToleranceMaxValue");
     return rule;
 }
+
+// The first rule row of each line of the order (the one that line's own query answers), read in one
+// query. The lines of an order share a few rules: each rule's row is held once (every column comes from
+// its Tolerance row), with its conversion once a line has needed it; a line holds the row's position.
+class RulesOfLines {
+public:
+    // Empty when the query fails, so each line asks on its own and fails as it always has.
+    RulesOfLines(ResAckAccess& data, const std::shared_ptr<IKxSession>& session, std::int32_t poId) {
+        const auto rows = data.GetOrderTolerances(session, poId);
+        if (!rows) return;
+        std::unordered_map<std::int32_t, std::uint32_t> byRule;
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const std::int16_t line = vb::CInt(rows->Collect(Variant("LineNum")));
+            std::uint32_t& slot = rowOfLine_[slotOf(line)];
+            if (slot != 0) continue;
+            RuleRow row;
+            for (std::size_t i = 0; i < kRuleColumns.size(); ++i) row[i] = rows->Collect(Variant(kRuleColumns[i]));
+            const bool keyed = row[0].valueType() == vtI4;
+            if (keyed) {
+                if (const auto known = byRule.find(row[0].rawInt()); known != byRule.end()) {
+                    slot = known->second;
+                    continue;
+                }
+            }
+            rules_.push_back({std::move(row), std::nullopt});
+            slot = static_cast<std::uint32_t>(rules_.size());
+            if (keyed) byRule.emplace(rules_.back().row[0].rawInt(), slot);
+        }
+    }
+
+    struct Rule {
+        RuleRow row;
+        std::optional<ToleranceRule> converted;  // once a line has been checked against it
+    };
+    // The line's rule, or null when the reading has no row for it.
+    Rule* find(std::int16_t line) {
+        const std::uint32_t slot = rowOfLine_[slotOf(line)];
+        return slot == 0 ? nullptr : &rules_[slot - 1u];
+    }
+
+private:
+    static std::size_t slotOf(std::int16_t line) { return static_cast<std::size_t>(line + 32768); }
+
+    std::vector<Rule> rules_;
+    // By line number; 0 no row, else the rule's position + 1.
+    std::vector<std::uint32_t> rowOfLine_ = std::vector<std::uint32_t>(65536);
+};
 
 std::string number(std::int32_t value) { return std::to_string(value); }
 
@@ -217,7 +247,7 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
         }
         ResAckAccess data(transaction_);
         // Read once, when the first line with a price or availability error asks for its rule.
-        std::optional<std::unordered_map<std::int16_t, RuleRow>> rules;
+        std::optional<RulesOfLines> rules;
         const auto items = reconciliation->ReconcileItems();
         const std::int32_t count = items->Count();
         for (std::int32_t i = 1; i <= count; ++i) {
@@ -231,12 +261,13 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
                 trace("There are tolerance price error or availability error for the item Line Number " + lineText);
                 if (!rules) {
                     ResAckAccess all(transaction_);
-                    rules = rulesOfLines(all, session, poId);
+                    rules.emplace(all, session, poId);
                 }
+                RulesOfLines::Rule* const known = rules->find(line);
                 std::function<Variant(const char*)> column;
                 std::shared_ptr<ado::Recordset> rows;
-                if (const auto found = rules->find(line); found != rules->end()) {
-                    column = [&row = found->second](const char* name) { return columnOf(row, name); };
+                if (known) {
+                    column = [&row = known->row](const char* name) { return columnOf(row, name); };
                 } else {
                     // No rule row for the line (or none read): its own query, as for a single line.
                     rows = data.GetTolerances(session, poId, line);
@@ -249,9 +280,17 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
                 if (!column) {
                     ++notTolerable;
                 } else {
+                    // A rule converted for an earlier line is not converted again: it would give the same.
+                    const ToleranceRule* converted = known && known->converted ? &*known->converted : nullptr;
                     trace("There are  tolerance record for this item Line Number " + lineText +
-                          "Toleranc Name : " + vb::CStr(column("ToleranceName")));
-                    const ToleranceRule rule = ruleOf(column);
+                          "Toleranc Name : " + (converted ? converted->name : vb::CStr(column("ToleranceName"))));
+                    std::optional<ToleranceRule> own;
+                    if (!converted) {
+                        own = ruleOf(column);
+                        converted = &*own;
+                        if (known) converted = &known->converted.emplace(std::move(*own));
+                    }
+                    const ToleranceRule& rule = *converted;
                     const std::string named = lineText + "Toleranc Name : " + rule.name;
                     if (price > 0) {
                         const bool ok = TolerateField(item->Property("UnitPrice"), item->Property("ActualPrice"),

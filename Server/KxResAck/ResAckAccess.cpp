@@ -33,12 +33,13 @@ void clearParameters(IMDataAccess& data) {
 }
 
 // The response's lines sent as sets, kLinesPerCall to a call of the set procedure (the executor takes at
-// most 32,767 values a call): the order, then each line's values as `valuesOf` gives them.
-template <class ValuesOf>
+// most 32,767 values a call): the order, then each line's values as `appendValues` adds them.
+template <class AppendValues>
 void sendLineSets(IMDataAccess& data, const std::string& procedure, std::int32_t poId, const ObjectPtr& lines,
-                  ValuesOf&& valuesOf) {
+                  std::size_t perLine, AppendValues&& appendValues) {
     constexpr std::size_t kLinesPerCall = 2000;
     VariantList values;
+    values.reserve(1 + kLinesPerCall * perLine);
     const auto send = [&] {
         // Each call has its own count of values: the parameters are made afresh.
         clearParameters(data);
@@ -46,9 +47,11 @@ void sendLineSets(IMDataAccess& data, const std::string& procedure, std::int32_t
     };
     std::size_t held = 0;
     forEachLine(lines, [&](const ObjectPtr& line) {
-        if (held == 0) values.assign({Variant(poId)});
-        const VariantList own = valuesOf(line);
-        values.insert(values.end(), own.begin(), own.end());
+        if (held == 0) {
+            values.clear();
+            values.emplace_back(poId);
+        }
+        appendValues(line, values);
         if (++held < kLinesPerCall) return;
         send();
         held = 0;
@@ -58,15 +61,21 @@ void sendLineSets(IMDataAccess& data, const std::string& procedure, std::int32_t
 
 // The response's lines for reconciliation: the line number and nine values each.
 void storeResponseLines(IMDataAccess& data, std::int32_t poId, const ObjectPtr& lines) {
-    sendLineSets(data, "ReconcilePOItem_Upd_Response_Set", poId, lines, [](const ObjectPtr& line) {
-        const Variant ordered = valueOf(line, "OrderQty");
-        const Variant variance = valueOf(line, "VarianceQty");
-        return VariantList{valueOf(line, "LineItemNum"),      ordered,
-                           ordered,                            vb::Negate(variance),
-                           vb::Add(ordered, variance),         valueOf(line, "SupplierUnitPrice"),
-                           valueOf(line, "SuppplierNote"),     valueOf(line, "PriceError"),
-                           valueOf(line, "AvailabilityError"), valueOf(line, "UOMCode")};
-    });
+    sendLineSets(data, "ReconcilePOItem_Upd_Response_Set", poId, lines, 10,
+                 [](const ObjectPtr& line, VariantList& values) {
+                     const Variant ordered = valueOf(line, "OrderQty");
+                     const Variant variance = valueOf(line, "VarianceQty");
+                     values.push_back(valueOf(line, "LineItemNum"));
+                     values.push_back(ordered);
+                     values.push_back(ordered);
+                     values.push_back(vb::Negate(variance));
+                     values.push_back(vb::Add(ordered, variance));
+                     values.push_back(valueOf(line, "SupplierUnitPrice"));
+                     values.push_back(valueOf(line, "SuppplierNote"));
+                     values.push_back(valueOf(line, "PriceError"));
+                     values.push_back(valueOf(line, "AvailabilityError"));
+                     values.push_back(valueOf(line, "UOMCode"));
+                 });
 }
 
 }  // namespace
@@ -152,10 +161,12 @@ bool ResAckAccess::AcceptOrderAsIs(const std::shared_ptr<IKxSession>& p_Session,
     return writes("AcceptOrderAsIs", p_Session, [&](IMDataAccess& data) {
         runOrRaise(data, "PO_Upd_OrderAccepted", {{Variant(p_POID), valueOf(p_Header, "SupplierReferenceNumber")}});
         // The lines as sets, as "POItem_Upd_OrderAccepted" accepts each.
-        sendLineSets(data, "POItem_Upd_OrderAccepted_Set", p_POID, p_Lines, [](const ObjectPtr& line) {
-            return VariantList{valueOf(line, "LineItemNum"), valueOf(line, "OrderQty"),
-                               vb::Negate(valueOf(line, "VarianceQty"))};
-        });
+        sendLineSets(data, "POItem_Upd_OrderAccepted_Set", p_POID, p_Lines, 3,
+                     [](const ObjectPtr& line, VariantList& values) {
+                         values.push_back(valueOf(line, "LineItemNum"));
+                         values.push_back(valueOf(line, "OrderQty"));
+                         values.push_back(vb::Negate(valueOf(line, "VarianceQty")));
+                     });
     });
 }
 

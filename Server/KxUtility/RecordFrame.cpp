@@ -117,8 +117,12 @@ void copyRowInto(IRecord& record, ado::Recordset& row, const std::vector<FieldSp
     RowCopier(fields).copy(row, record);
 }
 
-RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting)
-    : ClassFrame(std::move(identity)), fields_(fields), reporting_(reporting), values_(fields.size()) {
+RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting,
+                         std::pmr::memory_resource* memory)
+    : ClassFrame(std::move(identity)),
+      fields_(fields),
+      reporting_(reporting),
+      values_(fields.size(), Variant(), memory) {
     clearFields();
 }
 
@@ -127,8 +131,8 @@ RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields
 std::size_t RecordFrame::indexOf(std::string_view name) const {
     const auto exact = std::find_if(fields_.begin(), fields_.end(), [&](const FieldSpec& f) { return f.name == name; });
     if (exact != fields_.end()) return static_cast<std::size_t>(exact - fields_.begin());
-    const auto found = std::find_if(fields_.begin(), fields_.end(),
-                                    [&](const FieldSpec& f) { return vb::EqualsText(f.name, name); });
+    const auto found =
+        std::find_if(fields_.begin(), fields_.end(), [&](const FieldSpec& f) { return vb::EqualsText(f.name, name); });
     if (found == fields_.end()) raiseVbError(vbErrMemberNotSupported);
     return static_cast<std::size_t>(found - fields_.begin());
 }

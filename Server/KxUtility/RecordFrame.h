@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,10 @@ public:
     bool IsDirty() const override { return dirty_; }
 
 protected:
-    RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting = Reporting::Operations);
+    // memory: where the values are held; a class whose records are made by the thousand may hand them an
+    // arena (ado::BlockArena) that outlives them.
+    RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting = Reporting::Operations,
+                std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
 
     // The held value of a property; the class's own code reads and writes fields through these.
     const Variant& field(std::string_view name) const;
@@ -135,7 +139,7 @@ private:
 
     const std::vector<FieldSpec>& fields_;
     const Reporting reporting_;
-    std::vector<Variant> values_;
+    std::pmr::vector<Variant> values_;
     bool dirty_ = false;
 };
 

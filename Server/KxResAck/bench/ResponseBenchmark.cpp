@@ -7,6 +7,8 @@
 //
 //   build-release/bin/kxporesack_bench [--runs=3]                       SQLite
 //   scripts/with-postgres build-release/bin/kxporesack_bench [--runs=3]  SQLite and PostgreSQL
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -25,9 +27,9 @@
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxTraceLog.h"
 #include "Testing/ProductTesting.h"
-#include "Testing/RowSource.h"
 #include "Testing/RecordingCollector.h"
 #include "Testing/RecordingTrace.h"
+#include "Testing/RowSource.h"
 #include "Testing/ScopedHome.h"
 
 namespace {
@@ -44,10 +46,22 @@ public:
     std::int32_t TraceMessage(std::int16_t, std::int16_t, const std::string&) override { return 0; }
 };
 
+long pageFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+// The page faults of the last timed work: first touches of fresh memory, dear on this host.
+long lastFaults = 0;
+
 double seconds(const std::function<void()>& work) {
+    const long faults = pageFaults();
     const auto started = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const double taken = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    lastFaults = pageFaults() - faults;
+    return taken;
 }
 
 // An order of the demonstration user with kLines lines at 10.00, sent under the reference.
@@ -124,8 +138,9 @@ int main(int argc, char** argv) {
     const auto trace = std::make_shared<QuietTrace>();
     const ScopedClass traceClass = ScopedClass::instance("KxTraceLog.KxPOTrace", trace);
     const std::string accepted = response("AcceptedAsIs", ""), changed = response("Changed", "10.20");
-    std::printf("%d lines\n%-10s %4s %9s %13s %13s %10s %13s %13s\n", kLines, "engine", "run", "parse (s)", "as is (s)",
-                "changed (s)", "plain (s)", "as is/plain", "changed/plain");
+    std::printf("%d lines\n%-10s %4s %9s %13s %13s %10s %13s %13s %27s\n", kLines, "engine", "run", "parse (s)",
+                "as is (s)", "changed (s)", "plain (s)", "as is/plain", "changed/plain",
+                "page faults parse/as is/changed");
     for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
         if (!TestDatabase::available(engine)) continue;
         for (int run = 1; run <= runs; ++run) {
@@ -141,13 +156,16 @@ int main(int argc, char** argv) {
                 const ScopedClass idle = ScopedClass::of<RecordingCollector>("KxPOResAck03.POResCollector");
                 parse = seconds([&] { deserialize(changed, "none", *trace); });
             }
+            const long parseFaults = lastFaults;
             sentOrder(db, "ACCEPT-" + std::to_string(run));
             const double asIs = seconds([&] { deserialize(accepted, "ACCEPT-" + std::to_string(run), *trace); });
+            const long asIsFaults = lastFaults;
             sentOrder(db, "CHANGE-" + std::to_string(run));
             const double change = seconds([&] { deserialize(changed, "CHANGE-" + std::to_string(run), *trace); });
+            const long changeFaults = lastFaults;
             const double plain = plainInserts(db, sentOrder(db, "PLAIN-" + std::to_string(run)));
-            std::printf("%-10s %4d %9.2f %13.2f %13.2f %10.2f %13.2f %13.2f\n", name, run, parse, asIs, change, plain,
-                        asIs / plain, change / plain);
+            std::printf("%-10s %4d %9.2f %13.2f %13.2f %10.2f %13.2f %13.2f %9ld/%ld/%ld\n", name, run, parse, asIs,
+                        change, plain, asIs / plain, change / plain, parseFaults, asIsFaults, changeFaults);
             std::fflush(stdout);
         }
     }

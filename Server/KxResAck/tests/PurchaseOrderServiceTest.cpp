@@ -71,6 +71,18 @@ TEST_P(PurchaseOrderServiceTest, DecidesBetweenTheThreeOutcomes) {
          "",
          "RESEND",
          prefix + "PO was rejected by the supplier but resent since it was tolereable"},
+        {"two lines under one rule, the second at its bound",
+         "Changed",
+         {{"1", 2, 0, 5.5, "23"}, {"2", 10, 0, 1.25, "23"}},
+         "",
+         "RESEND",
+         prefix + "PO was rejected by the supplier but resent since it was tolereable"},
+        {"two lines under one rule, the second outside it",
+         "Changed",
+         {{"1", 2, 0, 5.5, "23"}, {"2", 10, 0, 1.26, "23"}},
+         "",
+         "ADJUST",
+         ""},
         {"nothing to be had", "Changed", {{"1", 2, -2, 0, "", "1"}}, "", "ADJUST", ""},
         {"an unknown error", "Changed", {{"1", 2, 0, 0, "OUT OF PAPER"}}, "", "ADJUST", ""},
     };
@@ -81,8 +93,10 @@ TEST_P(PurchaseOrderServiceTest, DecidesBetweenTheThreeOutcomes) {
         EXPECT_EQ(logOf(before), c.log) << c.name;
     }
     EXPECT_EQ(traced("PO Response has status accepeted"), 2u);
-    EXPECT_EQ(traced("The PO is  tolerable, Updating PO " + std::to_string(po_) + " to Resend Status"), 2u);
+    EXPECT_EQ(traced("The PO is  tolerable, Updating PO " + std::to_string(po_) + " to Resend Status"), 3u);
     EXPECT_EQ(traced("Price is not tolerant for Line Number 1Toleranc Name : Small Amounts"), 1u);
+    EXPECT_EQ(traced("Price is  tolerant for Line Number 2Toleranc Name : Small Amounts"), 1u);
+    EXPECT_EQ(traced("Price is not tolerant for Line Number 2Toleranc Name : Small Amounts"), 1u);
 }
 
 // The first intolerable line ends the pass; no rule row, or a rule with an empty limit, sends the order
