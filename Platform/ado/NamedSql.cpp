@@ -11,7 +11,13 @@
 namespace kx::ado {
 namespace {
 
-std::string bare(const std::string& name) { return name.starts_with("@") ? name.substr(1) : name; }
+std::string_view bare(std::string_view name) { return name.starts_with('@') ? name.substr(1) : name; }
+
+// Texts looked up by view, so that finding a kept text copies nothing.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // What reading a text yields; the same for every call of the same text.
 struct Shape {
@@ -26,10 +32,10 @@ struct Shape {
 std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
     constexpr std::size_t kTextsKept = 512;
     static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Shape>> shapes;
+    static std::unordered_map<std::string, std::shared_ptr<const Shape>, TextHash, std::equal_to<>> shapes;
     {
         std::lock_guard lock(mutex);
-        if (const auto found = shapes.find(std::string(sql)); found != shapes.end()) return found->second;
+        if (const auto found = shapes.find(sql); found != shapes.end()) return found->second;
     }
     auto shape = std::make_shared<Shape>();
     shape->statements = SqlText::statementCount(sql);
@@ -52,16 +58,20 @@ NamedSql::Bound NamedSql::bind(std::string_view sql, const Values& values, const
                                            : "The command text holds more than one statement.");
     if (shape->positional > 0)
         raiseProviderError(kProviderCommandError, source, "A statement with named markers cannot also use \"?\".");
-    for (std::size_t i = 0; i < values.size(); ++i)
+    std::vector<std::string_view> declared;
+    declared.reserve(values.size());
+    for (const auto& value : values) declared.push_back(bare(value.first));
+    for (std::size_t i = 0; i < declared.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (vb::EqualsText(bare(values[i].first), bare(values[j].first)))
+            if (vb::EqualsText(declared[i], declared[j]))
                 raiseProviderError(kProviderCommandError, source,
-                                   "The name @" + bare(values[i].first) + " is declared more than once.");
+                                   "The name @" + std::string(declared[i]) + " is declared more than once.");
     Bound bound{shape->sql, {}};
+    bound.values.reserve(shape->names.size());
     for (const std::string& name : shape->names) {
         const Variant* value = nullptr;
-        for (const auto& [declared, v] : values)
-            if (vb::EqualsText(bare(declared), name)) value = &v;
+        for (std::size_t i = 0; i < declared.size(); ++i)
+            if (vb::EqualsText(declared[i], name)) value = &values[i].second;
         if (!value) raiseProviderError(kProviderCommandError, source, "Must declare the variable '@" + name + "'.");
         bound.values.push_back(*value);
     }

@@ -233,6 +233,12 @@ bool Approval::GetStepData(const std::shared_ptr<IKxSession>& session, std::int3
     });
 }
 
+bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          std::int32_t seqNum) {
+    if (auto* own = dynamic_cast<Approval*>(&step)) return own->GetStepData(session, reqId, seqNum);
+    return step.GetData(session, reqId, seqNum);
+}
+
 void Approval::readCheckedStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
     noRows_ = false;
     returnCode_ = 0;

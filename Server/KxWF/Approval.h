@@ -49,8 +49,8 @@ public:
     // loads it but without its lines (12005 when there was none): for the workflow mail of a pass about
     // the step it was just allowed to change, which asks and reads nothing again.
     bool loadCheckedStep(const std::shared_ptr<IKxSession>& session);
-    // GetData without the step's lines: the same access question, row and errors, for the workflow
-    // mail, which shows no lines.
+    // GetData without the step's lines: the same access question, row and errors, for the engine's
+    // own reads that use no lines (the workflow mail, a decision).
     bool GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
 
 private:
@@ -94,5 +94,9 @@ private:
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;
 };
+
+// The library's own step read without its lines (GetStepData); a replacement class with GetData.
+bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                          std::int32_t seqNum);
 
 }  // namespace kx::wf

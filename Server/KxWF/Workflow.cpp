@@ -12,6 +12,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/Approval.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -741,7 +742,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
                                                          IApproval& step, std::string& logText) {
     auto& session = utility::required(p_Session);
     if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
-    if (!step.GetData(p_Session, reqId, seqNum)) {
+    if (!readStepWithoutLines(step, p_Session, reqId, seqNum)) {
         if (step.NoRows()) refuse(p_Session, kNoStepCode, kind.noStep);
         // A caller who may neither read the chain nor decide the step: the engine's own refusal.
         if (step.ReturnCode() == kNotTheDeciderCode) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);

@@ -206,15 +206,11 @@ std::shared_ptr<IApproval> WorkflowNotifier::loadStep(const std::shared_ptr<IKxS
         step->LetProperty("Comments", Variant(comment));
         return step;
     }
+    // No mail shows the step's lines.
     switch (sendToWho) {
         case ToRequisitioner:
         case ToApprover:
-        case ToAdministrator: {
-            // The library's own step is read without its lines, which no mail shows.
-            const auto own = std::dynamic_pointer_cast<Approval>(step);
-            loaded(own ? own->GetStepData(session, reqId, seqNum) : step->GetData(session, reqId, seqNum));
-            return step;
-        }
+        case ToAdministrator: loaded(readStepWithoutLines(*step, session, reqId, seqNum)); return step;
         case ToReviewer: loaded(step->GetReviewerData(session, reqId, session->UserID(), userId, borgId)); return step;
         case ToSubmitter:
             raiseMessage(session, 12105,

@@ -1,7 +1,9 @@
 // Reading SQL text: markers and names outside literals, quoted names and comments.
 #include <gtest/gtest.h>
 
+#include "Platform/ado/NamedSql.h"
 #include "Platform/ado/SqlText.h"
+#include "Platform/com/ComError.h"
 
 namespace kx::ado {
 namespace {
@@ -118,6 +120,39 @@ TEST(SqlText, OnlyAStatementThatCannotWriteReads) {
              "-- SELECT 1",
          })
         EXPECT_FALSE(SqlText::onlyReads(sql)) << sql;
+}
+
+// Values are found by name without regard to case, with or without the "@", in the markers' order; a
+// name declared twice or a marker without a value fails the call with the provider's command error.
+TEST(NamedSql, ValuesFollowTheMarkersWhateverTheCaseAndTheAt) {
+    const auto described = [](const NamedSql::Values& values, const char* sql) -> std::string {
+        try {
+            const auto bound = NamedSql::bind(sql, values, "test");
+            std::string listed = bound.sql;
+            for (const Variant& v : bound.values) listed += " " + std::to_string(v.rawInt());
+            return listed;
+        } catch (const ComError& e) {
+            return e.description();
+        }
+    };
+    struct Case {
+        NamedSql::Values values;
+        const char* sql;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{{"@ReqID", Variant(7)}, {"seqnum", Variant(2)}},
+         "WHERE s = @SeqNum AND r = @reqid AND t = @SEQNUM",
+         "WHERE s = ? AND r = ? AND t = ? 2 7 2"},
+        {{{"Größe", Variant(3)}}, "WHERE g = @GRÖSSE", "WHERE g = ? 3"},
+        {{{"@ID", Variant(1)}, {"id", Variant(2)}}, "WHERE a = @ID", "The name @id is declared more than once."},
+        {{{"@A", Variant(1)}, {"@b", Variant(2)}, {"@B", Variant(3)}},
+         "WHERE a = @A",
+         "The name @B is declared more than once."},
+        {{{"@A", Variant(1)}}, "WHERE a = @A AND b = @Bee", "Must declare the variable '@Bee'."},
+        {{}, "SELECT 1", "SELECT 1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(described(c.values, c.sql), c.expected) << c.sql;
 }
 
 }  // namespace

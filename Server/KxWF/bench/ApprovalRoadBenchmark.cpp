@@ -264,11 +264,14 @@ void sqliteFloor(const Tenant& t) {
         commits.push_back(logCommits(file + "-wal"));
     }
     const double floor = median(syncs) * sync + median(work);
+    // Beside it, the floor with the time the road's own syncs took: a commit writes several pages and
+    // a mail file is new, so they can take longer than the probe's one page.
+    const double ownFloor = median(syncWall) + median(work);
     std::printf(
         "%s/%ld: road %.1f ms; work (CPU outside syncs) %.1f ms (CPU %.1f ms); %.0f syncs (%.0f commits, the rest "
-        "mail files) x sync %.2f ms (waited in the road: %.1f ms): floor %.1f ms; ratio %.2fx\n",
+        "mail files) x sync %.2f ms: floor %.1f ms; ratio %.2fx; the road's own syncs took %.1f ms: %.2fx\n",
         t.engine.c_str(), t.history, median(wall), median(work), median(cpu), median(syncs), median(commits), sync,
-        median(syncWall), floor, median(wall) / floor);
+        floor, median(wall) / floor, median(syncWall), median(wall) / ownFloor);
 }
 
 struct ServerLog {

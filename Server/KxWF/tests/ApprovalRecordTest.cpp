@@ -118,8 +118,9 @@ TEST_P(ApprovalRecordTest, TheStepReadForAMailIsGetDataWithoutItsLines) {
         std::int32_t user, seq;
         bool reads;
     };
-    for (const Case& c : {Case{"a step with a line", demo_, 1, true}, Case{"a step without lines", demo_, 2, true},
-                          Case{"no such step", demo_, 9, false}, Case{"a user outside the chain", outsider, 1, false}}) {
+    for (const Case& c :
+         {Case{"a step with a line", demo_, 1, true}, Case{"a step without lines", demo_, 2, true},
+          Case{"no such step", demo_, 9, false}, Case{"a user outside the chain", outsider, 1, false}}) {
         SCOPED_TRACE(c.what);
         session_->setUserID(c.user);
         auto full = make<IApproval>("KxWF03.Approval");
