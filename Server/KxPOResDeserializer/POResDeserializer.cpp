@@ -160,35 +160,20 @@ void POResDeserializer::failOnRecordedFault() const {
     if (error_->Number() != 0) raiseError(error_->Number(), "", error_->Description());
 }
 
-std::shared_ptr<xml::Document> POResDeserializer::loadedDocument(const std::string& xml) {
-    const auto document = queryInterface<xml::Document>(createObject(xml::kDocumentProgId));
-    document->setAsync(false);
-    document->setProhibitDTD(true);
-    try {
-        document->allowLoadsFrom(intakeFolder());
-    } catch (const ComError&) {
-        // No intake folder: no file is read at all.
+NodeRef POResDeserializer::loadedDocument(const std::string& xml) {
+    if (!document_) {
+        document_ = queryInterface<xml::Document>(createObject(xml::kDocumentProgId));
+        document_->setAsync(false);
+        document_->setProhibitDTD(true);
+        try {
+            document_->allowLoadsFrom(intakeFolder());
+        } catch (const ComError&) {
+            // No intake folder: no file is read at all.
+        }
     }
-    const bool loaded = xml.rfind('<', 0) == 0 ? document->loadXML(xml) : document->load(xml);
+    const bool loaded = xml.rfind('<', 0) == 0 ? document_->loadXML(xml) : document_->load(xml);
     if (!loaded) raiseError(kLoadFault, kSource, "Could not load POResponse xml sucessfully ");
-    return document;
-}
-
-void POResDeserializer::read(const std::string& xml, Gathered& gathered) {
-    const auto document = loadedDocument(xml);
-    const NodeRef root = document->root();
-    trace("Loaded the Document from xml sucessfully");
-    headerStep(root.child("OrderResponseHeader"), gathered);
-    failOnRecordedFault();
-    summaryStep(root.child("OrderResponseSummary"), gathered);
-    failOnRecordedFault();
-    const NodeRef list = root.child("ListOfOrderResponseDetail");
-    if (!list) raiseError(vbErrObjectNotSet, kSource, "The response has no ListOfOrderResponseDetail.");
-    const std::vector<_xmlNode*> lines = list.children();
-    if (lines.size() > 32767) raiseError(vbErrOverflow, kSource, "The response has more than 32767 lines.");
-    trace("Loaded the Document from xml sucessfully");
-    lineStep(lines, gathered);
-    failOnRecordedFault();
+    return document_->root();
 }
 
 void POResDeserializer::headerStep(NodeRef header, Gathered& gathered) {
@@ -291,8 +276,20 @@ void POResDeserializer::Deserialize(const std::string& Responsexml, const std::s
     error_->setLocation("");
     trace("Begin Executing Parser");
     try {
+        const NodeRef root = loadedDocument(Responsexml);
+        trace("Loaded the Document from xml sucessfully");
         Gathered gathered;
-        read(Responsexml, gathered);
+        headerStep(root.child("OrderResponseHeader"), gathered);
+        failOnRecordedFault();
+        summaryStep(root.child("OrderResponseSummary"), gathered);
+        failOnRecordedFault();
+        const NodeRef list = root.child("ListOfOrderResponseDetail");
+        if (!list) raiseError(vbErrObjectNotSet, kSource, "The response has no ListOfOrderResponseDetail.");
+        const std::vector<_xmlNode*> lines = list.children();
+        if (lines.size() > 32767) raiseError(vbErrOverflow, kSource, "The response has more than 32767 lines.");
+        trace("Loaded the Document from xml sucessfully");
+        lineStep(lines, gathered);
+        failOnRecordedFault();
         handOver(strRefId, gathered);
     } catch (...) {
         const ComError e = utility::currentError();

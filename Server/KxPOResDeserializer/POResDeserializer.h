@@ -37,11 +37,7 @@ private:
     struct Gathered;
 
     void trace(const std::string& message);
-    // A new "MSXML2.DOMDocument" per call, walked directly (its nodes are valid while it lives).
-    std::shared_ptr<xml::Document> loadedDocument(const std::string& xml);
-    // Everything the records need, read while the document lives: its tree (many times the size of the
-    // text) is freed before the intake applies the records.
-    void read(const std::string& xml, Gathered& gathered);
+    xml::NodeRef loadedDocument(const std::string& xml);
     // The three reading steps record their faults in the error record; a fault found there ends the call.
     void headerStep(xml::NodeRef header, Gathered& gathered);
     void summaryStep(xml::NodeRef summary, Gathered& gathered);
@@ -53,6 +49,8 @@ private:
 
     std::shared_ptr<IKxError> error_;
     std::shared_ptr<IKxPOTrace> trace_;
+    // "MSXML2.DOMDocument", walked directly: its nodes are valid while it holds the document read.
+    std::shared_ptr<xml::Document> document_;
 };
 
 }  // namespace kx::poresponse
