@@ -509,8 +509,13 @@ std::string CatStatementWriter::pageFirstProbe(std::int32_t organization, const 
            lang + ") or lang.LangKey = lower(" + defaultLanguageLiteral() +
            ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where 1 = 1 " +
            priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) +
-           " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0), (select count(*) from "
-           "(select 1 from Cat_BorgAccount where BorgID = " +
+           " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0) " +
+           (d_.DbmsType() == kCatSQLite ? sharedAccounts(organization) : "");
+}
+
+// The probe's third column on SQLite: 1 when a supplier has two accounts at the organization, else 0.
+std::string CatStatementWriter::sharedAccounts(std::int32_t organization) {
+    return ", (select count(*) from (select 1 from Cat_BorgAccount where BorgID = " +
            numberParam("BorgID", organization) + " group by SupplierID having count(*) > 1 " + d_.LimitClause(1) +
            ") shared) ";
 }

@@ -72,7 +72,8 @@ public:
                                std::string conditions, std::string rank, const std::string& currency1,
                                const std::string& currency2, const std::string& langCode,
                                const std::string& commodityRange, std::int32_t ownSupplier);
-    // On SQLite while no supplier has two accounts at the organization (the probe's third column is 0),
+    // On SQLite while no supplier has two accounts at the organization (the probe's third column, on
+    // SQLite only, is 0),
     // the walk carries every column of the list and is the whole statement (sort by description).
     std::string makeWalkedPage(std::int32_t organization, std::string fromList, std::string hints,
                                std::string conditions, std::string rank, const std::string& currency1,
@@ -102,6 +103,7 @@ private:
                      std::string& rank, const std::string& currency1, const std::string& currency2,
                      const std::string& langCode, const std::string& commodityRange, std::int32_t ownSupplier);
     std::string partColumns(bool carried) const;
+    std::string sharedAccounts(std::int32_t organization);
     std::string pricedColumns(const std::string& displayPrice, const std::string& displayCurrency,
                               const std::string& description, const std::string& langCode);
     std::string walkTests(std::int32_t organization, const std::string& conditions, const std::string& currency1,

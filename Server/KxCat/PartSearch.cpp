@@ -239,7 +239,7 @@ bool PartSearch::pageFirstPays(db::CatStatementWriter& w, std::int32_t borg, con
                                  {}});
     if (!rows || rows->Eof()) return false;
     walk.ownSuppliers = vb::CLng(rows->Collect(Variant(1))) == 1;
-    walk.oneAccountEach = vb::CLng(rows->Collect(Variant(2))) == 0;
+    walk.oneAccountEach = catalogInfo_->DbmsType() == db::kCatSQLite && vb::CLng(rows->Collect(Variant(2))) == 0;
     return vb::CLng(rows->Collect(Variant(0))) == 1;
 }
 
@@ -415,7 +415,6 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                                              p_lCommodityID > 0, walk);
         // A supplier's parts are walked within the supplier while every price names its part's supplier.
         const std::int32_t ownSupplier = walk.ownSuppliers ? supplierID : 0;
-        const bool sqlite = ci.DbmsType() == db::kCatSQLite;
         std::string pagePrices;
         if (pageFirst && ci.DbmsType() == db::kCatPostgreSQL)
             price += w.makePageParts(borg, price + join, cur1, cur2, lang, range, ownSupplier);
@@ -423,7 +422,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             pagePrices = w.makePagePrices(borg, from, hints, price + join, rank, cur1, cur2, lang, range, ownSupplier);
 
         Statement statement;
-        statement.text = pageFirst && sqlite && walk.oneAccountEach
+        statement.text = pageFirst && walk.oneAccountEach
                              ? w.makeWalkedPage(borg, from, hints, price + join, rank, cur1, cur2, display, lang,
                                                 range, ownSupplier)
                              : w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2,
