@@ -108,7 +108,7 @@ void startStepDates(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t s
     const Date now = call.now();
     const std::int32_t reminders = asLong(row[1]);
     const Date notify = reminders > 0 ? minutesAfter(now, asLong(row[0])) : Date{kEndOfTime};
-    call.execute(
+    call.executeUnwaited(
         "UPDATE Approval SET ApproveBeginDate = ?, NextNotifyDate = ?, NextEscalationDate = ?, ReNotifySent = 0 "
         "WHERE ReqID = ? AND SeqNum = ?",
         {Variant(now), Variant(notify), Variant(minutesAfter(now, asLong(row[2]))), Variant(reqId), Variant(seq)});
@@ -118,8 +118,9 @@ std::vector<std::int32_t> settleChain(ado::ProcedureCall& call, std::int32_t req
                                       bool startDates) {
     const ApprovalChain chain = ApprovalChain::load(call.session(), reqId);
     for (std::int32_t seq : chain.blocked()) {
-        call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ?",
-                     {Variant(kWaiting), Variant(reqId), Variant(seq), Variant(kPending)});
+        call.executeUnwaited(
+            "UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ?",
+            {Variant(kWaiting), Variant(reqId), Variant(seq), Variant(kPending)});
     }
     std::vector<std::int32_t> made;
     for (std::int32_t seq : chain.ready()) {

@@ -366,7 +366,7 @@ struct Totals {
 // from them (a line's number on the order is its own, so they are matched through the line's origin).
 // The order's chart fields are half as wide as the requisition's and keep what fits.
 void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& reqId) {
-    call.execute(
+    call.executeUnwaited(
         "INSERT INTO POAttachment (POID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
         "SELECT ?, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier FROM ReqAttachment WHERE ReqID = ? "
         "ORDER BY ReqAttachmentID",
@@ -374,12 +374,12 @@ void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& req
     const std::string fromLines =
         " FROM POItem p JOIN {} x ON x.ReqID = p.ReqID AND x.LineNum = p.ReqLineNum WHERE p.POID = ? ";
     const auto from = [&](const char* table) { return vb::Replace(fromLines, "{}", table); };
-    call.execute(
+    call.executeUnwaited(
         "INSERT INTO POItemAttachment (POID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
         "SELECT p.POID, p.LineNum, x.AttachmentName, x.AttachmentNameUnique, x.Purpose, x.SendtoSupplier" +
             from("ReqItemAttachment") + "ORDER BY x.ReqItemAttachmentID",
         {poId});
-    call.execute(
+    call.executeUnwaited(
         "INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) "
         "SELECT p.POID, p.LineNum, x.SmartFormID, x.Name, x.Value" +
             from("SmartFormReqItem") + "ORDER BY x.SmartFormReqItemID",
@@ -396,7 +396,7 @@ void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& req
         columns += ", " + chart;
         values += ", SUBSTR(x." + chart + ", 1, 50)";
     }
-    call.execute("INSERT INTO POCostDistrib (POID, LineNum" + columns + ") SELECT p.POID, p.LineNum" + values +
+    call.executeUnwaited("INSERT INTO POCostDistrib (POID, LineNum" + columns + ") SELECT p.POID, p.LineNum" + values +
                      from("ReqCostDistrib"),
                  {poId});
 }
@@ -472,8 +472,8 @@ void reqToPo(ado::ProcedureCall& call) {
              call.arg(0),
              Variant(supplier)});
         // The number is the order's id, which the identity never gives twice.
-        call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {Variant("PO" + vb::CStr(poId)), poId});
-        call.execute("INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
+        call.executeUnwaited("UPDATE PO SET PONum = ? WHERE POID = ?", {Variant("PO" + vb::CStr(poId)), poId});
+        call.executeUnwaited("INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
                          std::string(kCopiedColumns) +
                          ") SELECT ?, ROW_NUMBER() OVER (ORDER BY LineNum), 1, ?, 0, ReqID, "
                          "LineNum, " +
@@ -481,8 +481,8 @@ void reqToPo(ado::ProcedureCall& call) {
                      {poId, now, call.arg(0), Variant(supplier)});
         carryOver(call, poId, call.arg(0));
     }
-    call.execute("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
-    call.execute("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    call.executeUnwaited("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
     call.setOutput(3, Variant(static_cast<std::int32_t>(bySupplier.size())));
 }
 

@@ -92,7 +92,7 @@ Variant requisitionFor(ado::ProcedureCall& call) {
         "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
         "ReqGUID) VALUES (?, ?, -1, ?, ?, ?, ?, ?) RETURNING ReqID",
         {call.arg(0), call.arg(3), Variant(now), call.arg(1), call.arg(1), Variant(now), Variant(win::Guid::create())});
-    call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
+    call.executeUnwaited("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
     return id;
 }
 

@@ -27,8 +27,8 @@ void reqSelPriceQty(ado::ProcedureCall& call) {
 // Writes the status to the requisition and its lines, dated now.
 void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& status) {
     const Variant now(call.now());
-    call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
-    call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
+    call.executeUnwaited("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
+    call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
 }
 
 // "Req_Upd_ReqStatus_From": @ReqID, @FromStatusID, @ToStatusID, @Changed in-out. Moves the requisition

@@ -15,6 +15,7 @@
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/SqlTransaction.h"
 #include "Platform/ado/TypeMap.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/SafeArray.h"
@@ -223,6 +224,19 @@ void conformToDeclared(VariantList& values, const ProcedureInfo& procedure) {
         values[i] = conformedValue(values[i], *inputs[i], procedure.name);
 }
 
+// A procedure's body, then what it sent unwaited (ProcedureCall::executeUnwaited). A failure of a write
+// sent unwaited came before whatever the procedure raised after it, so that failure is the one raised.
+void runSettled(SqlSession& session, const ProcedureInfo& procedure, ProcedureCall& call) {
+    auto* server = dynamic_cast<PgSession*>(&session);
+    try {
+        procedure.body(call);
+    } catch (...) {
+        if (server) server->settle();
+        throw;
+    }
+    if (server) server->settle();
+}
+
 }  // namespace
 
 Variant conformedValue(const Variant& value, const ProcedureParameter& declared, const std::string& procedure) {
@@ -250,7 +264,7 @@ Command::Execution Command::runProcedure(SqlSession& session, const VariantList&
         } else {
             // One unit: a procedure that fails half-way leaves the data as it was.
             SqlTransaction scope(session);
-            procedure->body(call);
+            runSettled(session, *procedure, call);
             scope.commit();
         }
     } catch (const ComError&) {

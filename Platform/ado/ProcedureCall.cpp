@@ -8,6 +8,7 @@
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/TypeMap.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/ado/sqlite/SqliteSession.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
@@ -50,6 +51,15 @@ std::int64_t ProcedureCall::execute(std::string_view sql, const VariantList& par
     const std::int64_t count = session_.execute(sql, params);
     recordsAffected_ += count;
     return count;
+}
+
+void ProcedureCall::executeUnwaited(std::string_view sql, const VariantList& params) {
+    auto* server = dynamic_cast<PgSession*>(&session_);
+    if (!server) {
+        execute(sql, params);
+        return;
+    }
+    server->executeUnwaited(sql, params, [this](std::int64_t count) { recordsAffected_ += count; });
 }
 
 void ProcedureCall::raise(const std::string& message) const {

@@ -45,6 +45,10 @@ public:
     void returnResult(ResultSet result);
     // Runs a statement that returns no rows; its count adds to the records affected by the call.
     std::int64_t execute(std::string_view sql, const VariantList& params = {});
+    // As execute, for a write whose count the procedure does not read: a server engine sends it with
+    // the procedure's next statement (PgSession::executeUnwaited). A failure of it is raised by the
+    // procedure's next statement that waits, or as the procedure ends, with its own number and text.
+    void executeUnwaited(std::string_view sql, const VariantList& params = {});
     // Runs one statement: its rows become the next result set, or its count adds to the records affected.
     void returnResultOf(std::string_view sql, const VariantList& params = {});
     // A statement with "@name" markers and their values (NamedSql.h), ready for the calls above.

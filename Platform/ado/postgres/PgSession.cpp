@@ -15,6 +15,7 @@
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
 #include "Platform/com/AsciiText.h"
+#include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
@@ -61,6 +62,7 @@ bool hasLower(const std::string& word) {
 struct LearnedSpellings {
     std::mutex mutex;
     std::unordered_map<std::string, std::string> byLower;
+    std::atomic<std::uint64_t> count{0};  // how many are known: described fields keep the count they saw
 };
 
 LearnedSpellings& learnedSpellings() {
@@ -72,7 +74,8 @@ void learn(std::string_view sql) {
     auto& learned = learnedSpellings();
     std::lock_guard lock(learned.mutex);
     for (auto& word : SqlText::identifiers(sql))
-        if (hasUpper(word) && hasLower(word)) learned.byLower.try_emplace(vb::LCase(word), word);
+        if (hasUpper(word) && hasLower(word) && learned.byLower.try_emplace(vb::LCase(word), word).second)
+            learned.count.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string spelled(const std::string& name, const PgSession::Spellings& spellings) {
@@ -224,6 +227,8 @@ void PgSession::abandon() {
     cancelInBackground(conn_);
     PQfinish(conn_);
     conn_ = nullptr;
+    pipelined_ = false;
+    sent_.clear();
     raiseProviderError(
         kProviderTimeout, "PostgreSQL",
         "The server did not answer within " + std::to_string(waitSeconds_) + " seconds; the connection was closed.");
@@ -270,23 +275,73 @@ void PgSession::raiseFirstError(std::vector<Result>& results) {
     }
 }
 
+namespace {
+
+struct ValueArrays {
+    std::vector<const char*> values;
+    std::vector<Oid> types;
+};
+
+ValueArrays arraysOf(const std::vector<PgParam>& params) {
+    ValueArrays arrays;
+    for (const auto& p : params) {
+        arrays.values.push_back(p.null ? nullptr : p.text.c_str());
+        arrays.types.push_back(p.type);
+    }
+    return arrays;
+}
+
+std::string repeatedKey(const std::string& sql, const std::vector<Oid>& types) {
+    std::string key = sql;
+    key += '\0';
+    for (const Oid type : types) key += std::to_string(type) + ",";
+    return key;
+}
+
+std::string_view sqlStateOf(const pg_result* result) {
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state ? std::string_view(state) : std::string_view();
+}
+
+bool lostPrepared(std::string_view state) { return state == "0A000" || state == "26000"; }
+
+}  // namespace
+
 pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& params, bool reads) {
     if (!conn_) raiseClosed();
     if (!reads) transactionWrites_ = true;
-    std::vector<const char*> values;
-    std::vector<Oid> types;
-    for (const auto& p : params) {
-        values.push_back(p.null ? nullptr : p.text.c_str());
-        types.push_back(p.type);
-    }
-    if (pg_result* result = runRepeated(sql, types, values)) return result;
+    const ValueArrays arrays = arraysOf(params);
+    if (pg_result* result = runRepeated(sql, arrays.types, arrays.values)) return result;
     auto results = roundTrip([&] {
-        return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
-                                 nullptr, nullptr, 0);
+        return PQsendQueryParams(conn_, sql.c_str(), static_cast<int>(params.size()), arrays.types.data(),
+                                 arrays.values.data(), nullptr, nullptr, 0);
     });
     raiseFirstError(results);
     if (results.empty()) raiseSendError();
     return results.back().release();
+}
+
+// Sent into the pipeline behind the waiting control, its answer taken by the next call that waits.
+void PgSession::runUnwaited(const std::string& sql, const std::vector<PgParam>& params, bool reads,
+                            const std::function<void(std::int64_t)>& counted) {
+    if (!conn_) raiseClosed();
+    if (!reads) transactionWrites_ = true;
+    collectCommit();
+    const ValueArrays arrays = arraysOf(params);
+    const int count = static_cast<int>(params.size());
+    Sent sent{Sent::Kind::Unwaited, counted, ""};
+    if (const std::string* name = preparedName(sql, arrays.types)) {
+        sent.repeatedKey = repeatedKey(sql, arrays.types);
+        const std::string statement = *name;
+        pipe([&] { return PQsendQueryPrepared(conn_, statement.c_str(), count, arrays.values.data(), nullptr, nullptr, 0); },
+             std::move(sent));
+        return;
+    }
+    pipe([&] {
+        return PQsendQueryParams(conn_, sql.c_str(), count, arrays.types.data(), arrays.values.data(), nullptr, nullptr,
+                                 0);
+    },
+         std::move(sent));
 }
 
 // A text that comes a second time is prepared on the server, which then neither parses nor plans it
@@ -297,9 +352,29 @@ pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& pa
 // transaction, so the error stands and the caller's work rolls back, once per session and text.
 pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>& types,
                                   const std::vector<const char*>& values) {
-    std::string key = sql;
-    key += '\0';
-    for (const Oid type : types) key += std::to_string(type) + ",";
+    const std::string* prepared = preparedName(sql, types);
+    if (!prepared) return nullptr;
+    const std::string name = *prepared;
+    const int count = static_cast<int>(types.size());
+    auto results = roundTrip(
+        [&] { return PQsendQueryPrepared(conn_, name.c_str(), count, values.data(), nullptr, nullptr, 0); });
+    for (const auto& result : results) {
+        const std::string_view state = sqlStateOf(result.get());
+        if (!lostPrepared(state)) continue;
+        const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
+        forgetLost(repeatedKey(sql, types), state, idle);
+        if (idle) return nullptr;
+        break;
+    }
+    raiseFirstError(results);
+    if (results.empty()) raiseSendError();
+    return results.back().release();
+}
+
+// The name of the server's prepared statement for a text run before, prepared now when it comes the
+// second time; null for a text seen the first time, which runs unnamed.
+const std::string* PgSession::preparedName(const std::string& sql, const std::vector<Oid>& types) {
+    std::string key = repeatedKey(sql, types);
     auto it = repeated_.find(key);
     if (it == repeated_.end()) {
         if (repeated_.size() >= kRepeatedKept) forgetOldestRepeated();
@@ -307,32 +382,28 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
         return nullptr;
     }
     it->second.lastUse = ++uses_;
-    const int count = static_cast<int>(types.size());
     if (it->second.name.empty()) {
         const std::string name = "kx_repeated_" + std::to_string(uses_);
+        const int count = static_cast<int>(types.size());
         auto prepared = roundTrip([&] { return PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, types.data()); });
         raiseFirstError(prepared);
         it->second.name = name;
     }
-    auto results = roundTrip(
-        [&] { return PQsendQueryPrepared(conn_, it->second.name.c_str(), count, values.data(), nullptr, nullptr, 0); });
-    for (const auto& result : results) {
-        const char* state = PQresultErrorField(result.get(), PG_DIAG_SQLSTATE);
-        if (!state || (std::string_view(state) != "0A000" && std::string_view(state) != "26000")) continue;
-        const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-        // An aborted transaction takes no DEALLOCATE: the server keeps that statement until the session ends.
-        const std::string name = std::string_view(state) == "0A000" && idle ? it->second.name : "";
-        if (std::string_view(state) == "26000") {
-            for (auto& [text, kept] : repeated_) kept.name.clear();
-        }
-        repeated_.erase(it);
-        if (!name.empty()) exec("DEALLOCATE " + name);
-        if (idle) return nullptr;
-        break;
+    return &it->second.name;
+}
+
+// A prepared statement the server no longer holds (26000: every name is forgotten) or whose result
+// would change shape (0A000) is prepared afresh at its next use. An aborted transaction takes no
+// DEALLOCATE: the server keeps that statement until the session ends.
+void PgSession::forgetLost(const std::string& key, std::string_view state, bool idle) {
+    const auto it = repeated_.find(key);
+    if (it == repeated_.end()) return;
+    const std::string name = state == "0A000" && idle ? it->second.name : "";
+    if (state == "26000") {
+        for (auto& [text, kept] : repeated_) kept.name.clear();
     }
-    raiseFirstError(results);
-    if (results.empty()) raiseSendError();
-    return results.back().release();
+    repeated_.erase(it);
+    if (!name.empty()) exec("DEALLOCATE " + name);
 }
 
 void PgSession::forgetOldestRepeated() {
@@ -390,6 +461,35 @@ std::vector<FieldInfo> PgSession::describe(pg_result* result, const Spellings& s
     return fields;
 }
 
+namespace {
+
+bool sameShape(const PgSession::ServerText::Described& described, pg_result* result, std::uint64_t learned) {
+    const int n = PQnfields(result);
+    if (described.learned != learned || described.columns.size() != static_cast<std::size_t>(n)) return false;
+    for (int i = 0; i < n; ++i) {
+        const auto& c = described.columns[static_cast<std::size_t>(i)];
+        if (c.type != PQftype(result, i) || c.modifier != PQfmod(result, i) || c.table != PQftable(result, i) ||
+            c.position != PQftablecol(result, i) || c.name != PQfname(result, i))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<FieldInfo> PgSession::describe(pg_result* result, const ServerText& text) {
+    const std::uint64_t learned = learnedSpellings().count.load(std::memory_order_relaxed);
+    if (text.described && sameShape(*text.described, result, learned)) return text.described->fields;
+    ServerText::Described described;
+    described.learned = learned;
+    described.fields = describe(result, text.spellings);
+    for (int i = 0; i < PQnfields(result); ++i)
+        described.columns.push_back(
+            {PQftype(result, i), PQftable(result, i), PQfmod(result, i), PQftablecol(result, i), PQfname(result, i)});
+    text.described = std::move(described);
+    return text.described->fields;
+}
+
 Variant PgSession::cell(pg_result* result, int row, int column, PgOid type, const FieldInfo& field) {
     if (PQgetisnull(result, row, column)) return Variant::null();
     const std::string_view text(PQgetvalue(result, row, column),
@@ -436,6 +536,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
     }
     if (!conn_) raiseClosed();
     if (!text->reads) transactionWrites_ = true;
+    settle();
     collectCommit();
     // The waiting control goes ahead on its own: the server parses a text as a whole, and a statement
     // it cannot parse would take a savepoint of the same text with it, leaving nothing to roll back to.
@@ -500,6 +601,7 @@ std::string PgSession::takeWaiting() {
 // The waiting control goes first, in the same text.
 std::vector<PgSession::Result> PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
+    settle();
     collectCommit();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     auto results = awaitResults();
@@ -514,31 +616,88 @@ void PgSession::sendWaiting() {
 std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& send) {
     if (!conn_) raiseClosed();
     collectCommit();
-    if (waiting_.empty()) {
+    if (!pipelined_ && waiting_.empty()) {
         if (!send()) raiseSendError();
         return awaitResults();
     }
-    const std::vector<std::string> controls = std::move(waiting_);
-    waiting_.clear();
-    const bool begins = controls.front().starts_with("BEGIN");
+    pipe(send, Sent{Sent::Kind::Waited, nullptr, ""});
+    return syncPipeline();
+}
+
+// The waiting control goes first (a BEGIN with the clock query behind it), then what send sends.
+void PgSession::pipe(const std::function<int()>& send, Sent what) {
     const auto sendText = [this](const char* text) {
         if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
     };
-    if (!PQenterPipelineMode(conn_)) raiseSendError();
+    if (!pipelined_) {
+        if (!PQenterPipelineMode(conn_)) raiseSendError();
+        pipelined_ = true;
+    }
+    const std::vector<std::string> controls = std::move(waiting_);
+    waiting_.clear();
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        sendText(controls[i].c_str());
+        sent_.push_back(Sent{Sent::Kind::Control, nullptr, ""});
+        if (i > 0 || !controls[i].starts_with("BEGIN")) continue;
+        sendText(kClockQuery);
+        sent_.push_back(Sent{Sent::Kind::Clock, nullptr, ""});
+    }
+    if (!send()) raiseSendError();
+    sent_.push_back(std::move(what));
+}
+
+// Ends the open pipeline and takes its results in order: the transaction's clock is kept, the counts
+// of statements sent unwaited go to their callers, and the first failure among what went before the
+// statement waited for is raised once every result is in. The waited statement's results are returned.
+std::vector<PgSession::Result> PgSession::syncPipeline() {
+    const std::vector<Sent> sent = std::move(sent_);
+    sent_.clear();
+    std::vector<Result> results;
     try {
-        for (std::size_t i = 0; i < controls.size(); ++i) {
-            sendText(controls[i].c_str());
-            if (i == 0 && begins) sendText(kClockQuery);
-        }
-        if (!send() || !PQpipelineSync(conn_)) raiseSendError();
-        auto results = awaitPipeline();
+        if (!PQpipelineSync(conn_)) raiseSendError();
+        results = awaitPipeline();
         if (!PQexitPipelineMode(conn_)) raiseSendError();
-        if (begins) keepTransactionTime(results, 1);
-        return results;
+        pipelined_ = false;
     } catch (...) {
-        if (conn_) PQexitPipelineMode(conn_);
+        if (conn_ && PQexitPipelineMode(conn_)) pipelined_ = false;
         throw;
     }
+    std::vector<Result> waited;
+    Result failed(nullptr, &PQclear);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        pg_result* result = results[i].get();
+        const auto status = PQresultStatus(result);
+        const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
+        const Sent* what = i < sent.size() ? &sent[i] : nullptr;
+        if (what && what->kind == Sent::Kind::Waited) {
+            waited.push_back(std::move(results[i]));
+            continue;
+        }
+        if (what && what->kind == Sent::Kind::Clock && ok && PQntuples(result) == 1)
+            transactionTime_ = cell(result, 0, 0, PQftype(result, 0), describe(result, Spellings{}).front());
+        if (what && what->kind == Sent::Kind::Unwaited && ok && what->counted) {
+            const std::string count = PQcmdTuples(result);
+            what->counted(count.empty() ? 0 : std::stoll(count));
+        }
+        if (ok || status == PGRES_PIPELINE_ABORTED || failed) continue;
+        if (what && !what->repeatedKey.empty() && lostPrepared(sqlStateOf(result)))
+            forgetLost(what->repeatedKey, sqlStateOf(result), false);
+        failed = std::move(results[i]);
+    }
+    if (failed) raiseResultError(failed.release());
+    return waited;
+}
+
+void PgSession::executeUnwaited(std::string_view sql, const VariantList& params,
+                                const std::function<void(std::int64_t)>& counted) {
+    if (!inTransaction()) return counted(execute(sql, params));
+    PgStatement statement(*this, sql);
+    statement.bindAll(params);
+    statement.runUnwaited(counted);
+}
+
+void PgSession::settle() {
+    if (pipelined_) syncPipeline();
 }
 
 // Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
@@ -556,16 +715,9 @@ std::vector<PgSession::Result> PgSession::awaitPipeline() {
     }
 }
 
-void PgSession::keepTransactionTime(std::vector<Result>& results, std::size_t at) {
-    if (results.size() <= at) return;
-    pg_result* clock = results[at].get();
-    if (PQresultStatus(clock) == PGRES_TUPLES_OK && PQntuples(clock) == 1)
-        transactionTime_ = cell(clock, 0, 0, PQftype(clock, 0), describe(clock, {}).front());
-    results.erase(results.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 Variant PgSession::currentTime() {
-    if (transactionTime_ && conn_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS) return *transactionTime_;
+    if (transactionTime_ && conn_ && (pipelined_ || PQtransactionStatus(conn_) == PQTRANS_INTRANS))
+        return *transactionTime_;
     Variant now = scalar(kClockQuery);
     if (conn_ && PQtransactionStatus(conn_) == PQTRANS_INTRANS) transactionTime_ = now;
     return now;
@@ -602,6 +754,7 @@ void PgSession::control(std::string_view sql) {
 
 void PgSession::commit() {
     transactionTime_.reset();
+    settle();
     collectCommit();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
     if (waiting_.size() == 1 && waiting_.front().starts_with("BEGIN")) {
@@ -643,6 +796,11 @@ void PgSession::commit() {
 // never saw the transaction.
 void PgSession::rollback() {
     transactionTime_.reset();
+    try {
+        settle();
+    } catch (const ComError&) {
+        // What is rolled back here failed already; the caller has its error.
+    }
     collectCommit();
     const bool begun = waiting_.empty() || !waiting_.front().starts_with("BEGIN");
     waiting_.clear();

@@ -38,6 +38,14 @@ public:
     void commit() override;
     void rollback() override;
     bool inTransaction() const override;
+    // A statement whose answer its caller does not wait for; its count goes to counted once it is in.
+    // Inside a transaction it goes into the pipeline and travels with the next statement that waits, in
+    // one round trip; a failure of it is raised, with its own number and text, by the next call that
+    // waits (a statement, settle, commit) and fails the transaction as at once. Otherwise it runs at once.
+    void executeUnwaited(std::string_view sql, const VariantList& params,
+                         const std::function<void(std::int64_t)>& counted);
+    // Waits for the statements sent unwaited and raises the first failure among them.
+    void settle();
     void setTimeout(std::int32_t seconds) override;
     std::vector<TableEntry> tables() override;
     // A name spelled as the schema scripts spell it is found under the server's folding of it.
@@ -65,6 +73,19 @@ public:
         int markers = 0;
         Spellings spellings;
         bool reads = false;  // SqlText::onlyReads
+        // The fields of the text's last result, kept with what the server said of its columns and the
+        // spellings learned by then: a result of the same shape takes them without describing again.
+        struct Described {
+            struct Column {
+                PgOid type = 0, table = 0;
+                int modifier = 0, position = 0;
+                std::string name;
+            };
+            std::vector<Column> columns;
+            std::vector<FieldInfo> fields;
+            std::uint64_t learned = 0;
+        };
+        mutable std::optional<Described> described;
     };
     // The server's form of a text, kept by the session for the texts it runs again and again.
     std::shared_ptr<const ServerText> serverText(std::string_view sql);
@@ -72,8 +93,13 @@ public:
     // Runs one statement ($n markers) and hands back its result; raises the server's error. reads: the
     // statement only reads (SqlText::onlyReads), which keeps a transaction's commit from being waited for.
     pg_result* run(const std::string& sql, const std::vector<PgParam>& params, bool reads = false);
+    // As run, without waiting: the statement goes into the pipeline, its count to counted once it is in.
+    void runUnwaited(const std::string& sql, const std::vector<PgParam>& params, bool reads,
+                     const std::function<void(std::int64_t)>& counted);
     // The fields of a result, typed by the columns' declared types and spelled as the text spells them.
     std::vector<FieldInfo> describe(pg_result* result, const Spellings& spellings);
+    // As describe, for a result of text, from what the text keeps when the result has its shape.
+    std::vector<FieldInfo> describe(pg_result* result, const ServerText& text);
     // The rows of a result from firstRow on, with the given fields.
     static ResultSet toResultSet(pg_result* result, std::vector<FieldInfo> fields, int firstRow);
     // type: the column's PQftype, asked once per column by callers reading many rows.
@@ -96,13 +122,20 @@ private:
     pg_result* nextResult(std::chrono::steady_clock::time_point deadline);
     // Sends what is buffered and collects every result of the call, within the command time-out.
     std::vector<Result> awaitResults();
-    // Sends the transaction control that waits and then what send sends, in one round trip (a
-    // pipeline), and collects every result; without waiting control, send alone.
+    // What an open pipeline holds, in the order of its results.
+    struct Sent {
+        enum class Kind { Control, Clock, Unwaited, Waited } kind;
+        std::function<void(std::int64_t)> counted;  // Unwaited: where its count goes
+        std::string repeatedKey;                    // Unwaited through a prepared statement: its key
+    };
+    // Sends the transaction control that waits and what send sends, behind anything sent unwaited, in
+    // one round trip (a pipeline), and collects every result; with nothing before it, send alone.
     std::vector<Result> roundTrip(const std::function<int()>& send);
+    // Adds the waiting control and then what send sends to the pipeline, opening it if need be.
+    void pipe(const std::function<int()>& send, Sent what);
+    std::vector<Result> syncPipeline();
     // The results of a pipeline up to its end.
     std::vector<Result> awaitPipeline();
-    // Keeps the time a pipeline's clock query read (its result taken out of results).
-    void keepTransactionTime(std::vector<Result>& results, std::size_t at);
     // Sends the waiting control alone.
     void sendWaiting();
     // The waiting control as the head of a text ("BEGIN; SAVEPOINT x; "), no longer waiting.
@@ -131,6 +164,8 @@ private:
     // comes again; null when it is to be run unnamed instead.
     pg_result* runRepeated(const std::string& sql, const std::vector<unsigned int>& types,
                            const std::vector<const char*>& values);
+    const std::string* preparedName(const std::string& sql, const std::vector<unsigned int>& types);
+    void forgetLost(const std::string& key, std::string_view state, bool idle);
     // The server forgets the least recently used of the statements noted, past kRepeatedKept.
     void forgetOldestRepeated();
 
@@ -145,6 +180,8 @@ private:
     bool transactionWrites_ = false;
     bool serializable_ = false;           // the open transaction's isolation: its commit may fail
     mutable bool unansweredCommit_ = false;  // a commit sent whose answer has not been taken yet
+    bool pipelined_ = false;                 // a pipeline is open: statements sent unwaited
+    std::vector<Sent> sent_;                 // what the open pipeline holds
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names

@@ -28,7 +28,7 @@ void PgStatement::bind(int index, const Variant& value) {
 bool PgStatement::step() {
     if (!result_) {
         result_ = session_.run(text_->sql, params_, text_->reads);
-        fields_ = session_.describe(result_, text_->spellings);
+        fields_ = session_.describe(result_, *text_);
     }
     if (row_ < PQntuples(result_)) ++row_;
     return row_ < PQntuples(result_);
@@ -58,5 +58,9 @@ std::int64_t PgStatement::rowsAffected() const {
 }
 
 void PgStatement::reset() { clear(); }
+
+void PgStatement::runUnwaited(const std::function<void(std::int64_t)>& counted) {
+    session_.runUnwaited(text_->sql, params_, text_->reads, counted);
+}
 
 }  // namespace kx::ado

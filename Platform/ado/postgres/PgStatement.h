@@ -29,6 +29,8 @@ public:
     std::int64_t rowsAffected() const override;
     ResultSet fetchAll() override;
     void reset() override;
+    // Sends the bound statement without waiting (PgSession::runUnwaited).
+    void runUnwaited(const std::function<void(std::int64_t)>& counted);
 
 private:
     void clear();

@@ -81,7 +81,27 @@ void failHalfWay(ProcedureCall& call) {
     call.raise("Stopped half-way");
 }
 
+// @P0 1: the writes go unwaited, 0: each waits; @P1 what follows them: 0 a read of the quantities (their
+// sum in @P2), 1 a write of a name taken and a read, 2 that write and a failure of the procedure's own,
+// 3 that write last.
+void writeThenRead(ProcedureCall& call) {
+    const auto write = [&](std::string_view sql, const VariantList& values) {
+        if (vb::CLng(call.arg(0)) == 1) return call.executeUnwaited(sql, values);
+        call.execute(sql, values);
+    };
+    const std::int32_t then = vb::CLng(call.arg(1));
+    write("UPDATE Item SET Qty = Qty + 1 WHERE ItemID = ?", {Variant(1)});
+    write("UPDATE Item SET Qty = Qty + 1 WHERE ItemID IN (2, 3)", {});
+    if (then > 0) write("INSERT INTO Item (ItemID, Name) VALUES (?, 'Bolt')", {Variant(9)});
+    if (then == 2) call.raise("Stopped after the writes");
+    if (then == 3) return;
+    call.setOutput(2, call.session().scalar("SELECT SUM(Qty) FROM Item"));
+}
+
 KX_REGISTER_PROCEDURES({{"Test_Items_Lst", itemsFrom},
+                        {"Test_Write_Read",
+                         writeThenRead,
+                         {{"@P0", adInteger}, {"@P1", adInteger}, {"@P2", adDecimal, adParamInputOutput}}},
                         {"Test_Stock_Upd",
                          addStock,
                          {{"Return", adInteger, adParamReturnValue},
@@ -410,6 +430,81 @@ TEST_P(AdoEngine, OnlyATransactionThatReadCommitsWithoutWaiting) {
     conn = db().connect();
     EXPECT_EQ(vb::CLng(conn->session().scalar("SELECT pg_backend_pid()")), vb::CLng(server));
     EXPECT_EQ(count(), 3);
+}
+
+// Writes a procedure sends unwaited count, read back and fail as writes that wait: the same records
+// affected and rows, the same error (number and text) for the call, nothing of the call kept; on
+// PostgreSQL they travel with the procedure's next statement.
+TEST_P(AdoEngine, WritesSentUnwaitedActAsWritesThatWait) {
+    struct Outcome {
+        std::string error;
+        std::int32_t affected = 0;
+        std::string sum, stored;
+        std::uint64_t trips = 0;
+    };
+    const auto run = [&](std::int32_t unwaited, std::int32_t then) {
+        auto call = command("Test_Write_Read", adCmdStoredProc);
+        call->Parameters()->Refresh();
+        Outcome outcome;
+        const std::uint64_t before = PgSession::roundTrips();
+        Variant affected;
+        try {
+            call->Execute(affected, Variant(SafeArray::ofVariants({Variant(unwaited), Variant(then), Variant(0)})));
+            outcome.affected = vb::CLng(affected);
+            outcome.sum = vb::CStr(call->Parameters()->Item(Variant(2))->Value());
+        } catch (const ComError& e) {
+            outcome.error = std::to_string(e.number()) + " " + e.source() + ": " + e.description();
+        }
+        outcome.trips = PgSession::roundTrips() - before;
+        outcome.stored = vb::CStr(query("SELECT SUM(Qty) AS S FROM Item")->Collect(Variant(0)));
+        return outcome;
+    };
+    run(0, 0);  // each text is prepared on the server at its second run
+    run(1, 0);
+    for (const std::int32_t then : {0, 1, 2, 3}) {
+        const Outcome waited = run(0, then);
+        const std::string afterWaited = waited.stored;
+        const Outcome unwaited = run(1, then);
+        const std::string what = "then " + std::to_string(then);
+        EXPECT_EQ(unwaited.error, waited.error) << what;
+        EXPECT_EQ(unwaited.affected, waited.affected) << what;
+        if (then == 0) {
+            EXPECT_TRUE(waited.error.empty()) << waited.error;
+            EXPECT_EQ(waited.affected, 3);
+            EXPECT_EQ(waited.sum, waited.stored);
+            EXPECT_EQ(unwaited.sum, unwaited.stored);
+            EXPECT_EQ(vb::CDbl(unwaited.stored) - vb::CDbl(afterWaited), 3.0) << "the unwaited writes were kept";
+        } else {
+            EXPECT_FALSE(waited.error.empty()) << what;
+            EXPECT_EQ(unwaited.stored, afterWaited) << what << ": nothing of the failed call is kept";
+        }
+        if (engine() == test::Engine::PostgreSQL && then == 0) {
+            EXPECT_EQ(unwaited.trips + 2, waited.trips) << "two writes went with the read";
+        }
+    }
+    EXPECT_EQ(count(), 3);
+}
+
+// On PostgreSQL a statement's fields are described again when its result changes shape (a table made
+// anew with another type) or a spelling was learned since, and taken as they were otherwise.
+TEST_P(AdoEngine, FieldsFollowTheShapeOfEachResult) {
+    if (engine() != test::Engine::PostgreSQL) return;
+    SqlSession& session = conn->session();
+    session.executeBatch("CREATE TABLE Reshaped (lowname INTEGER)", {});
+    session.execute("INSERT INTO Reshaped (lowname) VALUES (?)", {Variant(4)});
+    const auto field = [&] {
+        const ResultSet read = session.query("SELECT * FROM Reshaped", {});
+        return read.rowSet->fields.at(0).name + " " + std::to_string(read.rowSet->fields.at(0).type);
+    };
+    const std::string integer = "lowname " + std::to_string(adInteger);
+    EXPECT_EQ(field(), integer);
+    EXPECT_EQ(field(), integer) << "the second run, prepared on the server";
+    EXPECT_EQ(field(), integer) << "the third, from the fields kept";
+    session.executeBatch("DROP TABLE Reshaped; CREATE TABLE Reshaped (lowname VARCHAR(10))", {});
+    session.execute("INSERT INTO Reshaped (lowname) VALUES (?)", {Variant("x")});
+    EXPECT_EQ(field(), "lowname " + std::to_string(adVarWChar)) << "the table made anew";
+    PgSession::learnSpellings("CREATE TABLE Reshaped (LowName VARCHAR(10))");
+    EXPECT_EQ(field(), "LowName " + std::to_string(adVarWChar)) << "a spelling learned since";
 }
 
 // SQLite splits text into the full-text index's words for SQL: folded case and accents, separators
