@@ -195,6 +195,10 @@ std::vector<std::optional<RegValue>> Registry::read(std::string_view keyPath,
     return values;
 }
 
+std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry) {
+    return loadForReading(registry.file());
+}
+
 bool Registry::keyExists(std::string_view keyPath) const {
     const std::string path = RegistryDocument::normalizePath(keyPath);
     return loadForReading(file_)->exists(path);

@@ -2,6 +2,7 @@
 // registry editor's text format. Registry loads one for every call; nothing here touches the disk.
 #pragma once
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,5 +69,10 @@ private:
     std::unordered_map<std::string, std::size_t> byPath_;  // folded path -> position in keys_
     std::vector<std::size_t> malformed_;
 };
+
+// The version of a registry's file a read would see now (inside a RegistryReadScope, the scope's): the
+// same object while that version stands, so a caller may keep what it worked out from it (the
+// factory's replacement answers) and compare the object. Defined with Registry.
+std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry);
 
 }  // namespace kx::win

@@ -9,6 +9,7 @@
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/Registry.h"
+#include "Platform/win/RegistryDocument.h"
 #include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/KxClassFactory/OwnComponents.h"
 
@@ -21,20 +22,43 @@ constexpr const char* kExtensionsKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\E
 
 // A replacement is named by plain string values only; any other type or an absent value counts as
 // empty, and the text ends at its first NUL as the platform's C string does.
-std::string stringOf(const std::optional<win::RegValue>& value) {
-    if (!value || value->type != win::RegType::String) return "";
-    return value->text.substr(0, value->text.find('\0'));
+std::string stringOf(const win::RegValue& value) {
+    if (value.type != win::RegType::String) return "";
+    return value.text.substr(0, value.text.find('\0'));
 }
 
-// The component's replacement prefix (the key's default value) and the class's replacement name, read
-// from one version of the store; a failing read counts as no replacement.
-std::pair<std::string, std::string> replacementOf(const std::string& keyPath, const std::string& className) {
-    try {
-        const auto values = win::Registry().read(keyPath, {"", className});
-        return {stringOf(values[0]), stringOf(values[1])};
-    } catch (const std::exception&) {
-        return {};
-    }
+// The ProgID a class's replacement names in one version of the store: the component's key's default
+// value as prefix and the class's value as name; either empty (or not a string) means the class's own.
+std::string replacementIn(const win::RegistryDocument& doc, const std::string& keyPath, const std::string& className,
+                          const std::string& standardProgId) {
+    const win::RegistryDocument::Key* key = doc.find(keyPath);
+    if (!key) return standardProgId;
+    const auto valueOf = [&](std::string_view name) {
+        const win::RegValue* value = key->find(name);
+        return value ? stringOf(*value) : std::string();
+    };
+    const std::string prefix = valueOf(""), name = valueOf(className);
+    return prefix.empty() || name.empty() ? standardProgId : prefix + "." + name;
+}
+
+// The answers this thread worked out from one version of the store, by the class named: a version
+// stands for a whole facade call (and its document object stays the same while it stands), so the
+// second and later creations of a class in it need no look-up. Holding the document keeps its address
+// from naming another version.
+struct Answers {
+    std::shared_ptr<const win::RegistryDocument> doc;
+    std::unordered_map<const void*, std::string> progIds;
+    ~Answers();
+};
+
+// Set when the thread's answers are destroyed at its exit: objects destroyed after them still create others.
+thread_local bool answersGone = false;
+
+Answers::~Answers() { answersGone = true; }
+
+Answers* answers() {
+    thread_local Answers kept;
+    return answersGone ? nullptr : &kept;
 }
 
 }  // namespace
@@ -70,9 +94,13 @@ std::shared_ptr<const CFactory::Named> CFactory::namedBy(const std::string& prog
     auto named = std::make_shared<Named>();
     SplitProgID(progId, named->component, named->className);
     named->own = OwnComponents::contains(named->component);
-    if (named->own) named->standardInterface = OwnComponents::standardInterface(named->component, named->className);
+    if (named->own) {
+        named->standardInterface = OwnComponents::standardInterface(named->component, named->className);
+        named->extensionKey = win::RegistryDocument::normalizePath(kExtensionsKey + named->component);
+        named->standardProgId = named->component + "03." + named->className;
+    }
     std::lock_guard lock(mutex);
-    if (known.size() < kMostKept) known.try_emplace(progId, named);
+    if (known.size() < kMostKept) named->kept = known.try_emplace(progId, named).second;
     return named;
 }
 
@@ -88,16 +116,31 @@ void CFactory::SplitProgID(const std::string& progId, std::string& component, st
 // No fallback: a registered replacement that cannot be created or lacks the standard interface
 // fails the call rather than quietly giving the standard class.
 ObjectPtr CFactory::CreateComponentObject(const Named& named) {
-    auto [prefix, name] = replacementOf(kExtensionsKey + named.component, named.className);
-    if (prefix.empty() || name.empty()) {
-        prefix = named.component + "03";
-        name = named.className;
-    }
-    ObjectPtr object = createObject(prefix + "." + name);
+    ObjectPtr object = createObject(progIdToCreate(named));
     // The interface is the one of the class the caller named, not of the replacement's class.
     if (!named.standardInterface.empty() && !InterfaceRegistry::instance().implements(object, named.standardInterface))
         raiseVbError(vbErrTypeMismatch, kSource);
     return object;
+}
+
+// The store as it is now (inside a read scope, as the scope first saw it); a failing read counts as no
+// replacement.
+std::string CFactory::progIdToCreate(const Named& named) {
+    std::shared_ptr<const win::RegistryDocument> doc;
+    try {
+        doc = win::documentOf(win::Registry());
+    } catch (const std::exception&) {
+        return named.standardProgId;
+    }
+    Answers* memo = named.kept ? answers() : nullptr;
+    if (!memo) return replacementIn(*doc, named.extensionKey, named.className, named.standardProgId);
+    if (memo->doc != doc) {
+        memo->progIds.clear();
+        memo->doc = doc;
+    }
+    const auto [it, added] = memo->progIds.try_emplace(&named);
+    if (added) it->second = replacementIn(*doc, named.extensionKey, named.className, named.standardProgId);
+    return it->second;
 }
 
 const DispatchTable& CFactory::dispatchTable() const {

@@ -22,10 +22,14 @@ private:
     struct Named {
         bool own = false;
         std::string component, className, standardInterface;
+        std::string extensionKey;    // the component's key of replacements, in the registry's own form
+        std::string standardProgId;  // the class's own ProgID: "<COMPONENT>03.<CLASS>"
+        bool kept = false;           // kept for the process's life, so its address names it
     };
     static std::shared_ptr<const Named> namedBy(const std::string& progId);
     static void SplitProgID(const std::string& progId, std::string& component, std::string& className);
     static ObjectPtr CreateComponentObject(const Named& named);
+    static std::string progIdToCreate(const Named& named);
 };
 
 }  // namespace kx::classfactory

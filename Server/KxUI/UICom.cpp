@@ -209,13 +209,18 @@ bool UICom::GetUOMList2(const std::shared_ptr<IKxSession>& p_Session, Variant& p
 struct UICom::PointRecord {
     const char* location;
     const char* progId;
-    const char* prefix;  // "BillTo" names "BillToID", "DisplayBillToAddress", "BillToContactName" ...
+    const char* id;  // the point's id property, also the record's first column
+    const char *display, *contactName, *telephone, *email, *fax, *contactLocation;  // the other columns
     bool taxable;
 };
 
 namespace {
-constexpr UICom::PointRecord kBillToRecord{"GetBillToData", "KxCom03.BillTo", "BillTo", false};
-constexpr UICom::PointRecord kShipToRecord{"GetShipToData", "KxCom03.ShipTo", "ShipTo", true};
+constexpr UICom::PointRecord kBillToRecord{
+    "GetBillToData",   "KxCom03.BillTo", "BillToID",  "DisplayBillToAddress",  "BillToContactName",
+    "BillToTelephone", "BillToEmail",    "BillToFax", "BillToContactLocation", false};
+constexpr UICom::PointRecord kShipToRecord{
+    "GetShipToData",   "KxCom03.ShipTo", "ShipToID",  "DisplayShipToAddress",  "ShipToContactName",
+    "ShipToTelephone", "ShipToEmail",    "ShipToFax", "ShipToContactLocation", true};
 
 std::string textProperty(IRecord& point, const char* name) { return vb::CStr(point.Property(name)); }
 }  // namespace
@@ -226,8 +231,7 @@ std::shared_ptr<ado::Recordset> UICom::pointRecord(const PointRecord& record,
                                                    const Variant& customData) {
     return run(record.location, [&] {
         const auto point = create<I>(record.progId);
-        const std::string prefix = record.prefix;
-        point->LetProperty(prefix + "ID", Variant(id));
+        point->LetProperty(record.id, Variant(id));
         // No row leaves no error (number 0): raised as error 5.
         if (!point->GetData(session, customData)) raiseBusinessFailure(*point);
         const auto text = [&](const char* name) { return Variant(textProperty(*point, name)); };
@@ -236,19 +240,14 @@ std::shared_ptr<ado::Recordset> UICom::pointRecord(const PointRecord& record,
             textProperty(*point, "Address3"), textProperty(*point, "Address4"), textProperty(*point, "Address5"),
             textProperty(*point, "City"), textProperty(*point, "StateOrProvince"), textProperty(*point, "PostalCode"),
             textProperty(*point, "CountryCode"));
-        // The columns' names live while the record is built.
-        const std::vector<std::string> names{prefix + "ID",           "Display" + prefix + "Address",
-                                             prefix + "ContactName",  prefix + "Telephone",
-                                             prefix + "Email",        prefix + "Fax",
-                                             prefix + "ContactLocation"};
         std::vector<FixedColumn> columns{
-            {names[0].c_str(), ado::adDouble, 0, Variant(vb::CDbl(point->Property(prefix + "ID")))},
-            {names[1].c_str(), ado::adVarWChar, 300, Variant(address)},
-            {names[2].c_str(), ado::adVarWChar, 35, text("ContactName")},
-            {names[3].c_str(), ado::adVarWChar, 35, text("Telephone")},
-            {names[4].c_str(), ado::adVarWChar, 80, text("Email")},
-            {names[5].c_str(), ado::adVarWChar, 35, text("Fax")},
-            {names[6].c_str(), ado::adVarWChar, 35, text("ContactLocation")},
+            {record.id, ado::adDouble, 0, Variant(vb::CDbl(point->Property(record.id)))},
+            {record.display, ado::adVarWChar, 300, Variant(address)},
+            {record.contactName, ado::adVarWChar, 35, text("ContactName")},
+            {record.telephone, ado::adVarWChar, 35, text("Telephone")},
+            {record.email, ado::adVarWChar, 80, text("Email")},
+            {record.fax, ado::adVarWChar, 35, text("Fax")},
+            {record.contactLocation, ado::adVarWChar, 35, text("ContactLocation")},
         };
         if (record.taxable)
             columns.push_back({"Taxable", ado::adBoolean, 0, Variant(vb::CLng(point->Property("AllTaxable")) != 0)});

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 
 #include "Platform/com/ClassRegistry.h"
@@ -145,12 +146,21 @@ TEST_F(CFactoryTest, RegisteredReplacementIsReadOnEveryCreation) {
         {"replacement not registered", [] { setExtension("KxReq", "", RegValue::string("NoSuchExt05")); }, "", 429},
         {"key removed", [] { win::Registry().deleteKey(kExtensions + "KxReq"); }, "standard", 0},
     };
-    for (const auto& step : steps) {
-        step.arrange();
-        ObjectPtr object;
-        const ComError error = create("KxReq03.Requisition", &object);
-        EXPECT_EQ(error.number(), step.error) << step.name;
-        EXPECT_EQ(makerOf(object), step.maker) << step.name;
+    // Outside a read scope, and inside one held across every step as a facade call holds it (the
+    // factory keeps its answers for the registry version it read them from): each write is seen at the
+    // next creation, the same class asked twice in a step answers the same.
+    for (const bool scoped : {false, true}) {
+        std::optional<win::RegistryReadScope> scope;
+        if (scoped) scope.emplace();
+        for (const auto& step : steps) {
+            step.arrange();
+            for (int again = 0; again < 2; ++again) {
+                ObjectPtr object;
+                const ComError error = create("KxReq03.Requisition", &object);
+                EXPECT_EQ(error.number(), step.error) << step.name << (scoped ? " (scoped)" : "");
+                EXPECT_EQ(makerOf(object), step.maker) << step.name << (scoped ? " (scoped)" : "");
+            }
+        }
     }
 }
 
