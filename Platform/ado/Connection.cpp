@@ -22,7 +22,7 @@ namespace kx::ado {
 KX_REGISTER_CLASS("ADODB.Connection", Connection);
 
 namespace {
-const std::string kSource = "ADODB.Connection";
+const std::string kConnectionSource = "ADODB.Connection";
 }
 
 // A transaction left open is rolled back as the session goes back to the pool or closes.
@@ -51,24 +51,24 @@ std::string Connection::ConnectionString() const {
 }
 
 void Connection::setConnectionString(const std::string& text) {
-    if (session_) raiseAdoError(adErrObjectOpen, kSource);
+    if (session_) raiseAdoError(adErrObjectOpen, kConnectionSource);
     parsed_ = kx::ado::ConnectionString(text);
     text_ = text;
 }
 
 void Connection::setCommandTimeout(std::int32_t seconds) {
-    if (seconds < 0) raiseAdoError(adErrInvalidArgument, kSource);
+    if (seconds < 0) raiseAdoError(adErrInvalidArgument, kConnectionSource);
     commandTimeout_ = seconds;
 }
 
 void Connection::setConnectionTimeout(std::int32_t seconds) {
-    if (session_) raiseAdoError(adErrObjectOpen, kSource);
-    if (seconds < 0) raiseAdoError(adErrInvalidArgument, kSource);
+    if (session_) raiseAdoError(adErrObjectOpen, kConnectionSource);
+    if (seconds < 0) raiseAdoError(adErrInvalidArgument, kConnectionSource);
     connectionTimeout_ = seconds;
 }
 
 void Connection::setCursorLocation(std::int32_t location) {
-    if (location != adUseServer && location != adUseClient) raiseAdoError(adErrInvalidArgument, kSource);
+    if (location != adUseServer && location != adUseClient) raiseAdoError(adErrInvalidArgument, kConnectionSource);
     cursorLocation_ = location;
 }
 
@@ -78,7 +78,7 @@ std::string Connection::Provider() const { return parsed_.provider(); }
 
 void Connection::Open(const std::string& connectionString, const std::string& userId, const std::string& password,
                       std::int32_t) {
-    if (session_) raiseAdoError(adErrObjectOpen, kSource);
+    if (session_) raiseAdoError(adErrObjectOpen, kConnectionSource);
     if (!connectionString.empty()) setConnectionString(connectionString);
     std::string text = text_;
     if (!text.empty() && text.back() != ';' && !(userId.empty() && password.empty())) text += ';';
@@ -97,8 +97,8 @@ void Connection::Open(const std::string& connectionString, const std::string& us
 }
 
 void Connection::Close() {
-    if (!session_) raiseAdoError(adErrObjectClosed, kSource);
-    if (session_->inTransaction()) raiseAdoError(adErrInTransaction, kSource);
+    if (!session_) raiseAdoError(adErrObjectClosed, kConnectionSource);
+    if (session_->inTransaction()) raiseAdoError(adErrInTransaction, kConnectionSource);
     for (const auto& weak : recordsets_)
         if (auto rs = weak.lock()) rs->connectionClosed();
     recordsets_.clear();
@@ -106,7 +106,7 @@ void Connection::Close() {
 }
 
 SqlSession& Connection::session() {
-    if (!session_) raiseAdoError(adErrInvalidConnection, kSource);
+    if (!session_) raiseAdoError(adErrInvalidConnection, kConnectionSource);
     return *session_;
 }
 
@@ -157,7 +157,7 @@ bool passes(const TableEntry& table, const VariantList& restrictions) {
 }  // namespace
 
 std::shared_ptr<Recordset> Connection::OpenSchema(std::int32_t schema, const Variant& restrictions, const Variant&) {
-    if (schema != adSchemaTables) raiseAdoError(adErrFeatureNotAvailable, kSource);
+    if (schema != adSchemaTables) raiseAdoError(adErrFeatureNotAvailable, kConnectionSource);
     const VariantList wanted = restrictions.deref().isArray() ? restrictions.deref().array().elements() : VariantList{};
     std::vector<TableEntry> tables = session().tables();
     std::erase_if(tables, [&](const TableEntry& t) { return !passes(t, wanted); });
