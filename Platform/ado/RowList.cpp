@@ -8,6 +8,8 @@
 #include <mutex>
 #include <new>
 
+#include "Platform/com/ThreadKept.h"
+
 namespace kx::ado {
 namespace {
 
@@ -31,12 +33,9 @@ std::size_t mappedLength(std::size_t bytes) { return (bytes + kHugePage - 1) / k
 // query then costs no allocation for its values, and the memory stays mapped instead of going back
 // to the system and being faulted in again. Only blocks up to kSpareLimit values are kept.
 constexpr std::size_t kSpareLimit = std::size_t{1} << 14;  // 640 KB
-thread_local bool spareGone = false;                       // trivially destructible: readable until the thread ends
 struct Spare {
     std::vector<Variant, BlockAllocator<Variant>> values;
-    ~Spare() { spareGone = true; }
 };
-thread_local Spare spare;
 
 // Mapped blocks of one huge page released by any thread, kept for the next large result or record
 // arena (BlockArena): a block used again costs neither a mapping nor the kernel's clearing of its pages,
@@ -105,7 +104,8 @@ void release(void* block, std::size_t bytes) noexcept {
 }  // namespace blocks
 
 RowList::RowList(std::size_t width) : width_(width), shift_(blockShift(width)) {
-    if (!spareGone && width_ > 0) blocks_.push_back(std::move(spare.values));
+    Spare* spare = threadKept<Spare>();
+    if (spare && width_ > 0) blocks_.push_back(std::move(spare->values));
 }
 
 RowList::RowList(std::vector<Row> rows)
@@ -133,11 +133,12 @@ RowList& RowList::operator=(RowList&& other) noexcept {
 }
 
 RowList::~RowList() {
-    if (spareGone || blocks_.empty()) return;
+    Spare* spare = blocks_.empty() ? nullptr : threadKept<Spare>();
+    if (!spare) return;
     Block& first = blocks_.front();
-    if (first.capacity() > kSpareLimit || first.capacity() <= spare.values.capacity()) return;
+    if (first.capacity() > kSpareLimit || first.capacity() <= spare->values.capacity()) return;
     first.clear();
-    spare.values = std::move(first);
+    spare->values = std::move(first);
 }
 
 RowList::Block& RowList::roomForRow() {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <unordered_map>
 
+#include "Platform/com/ThreadKept.h"
 #include "Platform/com/VbString.h"
 
 namespace kx {
@@ -29,19 +30,7 @@ struct FoundClasses {
     };
     std::uint64_t changes = 0;
     std::unordered_map<std::string, ClassRegistry::Constructor, Hash, std::equal_to<>> byText;
-    ~FoundClasses();
 };
-
-// Set when the thread's memo is destroyed at its exit: objects destroyed after it still create others.
-thread_local bool foundClassesGone = false;
-
-FoundClasses::~FoundClasses() { foundClassesGone = true; }
-
-// The thread's memo, or none once it is destroyed.
-FoundClasses* foundClasses() {
-    thread_local FoundClasses found;
-    return foundClassesGone ? nullptr : &found;
-}
 
 // A process runs one program file all its life.
 const std::string& programFolder() {
@@ -95,7 +84,7 @@ void ClassRegistry::addResolver(Resolver resolver) {
 bool ClassRegistry::isRegistered(std::string_view progId) { return static_cast<bool>(find(progId)); }
 
 ClassRegistry::Constructor ClassRegistry::find(std::string_view progId) {
-    FoundClasses* found = foundClasses();
+    FoundClasses* found = threadKept<FoundClasses>();
     const std::uint64_t changes = classChanges.load();
     if (found && found->changes != changes) {
         found->byText.clear();

@@ -7,6 +7,7 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
+#include "Platform/com/ThreadKept.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/Registry.h"
 #include "Platform/win/RegistryDocument.h"
@@ -48,18 +49,7 @@ std::string replacementIn(const win::RegistryDocument& doc, const std::string& k
 struct Answers {
     std::shared_ptr<const win::RegistryDocument> doc;
     std::unordered_map<const void*, std::string> progIds;
-    ~Answers();
 };
-
-// Set when the thread's answers are destroyed at its exit: objects destroyed after them still create others.
-thread_local bool answersGone = false;
-
-Answers::~Answers() { answersGone = true; }
-
-Answers* answers() {
-    thread_local Answers kept;
-    return answersGone ? nullptr : &kept;
-}
 
 }  // namespace
 
@@ -132,7 +122,7 @@ std::string CFactory::progIdToCreate(const Named& named) {
     } catch (const std::exception&) {
         return named.standardProgId;
     }
-    Answers* memo = named.kept ? answers() : nullptr;
+    Answers* memo = named.kept ? threadKept<Answers>() : nullptr;
     if (!memo) return replacementIn(*doc, named.extensionKey, named.className, named.standardProgId);
     if (memo->doc != doc) {
         memo->progIds.clear();
