@@ -122,8 +122,10 @@ RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields
     : ClassFrame(std::move(identity)),
       fields_(fields),
       reporting_(reporting),
-      values_(fields.size(), Variant(), memory) {
-    clearFields();
+      values_(memory) {
+    // Each empty value is moved into its place once, not written over a default one.
+    values_.reserve(fields.size());
+    for (const FieldSpec& spec : fields) values_.push_back(emptyValue(spec.type));
 }
 
 // A class's property names differ by more than case, so a name spelt as declared (the usual case) is
