@@ -55,7 +55,7 @@ bool ApprovalReview::Delete(const std::shared_ptr<IKxSession>& p_Session, std::i
 
 std::shared_ptr<ado::Recordset> ApprovalReview::list(const std::shared_ptr<IKxSession>& session, ICDataAccess& data,
                                                      const std::string& procedure, const ParamArray& values,
-                                                     std::int16_t noRowsMessage) {
+                                                     std::int16_t noRowsMessage, bool composed) {
     data.setConnString(utility::required(session).ConnectionString());
     auto rows = data.SqlExecSpRs(procedure, values);
     setSuccess(data.Success());
@@ -63,7 +63,9 @@ std::shared_ptr<ado::Recordset> ApprovalReview::list(const std::shared_ptr<IKxSe
     noRows_ = data.NoRows();
     if (noRows_) {
         returnCode_ = kNoRowsCode;
-        raiseMessage(session, noRowsMessage, "No ApprovalReview list found.");
+        constexpr const char* noRowsText = "No ApprovalReview list found.";
+        if (!composed) raiseError(vbObjectError + noRowsMessage, "", noRowsText);
+        raiseMessage(session, noRowsMessage, noRowsText);
     }
     return rows;
 }
@@ -71,15 +73,32 @@ std::shared_ptr<ado::Recordset> ApprovalReview::list(const std::shared_ptr<IKxSe
 std::shared_ptr<ado::Recordset> ApprovalReview::GetListRs(const std::shared_ptr<IKxSession>& p_Session,
                                                           std::int32_t plngReqID, std::int32_t plngReviewerID,
                                                           const Variant&) {
+    return reviewerList(p_Session, plngReqID, plngReviewerID, true);
+}
+
+std::shared_ptr<ado::Recordset> ApprovalReview::reviewersOf(const std::shared_ptr<IKxSession>& session,
+                                                            std::int32_t reqId) {
+    return reviewerList(session, reqId, 0, false);
+}
+
+std::shared_ptr<ado::Recordset> ApprovalReview::reviewerList(const std::shared_ptr<IKxSession>& session,
+                                                             std::int32_t reqId, std::int32_t reviewerId,
+                                                             bool composed) {
     return run<Outcome::FailureOnly>("GetListRs", [&] {
         noRows_ = false;
         returnCode_ = 0;
         // Reviewers' comments and addresses are the requisition's readers', approvers' and reviewers'.
-        requireChainAccess(p_Session, mayReadChain(p_Session, plngReqID));
+        requireChainAccess(session, mayReadChain(session, reqId));
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        return list(p_Session, *data, "ApprovalReview_Lst", {{Variant(plngReqID), Variant(plngReviewerID)}},
-                    kNoReviewers);
+        return list(session, *data, "ApprovalReview_Lst", {{Variant(reqId), Variant(reviewerId)}}, kNoReviewers,
+                    composed);
     });
+}
+
+std::shared_ptr<ado::Recordset> readReviewers(IApprovalReview& review, const std::shared_ptr<IKxSession>& session,
+                                              std::int32_t reqId) {
+    if (auto* own = dynamic_cast<ApprovalReview*>(&review)) return own->reviewersOf(session, reqId);
+    return review.GetListRs(session, reqId, 0);
 }
 
 // The requisitions the signed-in user reviews, in the organizations the approve privilege reaches.

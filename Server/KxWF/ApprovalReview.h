@@ -25,19 +25,31 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // GetListRs for the engine's own callers, which read Success, ReturnCode and the rows but never the
+    // error's text: the same access question, rows, number and ReturnCode, and no rows recorded with
+    // the message's own text rather than one composed in the session's language. Not a dispatch member.
+    std::shared_ptr<ado::Recordset> reviewersOf(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
 private:
     // Refuses (12023, ReturnCode 15) unless the caller's part in the requisition allows the member.
     void requireChainAccess(const std::shared_ptr<IKxSession>& session, bool allowed);
     // Runs a procedure that returns no rows; its failure is raised.
     void execute(const std::shared_ptr<IKxSession>& session, const std::string& procedure, const ParamArray& values);
     // Runs a list procedure: the executor's failure is raised, and no rows raise the message with
-    // ReturnCode 7.
+    // ReturnCode 7 (its text in the session's language when `composed`).
     std::shared_ptr<ado::Recordset> list(const std::shared_ptr<IKxSession>& session, ICDataAccess& data,
                                          const std::string& procedure, const ParamArray& values,
-                                         std::int16_t noRowsMessage);
+                                         std::int16_t noRowsMessage, bool composed = true);
+    std::shared_ptr<ado::Recordset> reviewerList(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                                 std::int32_t reviewerId, bool composed);
 
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;
 };
+
+// A requisition's reviewers for the engine: the library's own class through reviewersOf, a replacement
+// class through GetListRs.
+std::shared_ptr<ado::Recordset> readReviewers(IApprovalReview& review, const std::shared_ptr<IKxSession>& session,
+                                              std::int32_t reqId);
 
 }  // namespace kx::wf

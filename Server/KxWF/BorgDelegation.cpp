@@ -19,6 +19,7 @@ using utility::TextRule;
 constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: no start date
 constexpr Date kEndOfTime{767011.0};        // 4000-01-01: no end date
 constexpr std::int32_t kNoDelegation = 4;
+constexpr std::int16_t kNoDelegationMessage = 12049;
 constexpr std::int16_t kNotTheOwner = 12170;
 constexpr std::int16_t kSwitchedOn = 12823;
 constexpr std::int16_t kSwitchedOff = 12824;
@@ -58,6 +59,17 @@ bool BorgDelegation::Clear(const Variant&) {
 
 // The signed-in user's delegation in the session's organization, whatever BorgID and SysUserID hold.
 bool BorgDelegation::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
+    return read(p_Session, true);
+}
+
+bool BorgDelegation::readForEngine(const std::shared_ptr<IKxSession>& session) { return read(session, false); }
+
+bool readDelegation(IBorgDelegation& delegation, const std::shared_ptr<IKxSession>& session) {
+    if (auto* own = dynamic_cast<BorgDelegation*>(&delegation)) return own->readForEngine(session);
+    return delegation.GetData(session);
+}
+
+bool BorgDelegation::read(const std::shared_ptr<IKxSession>& p_Session, bool composed) {
     return run("GetData", [&] {
         returnCode_ = 0;
         noRows_ = false;
@@ -70,7 +82,9 @@ bool BorgDelegation::GetData(const std::shared_ptr<IKxSession>& p_Session, const
         noRows_ = data->NoRows();
         if (noRows_) {
             returnCode_ = kNoDelegation;
-            raiseMessage(p_Session, 12049, "No records found in BorgDelegation for this User in this Borg.");
+            constexpr const char* noRowsText = "No records found in BorgDelegation for this User in this Borg.";
+            if (!composed) raiseError(vbObjectError + kNoDelegationMessage, "", noRowsText);
+            raiseMessage(p_Session, kNoDelegationMessage, noRowsText);
         }
         if (!(row->Bof() && row->Eof())) {
             copyRow(*row);

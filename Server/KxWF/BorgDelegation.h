@@ -30,7 +30,13 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // GetData for the engine's own callers, which read Success and the fields but never the error's
+    // text: the same row, number and ReturnCode, and no delegation recorded with the message's own text
+    // rather than one composed in the session's language. Not a dispatch member.
+    bool readForEngine(const std::shared_ptr<IKxSession>& session);
+
 private:
+    bool read(const std::shared_ptr<IKxSession>& session, bool composed);
     // The delegation names its owner: the signed-in user's own, or one in an organization the user's
     // approve privilege covers; any other is refused.
     void checkOwner(const std::shared_ptr<IKxSession>& session);
@@ -40,5 +46,9 @@ private:
     std::int32_t returnCode_ = 0;
     bool loadedEnabled_ = false;
 };
+
+// The signed-in user's delegation for the engine: the library's own class through readForEngine, a
+// replacement class through GetData.
+bool readDelegation(IBorgDelegation& delegation, const std::shared_ptr<IKxSession>& session);
 
 }  // namespace kx::wf

@@ -10,6 +10,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/ApprovalReview.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::wf {
@@ -459,7 +460,7 @@ std::string Diagram::reviewerBox(const MapStep& r, const std::shared_ptr<IKxSess
 // The reviewers' boxes and their details script; empty when the reviewer list cannot be read.
 std::string Diagram::reviewerStrip(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     auto reviews = create<IApprovalReview>("KxWF03.ApprovalReview");
-    const auto rows = reviews->GetListRs(session, reqId, 0);
+    const auto rows = readReviewers(*reviews, session, reqId);
     if (!reviews->Success() || !rows) return "";
     std::string boxes, details;
     std::int16_t i = 0;

@@ -13,6 +13,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
+#include "Server/KxWF/ApprovalReview.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -243,7 +244,7 @@ Workflow::Rebuild Workflow::planRebuild(const std::shared_ptr<IKxSession>& sessi
         return name;
     };
     const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-    const auto reviewerRows = review->GetListRs(session, reqId, 0);
+    const auto reviewerRows = readReviewers(*review, session, reqId);
     if (!review->Success() && review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
     std::set<std::int32_t> inChain;
     for (const auto& step : chain.steps) inChain.insert(step.approver);
@@ -470,7 +471,7 @@ bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session
         }
         if (!anyStep) return true;
         const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-        const auto reviewers = review->GetListRs(session, reqId, 0);
+        const auto reviewers = readReviewers(*review, session, reqId);
         if (!review->Success()) {
             if (review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
             return true;

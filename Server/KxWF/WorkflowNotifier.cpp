@@ -15,6 +15,7 @@
 #include "Platform/win/InstallRoot.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
+#include "Server/KxWF/BorgDelegation.h"
 #include "Server/KxWF/SessionCopy.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -314,7 +315,7 @@ std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& se
         session->setUserID(approver.second);
         const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
         std::string address;
-        if (delegation->GetData(session) && vb::CBool(delegation->Property("IsEffective")))
+        if (readDelegation(*delegation, session) && vb::CBool(delegation->Property("IsEffective")))
             address = text(*delegation, "DelegateeEmail");
         if (!IsValidEmail(address)) address.clear();
         return address;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "Platform/ado/AdoErrors.h"
@@ -96,39 +97,65 @@ void SqliteSession::startClock() {
     deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds_);
 }
 
+// A text whose kept statement is in use (a statement run again while its first run is open) gets a
+// statement of its own, finalized after use.
 std::unique_ptr<SqlStatement> SqliteSession::prepare(std::string_view sql) {
-    return std::make_unique<SqliteStatement>(*this, take(sql));
+    const auto found = preparedByText_.find(sql);
+    if (found != preparedByText_.end() && !found->second->inUse)
+        return std::make_unique<SqliteStatement>(*this, lend(found->second));
+    sqlite3_stmt* raw = compile(sql);
+    if (found != preparedByText_.end()) return std::make_unique<SqliteStatement>(*this, raw);
+    return std::make_unique<SqliteStatement>(*this, lend(add(sql, raw)));
 }
 
-SqliteSession::Prepared SqliteSession::take(std::string_view sql) {
-    if (const auto kept = preparedByText_.find(sql); kept != preparedByText_.end()) {
-        const auto it = kept->second;
-        preparedByText_.erase(kept);
-        Prepared found = std::move(*it);
-        prepared_.erase(it);
-        return found;
-    }
+sqlite3_stmt* SqliteSession::compile(std::string_view sql) {
     sqlite3_stmt* raw = nullptr;
     const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     if (rc != SQLITE_OK) raiseLastError(rc);
     if (!raw) raiseProviderError(kProviderCommandError, "SQLite", "The command text holds no statement.");
-    return Prepared{std::string(sql), raw, {}, {}, sqlite3_stmt_status(raw, SQLITE_STMTSTATUS_REPREPARE, 0)};
+    return raw;
 }
 
-void SqliteSession::keep(Prepared prepared) {
-    sqlite3_reset(prepared.statement);
-    sqlite3_clear_bindings(prepared.statement);
-    if (preparedByText_.contains(prepared.sql)) {
-        sqlite3_finalize(prepared.statement);
-        return;
-    }
+SqliteSession::Kept SqliteSession::add(std::string_view sql, sqlite3_stmt* statement) {
     if (prepared_.size() >= kPreparedKept) {
-        preparedByText_.erase(prepared_.front().sql);
-        sqlite3_finalize(prepared_.front().statement);
-        prepared_.pop_front();
+        const auto idle = std::find_if(prepared_.begin(), prepared_.end(), [](const Prepared& p) { return !p.inUse; });
+        if (idle != prepared_.end()) {
+            preparedByText_.erase(idle->sql);
+            sqlite3_finalize(idle->statement);
+            prepared_.erase(idle);
+        }
     }
-    prepared_.push_back(std::move(prepared));
-    preparedByText_.emplace(prepared_.back().sql, std::prev(prepared_.end()));
+    try {
+        prepared_.push_back(
+            Prepared{std::string(sql), statement, {}, {}, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0)});
+        const auto kept = std::prev(prepared_.end());
+        try {
+            preparedByText_.emplace(kept->sql, kept);
+        } catch (...) {
+            prepared_.pop_back();
+            throw;
+        }
+        return kept;
+    } catch (...) {
+        sqlite3_finalize(statement);
+        throw;
+    }
+}
+
+SqliteSession::Kept SqliteSession::lend(Kept kept) {
+    kept->inUse = true;
+    prepared_.splice(prepared_.end(), prepared_, kept);
+    return kept;
+}
+
+void SqliteSession::giveBack(Kept kept, std::vector<FieldInfo> columns, std::vector<std::uint16_t> kinds,
+                             int reprepared) noexcept {
+    sqlite3_reset(kept->statement);
+    sqlite3_clear_bindings(kept->statement);
+    kept->columns = std::move(columns);
+    kept->kinds = std::move(kinds);
+    kept->reprepared = reprepared;
+    kept->inUse = false;
 }
 
 void SqliteSession::control(std::string_view sql) { prepare(sql)->step(); }

@@ -52,29 +52,36 @@ private:
 
     // A prepared statement kept for reuse, with the description of its columns (valid while the engine
     // has not prepared the statement afresh for a changed schema: `reprepared` counts those times).
+    // It stays in the kept list while a SqliteStatement uses it, so a statement is found by its text
+    // once, when it is taken, and given back without another look-up.
     struct Prepared {
         std::string sql;
         sqlite3_stmt* statement = nullptr;
         std::vector<FieldInfo> columns;
         std::vector<std::uint16_t> kinds;
         int reprepared = 0;
+        bool inUse = false;  // lent to a SqliteStatement and not yet given back
     };
+    using Kept = std::list<Prepared>::iterator;
     // A road through the product (lines, submission, approvals, orders) runs about a hundred different
     // statements on the same pooled session.
     static constexpr std::size_t kPreparedKept = 256;
 
     static int checkDeadline(void* self);
-    // A kept statement of this text (moved out of the cache), or one prepared now.
-    Prepared take(std::string_view sql);
-    // Keeps a statement that prepare() gave out, reset and without bindings; the oldest kept one is
-    // finalized past kPreparedKept, and a second statement of the same text is finalized at once.
-    void keep(Prepared prepared);
+    sqlite3_stmt* compile(std::string_view sql);
+    // Keeps a newly prepared statement; past kPreparedKept the oldest one not in use is finalized.
+    Kept add(std::string_view sql, sqlite3_stmt* statement);
+    // Marks a kept statement in use, as the most recently taken.
+    Kept lend(Kept kept);
+    // Takes back a lent statement, reset and without bindings, with its columns' description.
+    void giveBack(Kept kept, std::vector<FieldInfo> columns, std::vector<std::uint16_t> kinds,
+                  int reprepared) noexcept;
     // Runs one statement of transaction control through the kept statements.
     void control(std::string_view sql);
 
     sqlite3* db_ = nullptr;
-    std::list<Prepared> prepared_;                                                        // most recently kept last
-    std::unordered_map<std::string_view, std::list<Prepared>::iterator> preparedByText_;  // views of Prepared::sql
+    std::list<Prepared> prepared_;                             // most recently taken last
+    std::unordered_map<std::string_view, Kept> preparedByText_;  // views of Prepared::sql
     std::int32_t timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
 };

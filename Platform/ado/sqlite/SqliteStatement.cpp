@@ -169,25 +169,20 @@ SqliteStatement::SqliteStatement(SqliteSession& session, sqlite3_stmt* statement
       statement_(statement),
       reprepared_(sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0)) {}
 
-SqliteStatement::SqliteStatement(SqliteSession& session, SqliteSession::Prepared prepared)
+SqliteStatement::SqliteStatement(SqliteSession& session, SqliteSession::Kept kept)
     : session_(session),
-      statement_(prepared.statement),
-      sql_(std::move(prepared.sql)),
-      kept_(true),
-      reprepared_(prepared.reprepared),
-      columns_(std::move(prepared.columns)),
-      kinds_(std::move(prepared.kinds)) {}
+      statement_(kept->statement),
+      kept_(kept),
+      reprepared_(kept->reprepared),
+      columns_(std::move(kept->columns)),
+      kinds_(std::move(kept->kinds)) {}
 
 SqliteStatement::~SqliteStatement() {
     if (!kept_) {
         sqlite3_finalize(statement_);
         return;
     }
-    try {
-        session_.keep({std::move(sql_), statement_, std::move(columns_), std::move(kinds_), reprepared_});
-    } catch (...) {
-        sqlite3_finalize(statement_);  // not kept, then: nothing may leave a destructor
-    }
+    session_.giveBack(*kept_, std::move(columns_), std::move(kinds_), reprepared_);
 }
 
 int SqliteStatement::parameterCount() const { return sqlite3_bind_parameter_count(statement_); }

@@ -2,6 +2,7 @@
 // column without one takes its type from the values it holds once the whole result is read.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@ class SqliteStatement : public SqlStatement {
 public:
     // A statement of a batch, finalized with this object.
     SqliteStatement(SqliteSession& session, sqlite3_stmt* statement);
-    // A statement of SqliteSession::prepare, given back to the session's kept statements with this object.
-    SqliteStatement(SqliteSession& session, SqliteSession::Prepared prepared);
+    // A statement the session keeps, lent to this object and given back with it.
+    SqliteStatement(SqliteSession& session, SqliteSession::Kept kept);
     ~SqliteStatement() override;
     SqliteStatement(const SqliteStatement&) = delete;
     SqliteStatement& operator=(const SqliteStatement&) = delete;
@@ -37,8 +38,7 @@ private:
 
     SqliteSession& session_;
     sqlite3_stmt* statement_;
-    std::string sql_;     // the text it is kept under
-    bool kept_ = false;   // given back to the session rather than finalized
+    std::optional<SqliteSession::Kept> kept_;  // the session's entry it came from; none: finalized with this object
     int reprepared_ = 0;  // the engine's count of fresh preparations when columns_ was filled
     bool done_ = false;
     bool started_ = false;

@@ -727,6 +727,23 @@ TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
 }
 
+// A statement in use outlives many more texts than a session keeps: the kept ones make room by
+// finalizing those no one uses, and the one in use still reads its row and is reused afterwards.
+TEST_P(AdoEngine, StatementInUseSurvivesTheKeptStatementsMakingRoom) {
+    SqlSession& session = conn->session();
+    constexpr const char* echo = "SELECT CAST(? AS INTEGER) AS V";
+    {
+        auto held = session.prepare(echo);
+        held->bind(0, Variant(41));
+        for (int i = 0; i < 300; ++i)
+            EXPECT_EQ(vb::CLng(session.scalar("SELECT " + std::to_string(i) + " AS N")), i);
+        ASSERT_TRUE(held->step());
+        EXPECT_EQ(vb::CLng(held->value(0)), 41);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
+    EXPECT_EQ(vb::CLng(session.scalar("SELECT 299 AS N")), 299);
+}
+
 // Statements run inside transactions are reused too. On PostgreSQL a reused statement whose table was
 // made anew with other columns, or that the server was told to forget, fails its transaction once (the
 // server has aborted it: the work rolls back, nothing half-written), and is made afresh at the next use.

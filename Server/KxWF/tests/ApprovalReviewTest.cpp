@@ -3,6 +3,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxWF/ApprovalReview.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
@@ -86,6 +87,40 @@ TEST_P(ApprovalReviewTest, TheReviewInboxNeedsTheApprovePrivilegeBeyondOwnDocume
     EXPECT_FALSE(review_->GetReviewListRs(session_, "it's \"odd\""));
     EXPECT_EQ(review_->ReturnCode(), 7);
     EXPECT_EQ(review_->Error()->Number(), vbObjectError + 12025);
+}
+
+// The engine's read of the reviewers answers as GetListRs (rows, Success, NoRows, ReturnCode, number and
+// location); with no rows it records the message's own text, composing none in the session's language.
+TEST_P(ApprovalReviewTest, TheEnginesReviewerReadIsGetListRsWithoutComposingTheText) {
+    ASSERT_TRUE(review_->Insert(session_, 77, user_, borg_));
+    ASSERT_TRUE(review_->Insert(session_, 77, other_, borg_));
+    struct Case {
+        const char* what;
+        std::int32_t reqId;
+        int rows;
+    };
+    for (const Case& c : {Case{"two reviewers", 77, 2}, Case{"none", 79, 0}}) {
+        SCOPED_TRACE(c.what);
+        auto listed = make<IApprovalReview>("KxWF03.ApprovalReview");
+        auto own = std::make_shared<wf::ApprovalReview>();
+        const auto expected = listed->GetListRs(session_, c.reqId, 0);
+        const auto read = wf::readReviewers(*own, session_, c.reqId);
+        ASSERT_EQ(bool(read), bool(expected));
+        int rows = 0;
+        for (auto* rs = read.get(); rs && !rs->Eof(); rs->MoveNext(), expected->MoveNext()) {
+            EXPECT_EQ(vb::CLng(rs->Collect(Variant("ReviewerID"))), vb::CLng(expected->Collect(Variant("ReviewerID"))));
+            ++rows;
+        }
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(own->Success(), listed->Success());
+        EXPECT_EQ(own->NoRows(), listed->NoRows());
+        EXPECT_EQ(own->ReturnCode(), listed->ReturnCode());
+        EXPECT_EQ(own->Error()->Number(), listed->Error()->Number());
+        EXPECT_EQ(own->Error()->Location(), listed->Error()->Location());
+        if (c.rows == 0) {
+            EXPECT_EQ(own->Error()->Description(), "No ApprovalReview list found.");
+        }
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalReviewTest);

@@ -5,6 +5,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxWF/BorgDelegation.h"
 #include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
@@ -117,6 +118,32 @@ TEST_P(BorgDelegationTest, SavingMailsTheDelegateWhenItIsOnOrJustSwitchedOff) {
 
     ASSERT_TRUE(mine->Delete(session_));
     EXPECT_FALSE(mine->GetData(session_));
+}
+
+// The engine's read of the signed-in user's delegation answers as GetData (Success, NoRows, ReturnCode,
+// number, location and fields); with none it records the message's own text, composing none in the
+// session's language.
+TEST_P(BorgDelegationTest, TheEnginesDelegationReadIsGetDataWithoutComposingTheText) {
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a delegation" : "none");
+        if (stored) {
+            ASSERT_TRUE(delegation(buyer_, true)->Save(session_));
+        }
+        auto got = make<IBorgDelegation>("KxWF03.BorgDelegation");
+        auto own = std::make_shared<wf::BorgDelegation>();
+        const bool expected = got->GetData(session_);
+        EXPECT_EQ(expected, stored);
+        EXPECT_EQ(wf::readDelegation(*own, session_), expected);
+        EXPECT_EQ(own->NoRows(), got->NoRows());
+        EXPECT_EQ(own->ReturnCode(), got->ReturnCode());
+        EXPECT_EQ(own->Error()->Number(), got->Error()->Number());
+        EXPECT_EQ(own->Error()->Location(), got->Error()->Location());
+        for (const char* name : {"DelegateeID", "DelegateeEmail", "IsEffective", "Enabled"})
+            EXPECT_EQ(vb::CStr(own->Property(name)), vb::CStr(got->Property(name))) << name;
+        if (!stored) {
+            EXPECT_EQ(own->Error()->Description(), "No records found in BorgDelegation for this User in this Borg.");
+        }
+    }
 }
 
 // The page names the delegation's owner: only the user's own is saved, unless the user's approve
