@@ -253,6 +253,7 @@ std::string CatStatementWriter::makeDescColumn(const std::string& column, const 
     const std::string d = defaultLanguageLiteral();
     const std::string l1 = quotedParam("LangCode", langCode);
     const std::string l2 = quotedParam("LangCode", langCode);
+    if (column == tested && d_.DbmsType() == kCatPostgreSQL) return firstDescription(column, l1, l2);
     return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID " +
            d_.EqualsOneRow() + "(select " + nf +
            "((select pdLeft.BuyerCatID from Cat_PartDesc pdLeft where pdLeft.PartID = pi.PartID and "
@@ -264,6 +265,21 @@ std::string CatStatementWriter::makeDescColumn(const std::string& column, const 
            l1 + " and pdLeft." + tested + " is not null ), " + d + " ) as LangCode " + d_.FromDual() +
            ") and (pd.BuyerCatID = 0 or pd.BuyerCatID = ba.BuyerCatID) and (pd.LangCode = " + l2 +
            " or pd.LangCode = " + d + ") " + ") ";
+}
+
+// The same description in one look-up (PostgreSQL, where each of the three sub-queries above costs a
+// plan of its own for every row): of the part's descriptions in the buyer catalogue or the general one,
+// in the language or the default, that have the text, the first in the language, then the first in the
+// buyer catalogue. The chosen language is the requested one exactly when such a description is in it,
+// and the chosen catalogue the buyer's exactly when that language has one there; with no description
+// that has the text both give none.
+std::string CatStatementWriter::firstDescription(const std::string& column, const std::string& lang,
+                                                 const std::string& sameLang) const {
+    const std::string d = defaultLanguageLiteral();
+    return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and (pd.BuyerCatID = 0 or " +
+           "pd.BuyerCatID = ba.BuyerCatID) and (pd.LangCode = " + lang + " or pd.LangCode = " + d + ") and pd." +
+           column + " is not null order by case when pd.LangCode = " + sameLang +
+           " then 0 else 1 end, case when pd.BuyerCatID = ba.BuyerCatID then 0 else 1 end limit 1) ";
 }
 
 std::string CatStatementWriter::oemErpFilter(std::int32_t organization) {
@@ -377,10 +393,12 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
 
 // The descriptions a first page walks: those in the language or the default language, of the supplier's
 // parts when the walk keeps within one supplier.
-std::string CatStatementWriter::walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier) {
+std::string CatStatementWriter::walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier,
+                                                   const std::string& alias) {
     const std::string lang = quotedParam("LangCode", langCode);
-    std::string described = "(pdk.LangCode = " + lang + " or pdk.LangCode = " + defaultLanguageLiteral() + ") ";
-    if (ownSupplier > 0) described += "and pdk.SupplierID = " + numberParam("SupplierID", ownSupplier) + " ";
+    std::string described =
+        "(" + alias + ".LangCode = " + lang + " or " + alias + ".LangCode = " + defaultLanguageLiteral() + ") ";
+    if (ownSupplier > 0) described += "and " + alias + ".SupplierID = " + numberParam("SupplierID", ownSupplier) + " ";
     return described;
 }
 
@@ -426,11 +444,15 @@ std::string CatStatementWriter::makeWalkedPage(std::int32_t organization, std::s
                                                const std::string& currency2, const std::string& displayCurrency,
                                                const std::string& langCode, const std::string& commodityRange,
                                                std::int32_t ownSupplier) {
-    const std::string page =
-        "(select pdk.ShortDesc as ShortDesc, " + walkedPrices() + ", " + partColumns(false) + "pi.PartBaseID as PartBaseID " +
-        walk(organization, fromList, hints, conditions, rank, currency1, currency2, langCode, commodityRange,
-             ownSupplier) +
-        ") price ";
+    const bool lateral = d_.DbmsType() == kCatPostgreSQL;
+    const std::string prices =
+        lateral ? "p.UnitPrice as UnitPrice, p.Rank as Rank, p.CurrencyCode as CurrencyCode " : walkedPrices();
+    const std::string rows = lateral ? lateralWalk(organization, fromList, hints, conditions, rank, currency1, currency2,
+                                                   langCode, commodityRange, ownSupplier)
+                                     : walk(organization, fromList, hints, conditions, rank, currency1, currency2,
+                                            langCode, commodityRange, ownSupplier);
+    const std::string page = "(select pdk.ShortDesc as ShortDesc, " + prices + ", " + partColumns(false) +
+                             "pi.PartBaseID as PartBaseID " + rows + ") price ";
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
     return "select " + partColumns(true) + pricedColumns(displayPrice, displayCurrency, "price.ShortDesc ", langCode) +
            "price.PartBaseID from " + page + sortOrder(1) + d_.LimitClause(settings_.searchMaxRecords);
@@ -442,6 +464,15 @@ std::string CatStatementWriter::walkedPrices() {
     return "min(p.UnitPrice) as UnitPrice, max(p.Rank) as Rank, min(p.CurrencyCode) as CurrencyCode ";
 }
 
+// A walked description row's part is listed (its joins and filters) and the row is the description the
+// list shows for it.
+std::string CatStatementWriter::walkedListing(std::int32_t organization, const std::string& langCode) {
+    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+    return "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
+           "ba.SupplierID and " +
+           outerConditions(organization) + " and pdk.ShortDesc = " + description;
+}
+
 // The walk joins each description row to every price row of its part that qualifies (a row whose part
 // has none is passed over by that look-up), then to the part and its listing, and groups the rows of
 // one description and part, in page order, so it stops after the page. "cross join" keeps SQLite
@@ -450,18 +481,39 @@ std::string CatStatementWriter::walk(std::int32_t organization, std::string& fro
                                      std::string& conditions, std::string& rank, const std::string& currency1,
                                      const std::string& currency2, const std::string& langCode,
                                      const std::string& commodityRange, std::int32_t ownSupplier) {
-    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
     const std::string described = walkedDescriptions(langCode, ownSupplier);
     const std::string prices = priceTable(std::to_string(organization), fromList, hints, conditions, rank, currency1,
                                           currency2, true, PriceRows::Each, commodityRange, 0);
     return "from Cat_PartDesc pdk cross join " + prices +
            "p cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s cross "
            "join Commodity c where " +
-           described +
-           "and pi.PartID = pdk.PartID and pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and "
-           "s.SupplierID = ba.SupplierID and " +
-           outerConditions(organization) + " and pdk.ShortDesc = " + description +
+           described + walkedListing(organization, langCode) +
            "and p.PartID = pdk.PartID group by pdk.ShortDesc, pdk.PartID " + walkedPage();
+}
+
+// PostgreSQL's form of the walk carrying every column: the description rows in page order, each joined
+// to its part, listing, manufacturer, supplier and commodity by look-ups (the statement runs without hash
+// and merge joins) and laterally to its part's row of the price table, which has none when no price
+// qualifies. A row whose part has no price meeting the search's conditions is passed over by one index
+// look-up first. Rows of one part with the same text would be one group of SQLite's walk: here the first
+// by key stands for them.
+std::string CatStatementWriter::lateralWalk(std::int32_t organization, std::string& fromList, std::string& hints,
+                                            std::string& conditions, std::string& rank, const std::string& currency1,
+                                            const std::string& currency2, const std::string& langCode,
+                                            const std::string& commodityRange, std::int32_t ownSupplier) {
+    const std::string described = walkedDescriptions(langCode, ownSupplier);
+    const std::string early = "exists (select 1 from Cat_Price price where price.isCurrent = 1 and "
+                              "price.isSearchable = 1 " +
+                              conditions + " and price.PartID = pdk.PartID offset 0) ";
+    std::string partPrices = conditions + " and price.PartID = pdk.PartID ";
+    const std::string prices = priceTable(std::to_string(organization), fromList, hints, partPrices, rank, currency1,
+                                          currency2, true, PriceRows::PerPart, commodityRange, 0);
+    return "from Cat_PartDesc pdk cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross "
+           "join Supplier s cross join Commodity c cross join lateral " +
+           prices + "p where " + described + "and " + early + walkedListing(organization, langCode) +
+           "and not exists (select 1 from Cat_PartDesc pdd where pdd.PartID = pdk.PartID and pdd.ShortDesc = "
+           "pdk.ShortDesc and pdd.PartDescID < pdk.PartDescID and " +
+           walkedDescriptions(langCode, ownSupplier, "pdd") + ") " + walkedPage();
 }
 
 // PostgreSQL plans a join of the walk's tables over every part, and joins a sub-query's small tables
@@ -510,10 +562,10 @@ std::string CatStatementWriter::pageFirstProbe(std::int32_t organization, const 
            ")) and lang.Parts = every.Parts) and (select count(*) from (select 1 from Cat_Price price where 1 = 1 " +
            priceConditions + d_.LimitClause(enough) + ") enough) >= " + std::to_string(enough) +
            " then 1 else 0 end, (select count(*) from Cat_PriceSupplierOther where Prices = 0) " +
-           (d_.DbmsType() == kCatSQLite ? sharedAccounts(organization) : "");
+           sharedAccounts(organization);
 }
 
-// The probe's third column on SQLite: 1 when a supplier has two accounts at the organization, else 0.
+// The probe's third column: 1 when a supplier has two accounts at the organization, else 0.
 std::string CatStatementWriter::sharedAccounts(std::int32_t organization) {
     return ", (select count(*) from (select 1 from Cat_BorgAccount where BorgID = " +
            numberParam("BorgID", organization) + " group by SupplierID having count(*) > 1 " + d_.LimitClause(1) +

@@ -72,9 +72,8 @@ public:
                                std::string conditions, std::string rank, const std::string& currency1,
                                const std::string& currency2, const std::string& langCode,
                                const std::string& commodityRange, std::int32_t ownSupplier);
-    // On SQLite while no supplier has two accounts at the organization (the probe's third column, on
-    // SQLite only, is 0),
-    // the walk carries every column of the list and is the whole statement (sort by description).
+    // While no supplier has two accounts at the organization (the probe's third column is 0), the walk
+    // carries every column of the list and is the whole statement (sort by description).
     std::string makeWalkedPage(std::int32_t organization, std::string fromList, std::string hints,
                                std::string conditions, std::string rank, const std::string& currency1,
                                const std::string& currency2, const std::string& displayCurrency,
@@ -96,12 +95,20 @@ private:
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
-    std::string walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier);
+    std::string walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier,
+                                   const std::string& alias = "pdk");
     std::string walkedPage() const;
     static std::string walkedPrices();
     std::string walk(std::int32_t organization, std::string& fromList, std::string& hints, std::string& conditions,
                      std::string& rank, const std::string& currency1, const std::string& currency2,
                      const std::string& langCode, const std::string& commodityRange, std::int32_t ownSupplier);
+    std::string walkedListing(std::int32_t organization, const std::string& langCode);
+    std::string lateralWalk(std::int32_t organization, std::string& fromList, std::string& hints,
+                            std::string& conditions, std::string& rank, const std::string& currency1,
+                            const std::string& currency2, const std::string& langCode,
+                            const std::string& commodityRange, std::int32_t ownSupplier);
+    std::string firstDescription(const std::string& column, const std::string& lang,
+                                 const std::string& sameLang) const;
     std::string partColumns(bool carried) const;
     std::string sharedAccounts(std::int32_t organization);
     std::string pricedColumns(const std::string& displayPrice, const std::string& displayCurrency,

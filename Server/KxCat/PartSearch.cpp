@@ -239,7 +239,7 @@ bool PartSearch::pageFirstPays(db::CatStatementWriter& w, std::int32_t borg, con
                                  {}});
     if (!rows || rows->Eof()) return false;
     walk.ownSuppliers = vb::CLng(rows->Collect(Variant(1))) == 1;
-    walk.oneAccountEach = catalogInfo_->DbmsType() == db::kCatSQLite && vb::CLng(rows->Collect(Variant(2))) == 0;
+    walk.oneAccountEach = vb::CLng(rows->Collect(Variant(2))) == 0;
     return vb::CLng(rows->Collect(Variant(0))) == 1;
 }
 
@@ -416,7 +416,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         // A supplier's parts are walked within the supplier while every price names its part's supplier.
         const std::int32_t ownSupplier = walk.ownSuppliers ? supplierID : 0;
         std::string pagePrices;
-        if (pageFirst && ci.DbmsType() == db::kCatPostgreSQL)
+        if (pageFirst && !walk.oneAccountEach && ci.DbmsType() == db::kCatPostgreSQL)
             price += w.makePageParts(borg, price + join, cur1, cur2, lang, range, ownSupplier);
         else if (pageFirst && !walk.oneAccountEach)
             pagePrices = w.makePagePrices(borg, from, hints, price + join, rank, cur1, cur2, lang, range, ownSupplier);
@@ -454,6 +454,12 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // tables whole for each row.
             const bool rankedWord = !keyword.empty() && !ci.FreeTextSearchWord().empty();
             if (pageFirst || rankedWord) statement.localSettings.push_back("enable_seqscan = off");
+            // The walk carrying every column joins its tables by look-ups in page order. Allowed to hash or
+            // merge, the planner would read the small tables whole again for every description row; allowed
+            // a bitmap of a supplier's descriptions, it would join all of them and sort.
+            if (pageFirst && walk.oneAccountEach)
+                for (const char* setting : {"enable_hashjoin = off", "enable_mergejoin = off", "enable_bitmapscan = off"})
+                    statement.localSettings.push_back(setting);
             // Taking a word's thousands of ranked parts for a row, it would also keep them aside and join them
             // to every account of the organization instead of looking each part's account up.
             if (rankedWord) statement.localSettings.push_back("enable_material = off");

@@ -109,7 +109,7 @@ private:
     void getCommodityRange(db::CatStatementWriter& w, std::int32_t commodityID, std::int32_t& lNum, std::int32_t& rNum);
     std::int32_t getSupplierID(const std::string& nameCondition, const std::string& supplierName);
     // What the probe tells of the walk: every price names its part's supplier (ownSuppliers), and no
-    // supplier has two accounts at the organization (oneAccountEach, asked on SQLite only).
+    // supplier has two accounts at the organization (oneAccountEach).
     struct PageWalk {
         bool ownSuppliers = false;
         bool oneAccountEach = false;

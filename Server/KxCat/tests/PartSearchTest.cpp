@@ -316,6 +316,49 @@ TEST_P(PartSearchTest, DescriptionsFallBackToTheDefaultLanguage) {
     EXPECT_EQ(column(rows, "BuyerPartNum"), (Parts{"OURS-1", "B-100"}));
 }
 
+// The description shown, as a table: per part, its descriptions (buyer catalogue, language, text, "-"
+// for none), asked in German by an account of buyer catalogue 7, with English the default language.
+TEST_P(PartSearchTest, TheDescriptionShownIsChosenByLanguageThenBuyerCatalogue) {
+    struct Description {
+        std::int32_t buyerCatalogue;
+        const char* lang;
+        const char* text;
+    };
+    struct Case {
+        const char* partNum;
+        std::vector<Description> descriptions;
+        const char* shown;
+    };
+    const std::vector<Case> cases = {
+        {"DSC-01", {{0, "en", "gen en"}}, "gen en"},
+        {"DSC-02", {{0, "en", "gen en"}, {0, "de", "gen de"}}, "gen de"},
+        {"DSC-03", {{0, "en", "gen en"}, {7, "en", "ours en"}}, "ours en"},
+        {"DSC-04", {{0, "de", "-"}, {0, "en", "gen en"}}, "gen en"},
+        {"DSC-05", {{7, "de", "ours de"}, {0, "en", "gen en"}}, "ours de"},
+        {"DSC-06", {{7, "de", "-"}, {0, "de", "gen de"}, {7, "en", "ours en"}}, "gen de"},
+        {"DSC-07", {{7, "en", "ours en"}, {0, "de", "gen de"}}, "gen de"},
+        {"DSC-08", {{0, "en", "-"}, {7, "en", "-"}}, "<null>"},
+        {"DSC-09", {{3, "de", "theirs de"}, {0, "EN", "gen EN"}}, "gen EN"},
+        {"DSC-10", {{0, "fr", "gen fr"}}, "<null>"},
+        {"DSC-11", {{7, "DE", "ours DE"}, {0, "de", "gen de"}, {7, "en", "ours en"}}, "ours DE"},
+    };
+    std::vector<std::string> expected;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        addPart(cases[i].partNum, 3000 + static_cast<std::int32_t>(i));
+        for (const Description& d : cases[i].descriptions) {
+            const std::string text = d.text;
+            sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (?, ?, ?, ?)",
+                {Variant(partID(cases[i].partNum)), Variant(d.buyerCatalogue), Variant(d.lang),
+                 text == "-" ? Variant::null() : Variant(text)});
+        }
+        expected.push_back(cases[i].shown);
+    }
+    sql("UPDATE Cat_BorgAccount SET BuyerCatID = 7");
+    Criteria c;
+    c.partNumType = 1, c.partNum = "DSC-", c.lang = "de", c.sortOrder = 5;
+    EXPECT_EQ(column(list(c), "ShortDesc"), expected) << search_->LastQueryString();
+}
+
 // Quotes, wildcards and statement separators in a part number are text to match, never SQL.
 TEST_P(PartSearchTest, HostilePartNumbersAreMatchedAsText) {
     addPart("X'%_;1", 2001);
@@ -663,6 +706,8 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
         "FROM Cat_CommFilterImpl WHERE BorgID = ? AND SupplierID = 0 AND LNum <= 5 AND RNum >= 5",
         {Variant(borg_)});
     sql("UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE PartID < 900000");
+    // Another buyer catalogue's description with the same text: the walk meets the part twice.
+    sql("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (900004, 7, 'en', 'AAA 0004')");
     const auto page = [&](const Criteria& c) {
         auto rows = list(c);
         std::vector<std::string> shown;
@@ -697,8 +742,8 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     EXPECT_TRUE(startsWith(walked[8], "900009 AAA 0009 ")) << "nor one whose commodity is gone";
     EXPECT_EQ(walked[10], "900010 AAA 0010 0.5") << "the lowest price";
     EXPECT_EQ(walked[12], "900011 AAA 0011 9") << "the price in the first currency";
-    // With one account per supplier the walk carries every column and is the whole statement (SQLite),
-    // and the page is still the priced page, column for column.
+    // With one account per supplier the walk carries every column and is the whole statement, and the
+    // page is still the priced page, column for column.
     const auto everyColumn = [&](const Criteria& c) {
         auto rows = list(c);
         std::vector<std::string> shown;
@@ -715,10 +760,8 @@ TEST_P(PartSearchTest, TheFirstPageWalkedByDescriptionIsThePricedPage) {
     };
     sql("DELETE FROM Cat_BorgAccount WHERE SupplierAccountID = 20003");
     const auto carried = everyColumn(all);
-    if (GetParam() == Engine::SQLite) {
-        EXPECT_NE(search_->LastQueryString().find("from (select pdk.ShortDesc as ShortDesc, "), std::string::npos)
-            << search_->LastQueryString();
-    }
+    EXPECT_NE(search_->LastQueryString().find("from (select pdk.ShortDesc as ShortDesc, "), std::string::npos)
+        << search_->LastQueryString();
     EXPECT_EQ(carried, everyColumn(supplierA));
     ASSERT_EQ(carried.size(), 20u);
     EXPECT_TRUE(startsWith(carried[1], "900002|")) << "one account: one row";
