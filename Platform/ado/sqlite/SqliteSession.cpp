@@ -15,7 +15,8 @@
 namespace kx::ado {
 namespace {
 
-constexpr int kProgressSteps = 10000;  // virtual machine steps between two looks at the clock
+constexpr int kProgressSteps = 10000;              // virtual machine steps between two looks at the clock
+constexpr int kStatementJournalInMemory = 4 << 20;  // bytes of a statement journal kept in memory
 
 std::int32_t providerNumber(int code) {
     switch (code & 0xff) {
@@ -39,17 +40,27 @@ void createPrivately(const std::string& path) {
 // Each page cache starts with one bulk allocation of twenty pages, also the cache of every temporary
 // b-tree a statement makes (a sort, a materialised sub-query). Freed, that block lets the C library
 // return the top of its heap to the system, so the next statement's block faults its pages in again:
-// half a millisecond for a query that reads four rows. Pages are allocated one by one instead. The
-// engine takes the setting only before it first starts; a process that started it earlier keeps its own.
-void allocatePagesOneByOne() {
-    static const int once = sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+// half a millisecond for a query that reads four rows. Pages are allocated one by one instead.
+//
+// A statement inside a transaction keeps the pages it changes in a statement journal, so that it can
+// be undone alone. Past 64 KiB the engine moves that journal to a new temporary file, and making a file
+// costs far more than the statement (a new inode, then its removal): conversions to orders and other
+// multi-row writes crossed it. The journal stays in memory up to 4 MiB; it is never made durable.
+//
+// The engine takes these settings only before it first starts; a process that started it earlier
+// keeps its own.
+void configureEngineOnce() {
+    static const int once = [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
+    }();
     (void)once;
 }
 
 }  // namespace
 
 SqliteSession::SqliteSession(const ConnectionString& connection, bool create) {
-    allocatePagesOneByOne();
+    configureEngineOnce();
     const std::string path = connection.get({"Data Source", "DataSource", "Database", "Filename"});
     if (path.empty()) raiseProviderError(kProviderConnectFailed, "SQLite", "No database file is named (Data Source).");
     if (create && path != ":memory:") createPrivately(path);
