@@ -67,11 +67,14 @@ void NewMail::Send(const Variant& from, const Variant& to, const Variant& subjec
             if (vb::EqualsText(name, "Reply-To")) m.replyTo = parseAddressList(value, "Reply-To");
             else m.headers.emplace_back(name, value);
         }
-        const AttachmentPolicy policy;
-        for (const auto& [source, name] : attachments_) {
-            MailAttachment a = policy.load(source);
-            if (!name.empty()) a.fileName = name;
-            m.attachments.push_back(std::move(a));
+        if (!attachments_.empty()) {
+            // The attachment folders are read from the settings only for a mail that has attachments.
+            const AttachmentPolicy policy;
+            for (const auto& [source, name] : attachments_) {
+                MailAttachment a = policy.load(source);
+                if (!name.empty()) a.fileName = name;
+                m.attachments.push_back(std::move(a));
+            }
         }
         pickupFile_ = PickupFolder::deliver(m).string();
         sent_ = true;
