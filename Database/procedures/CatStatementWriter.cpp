@@ -54,6 +54,7 @@ std::string CatStatementWriter::includeSubquery(const std::string& minimum, cons
                                                 const std::string& table, const std::string& organization,
                                                 const std::string& supplierCondition,
                                                 const std::string& commodityRange) {
+    if (d_.DbmsType() == kCatPostgreSQL) return firstRangeInclude(table, organization, supplierCondition, commodityRange);
     std::string fromPart, extra;
     const std::string condition = d_.AnySubquery(minimum, alias, table + ".RNum =", "minRNum", fromPart, extra);
     fromPart = d_.FromClause("Cat_CommFilterImpl", table, fromPart, extra, 1);
@@ -62,6 +63,19 @@ std::string CatStatementWriter::includeSubquery(const std::string& minimum, cons
     return "(select " + head + "include " + fromPart + "where " + table + ".BorgID = " + borg + " and " +
            supplierCondition + " and " + table + ".LNum <= price.LNum and " + table + ".RNum >= price.LNum " +
            condition + commodityRange + ") ";
+}
+
+// The same include in one look-up (PostgreSQL, where the minimum is a plan of its own for every price):
+// the first range ending at or above the position, by end and then start, counts when it starts at or
+// below the position. Of the ranges ending nearest above, the one that holds the position comes first
+// if any does, since it starts lowest; ranges of one organization and supplier never share an end.
+std::string CatStatementWriter::firstRangeInclude(const std::string& table, const std::string& organization,
+                                                  const std::string& supplierCondition,
+                                                  const std::string& commodityRange) {
+    const std::string borg = textParam("BorgID", organization);
+    return "(select case when " + table + ".LNum <= price.LNum then include end from Cat_CommFilterImpl " + table +
+           " where " + table + ".BorgID = " + borg + " and " + supplierCondition + " and " + table +
+           ".RNum >= price.LNum " + commodityRange + "order by " + table + ".RNum, " + table + ".LNum limit 1) ";
 }
 
 // A currency code mapped for choosing: currency 1 to "AA", currency 2 to "AB", which sort before every

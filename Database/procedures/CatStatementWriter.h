@@ -95,6 +95,8 @@ private:
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
+    std::string firstRangeInclude(const std::string& table, const std::string& organization,
+                                  const std::string& supplierCondition, const std::string& commodityRange);
     std::string walkedDescriptions(const std::string& langCode, std::int32_t ownSupplier,
                                    const std::string& alias = "pdk");
     std::string walkedPage() const;

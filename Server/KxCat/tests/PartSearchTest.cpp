@@ -182,6 +182,40 @@ TEST_P(PartSearchTest, RemovedObsoleteAndFilteredPartsAreNotListed) {
     EXPECT_EQ(found({}), Parts{}) << "a position no filter range covers is not shown";
 }
 
+// The commodity filter as a table: the organization's and a supplier's disjoint ranges (supplier code,
+// or "" for the organization as a whole), and the parts shown. Furniture (SCHMIDT) sits at position 3,
+// paper (PAPER) at 5; a part counts when the includes of the ranges holding its position add up above 0.
+TEST_P(PartSearchTest, TheCommodityFilterAddsTheRangesHoldingThePosition) {
+    struct Range {
+        const char* supplier;
+        std::int32_t lNum, rNum, include;
+    };
+    struct Case {
+        const char* label;
+        std::vector<Range> ranges;
+        Parts parts;
+    };
+    const Parts furniture = {"CHAIR-10", "DESK-160"}, paper = {"A4-500", "NOTE_A5"};
+    const std::vector<Case> cases = {
+        {"the whole tree", {{"", 1, 10, 1}}, kAll},
+        {"furniture left out", {{"", 1, 2, 1}, {"", 3, 4, 0}, {"", 5, 10, 1}}, paper},
+        {"paper in a gap", {{"", 1, 4, 1}, {"", 6, 10, 1}}, furniture},
+        {"furniture below the first range", {{"", 4, 10, 1}}, paper},
+        {"the supplier's exclusion", {{"", 1, 10, 1}, {"SCHMIDT", 3, 3, -1}}, paper},
+        {"the supplier's inclusion alone", {{"", 1, 10, 0}, {"PAPER", 5, 6, 1}}, paper},
+        {"a range of one position", {{"", 1, 2, 1}, {"", 3, 3, 1}, {"", 4, 10, -1}}, furniture},
+        {"the supplier's range above the position", {{"", 1, 10, 1}, {"PAPER", 6, 10, -5}}, kAll},
+    };
+    for (const Case& c : cases) {
+        sql("DELETE FROM Cat_CommFilterImpl");
+        for (const Range& r : c.ranges)
+            sql("INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT ?, coalesce((SELECT "
+                "SupplierID FROM Supplier WHERE Code = ?), 0), ?, ?, ?",
+                {Variant(borg_), Variant(r.supplier), Variant(r.lNum), Variant(r.rNum), Variant(r.include)});
+        EXPECT_EQ(found({}), c.parts) << c.label;
+    }
+}
+
 // A negative record limit is no limit, on both engines.
 TEST_P(PartSearchTest, ANegativeRecordLimitListsEveryPart) {
     sql("UPDATE AppIni SET Value = '-1' WHERE Name = 'SearchMaxRecords'");
