@@ -282,7 +282,9 @@ std::span<Variant> Recordset::currentValues() {
     return store_->values(currentBookmark());
 }
 
-Variant Recordset::fieldValue(std::size_t index) {
+Variant Recordset::fieldValue(std::size_t index) { return heldValue(index); }
+
+const Variant& Recordset::heldValue(std::size_t index) {
     if (isPlainRead() && position_ >= 0 && position_ < static_cast<long>(view_.size()) && index < fieldCount())
         return store_->values(view_[static_cast<std::size_t>(position_)])[index];
     ensureOpen();

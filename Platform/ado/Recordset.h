@@ -113,6 +113,9 @@ public:
     std::size_t fieldIndex(const Variant& nameOrOrdinal) const;  // 3265 when absent
     std::size_t fieldIndexByName(std::string_view name) const;    // the same for a name
     Variant fieldValue(std::size_t index);
+    // The same value where the recordset holds it, for a reader that copies only what it keeps; good
+    // until the recordset moves, changes or goes.
+    const Variant& heldValue(std::size_t index);
     void setFieldValue(std::size_t index, const Variant& value);
     void appendField(FieldInfo field);    // only while closed and unconnected
     void deleteField(std::size_t index);  // only while closed

@@ -99,17 +99,17 @@ public:
 
     // The current row's option, written at the end of text.
     void write(std::string& text) {
-        const Variant value = rows_.fieldValue(value_);
+        const Variant& value = rows_.heldValue(value_);
         text += selects(value) ? "<OPTION Selected VALUE=" : "<OPTION VALUE=";
         if (list_.quoted) text += '"';
         html::appendEscaped(text, textOf(value, held_));
         if (list_.quoted) text += '"';
         text += '>';
         if (list_.code) {
-            html::appendEscaped(text, textOf(rows_.fieldValue(code_), held_));
+            html::appendEscaped(text, textOf(rows_.heldValue(code_), held_));
             text += '-';
         }
-        html::appendEscaped(text, textOf(rows_.fieldValue(description_), held_));
+        html::appendEscaped(text, textOf(rows_.heldValue(description_), held_));
         text += "</OPTION>";
     }
 
@@ -127,7 +127,7 @@ private:
         if (!value.isNull() && textOf(value, held_) == entry_) return true;
         if (!list_.alsoSelectedBy) return false;
         if (!alsoSelectedBy_) alsoSelectedBy_ = rows_.fieldIndexByName(list_.alsoSelectedBy);
-        const Variant other = rows_.fieldValue(*alsoSelectedBy_);
+        const Variant& other = rows_.heldValue(*alsoSelectedBy_);
         return !other.isNull() && textOf(other, held_) == entry_;
     }
 

@@ -189,7 +189,7 @@ void RecordFrame::copyRow(ado::Recordset& row, const std::vector<std::string>& c
         const FieldSpec& spec = fields_[i];
         if (spec.column.empty()) continue;
         if (!columns.empty() && std::find(columns.begin(), columns.end(), spec.column) == columns.end()) continue;
-        Variant value = columnValue(spec, row.fieldValue(row.fieldIndexByName(spec.column)));
+        Variant value = columnValue(spec, row.heldValue(row.fieldIndexByName(spec.column)));
         if (throughWrites) write(i, value);
         else values_[i] = std::move(value);
     }

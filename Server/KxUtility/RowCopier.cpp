@@ -16,7 +16,7 @@ void RowCopier::copy(ado::Recordset& rows, IRecord& record) {
         const FieldSpec& spec = fields_[i];
         if (spec.column.empty()) continue;
         if (columns_[i] == kUnresolved) columns_[i] = rows.fieldIndex(Variant(spec.column));
-        record.LetProperty(spec.name, columnValue(spec, rows.fieldValue(columns_[i])));
+        record.LetProperty(spec.name, columnValue(spec, rows.heldValue(columns_[i])));
     }
 }
 
