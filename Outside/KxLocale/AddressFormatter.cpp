@@ -14,14 +14,14 @@ namespace {
 
 // Writes the lines into the caller's array from its lower bound on and empties the rest; an array
 // shorter than the address keeps its first lines. Returns the number of lines written.
-std::int32_t fill(Variant& target, const std::vector<std::string>& lines) {
+std::int32_t fill(Variant& target, std::vector<std::string> lines) {
     SafeArray& array = target.arrayMut();
     const std::int32_t lower = array.lbound();
     std::int32_t written = 0;
     for (std::int32_t i = lower; i <= array.ubound(); ++i) {
         const auto index = static_cast<std::size_t>(i - lower);
         const bool hasLine = index < lines.size();
-        array.put(i, Variant(hasLine ? lines[index] : std::string()));
+        array.put(i, Variant(hasLine ? std::move(lines[index]) : std::string()));
         written += hasLine ? 1 : 0;
     }
     return written;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <string>
 #include <string_view>
@@ -67,16 +68,32 @@ std::string countryName(const std::string& code, const icu::Locale& displayLocal
     return names.emplace(std::move(key), icuCountryName(code, displayLocale)).first->second;
 }
 
-std::vector<std::string> locality(Style style, const std::string& city, const std::string& state,
-                                  const std::string& postal) {
+// The locality's lines, empty ones left out, at the end of lines.
+void appendLocality(std::vector<std::string>& lines, Style style, const std::string& city, const std::string& state,
+                    const std::string& postal) {
+    const auto add = [&](std::string line) {
+        if (!line.empty()) lines.push_back(std::move(line));
+    };
     switch (style) {
-        case Style::CityStatePostal: return {join({city, join({state, postal}, " ")}, ", ")};
-        case Style::PostalCity: return {join({postal, city, state}, " ")};
-        case Style::SeparateLines: return {city, state, postal};
-        case Style::LargestFirst: return {postal.empty() ? "" : "\u3012" + postal, join({state, city}, " ")};
+        case Style::CityStatePostal: return add(join({city, join({state, postal}, " ")}, ", "));
+        case Style::PostalCity: return add(join({postal, city, state}, " "));
+        case Style::SeparateLines:
+            add(city);
+            add(state);
+            return add(postal);
+        case Style::LargestFirst:
+            if (!postal.empty()) add("\u3012" + postal);
+            return add(join({state, city}, " "));
         case Style::Generic: break;
     }
-    return {join({city, state, postal}, " ")};
+    add(join({city, state, postal}, " "));
+}
+
+// A part with the blanks around it removed (spaces only, as Trim), read where it stands.
+std::string_view addressPartTrimmed(const std::string& part) {
+    const auto first = part.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return std::string_view(part).substr(first, part.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -84,29 +101,35 @@ std::vector<std::string> locality(Style style, const std::string& city, const st
 std::vector<std::string> layOutAddress(const PostalAddress& address, const icu::Locale& displayLocale) {
     const std::string country = vb::UCase(vb::Trim(address.countryCode));
     const Style style = styleOf(country);
-    const auto trimmed = [](const std::string& s) { return vb::Trim(s); };
+    const auto trimmed = [](const std::string& s) { return std::string(addressPartTrimmed(s)); };
+    const std::string city = trimmed(address.city), state = trimmed(address.stateOrProvince),
+                      postal = trimmed(address.postalCode);
 
-    std::vector<std::string> people{trimmed(address.contactName)};
-    for (const auto& company : address.companyName) people.push_back(trimmed(company));
-    std::vector<std::string> street;
-    for (const auto& line : address.address) street.push_back(trimmed(line));
-    const auto place =
-        locality(style, trimmed(address.city), trimmed(address.stateOrProvince), trimmed(address.postalCode));
-    const std::string nation = countryName(country, displayLocale);
-
+    // Each part is written once, where it goes; empty ones are left out.
     std::vector<std::string> lines;
+    lines.reserve(kAddressLines);
+    const auto addPart = [&](const std::string& part) {
+        const std::string_view line = addressPartTrimmed(part);
+        if (!line.empty()) lines.emplace_back(line);
+    };
+    const auto addNation = [&] {
+        std::string nation = countryName(country, displayLocale);
+        if (!nation.empty()) lines.push_back(std::move(nation));
+    };
     if (style == Style::LargestFirst) {
-        lines.push_back(nation);
-        lines.insert(lines.end(), place.begin(), place.end());
-        lines.insert(lines.end(), street.begin(), street.end());
-        lines.insert(lines.end(), people.rbegin(), people.rend());
-    } else {
-        lines = people;
-        lines.insert(lines.end(), street.begin(), street.end());
-        lines.insert(lines.end(), place.begin(), place.end());
-        lines.push_back(nation);
+        addNation();
+        appendLocality(lines, style, city, state, postal);
+        for (const auto& line : address.address) addPart(line);
+        for (auto company = std::rbegin(address.companyName); company != std::rend(address.companyName); ++company)
+            addPart(*company);
+        addPart(address.contactName);
+        return lines;
     }
-    std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+    addPart(address.contactName);
+    for (const auto& company : address.companyName) addPart(company);
+    for (const auto& line : address.address) addPart(line);
+    appendLocality(lines, style, city, state, postal);
+    addNation();
     return lines;
 }
 

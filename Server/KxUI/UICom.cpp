@@ -222,7 +222,12 @@ constexpr UICom::PointRecord kShipToRecord{
     "GetShipToData",   "KxCom03.ShipTo", "ShipToID",  "DisplayShipToAddress",  "ShipToContactName",
     "ShipToTelephone", "ShipToEmail",    "ShipToFax", "ShipToContactLocation", true};
 
-std::string textProperty(IRecord& point, const char* name) { return vb::CStr(point.Property(name)); }
+// A text (the usual value) is taken from the property's value, not copied.
+std::string textProperty(IRecord& point, const char* name) {
+    Variant value = point.Property(name);
+    if (value.isString() && !value.isByRef()) return std::move(value.stringMut());
+    return vb::CStr(value);
+}
 }  // namespace
 
 template <class I>

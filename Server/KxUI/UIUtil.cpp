@@ -15,6 +15,13 @@ namespace {
 
 constexpr std::int32_t kAddressLines = 13;
 
+// A line as Trim gives it (spaces only), read where it stands.
+std::string_view spacesTrimmed(std::string_view line) {
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
 }  // namespace
 
 std::shared_ptr<ado::Recordset> CloneRecordsetStructure(ado::Recordset& rsSource) {
@@ -51,9 +58,14 @@ std::string FormatAddress(std::int32_t LocaleID, const std::string& Address1, co
         formatter->FormatAddress(LocaleID, lines, count);
         std::string text;
         const SafeArray& laid = lines.array();
+        std::string converted;
         for (std::int32_t i = laid.lbound(); i <= laid.ubound(); ++i) {
-            const std::string line = vb::Trim(vb::CStr(laid.at(i)));
-            if (!line.empty()) text += line + "\r\n";
+            const Variant& value = laid.at(i);
+            if (!value.isString()) converted = vb::CStr(value);
+            const std::string_view line = spacesTrimmed(value.isString() ? value.rawString() : converted);
+            if (line.empty()) continue;
+            text += line;
+            text += "\r\n";
         }
         return text;
     } catch (...) {
