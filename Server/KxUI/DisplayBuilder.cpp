@@ -37,9 +37,12 @@ std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns, 
     record->setCursorLocation(ado::adUseClient);
     const auto fields = record->Fields();
     for (const FixedColumn& c : columns) {
-        const std::int32_t width = c.value.isNull() || c.type != ado::adVarWChar
-                                       ? c.definedSize
-                                       : std::max<std::int32_t>(c.definedSize, vb::Len(vb::CStr(c.value)));
+        // A text value (the usual one) is measured where it stands.
+        const std::int32_t width =
+            c.value.isNull() || c.type != ado::adVarWChar
+                ? c.definedSize
+                : std::max<std::int32_t>(c.definedSize, c.value.isString() ? vb::Len(c.value.rawString())
+                                                                           : vb::Len(vb::CStr(c.value)));
         fields->Append(c.name, c.type, width, ado::adFldUnspecified);
     }
     record->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,

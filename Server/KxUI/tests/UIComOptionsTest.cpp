@@ -141,6 +141,28 @@ TEST_P(UIComOptionsTest, AFailedOptionListLeavesThePagesValue) {
     }
 }
 
+// A list whose business object can make no error object fails (91) and leaves the page's value, also
+// between lists that could.
+TEST_P(UIComOptionsTest, AListWithoutAnErrorObjectFailsWithObjectNotSet) {
+    const auto com = facade<ui::UICom>("KxUI03.UICom");
+    for (const bool errorClassGone : {false, true, false}) {
+        SCOPED_TRACE(errorClassGone ? "the error class gone" : "the error class there");
+        const auto list = [&] {
+            Variant text("page");
+            const bool listed = vb::CBool(call(com, "GetCurrencyList2", {Variant(user), Variant::byRef(text)}));
+            return std::to_string(listed) + "; " + (vb::CStr(text) == "page" ? "page" : "options");
+        };
+        if (!errorClassGone) {
+            EXPECT_EQ(list(), "1; options");
+            continue;
+        }
+        const ScopedClass noErrors = unavailable("KxUtility03.KxError");
+        EXPECT_EQ(list(), "0; page");
+        EXPECT_EQ(com->Error()->Number(), vbErrObjectNotSet);
+        EXPECT_EQ(com->Error()->Location().rfind("UICom::GetCurrencyList2 ", 0), 0u);
+    }
+}
+
 // The record as a page reads it without moving: "<column>=<value>" in column order.
 std::string columnsOf(const std::shared_ptr<ado::Recordset>& record) {
     std::string out;
