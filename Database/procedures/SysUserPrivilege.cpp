@@ -7,12 +7,16 @@ namespace kx::db {
 namespace {
 
 // "SysUserPrivilege_Sel": @P0 user, @P1 organization, @P2 privilege code. One row with the scope
-// when the user holds the code in the organization, none otherwise.
+// when the user holds the code in the organization, none otherwise. Its one statement can be named
+// ahead (ReadAhead.h): the document-access check sends it with the document's owner read.
+ado::AheadRead privilegeRead(const VariantList& values) {
+    return {"SELECT PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?",
+            values};
+}
+
 void privilegeSel(ado::ProcedureCall& call) {
-    call.returnRows(
-        "SELECT PrivilegeScope FROM SysUserPrivilege "
-        "WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?",
-        {call.arg(0), call.arg(1), call.arg(2)}, {{"PrivilegeScope", ado::adSmallInt}});
+    const ado::AheadRead read = privilegeRead({call.arg(0), call.arg(1), call.arg(2)});
+    call.returnRows(read.sql, read.values, {{"PrivilegeScope", ado::adSmallInt}});
 }
 
 // "SysUserPrivilege_Upd": @P0 user, @P1 organization, @P2 code, @P3 scope. Grants the code, or
@@ -41,7 +45,8 @@ KX_REGISTER_PROCEDURES({
      privilegeSel,
      {kUser, kBorg, kCode},
      "The scope of a privilege a user holds",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     privilegeRead},
     {"SysUserPrivilege_Upd",
      privilegeUpd,
      {kUser, kBorg, kCode, {"@P3", ado::adSmallInt}},

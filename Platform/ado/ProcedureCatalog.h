@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/ReadAhead.h"
 #include "Platform/com/Variant.h"
 
 namespace kx::ado {
@@ -40,13 +41,18 @@ enum class ProcedureAccess { Reads, Writes };
 
 struct ProcedureInfo {
     using Body = std::function<void(ProcedureCall&)>;
+    // The one statement a reading procedure runs for its values (converted to the parameters' types),
+    // for a caller that names the read ahead (ReadAhead.h); the body builds its statement through it.
+    using Ahead = std::function<AheadRead(const VariantList&)>;
     ProcedureInfo(std::string name, Body body, std::vector<ProcedureParameter> parameters = {},
-                  std::string description = "", ProcedureAccess access = ProcedureAccess::Writes)
+                  std::string description = "", ProcedureAccess access = ProcedureAccess::Writes,
+                  Ahead readAhead = nullptr)
         : name(std::move(name)),
           body(std::move(body)),
           parameters(std::move(parameters)),
           description(std::move(description)),
-          access(access) {}
+          access(access),
+          readAhead(std::move(readAhead)) {}
 
     bool writes() const { return access == ProcedureAccess::Writes; }
 
@@ -55,6 +61,7 @@ struct ProcedureInfo {
     std::vector<ProcedureParameter> parameters;  // may be empty: values are taken by position anyway
     std::string description;
     ProcedureAccess access;
+    Ahead readAhead;
 };
 
 class ProcedureCatalog {

@@ -334,6 +334,7 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     // A line goes to the requisition Item names (asked about with the scope against its owner), or to
     // a new one of the caller's when it names none.
     const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
+    const utility::PrivilegeAhead ahead(session, {kind.offCatalog ? "res" : "ree"});
     const auto owner = reqId > 0 ? utility::ownerOf(session, utility::documents::kRequisition, reqId) : std::nullopt;
     // No requisition yet: the question is asked about the caller's own, the one the line will open.
     const utility::DocumentOwner asked = owner ? *owner : utility::ownOf(session);

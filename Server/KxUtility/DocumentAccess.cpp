@@ -48,8 +48,15 @@ bool covers(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes, co
     return false;
 }
 
+PrivilegeAhead::PrivilegeAhead(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes) {
+    if (!session || codes.size() == 0) return;
+    ahead_.emplace("SysUserPrivilege_Sel", VariantList{Variant(session->UserID()), Variant(session->BorgID()),
+                                                       Variant(std::string(*codes.begin()))});
+}
+
 bool coversDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,
                     PrivilegeCodes codes) {
+    const PrivilegeAhead ahead(session, codes);
     return covers(session, codes, ownerOrOwn(session, kind, id));
 }
 
@@ -60,6 +67,7 @@ void requireOwner(const std::shared_ptr<IKxSession>& session, PrivilegeCodes cod
 
 void requireDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,
                      PrivilegeCodes codes, const Refusal& refusal) {
+    const PrivilegeAhead ahead(session, codes);
     requireOwner(session, codes, ownerOrOwn(session, kind, id), refusal);
 }
 

@@ -55,6 +55,7 @@
 #include <string>
 #include <string_view>
 
+#include "Platform/ado/ReadAhead.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx::utility {
@@ -118,6 +119,23 @@ void requireOwner(const std::shared_ptr<IKxSession>& session, PrivilegeCodes cod
 void requireDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,
                      PrivilegeCodes codes, const Refusal& refusal);
 [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, const Refusal& refusal);
+
+// The privilege question a caller asks next about an owner it reads first. While this lives, the
+// question of the first code, as the security component reads it (the session's user and organization),
+// travels with the owner read in one round trip and is answered from there (ado::ReadAhead.h); the
+// question itself is still asked through "KxCom03.UserPrivilege" at every call, and nothing is kept
+// beyond it. requireDocument and coversDocument do this themselves:
+//
+//     const access::PrivilegeAhead ahead(session, {"ree", "rec"});
+//     const auto owner = access::ownerOf(session, access::documents::kRequisition, reqId);
+//     access::requireOwner(session, {"ree", "rec"}, owner ? *owner : access::ownOf(session), refusal);
+class PrivilegeAhead {
+public:
+    PrivilegeAhead(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes);
+
+private:
+    std::optional<ado::ReadAhead> ahead_;
+};
 
 // The list filter of a code's scope (`ReadAccess`): a user id (scope 0) or 0, and the organization ids
 // as "5, 8, 11". No value when the user does not hold the code.

@@ -62,6 +62,7 @@ bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t 
 }
 
 bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const utility::PrivilegeAhead ahead(session, {"ree"});
     const ChainOwner owner = askedOwner(session, reqId);
     const Variant user(utility::required(session).UserID());
     if (owner.requisitionerId == vb::CLng(user) && covers(session, "ree", owner.requisitionerId, owner.borgId))
@@ -77,6 +78,7 @@ bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqI
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const utility::PrivilegeAhead ahead(session, {"req"});
     const ChainOwner owner = askedOwner(session, reqId);
     return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
            covers(session, "bac", owner.requisitionerId, owner.borgId);

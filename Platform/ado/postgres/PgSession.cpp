@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
 #include "Platform/com/AsciiText.h"
@@ -229,6 +230,8 @@ void PgSession::abandon() {
     conn_ = nullptr;
     pipelined_ = false;
     sent_.clear();
+    segments_ = 1;
+    held_.clear();
     raiseProviderError(
         kProviderTimeout, "PostgreSQL",
         "The server did not answer within " + std::to_string(waitSeconds_) + " seconds; the connection was closed.");
@@ -305,10 +308,22 @@ std::string_view sqlStateOf(const pg_result* result) {
 
 bool lostPrepared(std::string_view state) { return state == "0A000" || state == "26000"; }
 
+// A statement's text and values as one key: an answer read ahead is given only to the same statement.
+std::string aheadKey(const std::string& sql, const std::vector<PgParam>& params) {
+    std::string key = sql;
+    for (const PgParam& p : params) {
+        key += '\0';
+        key += p.null ? "N" : std::to_string(p.type) + ":" + p.text;
+    }
+    return key;
+}
+
 }  // namespace
 
 pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& params, bool reads) {
     if (!conn_) raiseClosed();
+    if (!held_.empty())
+        if (pg_result* answer = heldAnswer(sql, params)) return answer;
     if (!reads) transactionWrites_ = true;
     const ValueArrays arrays = arraysOf(params);
     if (pg_result* result = runRepeated(sql, arrays.types, arrays.values)) return result;
@@ -326,6 +341,7 @@ void PgSession::runUnwaited(const std::string& sql, const std::vector<PgParam>& 
                             const std::function<void(std::int64_t)>& counted) {
     if (!conn_) raiseClosed();
     if (!reads) transactionWrites_ = true;
+    held_.clear();
     collectCommit();
     const ValueArrays arrays = arraysOf(params);
     const int count = static_cast<int>(params.size());
@@ -536,6 +552,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
     }
     if (!conn_) raiseClosed();
     if (!text->reads) transactionWrites_ = true;
+    held_.clear();
     settle();
     collectCommit();
     // The waiting control goes ahead on its own: the server parses a text as a whole, and a statement
@@ -601,6 +618,7 @@ std::string PgSession::takeWaiting() {
 // The waiting control goes first, in the same text.
 std::vector<PgSession::Result> PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
+    held_.clear();
     settle();
     collectCommit();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
@@ -616,12 +634,59 @@ void PgSession::sendWaiting() {
 std::vector<PgSession::Result> PgSession::roundTrip(const std::function<int()>& send) {
     if (!conn_) raiseClosed();
     collectCommit();
-    if (!pipelined_ && waiting_.empty()) {
+    const bool ahead = ReadAhead::pending() && sendAhead();
+    if (!ahead && !pipelined_ && waiting_.empty()) {
         if (!send()) raiseSendError();
         return awaitResults();
     }
     pipe(send, Sent{Sent::Kind::Waited, nullptr, ""});
     return syncPipeline();
+}
+
+bool PgSession::sendAhead() {
+    const std::vector<AheadRead> reads = ReadAhead::take();
+    if (pipelined_ || !waiting_.empty() || PQtransactionStatus(conn_) != PQTRANS_IDLE) return false;
+    bool sent = false;
+    for (const AheadRead& read : reads) {
+        const auto text = serverText(read.sql);
+        if (read.values.size() < static_cast<std::size_t>(text->markers) || !text->reads) continue;
+        std::vector<PgParam> params;
+        for (int i = 0; i < text->markers; ++i) params.push_back(PgTypes::param(read.values[static_cast<std::size_t>(i)]));
+        const ValueArrays arrays = arraysOf(params);
+        const int count = static_cast<int>(params.size());
+        if (!pipelined_) {
+            if (!PQenterPipelineMode(conn_)) raiseSendError();
+            pipelined_ = true;
+        }
+        // A statement prepared here already goes by its name; one that is not is not prepared for it.
+        const auto prepared = repeated_.find(repeatedKey(text->sql, arrays.types));
+        const int queued =
+            prepared != repeated_.end() && !prepared->second.name.empty()
+                ? PQsendQueryPrepared(conn_, prepared->second.name.c_str(), count, arrays.values.data(), nullptr,
+                                      nullptr, 0)
+                : PQsendQueryParams(conn_, text->sql.c_str(), count, arrays.types.data(), arrays.values.data(),
+                                    nullptr, nullptr, 0);
+        if (!queued || !PQpipelineSync(conn_)) raiseSendError();
+        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, aheadKey(text->sql, params), read.scope});
+        ++segments_;
+        sent = true;
+    }
+    return sent;
+}
+
+// The answer is the statement's own, read one statement earlier on this session outside a transaction.
+// A failed one is not given: the statement runs again and reports what it reports.
+pg_result* PgSession::heldAnswer(const std::string& sql, const std::vector<PgParam>& params) {
+    std::vector<HeldRead> held = std::move(held_);
+    held_.clear();
+    if (pipelined_ || !waiting_.empty() || unansweredCommit_ || PQtransactionStatus(conn_) != PQTRANS_IDLE ||
+        !ReadAhead::live(held.front().scope) || held.front().key != aheadKey(sql, params))
+        return nullptr;
+    const auto status = PQresultStatus(held.front().result.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return nullptr;
+    // The text counts as run, as it would have been, for preparing it on the server the next time.
+    preparedName(sql, arraysOf(params).types);
+    return held.front().result.release();
 }
 
 // The waiting control goes first (a BEGIN with the clock query behind it), then what send sends.
@@ -652,6 +717,7 @@ void PgSession::pipe(const std::function<int()>& send, Sent what) {
 std::vector<PgSession::Result> PgSession::syncPipeline() {
     const std::vector<Sent> sent = std::move(sent_);
     sent_.clear();
+    held_.clear();
     std::vector<Result> results;
     try {
         if (!PQpipelineSync(conn_)) raiseSendError();
@@ -669,6 +735,10 @@ std::vector<PgSession::Result> PgSession::syncPipeline() {
         const auto status = PQresultStatus(result);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
         const Sent* what = i < sent.size() ? &sent[i] : nullptr;
+        if (what && what->kind == Sent::Kind::Ahead) {
+            held_.push_back(HeldRead{what->repeatedKey, what->scope, std::move(results[i])});
+            continue;
+        }
         if (what && what->kind == Sent::Kind::Waited) {
             waited.push_back(std::move(results[i]));
             continue;
@@ -703,13 +773,15 @@ void PgSession::settle() {
 // Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
 std::vector<PgSession::Result> PgSession::awaitPipeline() {
     const auto deadline = sendBuffered();
+    const int segments = std::exchange(segments_, 1);
     std::vector<Result> results;
-    for (;;) {
+    for (int ended = 0;;) {
         PGresult* next = nextResult(deadline);
         if (!next) continue;
         if (PQresultStatus(next) == PGRES_PIPELINE_SYNC) {
             PQclear(next);
-            return results;
+            if (++ended == segments) return results;
+            continue;
         }
         results.emplace_back(next, &PQclear);
     }
@@ -725,6 +797,7 @@ Variant PgSession::currentTime() {
 
 void PgSession::begin(std::int32_t isolationLevel) {
     transactionTime_.reset();
+    held_.clear();
     transactionWrites_ = false;
     serializable_ = isolationLevel == adXactSerializable;
     waiting_.emplace_back(isolationClause(isolationLevel));
@@ -754,6 +827,7 @@ void PgSession::control(std::string_view sql) {
 
 void PgSession::commit() {
     transactionTime_.reset();
+    held_.clear();
     settle();
     collectCommit();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.

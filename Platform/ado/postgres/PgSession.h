@@ -124,10 +124,24 @@ private:
     std::vector<Result> awaitResults();
     // What an open pipeline holds, in the order of its results.
     struct Sent {
-        enum class Kind { Control, Clock, Unwaited, Waited } kind;
+        enum class Kind { Control, Clock, Unwaited, Waited, Ahead } kind;
         std::function<void(std::int64_t)> counted;  // Unwaited: where its count goes
         std::string repeatedKey;                    // Unwaited through a prepared statement: its key
+                                                    // Ahead: the key of its text and values (aheadKey)
+        std::uint64_t scope = 0;                    // Ahead: the ReadAhead that named it
     };
+    // A read named ahead (ReadAhead.h): its answer, held for the session's next statement only.
+    struct HeldRead {
+        std::string key;
+        std::uint64_t scope = 0;  // the ReadAhead that named it
+        Result result;
+    };
+    // Takes the thread's reads named ahead and sends them into the pipeline, each ending a segment of its
+    // own, when the session is outside a transaction with nothing waiting; whether it sent any.
+    bool sendAhead();
+    // The answer held for a statement of this text and values, if the last round trip brought it; any
+    // other held answer is dropped.
+    pg_result* heldAnswer(const std::string& sql, const std::vector<PgParam>& params);
     // Sends the transaction control that waits and what send sends, behind anything sent unwaited, in
     // one round trip (a pipeline), and collects every result; with nothing before it, send alone.
     std::vector<Result> roundTrip(const std::function<int()>& send);
@@ -182,6 +196,8 @@ private:
     mutable bool unansweredCommit_ = false;  // a commit sent whose answer has not been taken yet
     bool pipelined_ = false;                 // a pipeline is open: statements sent unwaited
     std::vector<Sent> sent_;                 // what the open pipeline holds
+    int segments_ = 1;                       // the syncs the open pipeline ends with (one per read ahead, and its own)
+    std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statement
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
@@ -13,7 +14,9 @@
 #include "Platform/ado/Parameters.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SessionPool.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/SqlTransaction.h"
 #include "Platform/ado/postgres/PgSession.h"
@@ -98,7 +101,26 @@ void writeThenRead(ProcedureCall& call) {
     call.setOutput(2, call.session().scalar("SELECT SUM(Qty) FROM Item"));
 }
 
-KX_REGISTER_PROCEDURES({{"Test_Items_Lst", itemsFrom},
+// Reads that can be named ahead: an item's name, and a read of a table that does not exist.
+AheadRead itemNameRead(const VariantList& values) { return {"SELECT Name FROM Item WHERE ItemID = ?", values}; }
+AheadRead missingTableRead(const VariantList& values) {
+    return {"SELECT Name FROM NoSuchTable WHERE ItemID = ?", values};
+}
+
+void itemName(ProcedureCall& call) {
+    const AheadRead read = itemNameRead({call.arg(0)});
+    call.returnRows(read.sql, read.values);
+}
+
+void missingTable(ProcedureCall& call) {
+    const AheadRead read = missingTableRead({call.arg(0)});
+    call.returnRows(read.sql, read.values);
+}
+
+KX_REGISTER_PROCEDURES({{"Test_Item_Name", itemName, {{"@P0", adInteger}}, "", ProcedureAccess::Reads, itemNameRead},
+                        {"Test_Missing_Sel", missingTable, {{"@P0", adInteger}}, "", ProcedureAccess::Reads,
+                         missingTableRead},
+                        {"Test_Items_Lst", itemsFrom},
                         {"Test_Write_Read",
                          writeThenRead,
                          {{"@P0", adInteger}, {"@P1", adInteger}, {"@P2", adDecimal, adParamInputOutput}}},
@@ -483,6 +505,81 @@ TEST_P(AdoEngine, WritesSentUnwaitedActAsWritesThatWait) {
         }
     }
     EXPECT_EQ(count(), 3);
+}
+
+// A read named ahead answers as the read made then: taken along by the next statement outside a
+// transaction (one round trip fewer on PostgreSQL), its answer given only to the very next statement while
+// the name lives and only when it is the same read; otherwise, and on SQLite, the read runs as always,
+// seeing what was written meanwhile, and a read that fails raises its own error without touching the
+// statement that took it along.
+TEST_P(AdoEngine, ReadsNamedAheadAnswerAsTheReadMadeThen) {
+    // Sessions of their own, whose statements the server forgets none of in between (which would cost
+    // a round trip of its own).
+    conn->Close();
+    SessionPool::instance().clear();
+    conn = db().connect();
+    auto writer = db().connect();
+    SqlSession& session = conn->session();
+    const auto answer = [&](const char* procedure, std::int32_t id) {
+        auto call = command(procedure, adCmdStoredProc);
+        call->Parameters()->Refresh();
+        Variant affected;
+        try {
+            return vb::CStr(call->Execute(affected, Variant(SafeArray::ofVariants({Variant(id)})))->Collect(Variant(0)));
+        } catch (const ComError& e) {
+            return std::to_string(e.number()) + " " + e.source() + ": " + e.description();
+        }
+    };
+    const auto rename = [&](const char* name) {
+        writer->session().execute("UPDATE Item SET Name = ? WHERE ItemID = 1", {Variant(std::string(name))});
+    };
+    struct Case {
+        const char* what;
+        const char* procedure;
+        std::int32_t named, asked;
+        bool inTransaction, otherStatement, scopeEnds;
+        const char* renamed;  // written by another session after the first statement
+        bool saves;           // a round trip fewer on PostgreSQL
+    } cases[] = {
+        {"the next statement", "Test_Item_Name", 1, 1, false, false, false, nullptr, true},
+        {"other values", "Test_Item_Name", 1, 2, false, false, false, nullptr, false},
+        {"another statement between", "Test_Item_Name", 1, 1, false, true, false, "Bolt B", false},
+        {"the name ended", "Test_Item_Name", 1, 1, false, false, true, "Bolt C", false},
+        {"in a transaction", "Test_Item_Name", 1, 1, true, false, false, nullptr, false},
+        {"a read that fails", "Test_Missing_Sel", 1, 1, false, false, false, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        std::uint64_t plainTrips = 0;
+        // Plain three times: a text is prepared on the server at its second run, which costs a round trip
+        // of its own, so the third is the one the read named ahead compares with.
+        for (const bool ahead : {false, false, false, true}) {
+            rename("Bolt");
+            session.scalar("SELECT 1");  // takes the answer of a commit sent without waiting, if any
+            const std::uint64_t before = PgSession::roundTrips();
+            std::optional<ReadAhead> named;
+            if (ahead) named.emplace(c.procedure, VariantList{Variant(c.named)});
+            if (c.inTransaction) session.begin(adXactReadCommitted);
+            const std::string first = vb::CStr(session.scalar("SELECT Price FROM Item WHERE ItemID = ?", {Variant(2)}));
+            if (c.renamed) rename(c.renamed);
+            if (c.otherStatement) session.scalar("SELECT COUNT(*) FROM Item");
+            if (c.scopeEnds) named.reset();
+            const std::string read = answer(c.procedure, c.asked);
+            if (c.inTransaction) session.commit();
+            const std::uint64_t trips = PgSession::roundTrips() - before;
+            named.reset();
+            const std::string plain = answer(c.procedure, c.asked);  // the same read made afresh
+            const std::string what = std::string(c.what) + (ahead ? ", named ahead" : "");
+            EXPECT_EQ(first, "0.1") << what;
+            EXPECT_EQ(read, plain) << what;
+            if (!ahead) {
+                plainTrips = trips;
+            } else if (engine() == test::Engine::PostgreSQL) {
+                EXPECT_EQ(trips + (c.saves ? 1 : 0), plainTrips) << what;
+            }
+        }
+    }
+    EXPECT_EQ(answer("Test_Item_Name", 1), "Bolt");
+    EXPECT_NE(vb::LCase(answer("Test_Missing_Sel", 1)).find("nosuchtable"), std::string::npos);
 }
 
 // On PostgreSQL a statement's fields are described again when its result changes shape (a table made
