@@ -281,19 +281,21 @@ std::string CatStatementWriter::makeDescColumn(const std::string& column, const 
            " or pd.LangCode = " + d + ") " + ") ";
 }
 
-// The same description in one look-up (PostgreSQL, where each of the three sub-queries above costs a
-// plan of its own for every row): of the part's descriptions in the buyer catalogue or the general one,
-// in the language or the default, that have the text, the first in the language, then the first in the
-// buyer catalogue. The chosen language is the requested one exactly when such a description is in it,
-// and the chosen catalogue the buyer's exactly when that language has one there; with no description
-// that has the text both give none.
+// The same description by look-ups of the part's descriptions that have the text, in the order the
+// three sub-queries above prefer them (PostgreSQL, where each of those costs a plan of its own for every
+// row): the buyer catalogue's in the language, the general one's in the language, then the same two in
+// the default language. The chosen language is the requested one exactly when such a description is in
+// it, and the chosen catalogue the buyer's exactly when that language has one there; with no description
+// that has the text both give none. A part's first description is usually the one shown: one look-up.
 std::string CatStatementWriter::firstDescription(const std::string& column, const std::string& lang,
                                                  const std::string& sameLang) const {
+    const auto described = [&](const std::string& catalogue, const std::string& language) {
+        return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID = " +
+               catalogue + " and pd.LangCode = " + language + " and pd." + column + " is not null)";
+    };
     const std::string d = defaultLanguageLiteral();
-    return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and (pd.BuyerCatID = 0 or " +
-           "pd.BuyerCatID = ba.BuyerCatID) and (pd.LangCode = " + lang + " or pd.LangCode = " + d + ") and pd." +
-           column + " is not null order by case when pd.LangCode = " + sameLang +
-           " then 0 else 1 end, case when pd.BuyerCatID = ba.BuyerCatID then 0 else 1 end limit 1) ";
+    return "coalesce(" + described("ba.BuyerCatID", lang) + ", " + described("0", sameLang) + ", " +
+           described("ba.BuyerCatID", d) + ", " + described("0", d) + ") ";
 }
 
 std::string CatStatementWriter::oemErpFilter(std::int32_t organization) {

@@ -453,7 +453,12 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // taking their hundreds or thousands of parts for a row or two, the planner would scan the small
             // tables whole for each row.
             const bool rankedWord = !keyword.empty() && !ci.FreeTextSearchWord().empty();
-            if (pageFirst || rankedWord) statement.localSettings.push_back("enable_seqscan = off");
+            // A part number's or a leaf commodity's parts are read through their criterion's index; allowed
+            // sequential scans, the one plan read the small tables whole for each price (the commodity
+            // filter's ranges, sorted again every time).
+            const bool indexedCriterion =
+                keyword.empty() && (kind != catPartNumNone || (p_lCommodityID > 0 && !p_fCommoditySubtrees));
+            if (pageFirst || rankedWord || indexedCriterion) statement.localSettings.push_back("enable_seqscan = off");
             // The walk carrying every column joins its tables by look-ups in page order. Allowed to hash or
             // merge, the planner would read the small tables whole again for every description row; allowed
             // a bitmap of a supplier's descriptions, it would join all of them and sort.
