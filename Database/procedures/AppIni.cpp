@@ -11,10 +11,15 @@ constexpr const char* kOrder = " ORDER BY AppName, Section, Name";
 
 std::string select(const char* where) { return std::string(kColumns) + where + kOrder; }
 
-// "AppIni_Sel": @AppName, @Section, @Name.
+// "AppIni_Sel": @AppName, @Section, @Name. Its one statement can be named ahead (ReadAhead.h).
+ado::AheadRead appIniRowRead(const VariantList& values) {
+    return {select("WHERE UPPER(AppName) = UPPER(?) AND UPPER(Section) = UPPER(?) AND UPPER(Name) = UPPER(?)"),
+            values};
+}
+
 void appIniSel(ado::ProcedureCall& call) {
-    call.returnRows(select("WHERE UPPER(AppName) = UPPER(?) AND UPPER(Section) = UPPER(?) AND UPPER(Name) = UPPER(?)"),
-                    {call.arg(0), call.arg(1), call.arg(2)});
+    const ado::AheadRead read = appIniRowRead({call.arg(0), call.arg(1), call.arg(2)});
+    call.returnRows(read.sql, read.values);
 }
 
 // "AppIni_Lst": every row.
@@ -43,7 +48,8 @@ KX_REGISTER_PROCEDURES({
      appIniSel,
      {kAppName, kSection, kName},
      "One configuration row by application, section and name",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     appIniRowRead},
     {"AppIni_Lst", appIniLst, {}, "Every configuration row", ado::ProcedureAccess::Reads},
     {"AppIni_Lst_Application",
      appIniLstApplication,

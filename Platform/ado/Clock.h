@@ -11,6 +11,8 @@ class SqlSession;
 
 class Clock {
 public:
+    // The statement that reads the server's clock (a reading procedure's own, or with a transaction's start).
+    static constexpr const char* kQuery = "SELECT CURRENT_TIMESTAMP";
     // The fixed moment, or the server's current time read on the session.
     static Date now(SqlSession& session);
     // Fixes the clock at a moment for the whole process; std::nullopt returns it to the server's time.

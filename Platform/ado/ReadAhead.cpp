@@ -1,5 +1,6 @@
 #include "Platform/ado/ReadAhead.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Platform/ado/ProcedureCatalog.h"
@@ -9,13 +10,13 @@ namespace kx::ado {
 namespace {
 
 thread_local std::vector<AheadRead> waitingReads;
-thread_local std::uint64_t liveScope = 0;    // the innermost ReadAhead of the thread
+thread_local std::vector<std::uint64_t> liveScopes;  // the thread's living ReadAheads
 thread_local std::uint64_t scopesMade = 0;
 
 }  // namespace
 
-ReadAhead::ReadAhead(std::string_view procedure, const VariantList& values)
-    : scope_(++scopesMade), outer_(std::exchange(liveScope, scope_)) {
+ReadAhead::ReadAhead(std::string_view procedure, const VariantList& values) : scope_(++scopesMade) {
+    liveScopes.push_back(scope_);
     const auto info = ProcedureCatalog::instance().find(procedure);
     if (!info || !info->readAhead) return;
     VariantList conformed = values;
@@ -37,10 +38,12 @@ ReadAhead::ReadAhead(std::string_view procedure, const VariantList& values)
 
 ReadAhead::~ReadAhead() {
     std::erase_if(waitingReads, [this](const AheadRead& read) { return read.scope == scope_; });
-    liveScope = outer_;
+    std::erase(liveScopes, scope_);
 }
 
-bool ReadAhead::live(std::uint64_t scope) { return scope != 0 && scope == liveScope; }
+bool ReadAhead::live(std::uint64_t scope) {
+    return std::find(liveScopes.begin(), liveScopes.end(), scope) != liveScopes.end();
+}
 
 bool ReadAhead::pending() { return !waitingReads.empty(); }
 

@@ -2,11 +2,12 @@
 // server engine sends both in one round trip. The thread's next round trip to a PostgreSQL server
 // takes the named read along when its session is outside a transaction (PgSession::roundTrip), in a
 // pipeline segment of its own, so a failure of it touches nothing else; a round trip that cannot take it
-// drops it. That session then holds the answer for its very next statement, which takes it while the
-// ReadAhead still lives and the statement is the same text with the same values (PgSession::run); any
-// other statement, another thread or the scope's end drops it. Nothing outlives the scope: the answer
-// is the one the statement would have got a statement earlier on the same session, and a held failure
-// is never given, the statement then running as always. SQLite takes no notice.
+// drops it. That session then holds the answers, in the order named, for its next statements: each
+// statement takes the first answer while its ReadAhead still lives and the statement is the same text
+// with the same values (PgSession::run); any other statement, another thread or the scope's end drops
+// every answer held. Nothing outlives the scope: an answer is the one its statement would have got a
+// few statements earlier on the same session, and a held failure is never given, the statement then
+// running as always. SQLite takes no notice.
 //
 //     {
 //         const ado::ReadAhead ahead("SysUserPrivilege_Sel", {user, organization, code});
@@ -50,7 +51,6 @@ public:
 
 private:
     std::uint64_t scope_ = 0;
-    std::uint64_t outer_ = 0;
 };
 
 }  // namespace kx::ado

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Platform/ado/Clock.h"
 #include "Platform/ado/ResultSet.h"
 #include "Platform/ado/SqlStatement.h"
 
@@ -60,7 +61,7 @@ public:
     virtual bool beginRead() { return false; }
     // The server's current time, as its CURRENT_TIMESTAMP answers it. An engine whose time stands still
     // for a whole transaction may answer from what the transaction read already.
-    virtual Variant currentTime() { return scalar("SELECT CURRENT_TIMESTAMP"); }
+    virtual Variant currentTime() { return scalar(Clock::kQuery); }
 
     // The tables and views the session reaches: SQLite's database, PostgreSQL's current schema with the
     // server's own catalogues as system tables and views.

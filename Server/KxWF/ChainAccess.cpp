@@ -93,9 +93,21 @@ bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t appro
     return covers(session, "bac", approverId, approverBorgId);
 }
 
+namespace {
+
+constexpr const char* kDecidesApp = "Ordavia";
+constexpr const char* kDecidesSection = "Workflow";
+constexpr const char* kDecidesName = "AnyApproverDecides";
+
+}  // namespace
+
+DecisionReadsAhead::DecisionReadsAhead()
+    : setting("AppIni_Sel", {Variant(kDecidesApp), Variant(kDecidesSection), Variant(kDecidesName)}),
+      clock("UniversalTime", {}) {}
+
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     const auto setting = createThroughFactory<IAppIni>("KxUtility03.AppIni");
-    const bool found = setting->GetData(session, "AnyApproverDecides", "Workflow", "Ordavia");
+    const bool found = setting->GetData(session, kDecidesName, kDecidesSection, kDecidesApp);
     if (!setting->Success()) utility::raiseFailureOf(*setting);
     return found && utility::Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
 }
@@ -103,6 +115,7 @@ bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
 bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
                    std::int32_t approverBorgId) {
     auto& s = utility::required(session);
+    const DecisionReadsAhead ahead;
     if (isRequisitioner(session, reqId, s.UserID())) return false;
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
     const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));

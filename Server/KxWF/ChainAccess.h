@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/ado/ReadAhead.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx::wf {
@@ -57,6 +58,13 @@ bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t appro
 
 // The installation setting Ordavia/Workflow/AnyApproverDecides: any holder of "bac" decides any open step.
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
+// Its read named ahead of the requisition's owner read made before it, then the clock's read that a
+// delegation's or a decision's time takes after it: each still asked at every call (ado::ReadAhead).
+struct DecisionReadsAhead {
+    DecisionReadsAhead();
+    ado::ReadAhead setting;
+    ado::ReadAhead clock;
+};
 
 // What deciding a step of the requisition asks, the step's approver given: never its requisitioner;
 // then the setting's older rule where it is on, mayDecideFor otherwise.

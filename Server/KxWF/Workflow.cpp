@@ -752,6 +752,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
     refuseUndecidable(p_Session, kind, status);
     // Whatever their scope, a requisitioner never decides a step of their own requisition.
+    const DecisionReadsAhead ahead;
     if (chainOwner(p_Session, reqId).requisitionerId == session.UserID())
         refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
     if (!wf::anyApproverDecides(p_Session)) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/Clock.h"
 #include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/SqlText.h"
 #include "Platform/ado/postgres/PgStatement.h"
@@ -23,7 +24,7 @@
 namespace kx::ado {
 namespace {
 
-constexpr const char* kClockQuery = "SELECT CURRENT_TIMESTAMP";
+constexpr const char* kClockQuery = Clock::kQuery;
 
 std::atomic<std::uint64_t> roundTripsMade{0};
 
@@ -677,16 +678,21 @@ bool PgSession::sendAhead() {
 // The answer is the statement's own, read one statement earlier on this session outside a transaction.
 // A failed one is not given: the statement runs again and reports what it reports.
 pg_result* PgSession::heldAnswer(const std::string& sql, const std::vector<PgParam>& params) {
-    std::vector<HeldRead> held = std::move(held_);
-    held_.clear();
     if (pipelined_ || !waiting_.empty() || unansweredCommit_ || PQtransactionStatus(conn_) != PQTRANS_IDLE ||
-        !ReadAhead::live(held.front().scope) || held.front().key != aheadKey(sql, params))
+        !ReadAhead::live(held_.front().scope) || held_.front().key != aheadKey(sql, params)) {
+        held_.clear();
         return nullptr;
-    const auto status = PQresultStatus(held.front().result.get());
-    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) return nullptr;
+    }
+    Result answer = std::move(held_.front().result);
+    held_.erase(held_.begin());
+    const auto status = PQresultStatus(answer.get());
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        held_.clear();
+        return nullptr;
+    }
     // The text counts as run, as it would have been, for preparing it on the server the next time.
     preparedName(sql, arraysOf(params).types);
-    return held.front().result.release();
+    return answer.release();
 }
 
 // The waiting control goes first (a BEGIN with the clock query behind it), then what send sends.

@@ -139,8 +139,7 @@ private:
     // Takes the thread's reads named ahead and sends them into the pipeline, each ending a segment of its
     // own, when the session is outside a transaction with nothing waiting; whether it sent any.
     bool sendAhead();
-    // The answer held for a statement of this text and values, if the last round trip brought it; any
-    // other held answer is dropped.
+    // The first answer held, for a statement of its text and values; any other statement drops them all.
     pg_result* heldAnswer(const std::string& sql, const std::vector<PgParam>& params);
     // Sends the transaction control that waits and what send sends, behind anything sent unwaited, in
     // one round trip (a pipeline), and collects every result; with nothing before it, send alone.
@@ -197,7 +196,7 @@ private:
     bool pipelined_ = false;                 // a pipeline is open: statements sent unwaited
     std::vector<Sent> sent_;                 // what the open pipeline holds
     int segments_ = 1;                       // the syncs the open pipeline ends with (one per read ahead, and its own)
-    std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statement
+    std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statements in order
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names
