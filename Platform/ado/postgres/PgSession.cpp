@@ -309,6 +309,14 @@ std::string_view sqlStateOf(const pg_result* result) {
 
 bool lostPrepared(std::string_view state) { return state == "0A000" || state == "26000"; }
 
+// Sends a statement by the name it is prepared under on the server, or by its text when it has none.
+int sendStatement(PGconn* conn, const std::string* preparedName, const std::string& sql, const ValueArrays& arrays) {
+    const int count = static_cast<int>(arrays.values.size());
+    if (preparedName)
+        return PQsendQueryPrepared(conn, preparedName->c_str(), count, arrays.values.data(), nullptr, nullptr, 0);
+    return PQsendQueryParams(conn, sql.c_str(), count, arrays.types.data(), arrays.values.data(), nullptr, nullptr, 0);
+}
+
 // A statement's text and values as one key: an answer read ahead is given only to the same statement.
 std::string aheadKey(const std::string& sql, const std::vector<PgParam>& params) {
     std::string key = sql;
@@ -345,20 +353,11 @@ void PgSession::runUnwaited(const std::string& sql, const std::vector<PgParam>& 
     held_.clear();
     collectCommit();
     const ValueArrays arrays = arraysOf(params);
-    const int count = static_cast<int>(params.size());
     Sent sent{Sent::Kind::Unwaited, counted, ""};
-    if (const std::string* name = preparedName(sql, arrays.types)) {
-        sent.repeatedKey = repeatedKey(sql, arrays.types);
-        const std::string statement = *name;
-        pipe([&] { return PQsendQueryPrepared(conn_, statement.c_str(), count, arrays.values.data(), nullptr, nullptr, 0); },
-             std::move(sent));
-        return;
-    }
-    pipe([&] {
-        return PQsendQueryParams(conn_, sql.c_str(), count, arrays.types.data(), arrays.values.data(), nullptr, nullptr,
-                                 0);
-    },
-         std::move(sent));
+    const std::string* prepared = preparedName(sql, arrays.types);
+    if (prepared) sent.repeatedKey = repeatedKey(sql, arrays.types);
+    const std::string name = prepared ? *prepared : "";
+    pipe([&] { return sendStatement(conn_, prepared ? &name : nullptr, sql, arrays); }, std::move(sent));
 }
 
 // A text that comes a second time is prepared on the server, which then neither parses nor plans it
@@ -553,9 +552,7 @@ std::vector<ResultSet> PgSession::runBatch(std::string_view sql, const VariantLi
     }
     if (!conn_) raiseClosed();
     if (!text->reads) transactionWrites_ = true;
-    held_.clear();
-    settle();
-    collectCommit();
+    drainPending();
     // The waiting control goes ahead on its own: the server parses a text as a whole, and a statement
     // it cannot parse would take a savepoint of the same text with it, leaving nothing to roll back to.
     sendWaiting();
@@ -619,9 +616,7 @@ std::string PgSession::takeWaiting() {
 // The waiting control goes first, in the same text.
 std::vector<PgSession::Result> PgSession::exec(std::string_view sql) {
     if (!conn_) raiseClosed();
-    held_.clear();
-    settle();
-    collectCommit();
+    drainPending();
     if (!PQsendQuery(conn_, (takeWaiting() + std::string(sql)).c_str())) raiseSendError();
     auto results = awaitResults();
     raiseFirstError(results);
@@ -654,20 +649,11 @@ bool PgSession::sendAhead() {
         std::vector<PgParam> params;
         for (int i = 0; i < text->markers; ++i) params.push_back(PgTypes::param(read.values[static_cast<std::size_t>(i)]));
         const ValueArrays arrays = arraysOf(params);
-        const int count = static_cast<int>(params.size());
-        if (!pipelined_) {
-            if (!PQenterPipelineMode(conn_)) raiseSendError();
-            pipelined_ = true;
-        }
+        enterPipeline();
         // A statement prepared here already goes by its name; one that is not is not prepared for it.
         const auto prepared = repeated_.find(repeatedKey(text->sql, arrays.types));
-        const int queued =
-            prepared != repeated_.end() && !prepared->second.name.empty()
-                ? PQsendQueryPrepared(conn_, prepared->second.name.c_str(), count, arrays.values.data(), nullptr,
-                                      nullptr, 0)
-                : PQsendQueryParams(conn_, text->sql.c_str(), count, arrays.types.data(), arrays.values.data(),
-                                    nullptr, nullptr, 0);
-        if (!queued || !PQpipelineSync(conn_)) raiseSendError();
+        const bool named = prepared != repeated_.end() && !prepared->second.name.empty();
+        if (!sendStatement(conn_, named ? &prepared->second.name : nullptr, text->sql, arrays) || !PQpipelineSync(conn_)) raiseSendError();
         sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, aheadKey(text->sql, params), read.scope});
         ++segments_;
         sent = true;
@@ -700,10 +686,7 @@ void PgSession::pipe(const std::function<int()>& send, Sent what) {
     const auto sendText = [this](const char* text) {
         if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
     };
-    if (!pipelined_) {
-        if (!PQenterPipelineMode(conn_)) raiseSendError();
-        pipelined_ = true;
-    }
+    enterPipeline();
     const std::vector<std::string> controls = std::move(waiting_);
     waiting_.clear();
     for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -715,6 +698,12 @@ void PgSession::pipe(const std::function<int()>& send, Sent what) {
     }
     if (!send()) raiseSendError();
     sent_.push_back(std::move(what));
+}
+
+void PgSession::enterPipeline() {
+    if (pipelined_) return;
+    if (!PQenterPipelineMode(conn_)) raiseSendError();
+    pipelined_ = true;
 }
 
 // Ends the open pipeline and takes its results in order: the transaction's clock is kept, the counts
@@ -776,6 +765,12 @@ void PgSession::settle() {
     if (pipelined_) syncPipeline();
 }
 
+void PgSession::drainPending() {
+    held_.clear();
+    settle();
+    collectCommit();
+}
+
 // Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
 std::vector<PgSession::Result> PgSession::awaitPipeline() {
     const auto deadline = sendBuffered();
@@ -833,9 +828,7 @@ void PgSession::control(std::string_view sql) {
 
 void PgSession::commit() {
     transactionTime_.reset();
-    held_.clear();
-    settle();
-    collectCommit();
+    drainPending();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
     if (waiting_.size() == 1 && waiting_.front().starts_with("BEGIN")) {
         waiting_.clear();

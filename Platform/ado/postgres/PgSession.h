@@ -116,6 +116,11 @@ private:
     // Takes the answer of a commit sent without waiting (a transaction that only read) before the
     // connection carries anything else, waiting for it only when it has not arrived yet.
     void collectCommit();
+    // Before a statement that goes outside the pipeline: drops the answers read ahead, ends an open
+    // pipeline and takes an unanswered COMMIT's answer.
+    void drainPending();
+    // Opens the pipeline unless it is open.
+    void enterPipeline();
     // As collectCommit, without waiting: whether the answer was there.
     bool collectArrivedCommit() const;
     // The next result of the call, waiting for it until the deadline; null after a query's last result.
