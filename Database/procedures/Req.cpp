@@ -51,21 +51,26 @@ void reqIns(ado::ProcedureCall& call) {
 
 // "ReqView_Sel": @ReqID, @UserID, @SessionGUID. The header row. LockUserID and LockGUID show a live
 // lock only (0 and '' otherwise). IsLocked is False when a session of another user holds the lock,
-// True when the caller may edit: the lock is free, or it is held by the caller's user.
+// True when the caller may edit: the lock is free, or it is held by the caller's user. Its one statement
+// can be named ahead (ReadAhead.h): a requisition's door sends it with the owner read.
+ado::AheadRead reqViewRead(const VariantList& values) {
+    return {std::string("SELECT CASE WHEN ") + kLiveLock +
+                " AND r.LockUserID <> ? THEN FALSE ELSE TRUE END AS IsLocked, "
+                "r.ReqID, r.BorgID, b.BorgName, r.ReqNum, r.ReqName, r.ReqStatusID, r.ReqStatusDate, "
+                "r.RequisitionerID, u.Name AS RequisitionerName, r.SubmitterID, r.CreateDate, r.SubmitDate, "
+                "r.Justification, r.UserDefined1, r.UserDefined2, r.UserDefined3, r.UserDefined4, r.UserDefined5, "
+                "r.ReqGUID, CASE WHEN " +
+                kLiveLock + " THEN r.LockGUID ELSE '' END AS LockGUID, CASE WHEN " + kLiveLock +
+                " THEN r.LockUserID ELSE 0 END AS LockUserID "
+                "FROM Req r JOIN Borg b ON b.BorgID = r.BorgID LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID "
+                "WHERE r.ReqID = ?",
+            {values.at(1), values.at(0)}};
+}
+
 void reqViewSel(ado::ProcedureCall& call) {
-    call.returnRows(
-        std::string("SELECT CASE WHEN ") + kLiveLock +
-            " AND r.LockUserID <> ? THEN FALSE ELSE TRUE END AS IsLocked, "
-            "r.ReqID, r.BorgID, b.BorgName, r.ReqNum, r.ReqName, r.ReqStatusID, r.ReqStatusDate, r.RequisitionerID, "
-            "u.Name AS RequisitionerName, r.SubmitterID, r.CreateDate, r.SubmitDate, r.Justification, "
-            "r.UserDefined1, r.UserDefined2, r.UserDefined3, r.UserDefined4, r.UserDefined5, r.ReqGUID, "
-            "CASE WHEN " +
-            kLiveLock + " THEN r.LockGUID ELSE '' END AS LockGUID, CASE WHEN " + kLiveLock +
-            " THEN r.LockUserID ELSE 0 END AS LockUserID "
-            "FROM Req r JOIN Borg b ON b.BorgID = r.BorgID LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID "
-            "WHERE r.ReqID = ?",
-        {call.arg(1), call.arg(0)},
-        {{"IsLocked", ado::adBoolean}, {"LockGUID", ado::adVarWChar, 36}, {"LockUserID", ado::adInteger}});
+    const ado::AheadRead read = reqViewRead({call.arg(0), call.arg(1)});
+    call.returnRows(read.sql, read.values,
+                    {{"IsLocked", ado::adBoolean}, {"LockGUID", ado::adVarWChar, 36}, {"LockUserID", ado::adInteger}});
 }
 
 // "Req_Sel_Defaults_Rs": @BorgID, @UserID. What a new requisition of the user in the organization
@@ -114,12 +119,18 @@ void reqUpdStatus(ado::ProcedureCall& call) {
 }
 
 // "Req_Sel_StatusCode": @ReqID; in-out @ReqStatusID, @NumberOfItems, @RequisitionerID, @BorgID.
-// Zeros for a requisition that does not exist (status 0 is no valid state).
-void reqSelStatusCode(ado::ProcedureCall& call) {
-    const ado::ResultSet found = call.session().query(
+// Zeros for a requisition that does not exist (status 0 is no valid state). Its one statement can be
+// named ahead (ReadAhead.h).
+ado::AheadRead reqStatusRead(const VariantList& values) {
+    return {
         "SELECT r.ReqStatusID, (SELECT COUNT(*) FROM ReqItem i WHERE i.ReqID = r.ReqID), r.RequisitionerID, "
         "r.BorgID FROM Req r WHERE r.ReqID = ?",
-        {call.arg(0)});
+        {values.at(0)}};
+}
+
+void reqSelStatusCode(ado::ProcedureCall& call) {
+    const ado::AheadRead read = reqStatusRead({call.arg(0)});
+    const ado::ResultSet found = call.session().query(read.sql, read.values);
     const bool exists = found.isRowSet() && !found.rowSet->rows.empty();
     for (std::size_t i = 0; i < 4; ++i) {
         call.setOutput(i + 1, exists ? Variant(vb::CLng(found.rowSet->rows[0][i])) : Variant(0));
@@ -339,7 +350,8 @@ KX_REGISTER_PROCEDURES({
      reqViewSel,
      {kReqID, kUserID, kSessionGUID},
      "A requisition's header, and whether the caller may edit it",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     reqViewRead},
     {"Req_Sel_Defaults_Rs",
      reqSelDefaults,
      {{"@BorgID", ado::adInteger}, kUserID},
@@ -363,7 +375,8 @@ KX_REGISTER_PROCEDURES({
      reqSelStatusCode,
      {kReqID, count("@ReqStatusID"), count("@Items"), count("@ReqUserID"), count("@BorgID")},
      "A requisition's status, line count, requisitioner and organization",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     reqStatusRead},
     {"Req_Upd_InUse_On", reqLockOn, {kReqID, kUserID, kSessionGUID, kLocked}, "Takes a requisition's edit lock"},
     {"Req_Sel_IsLocked",
      reqIsLocked,

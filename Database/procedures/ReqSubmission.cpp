@@ -14,14 +14,20 @@ namespace {
 constexpr std::int32_t kApprovedReq = 5;
 
 // "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
-// date of its conversions), its line count and its organization's currency on every row.
-void reqSelPriceQty(ado::ProcedureCall& call) {
-    call.returnRows(
+// date of its conversions), its line count and its organization's currency on every row. Its one
+// statement can be named ahead (ReadAhead.h).
+ado::AheadRead priceQtyRead(const VariantList& values) {
+    return {
         "SELECT r.CreateDate AS ReqDate, (SELECT COUNT(*) FROM ReqItem c WHERE c.ReqID = r.ReqID) AS ReqItemCount, "
         "b.CurrencyCode AS DisplayCurrencyCode, i.LineNum, i.CurrencyCode, i.SalesTaxAmt, i.UnitPrice, i.OrderQty "
         "FROM Req r JOIN Borg b ON b.BorgID = r.BorgID JOIN ReqItem i ON i.ReqID = r.ReqID "
         "WHERE r.ReqID = ? ORDER BY i.LineNum",
-        {call.arg(0)}, {{"ReqItemCount", ado::adInteger}});
+        values};
+}
+
+void reqSelPriceQty(ado::ProcedureCall& call) {
+    const ado::AheadRead read = priceQtyRead({call.arg(0)});
+    call.returnRows(read.sql, read.values, {{"ReqItemCount", ado::adInteger}});
 }
 
 // Writes the status to the requisition and its lines, dated now.
@@ -77,7 +83,8 @@ KX_REGISTER_PROCEDURES({
      reqSelPriceQty,
      {kReqID},
      "The prices and quantities of a requisition's lines",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     priceQtyRead},
     {"Req_Upd_ReqStatus_From",
      reqUpdStatusFrom,
      {kReqID,

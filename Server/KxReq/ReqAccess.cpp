@@ -278,14 +278,16 @@ bool ReqAccess::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::sha
     return run(
         "GetHeader",
         [&] {
-            auto& session = utility::required(p_Session);
-            const std::string guid = p_LockReq ? session.SessionGUID() : std::string();
             p_ReqHeader = someRows(p_Session, "GetHeader", "ReqView_Sel",
-                                   {{Variant(p_ReqID), Variant(session.UserID()), Variant(guid)}}, kNoHeaderRow,
+                                   {headerValues(utility::required(p_Session), p_ReqID, p_LockReq)}, kNoHeaderRow,
                                    "No data retrieved.");
             return true;
         },
         false, [&] { p_ReqHeader.reset(); });
+}
+
+VariantList ReqAccess::headerValues(IKxSession& session, std::int32_t reqId, bool lock) {
+    return {Variant(reqId), Variant(session.UserID()), Variant(lock ? session.SessionGUID() : std::string())};
 }
 
 std::shared_ptr<ado::Recordset> ReqAccess::GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session) {

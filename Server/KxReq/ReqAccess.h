@@ -35,6 +35,9 @@ public:
     // speaks of this session. No row: 11207.
     bool GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqHeader,
                    std::int32_t p_ReqID, bool p_LockReq);
+    // The values GetHeader's read goes with, for a door that names that read ahead of its owner read
+    // (ado::ReadAhead.h).
+    static VariantList headerValues(IKxSession& session, std::int32_t reqId, bool lock);
     std::shared_ptr<ado::Recordset> GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session);
     // The requisitions of p_BorgIDList (of p_UserID only, when not 0); the name filters go with their
     // quotes doubled. No row: 11210.

@@ -1,9 +1,11 @@
 #include "Server/KxReq/Requisition.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -74,10 +76,39 @@ void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t re
         utility::refuse(session, {11292, "The Requisition is currently in use by another session.", ""});
 }
 
+// What a requisition's door reads after its owner read, named ahead of it in the order asked (ado::ReadAhead.h):
+// the privilege question of the first code, then the call's first read after the door (a reading procedure
+// and its values; none without values). All travel in one round trip; each is still asked where it was.
+struct DoorReadsAhead {
+    DoorReadsAhead(const std::shared_ptr<IKxSession>& session, utility::PrivilegeCodes codes, const char* procedure,
+                   const VariantList& values)
+        : privilege(session, codes) {
+        if (!values.empty()) next.emplace(procedure, values);
+    }
+    utility::PrivilegeAhead privilege;
+    std::optional<ado::ReadAhead> next;
+};
+
+// The header read with the edit lock (ReqAccess::GetHeader), as a door names it: none without a session
+// or for reqId 0, a requisition not yet made.
+VariantList headerRead(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool lock) {
+    if (!session || reqId <= 0) return {};
+    return ReqAccess::headerValues(*session, reqId, lock);
+}
+
+// The requisition's door as utility::requireDocument asks it (the privilege with its scope against the
+// owner), for a caller that names the door's reads ahead itself (DoorReadsAhead).
+void requireRequisition(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
+                        const utility::Refusal& refusal) {
+    utility::requireOwner(session, codes, utility::ownerOrOwn(session, utility::documents::kRequisition, reqId),
+                          refusal);
+}
+
 // What every line write asks: the privilege with its scope against the requisition, then the edit lock.
 void requireLineWrite(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
                       const utility::Refusal& refusal) {
-    utility::requireDocument(session, utility::documents::kRequisition, reqId, codes, refusal);
+    const DoorReadsAhead ahead(session, codes, "ReqView_Sel", headerRead(session, reqId, true));
+    requireRequisition(session, reqId, codes, refusal);
     requireEditLock(session, reqId);
 }
 
@@ -125,8 +156,8 @@ bool Requisition::AddHeader(const std::shared_ptr<IKxSession>& p_Session, const 
 bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_LockReq,
                             const Variant&) {
     return run("GetHeader", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
-                                 {11254, kNoRequisitionPrivilege, location("GetHeader")});
+        const DoorReadsAhead ahead(p_Session, {"req"}, "ReqView_Sel", headerRead(p_Session, p_ReqID, p_LockReq));
+        requireRequisition(p_Session, p_ReqID, {"req"}, {11254, kNoRequisitionPrivilege, location("GetHeader")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq)) raiseDataFailure(data);
@@ -334,7 +365,12 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     // A line goes to the requisition Item names (asked about with the scope against its owner), or to
     // a new one of the caller's when it names none.
     const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
-    const utility::PrivilegeAhead ahead(session, {kind.offCatalog ? "res" : "ree"});
+    // A new requisition has no owner read: its first question travels itself, carrying the "rec" asked next.
+    const DoorReadsAhead ahead(session,
+                               {reqId == 0        ? "rec"
+                                : kind.offCatalog ? "res"
+                                                  : "ree"},
+                               "ReqView_Sel", headerRead(session, reqId, true));
     const auto owner = reqId > 0 ? utility::ownerOf(session, utility::documents::kRequisition, reqId) : std::nullopt;
     // No requisition yet: the question is asked about the caller's own, the one the line will open.
     const utility::DocumentOwner asked = owner ? *owner : utility::ownOf(session);
@@ -667,6 +703,28 @@ std::string settingOrEmpty(const std::shared_ptr<IKxSession>& session, IAppIni& 
     return config.GetData(session, name, section, "Ordavia") ? vb::LCase(vb::Trim(config.Value())) : std::string();
 }
 
+// What submission asks after its first settings read, named ahead of it in that order (ado::ReadAhead.h):
+// the requisition's status and the session's "ret" question (asked unless the requisition is approved).
+struct SubmissionReadsAhead {
+    SubmissionReadsAhead(const std::shared_ptr<IKxSession>& session, std::int32_t reqId)
+        : status("Req_Sel_StatusCode", {Variant(reqId)}), privilege(session, {"ret"}) {}
+    ado::ReadAhead status;
+    utility::PrivilegeAhead privilege;
+};
+
+// Whether the requisitioner holds "ret" in the requisition's organization. The service ends with the
+// question, so its connection is back in the pool for the reads after it: a read named ahead of the
+// question is held by that connection's session (ado::ReadAhead.h).
+bool requisitionerMaySubmit(const std::shared_ptr<IKxSession>& session, const utility::DocumentOwner& owner) {
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+    security->setConnectionString(utility::required(session).ConnectionString());
+    security->setBorgID(owner.borgId);
+    security->setSysUserID(owner.userId);
+    bool held = false;
+    security->HasPrivilege("ret", held);
+    return held;
+}
+
 // A bridge class of the ERP, made straight from the class registry, given the session first.
 template <class I>
 std::shared_ptr<I> bridge(const std::string& progId, const std::shared_ptr<IKxSession>& session) {
@@ -685,8 +743,8 @@ bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::i
                             Currency& p_SubTotal, Currency& p_TotalSalesTaxAmt, std::int32_t& p_ReqItemCount,
                             const std::string& p_DisplayCurrencyCode, const Variant&) {
     return run("GetTotals", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
-                                 {11264, kNoRequisitionPrivilege, location("GetTotals")});
+        const DoorReadsAhead ahead(p_Session, {"req"}, "Req_Sel_PriceQty", {Variant(p_ReqID)});
+        requireRequisition(p_Session, p_ReqID, {"req"}, {11264, kNoRequisitionPrivilege, location("GetTotals")});
         ReqAccess data;
         if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
                             p_DisplayCurrencyCode))
@@ -799,6 +857,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
     return run("SubmitReq", [&] {
         const std::string source = location("SubmitReq");
         const auto config = create<IAppIni>("KxUtility03.AppIni");
+        const SubmissionReadsAhead ahead(p_Session, p_ReqID);
         const bool erp = setting(p_Session, *config, "StartUp", "ERP Req Integration") == "true";
         const bool publicSector = erp && setting(p_Session, *config, "StartUp", "ERP Public Sector") == "y";
 
@@ -811,15 +870,11 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         // handed over by the engine with the last decider's session, whose decision the chain checked.
         const utility::Refusal noSubmit{11270, "User does not have Requisition Submit privilege.", source};
         if (status != kStatusApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
-        // The right to submit is also the requisitioner's, in the requisition's organization.
-        auto& s = utility::required(p_Session);
-        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-        security->setConnectionString(s.ConnectionString());
-        security->setBorgID(owner.borgId);
-        security->setSysUserID(owner.userId);
-        bool maySubmit = false;
-        security->HasPrivilege("ret", maySubmit);
-        if (!maySubmit) utility::refuse(p_Session, noSubmit);
+        // The right to submit is also the requisitioner's, in the requisition's organization. The tax
+        // setting read after this question travels with it.
+        const ado::ReadAhead taxSetting("AppIni_Sel",
+                                        {Variant("Ordavia"), Variant("Taxware"), Variant("TaxwareIntegration")});
+        if (!requisitionerMaySubmit(p_Session, owner)) utility::refuse(p_Session, noSubmit);
         if (lines == 0) utility::refuse(p_Session, {11271, "No items found in the requisition.", source});
 
         switch (status) {

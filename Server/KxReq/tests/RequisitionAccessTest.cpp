@@ -250,6 +250,62 @@ TEST_P(RequisitionAccessTest, NoLineIsAddedUnderAnotherUsersEditLock) {
     }
 }
 
+// The doors name the reads they ask after the owner read ahead of it (the privilege question, the header
+// with its edit lock, submission's status and settings), so on PostgreSQL they travel together. Each call
+// still answers from what holds when it is made: one session asks again after every change.
+TEST_P(RequisitionAccessTest, DoorsWithReadsNamedAheadAnswerFromWhatHoldsAtEachCall) {
+    const auto r = requisition();
+    const auto owner = as(owner_, root_);
+    const std::string guid = "DDDDDDDD-0000-0000-0000-000000000002";
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(demo_)});
+    const auto lock = [&](bool held) {
+        sql("UPDATE Req SET LockUserID = ?, LockGUID = ? WHERE ReqID = ?",
+            {Variant(held ? demo_ : 0), Variant(held ? guid : std::string()), Variant(req_)});
+    };
+    const Privileges privileges(db().connectionString());
+    const auto quantities = [&] { return r->UpdateItemsQtys(owner, req_, Variant("1"), Variant("4"), ","); };
+    const auto submit = [&] {
+        std::int32_t orders = 0;
+        return r->SubmitReq(owner, req_, false, orders);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> call;
+        std::int32_t refusal;  // 0: done
+    } steps[] = {
+        {"a free lock", [] {}, quantities, 0},
+        {"another user's session takes the lock", [&] { lock(true); }, quantities, 11292},
+        {"the header read for editing", [] {}, [&] { return r->GetHeader(owner, req_, true); }, 11292},
+        {"the header read to show", [] {}, [&] { return r->GetHeader(owner, req_, false); }, 0},
+        {"the lock freed", [&] { lock(false); }, quantities, 0},
+        {"\"ree\" revoked: \"rec\" asked next", [&] { privileges.revoke(owner_, root_, "ree"); }, quantities, 0},
+        {"\"rec\" revoked too", [&] { privileges.revoke(owner_, root_, "rec"); }, quantities, 11285},
+        {"both granted again",
+         [&] {
+             privileges.grant(owner_, root_, "ree", 0);
+             privileges.grant(owner_, root_, "rec", 0);
+         },
+         quantities, 0},
+        {"\"ret\" revoked", [&] { privileges.revoke(owner_, root_, "ret"); }, submit, 11270},
+        {"\"ret\" granted, the requisition already ordered",
+         [&] {
+             privileges.grant(owner_, root_, "ret", 0);
+             sql("UPDATE Req SET ReqStatusID = 6 WHERE ReqID = ?", {Variant(req_)});
+         },
+         submit, 11273},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const bool done = step.call();
+        EXPECT_EQ(done, step.refusal == 0) << r->Error()->Description();
+        if (!done) {
+            EXPECT_EQ(refusalOf(*r), step.refusal) << r->Error()->Description();
+        }
+    }
+}
+
 // A replacement of a line's distributions racing the line's deletion: the line goes with its rows,
 // or the rows are refused; never rows of a line that no longer exists.
 TEST_P(RequisitionAccessTest, ACostSaveRacingItsLinesDeletionLeavesNoOrphans) {
