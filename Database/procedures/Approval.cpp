@@ -85,10 +85,14 @@ void settleIfStarted(ado::ProcedureCall& call, std::int32_t reqId) {
     if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kPending, true);
 }
 
-// "Approval_Sel": @P0 requisition, @P1 step.
+// "Approval_Sel": @P0 requisition, @P1 step. Its one statement can be named ahead (ReadAhead.h).
+ado::AheadRead approvalRead(const VariantList& values) {
+    return {std::string(kStepView) + "WHERE a.ReqID = ? AND a.SeqNum = ?", values};
+}
+
 void approvalSel(ado::ProcedureCall& call) {
-    call.returnRows(std::string(kStepView) + "WHERE a.ReqID = ? AND a.SeqNum = ?", {call.arg(0), call.arg(1)},
-                    kStepViewTypes);
+    const ado::AheadRead read = approvalRead({call.arg(0), call.arg(1)});
+    call.returnRows(read.sql, read.values, kStepViewTypes);
 }
 
 // "Approval_Lst": @P0 requisition, @P1 approval type (0: every type). The chain's steps in order.
@@ -459,7 +463,12 @@ std::vector<ado::ProcedureParameter> stepParameters() {
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"Approval_Sel", approvalSel, {kReq, kSeq}, "One approval step with its names", ado::ProcedureAccess::Reads},
+    {"Approval_Sel",
+     approvalSel,
+     {kReq, kSeq},
+     "One approval step with its names",
+     ado::ProcedureAccess::Reads,
+     approvalRead},
     {"Approval_Lst",
      approvalLst,
      {kReq, {"@ApprovalTypeID", ado::adInteger}},

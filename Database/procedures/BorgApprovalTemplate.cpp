@@ -18,19 +18,24 @@ void templateSel(ado::ProcedureCall& call) {
 
 // "BorgApprovalTemplate_Lst_Parnt": @P0 requisition. The templates of the requisition's organization
 // and of the organizations above it, grouped by organization from the nearest one that has templates
-// upwards, each group in its sequence.
+// upwards, each group in its sequence. Its one statement can be named ahead (ReadAhead.h).
+ado::AheadRead templatesAboveRead(const VariantList& values) {
+    return {std::string("WITH RECURSIVE up (BorgID, ParentBorgID, Level) AS ("
+                        "  SELECT b.BorgID, b.ParentBorgID, 0 FROM Borg b "
+                        "  JOIN ApprovalRequisition r ON r.ReqBorgID = b.BorgID WHERE r.ReqID = ?"
+                        "  UNION ALL"
+                        "  SELECT b.BorgID, b.ParentBorgID, up.Level + 1 FROM Borg b "
+                        "  JOIN up ON b.BorgID = up.ParentBorgID WHERE up.Level < 100) "
+                        "SELECT ") +
+                kTemplateColumns +
+                " FROM BorgApprovalTemplate t JOIN up ON up.BorgID = t.BorgID "
+                "ORDER BY up.Level, t.SeqNum, t.ApprovalTypeID",
+            values};
+}
+
 void templateLstParent(ado::ProcedureCall& call) {
-    call.returnRows(std::string("WITH RECURSIVE up (BorgID, ParentBorgID, Level) AS ("
-                                "  SELECT b.BorgID, b.ParentBorgID, 0 FROM Borg b "
-                                "  JOIN ApprovalRequisition r ON r.ReqBorgID = b.BorgID WHERE r.ReqID = ?"
-                                "  UNION ALL"
-                                "  SELECT b.BorgID, b.ParentBorgID, up.Level + 1 FROM Borg b "
-                                "  JOIN up ON b.BorgID = up.ParentBorgID WHERE up.Level < 100) "
-                                "SELECT ") +
-                        kTemplateColumns +
-                        " FROM BorgApprovalTemplate t JOIN up ON up.BorgID = t.BorgID "
-                        "ORDER BY up.Level, t.SeqNum, t.ApprovalTypeID",
-                    {call.arg(0)});
+    const ado::AheadRead read = templatesAboveRead({call.arg(0)});
+    call.returnRows(read.sql, read.values);
 }
 
 const char kTemplateValues[] =
@@ -95,7 +100,8 @@ KX_REGISTER_PROCEDURES({
      templateLstParent,
      {{"@ReqID", ado::adInteger}},
      "The approval templates that apply to a requisition, nearest organization first",
-     ado::ProcedureAccess::Reads},
+     ado::ProcedureAccess::Reads,
+     templatesAboveRead},
     {"BorgApprovalTemplate_Ins", templateIns, kTemplate, "Stores an approval template"},
     {"BorgApprovalTemplate_Upd", templateUpd, kTemplate, "Rewrites an approval template"},
     {"BorgApprovalTemplate_Del", templateDel, {kBorg, kType}, "Deletes an approval template"},

@@ -6,6 +6,7 @@
 
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Fields.h"
+#include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -109,6 +110,9 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         if (!p_Session) raiseMessage(p_Session, kNoSession, "No Active Session!");
         // Building writes the chain, a preview too: whoever changes it or may submit the requisition.
         if (!mayWriteChain(p_Session, p_lReqID)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        // The chain's time and its templates, read after the settings, travel with them (ado::ReadAhead.h).
+        const ado::ReadAhead clock("UniversalTime", {});
+        const ado::ReadAhead templates("BorgApprovalTemplate_Lst_Parnt", {Variant(p_lReqID)});
         Settings settings;
         if (!GetAppIniData(p_Session, settings)) raiseOwnError();
         const Chain chain = buildChain(p_Session, p_lReqID, settings);
@@ -742,6 +746,8 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
                                                          std::int32_t seqNum, const std::string& comments,
                                                          IApproval& step, std::string& logText) {
     auto& session = utility::required(p_Session);
+    // The step read after the question travels with it (ado::ReadAhead.h).
+    const ado::ReadAhead stepRead("Approval_Sel", {Variant(reqId), Variant(seqNum)});
     if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
     if (!readStepWithoutLines(step, p_Session, reqId, seqNum)) {
         if (step.NoRows()) refuse(p_Session, kNoStepCode, kind.noStep);
