@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 
@@ -309,6 +310,24 @@ std::string_view sqlStateOf(const pg_result* result) {
 
 bool lostPrepared(std::string_view state) { return state == "0A000" || state == "26000"; }
 
+// A key lock as ProcedureCall::lockKey writes it, "SELECT pg_advisory_xact_lock(<scope>, <key>)", and the
+// same lock with the pair as values.
+constexpr std::string_view kKeyLock = "SELECT pg_advisory_xact_lock(";
+constexpr const char* kKeyLockStatement = "SELECT pg_advisory_xact_lock($1, $2)";
+constexpr Oid kInt4Oid = 23;
+
+// The scope and key a key lock's text names; none for any other text.
+std::optional<std::pair<std::string, std::string>> keyLockPair(std::string_view sql) {
+    if (!sql.starts_with(kKeyLock) || !sql.ends_with(")")) return std::nullopt;
+    const std::string_view pair = sql.substr(kKeyLock.size(), sql.size() - kKeyLock.size() - 1);
+    const std::size_t comma = pair.find(", ");
+    if (comma == std::string_view::npos) return std::nullopt;
+    std::pair<std::string, std::string> values{pair.substr(0, comma), pair.substr(comma + 2)};
+    for (const std::string& value : {values.first, values.second})
+        if (value.empty() || value.find_first_not_of("-0123456789") != std::string::npos) return std::nullopt;
+    return values;
+}
+
 // Sends a statement by the name it is prepared under on the server, or by its text when it has none.
 int sendStatement(PGconn* conn, const std::string* preparedName, const std::string& sql, const ValueArrays& arrays) {
     const int count = static_cast<int>(arrays.values.size());
@@ -415,9 +434,7 @@ void PgSession::forgetLost(const std::string& key, std::string_view state, bool 
     const auto it = repeated_.find(key);
     if (it == repeated_.end()) return;
     const std::string name = state == "0A000" && idle ? it->second.name : "";
-    if (state == "26000") {
-        for (auto& [text, kept] : repeated_) kept.name.clear();
-    }
+    if (state == "26000") forgetAllNames();
     repeated_.erase(it);
     if (!name.empty()) exec("DEALLOCATE " + name);
 }
@@ -650,11 +667,14 @@ bool PgSession::sendAhead() {
         for (int i = 0; i < text->markers; ++i) params.push_back(PgTypes::param(read.values[static_cast<std::size_t>(i)]));
         const ValueArrays arrays = arraysOf(params);
         enterPipeline();
-        // A statement prepared here already goes by its name; one that is not is not prepared for it.
+        // A statement prepared here already goes by that name; otherwise by one prepared in its segment.
         const auto prepared = repeated_.find(repeatedKey(text->sql, arrays.types));
         const bool named = prepared != repeated_.end() && !prepared->second.name.empty();
-        if (!sendStatement(conn_, named ? &prepared->second.name : nullptr, text->sql, arrays) || !PQpipelineSync(conn_)) raiseSendError();
-        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, aheadKey(text->sql, params), read.scope});
+        std::string pipedKey;
+        const std::string* name = named ? &prepared->second.name : pipedName(text->sql, arrays.types, pipedKey);
+        if (!sendStatement(conn_, name, text->sql, arrays) || !PQpipelineSync(conn_)) raiseSendError();
+        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, aheadKey(text->sql, params), read.scope,
+                             named || !name ? "" : pipedKey});
         ++segments_;
         sent = true;
     }
@@ -683,21 +703,66 @@ pg_result* PgSession::heldAnswer(const std::string& sql, const std::vector<PgPar
 
 // The waiting control goes first (a BEGIN with the clock query behind it), then what send sends.
 void PgSession::pipe(const std::function<int()>& send, Sent what) {
-    const auto sendText = [this](const char* text) {
-        if (!PQsendQueryParams(conn_, text, 0, nullptr, nullptr, nullptr, nullptr, 0)) raiseSendError();
-    };
     enterPipeline();
     const std::vector<std::string> controls = std::move(waiting_);
     waiting_.clear();
     for (std::size_t i = 0; i < controls.size(); ++i) {
-        sendText(controls[i].c_str());
-        sent_.push_back(Sent{Sent::Kind::Control, nullptr, ""});
+        pipeText(controls[i], Sent::Kind::Control);
         if (i > 0 || !controls[i].starts_with("BEGIN")) continue;
-        sendText(kClockQuery);
-        sent_.push_back(Sent{Sent::Kind::Clock, nullptr, ""});
+        pipeText(kClockQuery, Sent::Kind::Clock);
     }
     if (!send()) raiseSendError();
     sent_.push_back(std::move(what));
+}
+
+// Transaction control, local settings, key locks and the clock query come in transaction after
+// transaction: from the second time on a text goes by a name, so the server neither parses nor plans it
+// again. A key lock's text names its pair, so it goes as one statement with the pair as its values.
+void PgSession::pipeText(const std::string& sql, Sent::Kind kind) {
+    const auto pair = keyLockPair(sql);
+    const std::string text = pair ? kKeyLockStatement : sql;
+    const std::vector<Oid> types = pair ? std::vector<Oid>{kInt4Oid, kInt4Oid} : std::vector<Oid>{};
+    std::vector<const char*> values;
+    if (pair) values = {pair->first.c_str(), pair->second.c_str()};
+    std::string key;
+    const std::string* name = pipedName(text, types, key);
+    const int count = static_cast<int>(values.size());
+    const int sentOk = name ? PQsendQueryPrepared(conn_, name->c_str(), count, values.data(), nullptr, nullptr, 0)
+                            : PQsendQueryParams(conn_, text.c_str(), count, types.data(), values.data(), nullptr,
+                                                nullptr, 0);
+    if (!sentOk) raiseSendError();
+    sent_.push_back(Sent{kind, nullptr, "", 0, name ? key : ""});
+}
+
+// Prepared in the pipeline ahead of its statement, the name costs no round trip of its own; a prepare
+// that fails (or is skipped after an earlier failure of the pipeline) is forgotten with its result.
+const std::string* PgSession::pipedName(const std::string& sql, const std::vector<Oid>& types, std::string& key) {
+    key = repeatedKey(sql, types);
+    const auto it = piped_.find(key);
+    if (it == piped_.end()) {
+        if (piped_.size() < kPipedKept) piped_.emplace(key, "");
+        return nullptr;
+    }
+    if (it->second.empty()) {
+        const std::string name = "kx_piped_" + std::to_string(++uses_);
+        if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()))
+            raiseSendError();
+        sent_.push_back(Sent{Sent::Kind::Prepare, nullptr, key});
+        it->second = name;
+    }
+    return &it->second;
+}
+
+void PgSession::forgetLostPiped(const Sent& what, pg_result* result) {
+    const std::string_view state = sqlStateOf(result);
+    if (what.pipedKey.empty() || !lostPrepared(state)) return;
+    piped_.erase(what.pipedKey);
+    if (state == "26000") forgetAllNames();
+}
+
+void PgSession::forgetAllNames() {
+    for (auto& [key, kept] : repeated_) kept.name.clear();
+    for (auto& [key, name] : piped_) name.clear();
 }
 
 void PgSession::enterPipeline() {
@@ -730,6 +795,13 @@ std::vector<PgSession::Result> PgSession::syncPipeline() {
         const auto status = PQresultStatus(result);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
         const Sent* what = i < sent.size() ? &sent[i] : nullptr;
+        if (what && !ok) forgetLostPiped(*what, result);
+        if (what && what->kind == Sent::Kind::Prepare) {
+            if (ok) continue;
+            piped_.erase(what->repeatedKey);
+            // A read named ahead fails alone: its answer (skipped) is not given, and it runs again.
+            if (i + 1 < sent.size() && sent[i + 1].kind == Sent::Kind::Ahead) continue;
+        }
         if (what && what->kind == Sent::Kind::Ahead) {
             held_.push_back(HeldRead{what->repeatedKey, what->scope, std::move(results[i])});
             continue;
@@ -852,6 +924,8 @@ void PgSession::commit() {
     const bool onlyReleases = std::all_of(waiting_.begin(), waiting_.end(), [](const std::string& control) {
         return control.starts_with("RELEASE SAVEPOINT ");
     });
+    // The commit releases every savepoint itself: the server need not take the releases first.
+    if (onlyReleases) waiting_.clear();
     if (!transactionWrites_ && !serializable_ && onlyReleases) {
         if (!PQsendQuery(conn_, (takeWaiting() + "COMMIT").c_str())) raiseSendError();
         unansweredCommit_ = true;

@@ -129,11 +129,13 @@ private:
     std::vector<Result> awaitResults();
     // What an open pipeline holds, in the order of its results.
     struct Sent {
-        enum class Kind { Control, Clock, Unwaited, Waited, Ahead } kind;
+        enum class Kind { Control, Clock, Unwaited, Waited, Ahead, Prepare } kind;
         std::function<void(std::int64_t)> counted;  // Unwaited: where its count goes
         std::string repeatedKey;                    // Unwaited through a prepared statement: its key
                                                     // Ahead: the key of its text and values (aheadKey)
+                                                    // Prepare: the key of the text it names (piped_)
         std::uint64_t scope = 0;                    // Ahead: the ReadAhead that named it
+        std::string pipedKey{};                     // sent by a name of piped_: that name's key
     };
     // A read named ahead (ReadAhead.h): its answer, held for the session's next statement only.
     struct HeldRead {
@@ -151,6 +153,16 @@ private:
     std::vector<Result> roundTrip(const std::function<int()>& send);
     // Adds the waiting control and then what send sends to the pipeline, opening it if need be.
     void pipe(const std::function<int()>& send, Sent what);
+    // Adds a statement without values (transaction control, a local setting, the clock) to the open pipeline.
+    void pipeText(const std::string& sql, Sent::Kind kind);
+    // The name a text that comes again goes by in the open pipeline, prepared in that pipeline the second
+    // time it comes; null when it goes unnamed. Its key (repeatedKey) in key.
+    const std::string* pipedName(const std::string& sql, const std::vector<unsigned int>& types, std::string& key);
+    // After a result of a statement sent by a name of piped_: a name the server no longer holds is
+    // forgotten (every name, when the server has forgotten them all), to be prepared afresh.
+    void forgetLostPiped(const Sent& what, pg_result* result);
+    // The server holds none of the session's prepared statements any more (26000).
+    void forgetAllNames();
     std::vector<Result> syncPipeline();
     // The results of a pipeline up to its end.
     std::vector<Result> awaitPipeline();
@@ -177,6 +189,8 @@ private:
     };
     static constexpr std::size_t kServerTextsKept = 64;
     static constexpr std::size_t kRepeatedKept = 64;
+    // Texts sent into pipelines (piped_): a few dozen fixed ones; past this many the rest go unnamed.
+    static constexpr std::size_t kPipedKept = 32;
 
     // Runs a statement outside a transaction through a statement prepared on the server when the text
     // comes again; null when it is to be run unnamed instead.
@@ -204,6 +218,9 @@ private:
     std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statements in order
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
     std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
+    // The texts that went into pipelines by their text (name empty) or by a name prepared in a pipeline,
+    // by the same key. Never evicted: forgetting one would take a round trip of its own.
+    std::map<std::string, std::string> piped_;
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names
     std::string identity_;                      // host, port and database: the scope of cached catalogue answers
     std::int32_t timeoutSeconds_ = -1;          // the server's statement time-out as last set

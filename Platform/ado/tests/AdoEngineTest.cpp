@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
@@ -352,6 +353,58 @@ TEST_P(AdoEngine, TransactionControlHoldsFromTheNextStatement) {
     EXPECT_EQ(count(), 3);
 }
 
+// On PostgreSQL transaction control, a local setting and the clock read go by names prepared in the
+// pipeline they travel in, from their second time on: no round trip more, and the server parses them
+// once per session. A name the server forgot fails its transaction once and is prepared afresh.
+TEST_P(AdoEngine, TransactionControlGoesByNamesPreparedOnTheWay) {
+    if (engine() != test::Engine::PostgreSQL) return;
+    conn->Close();
+    SessionPool::instance().clear();
+    conn = db().connect();
+    SqlSession& session = conn->session();
+    auto other = db().connect();
+    const auto transaction = [&](int qty) {
+        session.begin(adXactReadCommitted);
+        try {
+            SqlTransaction scope(session);
+            session.executeBatch("SET LOCAL statement_timeout = 4321", {});
+            session.control("SELECT pg_advisory_xact_lock(-7, " + std::to_string(qty) + ")");
+            session.execute("UPDATE Item SET Qty = ? WHERE ItemID = 1", {Variant(qty)});
+            EXPECT_EQ(vb::CStr(session.scalar("SHOW statement_timeout")), "4321ms");
+            EXPECT_FALSE(vb::CBool(other->session().scalar("SELECT pg_try_advisory_xact_lock(-7, ?)", {Variant(qty)})));
+            EXPECT_GT(vb::CDate(session.currentTime()).value, 46000.0);
+            scope.commit();
+            session.commit();
+        } catch (...) {
+            session.rollback();
+            throw;
+        }
+    };
+    std::vector<std::uint64_t> trips;
+    for (int i = 0; i < 4; ++i) {
+        const std::uint64_t before = PgSession::roundTrips();
+        transaction(10 + i);
+        trips.push_back(PgSession::roundTrips() - before);
+    }
+    // The statements run by text are prepared at their second run, a round trip of their own.
+    EXPECT_EQ(trips[2], trips[3]);
+    EXPECT_LE(trips[3], trips[0]);
+    const ResultSet prepared = session.query("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'kx_piped_%'");
+    std::set<std::string> texts;
+    for (const auto row : prepared.rowSet->rows) texts.insert(vb::CStr(row[0]));
+    EXPECT_EQ(texts, (std::set<std::string>{"BEGIN ISOLATION LEVEL READ COMMITTED", "SELECT CURRENT_TIMESTAMP",
+                                            "SAVEPOINT kx_scope_0", "SET LOCAL statement_timeout = 4321",
+                                            "SELECT pg_advisory_xact_lock($1, $2)"}));
+
+    session.executeScript("DEALLOCATE ALL");
+    EXPECT_EQ(raisedError([&] { transaction(20); }), kProviderCommandError);
+    EXPECT_EQ(count("Qty = 20"), 0);
+    for (const int qty : {21, 22}) {
+        transaction(qty);
+        EXPECT_EQ(count("Qty = " + std::to_string(qty)), 1);
+    }
+}
+
 // The time PostgreSQL reads with a transaction's BEGIN stands for the whole transaction, as the server's
 // CURRENT_TIMESTAMP does; outside a transaction and on SQLite every answer is read anew.
 TEST_P(AdoEngine, CurrentTimeIsTheServersClockOfTheMoment) {
@@ -551,8 +604,9 @@ TEST_P(AdoEngine, ReadsNamedAheadAnswerAsTheReadMadeThen) {
     for (const auto& c : cases) {
         std::uint64_t plainTrips = 0;
         // Plain three times: a text is prepared on the server at its second run, which costs a round trip
-        // of its own, so the third is the one the read named ahead compares with.
-        for (const bool ahead : {false, false, false, true}) {
+        // of its own, so the third is the one the read named ahead compares with. Named ahead twice: the
+        // second time it goes by a name prepared in its own pipeline segment.
+        for (const bool ahead : {false, false, false, true, true}) {
             rename("Bolt");
             session.scalar("SELECT 1");  // takes the answer of a commit sent without waiting, if any
             const std::uint64_t before = PgSession::roundTrips();
