@@ -6,6 +6,7 @@
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/SqlText.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::ado {
@@ -25,6 +26,7 @@ struct Shape {
     int positional = 0;
     std::string sql;  // with "?" markers
     std::vector<std::string> names;
+    bool asciiNames = true;  // every name ASCII: matched by the fast rule
 };
 
 // The procedures and the catalogue search run a few texts again and again, some of them long, and
@@ -41,6 +43,7 @@ std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
     shape->statements = SqlText::statementCount(sql);
     SqlText::numberedMarkers(sql, shape->positional);
     shape->sql = SqlText::namedMarkers(sql, shape->names);
+    for (const std::string& name : shape->names) shape->asciiNames = shape->asciiNames && ascii::isAscii(name);
     std::lock_guard lock(mutex);
     if (shapes.size() >= kTextsKept) shapes.clear();
     shapes.emplace(std::string(sql), shape);
@@ -60,10 +63,19 @@ NamedSql::Bound NamedSql::bind(std::string_view sql, const Values& values, const
         raiseProviderError(kProviderCommandError, source, "A statement with named markers cannot also use \"?\".");
     std::vector<std::string_view> declared;
     declared.reserve(values.size());
-    for (const auto& value : values) declared.push_back(bare(value.first));
+    bool ascii = shape->asciiNames;
+    for (const auto& value : values) {
+        declared.push_back(bare(value.first));
+        ascii = ascii && ascii::isAscii(declared.back());
+    }
+    // A long statement names some twenty values and markers, each compared with each: with only ASCII
+    // names (checked once above) the inline rule answers, and different lengths at once.
+    const auto same = [ascii](std::string_view a, std::string_view b) {
+        return ascii ? ascii::equalsIgnoringCase(a, b) : vb::EqualsText(a, b);
+    };
     for (std::size_t i = 0; i < declared.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
-            if (vb::EqualsText(declared[i], declared[j]))
+            if (same(declared[i], declared[j]))
                 raiseProviderError(kProviderCommandError, source,
                                    "The name @" + std::string(declared[i]) + " is declared more than once.");
     Bound bound{shape->sql, {}};
@@ -71,7 +83,7 @@ NamedSql::Bound NamedSql::bind(std::string_view sql, const Values& values, const
     for (const std::string& name : shape->names) {
         const Variant* value = nullptr;
         for (std::size_t i = 0; i < declared.size(); ++i)
-            if (vb::EqualsText(declared[i], name)) value = &values[i].second;
+            if (same(declared[i], name)) value = &values[i].second;
         if (!value) raiseProviderError(kProviderCommandError, source, "Must declare the variable '@" + name + "'.");
         bound.values.push_back(*value);
     }

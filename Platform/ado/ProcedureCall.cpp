@@ -10,6 +10,7 @@
 #include "Platform/ado/TypeMap.h"
 #include "Platform/ado/postgres/PgSession.h"
 #include "Platform/ado/sqlite/SqliteSession.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
@@ -31,10 +32,17 @@ void ProcedureCall::setOutput(std::size_t i, const Variant& value) { outputs_[i]
 void ProcedureCall::returnRows(std::string_view sql, const VariantList& params, const std::vector<ColumnType>& types) {
     ResultSet result = session_.query(sql, params);
     if (!result.rowSet) raise("The statement of procedure '" + name_ + "' returns no rows.");
+    auto& fields = result.rowSet->fields;
+    // Each stated column is looked for among every field (a step's row has some forty): with only ASCII
+    // names (checked once here) the inline rule answers, and different lengths at once.
+    bool ascii = true;
+    for (const FieldInfo& field : fields) ascii = ascii && ascii::isAscii(field.name);
+    for (const ColumnType& stated : types) ascii = ascii && ascii::isAscii(stated.name);
     for (const ColumnType& stated : types) {
-        auto& fields = result.rowSet->fields;
         for (std::size_t c = 0; c < fields.size(); ++c) {
-            if (!vb::EqualsText(fields[c].name, stated.name)) continue;
+            if (!(ascii ? ascii::equalsIgnoringCase(fields[c].name, stated.name)
+                        : vb::EqualsText(fields[c].name, stated.name)))
+                continue;
             FieldInfo f = TypeMap::defaultsFor(stated.type);
             f.name = fields[c].name;
             if (stated.definedSize > 0) f.definedSize = stated.definedSize;
