@@ -3,6 +3,9 @@
 // declared. Values are converted to the declared type's kind, so the server sees the type it compares
 // with. The statement is one statement; its rows come back as the result.
 #include <cctype>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "Platform/ado/NamedSql.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -19,8 +22,10 @@ struct Declaration {
     std::string type;  // the type's first word, lower case
 };
 
+using Declarations = std::vector<Declaration>;
+
 // Splits the declaration list at the commas outside parentheses ("decimal(10, 2)").
-std::vector<Declaration> declarations(const std::string& text, ProcedureCall& call) {
+Declarations readDeclarations(const std::string& text, ProcedureCall& call) {
     std::vector<std::string> items(1);
     int depth = 0;
     for (const char c : text) {
@@ -29,7 +34,7 @@ std::vector<Declaration> declarations(const std::string& text, ProcedureCall& ca
         if (c == ',' && depth == 0) items.emplace_back();
         else items.back() += c;
     }
-    std::vector<Declaration> declared;
+    Declarations declared;
     for (const std::string& raw : items) {
         const std::string item = vb::Trim(raw);
         if (item.empty() && items.size() == 1) break;
@@ -41,6 +46,24 @@ std::vector<Declaration> declarations(const std::string& text, ProcedureCall& ca
         declared.push_back({item.substr(1, end - 1), type});
     }
     return declared;
+}
+
+// The catalogue search sends the same few declaration lists again and again: each is read once, and
+// only a list that reads without error is kept (a wrong one raises at every call). The cache is
+// emptied when full.
+std::shared_ptr<const Declarations> declarations(const std::string& text, ProcedureCall& call) {
+    constexpr std::size_t kListsKept = 256;
+    static std::mutex mutex;
+    static std::unordered_map<std::string, std::shared_ptr<const Declarations>> lists;
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = lists.find(text); found != lists.end()) return found->second;
+    }
+    auto read = std::make_shared<const Declarations>(readDeclarations(text, call));
+    std::lock_guard lock(mutex);
+    if (lists.size() >= kListsKept) lists.clear();
+    lists.emplace(text, read);
+    return read;
 }
 
 Variant converted(const Variant& value, const std::string& type) {
@@ -56,9 +79,11 @@ Variant converted(const Variant& value, const std::string& type) {
 // @P0 the statement, @P1 the declarations, then the values.
 void executeSql(ProcedureCall& call) {
     const std::string statement = vb::CStr(call.arg(0));
-    const std::vector<Declaration> declared =
+    static const auto none = std::make_shared<const Declarations>();
+    const auto list =
         call.argCount() > 1 ? declarations(vb::CStr(call.arg(1).deref().isNull() ? Variant("") : call.arg(1)), call)
-                            : std::vector<Declaration>{};
+                            : none;
+    const Declarations& declared = *list;
     const std::size_t given = call.argCount() > 2 ? call.argCount() - 2 : 0;
     if (given != declared.size())
         call.raise("The statement declares " + std::to_string(declared.size()) + " parameters but " +
