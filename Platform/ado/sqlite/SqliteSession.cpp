@@ -47,11 +47,15 @@ void createPrivately(const std::string& path) {
 // costs far more than the statement (a new inode, then its removal): conversions to orders and other
 // multi-row writes crossed it. The journal stays in memory up to 4 MiB; it is never made durable.
 //
+// The engine keeps no statistics of its memory: with them, each of its allocations and frees (some
+// 22,000 in an approval road) took a process-wide lock to count bytes nothing here reads.
+//
 // The engine takes these settings only before it first starts; a process that started it earlier
 // keeps its own.
 void configureEngineOnce() {
     static const int once = [] {
         sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         return sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, kStatementJournalInMemory);
     }();
     (void)once;
