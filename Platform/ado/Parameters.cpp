@@ -16,12 +16,20 @@ Parameters::Parameters(std::function<void(Parameters&)> refresh) : refresh_(std:
 void Parameters::Append(const ObjectPtr& object) {
     auto parameter = std::dynamic_pointer_cast<Parameter>(object);
     if (!parameter) raiseAdoError(adErrInvalidArgument, "ADODB.Parameters");
-    if (held_.contains(parameter.get())) raiseAdoError(adErrObjectInCollection, "ADODB.Parameters");
+    if (holds(parameter.get())) raiseAdoError(adErrObjectInCollection, "ADODB.Parameters");
     const std::int32_t type = parameter->Type();
     if ((TypeMap::isText(type) || TypeMap::isBinary(type)) && parameter->Size() <= 0)
         raiseAdoError(adErrInvalidParamInfo, "ADODB.Parameters");
-    held_.insert(parameter.get());
     items_.push_back(std::move(parameter));
+    if (!held_.empty()) held_.insert(items_.back().get());
+    else if (items_.size() > kSearched)
+        for (const auto& item : items_) held_.insert(item.get());
+}
+
+// The set, once made, holds every parameter of the list; until then it is empty.
+bool Parameters::holds(const Parameter* parameter) const {
+    if (!held_.empty()) return held_.contains(parameter);
+    return std::any_of(items_.begin(), items_.end(), [&](const auto& item) { return item.get() == parameter; });
 }
 
 std::size_t Parameters::position(const Variant& index) const {

@@ -38,10 +38,14 @@ public:
 
 private:
     std::size_t position(const Variant& index) const;
+    bool holds(const Parameter* parameter) const;
 
     std::vector<std::shared_ptr<Parameter>> items_;
     // The parameters held, to refuse one appended twice without a search: a procedure taking a set of
-    // lines has thousands of parameters.
+    // lines has thousands of parameters. A short list (every call has one) is searched instead, and the
+    // set is made only once the list grows past kSearched: a node for each parameter of each call cost
+    // more than the search.
+    static constexpr std::size_t kSearched = 32;
     std::unordered_set<const Parameter*> held_;
     std::function<void(Parameters&)> refresh_;
 };

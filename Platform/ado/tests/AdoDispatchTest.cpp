@@ -19,22 +19,31 @@ TEST(AdoDispatch, ObjectsAreCreatedByProgId) {
         EXPECT_NE(createObject(progId), nullptr) << progId;
 }
 
-// A parameter is held once: appended again it is refused, until it has been deleted or cleared.
+// A parameter is held once: appended again it is refused, until it has been deleted or cleared; in a
+// short list (searched) and in a long one (held in a set).
 TEST(AdoDispatch, AParameterIsAppendedOnce) {
-    Command command;
-    Parameters& parameters = *command.Parameters();
-    const auto first = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(1));
-    const auto second = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(2));
-    parameters.Append(first);
-    parameters.Append(second);  // names may repeat
-    EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(first); }), adErrObjectInCollection);
-    parameters.Delete(Variant(0));
-    parameters.Append(first);
-    EXPECT_EQ(vb::CLng(parameters.Item(Variant(1))->Value()), 1);
-    EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(second); }), adErrObjectInCollection);
-    parameters.clear();
-    parameters.Append(second);
-    EXPECT_EQ(parameters.Count(), 1);
+    for (const int before : {0, 3, 40}) {
+        SCOPED_TRACE(before);
+        Command command;
+        Parameters& parameters = *command.Parameters();
+        for (int i = 0; i < before; ++i)
+            parameters.Append(command.CreateParameter("@F", adInteger, adParamInput, 0, Variant(i)));
+        const auto first = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(1));
+        const auto second = command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(2));
+        parameters.Append(first);
+        parameters.Append(second);  // names may repeat
+        EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(first); }), adErrObjectInCollection);
+        parameters.Delete(Variant(before));
+        parameters.Append(first);
+        EXPECT_EQ(vb::CLng(parameters.Item(Variant(before + 1))->Value()), 1);
+        EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(second); }), adErrObjectInCollection);
+        EXPECT_EQ(parameters.Count(), before + 2);
+        parameters.clear();
+        parameters.Append(second);
+        EXPECT_EQ(parameters.Count(), 1);
+        EXPECT_EQ(kx::test::raisedError([&] { parameters.Append(second); }), adErrObjectInCollection);
+        parameters.Append(first);
+    }
 }
 
 TEST(AdoDispatch, FieldsAreReachedByNameThroughTheDefaultMembers) {
