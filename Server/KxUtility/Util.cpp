@@ -36,8 +36,10 @@ ParamArray AsOneArgument(const ParamArray& args) {
 
 std::int32_t MaxLong(std::int32_t a, std::int32_t b) { return a > b ? a : b; }
 
-// Asked on every ConnString assignment (each executor call); an ASCII string, the rule, is read without ICU.
-bool IsOracle(const std::string& connectionString) {
+namespace {
+
+// An ASCII string, the rule, is read without ICU.
+bool namesOracle(const std::string& connectionString) {
     if (!ascii::isAscii(connectionString)) {
         return vb::InStr(vb::UCase(vb::Replace(connectionString, " ", "")), "ORACLE8") > 0;
     }
@@ -52,6 +54,21 @@ bool IsOracle(const std::string& connectionString) {
         if (matched == kMark.size()) return true;
     }
     return false;
+}
+
+}  // namespace
+
+// Asked on every ConnString assignment (each executor call, some 260 in an approval road), nearly always
+// with the thread's one connection string: the thread keeps its last string and answer, and compares the
+// next string whole instead of reading it again character by character.
+bool IsOracle(const std::string& connectionString) {
+    thread_local std::string lastString;
+    thread_local bool lastAnswer = namesOracle(lastString);
+    if (connectionString == lastString) return lastAnswer;
+    const bool answer = namesOracle(connectionString);
+    lastString = connectionString;
+    lastAnswer = answer;
+    return answer;
 }
 
 std::string CleanProviderError(const std::string& text) {

@@ -30,7 +30,10 @@ TEST(Util, OracleTestAndProviderTexts) {
         {"Data Source=ORACLE", false},
         {"Data Source=ORACLE 7 8", false},
     };
-    for (const auto& c : connections) EXPECT_EQ(Util::IsOracle(c.text), c.oracle) << c.text;
+    // Each asked twice in a row, and the list twice: the thread's last answer is kept for its string only.
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : connections)
+            for (int asked = 0; asked < 2; ++asked) EXPECT_EQ(Util::IsOracle(c.text), c.oracle) << c.text;
 
     const struct {
         const char* text;
