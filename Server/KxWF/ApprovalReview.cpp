@@ -16,6 +16,7 @@ constexpr std::int16_t kNoReviews = 12025;
 constexpr std::int32_t kNoRowsCode = 7;
 constexpr std::int32_t kNoPrivilegeCode = 15;
 constexpr std::int32_t kOwnDocumentsCode = 17;
+constexpr const char* kNoReviewersText = "No ApprovalReview list found.";
 
 }  // namespace
 
@@ -63,9 +64,8 @@ std::shared_ptr<ado::Recordset> ApprovalReview::list(const std::shared_ptr<IKxSe
     noRows_ = data.NoRows();
     if (noRows_) {
         returnCode_ = kNoRowsCode;
-        constexpr const char* noRowsText = "No ApprovalReview list found.";
-        if (!composed) raiseError(vbObjectError + noRowsMessage, "", noRowsText);
-        raiseMessage(session, noRowsMessage, noRowsText);
+        if (!composed) return nullptr;  // the caller records it
+        raiseMessage(session, noRowsMessage, kNoReviewersText);
     }
     return rows;
 }
@@ -84,7 +84,7 @@ std::shared_ptr<ado::Recordset> ApprovalReview::reviewersOf(const std::shared_pt
 std::shared_ptr<ado::Recordset> ApprovalReview::reviewerList(const std::shared_ptr<IKxSession>& session,
                                                              std::int32_t reqId, std::int32_t reviewerId,
                                                              bool composed) {
-    return run<Outcome::FailureOnly>("GetListRs", [&] {
+    auto rows = run<Outcome::FailureOnly>("GetListRs", [&] {
         noRows_ = false;
         returnCode_ = 0;
         // Reviewers' comments and addresses are the requisition's readers', approvers' and reviewers'.
@@ -93,6 +93,13 @@ std::shared_ptr<ado::Recordset> ApprovalReview::reviewerList(const std::shared_p
         return list(session, *data, "ApprovalReview_Lst", {{Variant(reqId), Variant(reviewerId)}}, kNoReviewers,
                     composed);
     });
+    // Most requisitions have no reviewers, so the engine meets this on most roads: it is recorded as the
+    // frame records the raised message (number, text, location, Success False), without raising it.
+    if (!composed && noRows_) {
+        SetError(location("GetListRs"), vbObjectError + kNoReviewers, kNoReviewersText, "");
+        setSuccess(false);
+    }
+    return rows;
 }
 
 std::shared_ptr<ado::Recordset> readReviewers(IApprovalReview& review, const std::shared_ptr<IKxSession>& session,

@@ -35,8 +35,9 @@ private:
     void requireChainAccess(const std::shared_ptr<IKxSession>& session, bool allowed);
     // Runs a procedure that returns no rows; its failure is raised.
     void execute(const std::shared_ptr<IKxSession>& session, const std::string& procedure, const ParamArray& values);
-    // Runs a list procedure: the executor's failure is raised, and no rows raise the message with
-    // ReturnCode 7 (its text in the session's language when `composed`).
+    // Runs a list procedure: the executor's failure is raised, and no rows raise the message in the
+    // session's language with ReturnCode 7; not `composed`, no rows give no recordset with NoRows and
+    // ReturnCode 7 set, for the caller to record without raising.
     std::shared_ptr<ado::Recordset> list(const std::shared_ptr<IKxSession>& session, ICDataAccess& data,
                                          const std::string& procedure, const ParamArray& values,
                                          std::int16_t noRowsMessage, bool composed = true);

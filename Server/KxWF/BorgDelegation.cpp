@@ -20,6 +20,7 @@ constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: no start date
 constexpr Date kEndOfTime{767011.0};        // 4000-01-01: no end date
 constexpr std::int32_t kNoDelegation = 4;
 constexpr std::int16_t kNoDelegationMessage = 12049;
+constexpr const char* kNoDelegationText = "No records found in BorgDelegation for this User in this Borg.";
 constexpr std::int16_t kNotTheOwner = 12170;
 constexpr std::int16_t kSwitchedOn = 12823;
 constexpr std::int16_t kSwitchedOff = 12824;
@@ -70,7 +71,8 @@ bool readDelegation(IBorgDelegation& delegation, const std::shared_ptr<IKxSessio
 }
 
 bool BorgDelegation::read(const std::shared_ptr<IKxSession>& p_Session, bool composed) {
-    return run("GetData", [&] {
+    bool quietlyEmpty = false;
+    const bool read = run("GetData", [&] {
         returnCode_ = 0;
         noRows_ = false;
         store("Enabled", Variant(false));
@@ -82,9 +84,11 @@ bool BorgDelegation::read(const std::shared_ptr<IKxSession>& p_Session, bool com
         noRows_ = data->NoRows();
         if (noRows_) {
             returnCode_ = kNoDelegation;
-            constexpr const char* noRowsText = "No records found in BorgDelegation for this User in this Borg.";
-            if (!composed) raiseError(vbObjectError + kNoDelegationMessage, "", noRowsText);
-            raiseMessage(p_Session, kNoDelegationMessage, noRowsText);
+            if (!composed) {
+                quietlyEmpty = true;
+                return false;
+            }
+            raiseMessage(p_Session, kNoDelegationMessage, kNoDelegationText);
         }
         if (!(row->Bof() && row->Eof())) {
             copyRow(*row);
@@ -93,6 +97,13 @@ bool BorgDelegation::read(const std::shared_ptr<IKxSession>& p_Session, bool com
         setDirty(false);
         return true;
     });
+    // Most users delegate nothing, so the engine meets this on most reads: it is recorded as the frame
+    // records the raised message (number, text, location, Success False), without raising it.
+    if (quietlyEmpty) {
+        SetError(location("GetData"), vbObjectError + kNoDelegationMessage, kNoDelegationText, "");
+        setSuccess(false);
+    }
+    return read;
 }
 
 bool BorgDelegation::IsValid(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {

@@ -134,6 +134,7 @@ TEST_P(BorgDelegationTest, TheEnginesDelegationReadIsGetDataWithoutComposingTheT
         const bool expected = got->GetData(session_);
         EXPECT_EQ(expected, stored);
         EXPECT_EQ(wf::readDelegation(*own, session_), expected);
+        EXPECT_EQ(own->Success(), got->Success());
         EXPECT_EQ(own->NoRows(), got->NoRows());
         EXPECT_EQ(own->ReturnCode(), got->ReturnCode());
         EXPECT_EQ(own->Error()->Number(), got->Error()->Number());
