@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -296,10 +297,17 @@ ValueArrays arraysOf(const std::vector<PgParam>& params) {
     return arrays;
 }
 
+// Made for every statement sent: sized once and the numbers written in place, without a text each.
 std::string repeatedKey(const std::string& sql, const std::vector<Oid>& types) {
-    std::string key = sql;
+    std::string key;
+    key.reserve(sql.size() + 1 + types.size() * 11);
+    key += sql;
     key += '\0';
-    for (const Oid type : types) key += std::to_string(type) + ",";
+    for (const Oid type : types) {
+        char digits[10];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, type).ptr);
+        key += ',';
+    }
     return key;
 }
 
