@@ -5,9 +5,8 @@
 #include <unordered_map>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/NameMatch.h"
 #include "Platform/ado/SqlText.h"
-#include "Platform/com/AsciiText.h"
-#include "Platform/com/VbString.h"
 
 namespace kx::ado {
 namespace {
@@ -43,7 +42,9 @@ std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
     shape->statements = SqlText::statementCount(sql);
     SqlText::numberedMarkers(sql, shape->positional);
     shape->sql = SqlText::namedMarkers(sql, shape->names);
-    for (const std::string& name : shape->names) shape->asciiNames = shape->asciiNames && ascii::isAscii(name);
+    NameMatch names;
+    for (const std::string& name : shape->names) names.admit(name);
+    shape->asciiNames = names.allAscii();
     std::lock_guard lock(mutex);
     if (shapes.size() >= kTextsKept) shapes.clear();
     shapes.emplace(std::string(sql), shape);
@@ -63,16 +64,11 @@ NamedSql::Bound NamedSql::bind(std::string_view sql, const Values& values, const
         raiseProviderError(kProviderCommandError, source, "A statement with named markers cannot also use \"?\".");
     std::vector<std::string_view> declared;
     declared.reserve(values.size());
-    bool ascii = shape->asciiNames;
+    NameMatch same(shape->asciiNames);
     for (const auto& value : values) {
         declared.push_back(bare(value.first));
-        ascii = ascii && ascii::isAscii(declared.back());
+        same.admit(declared.back());
     }
-    // A long statement names some twenty values and markers, each compared with each: with only ASCII
-    // names (checked once above) the inline rule answers, and different lengths at once.
-    const auto same = [ascii](std::string_view a, std::string_view b) {
-        return ascii ? ascii::equalsIgnoringCase(a, b) : vb::EqualsText(a, b);
-    };
     for (std::size_t i = 0; i < declared.size(); ++i)
         for (std::size_t j = 0; j < i; ++j)
             if (same(declared[i], declared[j]))

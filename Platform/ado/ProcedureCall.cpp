@@ -6,14 +6,13 @@
 #include "Platform/ado/Clock.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
+#include "Platform/ado/NameMatch.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/ado/TypeMap.h"
 #include "Platform/ado/postgres/PgSession.h"
 #include "Platform/ado/sqlite/SqliteSession.h"
-#include "Platform/com/AsciiText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
-#include "Platform/com/VbString.h"
 
 namespace kx::ado {
 
@@ -33,16 +32,12 @@ void ProcedureCall::returnRows(std::string_view sql, const VariantList& params, 
     ResultSet result = session_.query(sql, params);
     if (!result.rowSet) raise("The statement of procedure '" + name_ + "' returns no rows.");
     auto& fields = result.rowSet->fields;
-    // Each stated column is looked for among every field (a step's row has some forty): with only ASCII
-    // names (checked once here) the inline rule answers, and different lengths at once.
-    bool ascii = true;
-    for (const FieldInfo& field : fields) ascii = ascii && ascii::isAscii(field.name);
-    for (const ColumnType& stated : types) ascii = ascii && ascii::isAscii(stated.name);
+    NameMatch same;
+    for (const FieldInfo& field : fields) same.admit(field.name);
+    for (const ColumnType& stated : types) same.admit(stated.name);
     for (const ColumnType& stated : types) {
         for (std::size_t c = 0; c < fields.size(); ++c) {
-            if (!(ascii ? ascii::equalsIgnoringCase(fields[c].name, stated.name)
-                        : vb::EqualsText(fields[c].name, stated.name)))
-                continue;
+            if (!same(fields[c].name, stated.name)) continue;
             FieldInfo f = TypeMap::defaultsFor(stated.type);
             f.name = fields[c].name;
             if (stated.definedSize > 0) f.definedSize = stated.definedSize;
