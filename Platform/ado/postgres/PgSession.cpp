@@ -729,16 +729,11 @@ void PgSession::pipe(const std::function<int()>& send, Sent what) {
 void PgSession::pipeText(const std::string& sql, Sent::Kind kind) {
     const auto pair = keyLockPair(sql);
     const std::string text = pair ? kKeyLockStatement : sql;
-    const std::vector<Oid> types = pair ? std::vector<Oid>{kInt4Oid, kInt4Oid} : std::vector<Oid>{};
-    std::vector<const char*> values;
-    if (pair) values = {pair->first.c_str(), pair->second.c_str()};
+    ValueArrays arrays;
+    if (pair) arrays = {{pair->first.c_str(), pair->second.c_str()}, {kInt4Oid, kInt4Oid}};
     std::string key;
-    const std::string* name = pipedName(text, types, key);
-    const int count = static_cast<int>(values.size());
-    const int sentOk = name ? PQsendQueryPrepared(conn_, name->c_str(), count, values.data(), nullptr, nullptr, 0)
-                            : PQsendQueryParams(conn_, text.c_str(), count, types.data(), values.data(), nullptr,
-                                                nullptr, 0);
-    if (!sentOk) raiseSendError();
+    const std::string* name = pipedName(text, arrays.types, key);
+    if (!sendStatement(conn_, name, text, arrays)) raiseSendError();
     sent_.push_back(Sent{kind, nullptr, "", 0, name ? key : ""});
 }
 
