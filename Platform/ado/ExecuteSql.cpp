@@ -4,13 +4,12 @@
 // with. The statement is one statement; its rows come back as the result.
 #include <cctype>
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "Platform/ado/NamedSql.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/TextCache.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
@@ -48,22 +47,10 @@ Declarations readDeclarations(const std::string& text, ProcedureCall& call) {
     return declared;
 }
 
-// The catalogue search sends the same few declaration lists again and again: each is read once, and
-// only a list that reads without error is kept (a wrong one raises at every call). The cache is
-// emptied when full.
+// The catalogue search sends the same few declaration lists again and again: each is read once.
 std::shared_ptr<const Declarations> declarations(const std::string& text, ProcedureCall& call) {
-    constexpr std::size_t kListsKept = 256;
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Declarations>> lists;
-    {
-        std::lock_guard lock(mutex);
-        if (const auto found = lists.find(text); found != lists.end()) return found->second;
-    }
-    auto read = std::make_shared<const Declarations>(readDeclarations(text, call));
-    std::lock_guard lock(mutex);
-    if (lists.size() >= kListsKept) lists.clear();
-    lists.emplace(text, read);
-    return read;
+    static TextCache<Declarations> lists(256);
+    return lists.get(text, [&] { return readDeclarations(text, call); });
 }
 
 Variant converted(const Variant& value, const std::string& type) {

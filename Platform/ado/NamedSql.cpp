@@ -1,23 +1,16 @@
 #include "Platform/ado/NamedSql.h"
 
 #include <memory>
-#include <mutex>
-#include <unordered_map>
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/NameMatch.h"
 #include "Platform/ado/SqlText.h"
+#include "Platform/ado/TextCache.h"
 
 namespace kx::ado {
 namespace {
 
 std::string_view bare(std::string_view name) { return name.starts_with('@') ? name.substr(1) : name; }
-
-// Texts looked up by view, so that finding a kept text copies nothing.
-struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
 
 // What reading a text yields; the same for every call of the same text.
 struct Shape {
@@ -28,27 +21,20 @@ struct Shape {
     bool asciiNames = true;  // every name ASCII: matched by the fast rule
 };
 
-// The procedures and the catalogue search run a few texts again and again, some of them long, and
-// reading one costs more than running it: each text is read once. The cache is emptied when full.
-std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
-    constexpr std::size_t kTextsKept = 512;
-    static std::mutex mutex;
-    static std::unordered_map<std::string, std::shared_ptr<const Shape>, TextHash, std::equal_to<>> shapes;
-    {
-        std::lock_guard lock(mutex);
-        if (const auto found = shapes.find(sql); found != shapes.end()) return found->second;
-    }
-    auto shape = std::make_shared<Shape>();
-    shape->statements = SqlText::statementCount(sql);
-    SqlText::numberedMarkers(sql, shape->positional);
-    shape->sql = SqlText::namedMarkers(sql, shape->names);
+Shape readShape(std::string_view sql) {
+    Shape shape;
+    shape.statements = SqlText::statementCount(sql);
+    SqlText::numberedMarkers(sql, shape.positional);
+    shape.sql = SqlText::namedMarkers(sql, shape.names);
     NameMatch names;
-    for (const std::string& name : shape->names) names.admit(name);
-    shape->asciiNames = names.allAscii();
-    std::lock_guard lock(mutex);
-    if (shapes.size() >= kTextsKept) shapes.clear();
-    shapes.emplace(std::string(sql), shape);
+    for (const std::string& name : shape.names) names.admit(name);
+    shape.asciiNames = names.allAscii();
     return shape;
+}
+
+std::shared_ptr<const Shape> shapeOf(std::string_view sql) {
+    static TextCache<Shape> shapes(512);
+    return shapes.get(sql, [sql] { return readShape(sql); });
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// What reading a text yields (its markers, its declaration list), kept per process: the procedures and
+// the catalogue search send the same few texts again and again, and reading one can cost more than
+// running it. Only what reads without error is kept (a wrong text raises at every use); two threads
+// meeting a new text at once may both read it. The cache is emptied when full.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace kx::ado {
+
+template <class T>
+class TextCache {
+public:
+    explicit TextCache(std::size_t kept) : kept_(kept) {}
+
+    template <class Read>
+    std::shared_ptr<const T> get(std::string_view text, Read&& read) {
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto found = texts_.find(text); found != texts_.end()) return found->second;
+        }
+        auto made = std::make_shared<const T>(read());
+        std::lock_guard lock(mutex_);
+        if (texts_.size() >= kept_) texts_.clear();
+        texts_.emplace(std::string(text), made);
+        return made;
+    }
+
+private:
+    // Looked up by view, so that finding a kept text copies nothing.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+
+    const std::size_t kept_;
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<const T>, TextHash, std::equal_to<>> texts_;
+};
+
+}  // namespace kx::ado
