@@ -115,14 +115,17 @@ void InstallRoot::restrictAccess() {
 fs::path InstallRoot::windowsDirectory() { return path() / "windows"; }
 // Only where it is: a missing file reads as an empty registry, so reading needs no folder, and the
 // registry's writers set the root up themselves.
-fs::path InstallRoot::registryFile() {
-    // Asked on every object creation (the factory reads the registry each time): for an absolute KX_HOME
-    // the path is made again only when KX_HOME changes.
-    const char* root = std::getenv("KX_HOME");
-    if (!root || root[0] != '/') return configuredRoot() / "registry.reg";
+const fs::path& InstallRoot::registryFile() {
     thread_local std::string lastRoot;
     thread_local fs::path lastFile;
-    if (lastFile.empty() || lastRoot != root) {
+    const char* root = std::getenv("KX_HOME");
+    // A relative root is taken against the current directory of the moment: made anew each time.
+    if (!root || root[0] != '/') {
+        lastRoot.clear();
+        lastFile = configuredRoot() / "registry.reg";
+        return lastFile;
+    }
+    if (lastRoot.empty() || lastRoot != root) {
         lastRoot = root;
         lastFile = fs::path(root) / "registry.reg";
     }

@@ -11,8 +11,9 @@ class InstallRoot {
 public:
     static std::filesystem::path path();              // created when missing
     static std::filesystem::path windowsDirectory();  // <root>/windows, GetWindowsDirectory
-    static std::filesystem::path registryFile();      // <root>/registry.reg (creates no folder: the object
-                                                      // factory reads it on every creation)
+    // <root>/registry.reg, creating no folder. The object factory reads the store on every creation, so
+    // this is the thread's own copy, made again only when KX_HOME changes: good until the thread's next call.
+    static const std::filesystem::path& registryFile();
     static std::filesystem::path logDirectory();      // <root>/logs
     static std::filesystem::path dataDirectory();     // <root>/data
     static std::filesystem::path databaseFile();      // <root>/data/ordavia.db, the embedded default database

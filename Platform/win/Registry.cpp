@@ -199,6 +199,8 @@ std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry) {
     return loadForReading(registry.file());
 }
 
+std::shared_ptr<const RegistryDocument> installationDocument() { return loadForReading(InstallRoot::registryFile()); }
+
 bool Registry::keyExists(std::string_view keyPath) const {
     const std::string path = RegistryDocument::normalizePath(keyPath);
     return loadForReading(file_)->exists(path);

@@ -74,5 +74,8 @@ private:
 // same object while that version stands, so a caller may keep what it worked out from it (the
 // factory's replacement answers) and compare the object. Defined with Registry.
 std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry);
+// documentOf(Registry()), the installation's store, without making the store's object and its copy of
+// the file's path: the factory asks at every creation.
+std::shared_ptr<const RegistryDocument> installationDocument();
 
 }  // namespace kx::win

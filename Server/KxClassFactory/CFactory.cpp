@@ -118,7 +118,7 @@ ObjectPtr CFactory::CreateComponentObject(const Named& named) {
 std::string CFactory::progIdToCreate(const Named& named) {
     std::shared_ptr<const win::RegistryDocument> doc;
     try {
-        doc = win::documentOf(win::Registry());
+        doc = win::installationDocument();
     } catch (const std::exception&) {
         return named.standardProgId;
     }
