@@ -79,6 +79,7 @@ ClassRegistry::Constructor ClassRegistry::replace(std::string_view progId, Const
 void ClassRegistry::addResolver(Resolver resolver) {
     std::lock_guard lock(mutex_);
     resolvers_.push_back(std::move(resolver));
+    ++classChanges;
 }
 
 bool ClassRegistry::isRegistered(std::string_view progId) { return static_cast<bool>(find(progId)); }
@@ -118,19 +119,20 @@ std::vector<std::string> ClassRegistry::libraryPath() const {
     return folders;
 }
 
-bool ClassRegistry::loadLibraryFor(std::string_view progId) {
+bool ClassRegistry::loadLibraryFor(std::string_view progId, std::uint64_t changesSeen) {
     const auto dot = progId.find('.');
     if (dot == std::string_view::npos || dot == 0) return false;
     const std::string component(progId.substr(0, dot));
     // One load at a time: a thread asking for a class of a library that another thread is loading
     // waits for its registrations instead of finding the library tried and the class missing.
     std::lock_guard wait(loading_);
-    if (find(progId)) return true;
-    bool loaded = false;
+    if (classChanges.load() != changesSeen && find(progId)) return true;
     for (const std::string& name : {component, baseComponent(component)}) {
         if (name.empty()) continue;
-        for (const auto& folder : libraryPath()) {
-            const std::string file = libraryIn(folder, name);
+        const std::string wanted = vb::FoldText("lib" + name + ".so");
+        if (loadedLibraries_.contains(wanted)) continue;
+        for (const auto& folder : searchPath()) {
+            const std::string file = libraryIn(folder, wanted);
             if (file.empty()) continue;
             {
                 std::lock_guard lock(mutex_);
@@ -138,16 +140,26 @@ bool ClassRegistry::loadLibraryFor(std::string_view progId) {
                 triedLibraries_.push_back(file);
             }
             // Loading runs the library's registrations; the handle stays open for the process's life.
-            if (dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) loaded = true;
-            break;
+            if (!dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) break;
+            loadedLibraries_.insert(wanted);
+            return true;
         }
-        if (loaded) break;
     }
-    return loaded;
+    return false;
+}
+
+const std::vector<std::string>& ClassRegistry::searchPath() {
+    const char* variable = std::getenv("KX_LIB_PATH");
+    const bool same = variable ? searchedVariable_ && *searchedVariable_ == variable : !searchedVariable_;
+    if (searchedOnce_ && same) return searched_;
+    searched_ = libraryPath();
+    searchedVariable_ = variable ? std::optional<std::string>(variable) : std::nullopt;
+    searchedOnce_ = true;
+    return searched_;
 }
 
 // ProgIDs match without regard to case, so the component's library file does too.
-std::string ClassRegistry::libraryIn(const std::string& folder, const std::string& component) {
+std::string ClassRegistry::libraryIn(const std::string& folder, const std::string& foldedFile) {
     std::error_code ec;
     const auto written = std::filesystem::last_write_time(folder, ec);
     if (ec) return "";
@@ -159,13 +171,14 @@ std::string ClassRegistry::libraryIn(const std::string& folder, const std::strin
             listing.byFoldedName.try_emplace(vb::FoldText(name), name);
         }
     }
-    const auto found = listing.byFoldedName.find(vb::FoldText("lib" + component + ".so"));
+    const auto found = listing.byFoldedName.find(foldedFile);
     return found == listing.byFoldedName.end() ? "" : (std::filesystem::path(folder) / found->second).string();
 }
 
 ClassRegistry::Constructor ClassRegistry::constructorOf(std::string_view progId) {
+    const std::uint64_t changes = classChanges.load();
     Constructor constructor = find(progId);
-    if (!constructor && loadLibraryFor(progId)) constructor = find(progId);
+    if (!constructor && loadLibraryFor(progId, changes)) constructor = find(progId);
     return constructor;
 }
 
@@ -173,6 +186,11 @@ ObjectPtr ClassRegistry::create(std::string_view progId) {
     const Constructor constructor = constructorOf(progId);
     if (!constructor) raiseError(vbErrCannotCreateObject, std::string(progId), vbErrorText(vbErrCannotCreateObject));
     return constructor();
+}
+
+ObjectPtr ClassRegistry::tryCreate(std::string_view progId) {
+    const Constructor constructor = constructorOf(progId);
+    return constructor ? constructor() : nullptr;
 }
 
 ObjectPtr createObject(std::string_view progId) { return ClassRegistry::instance().create(progId); }

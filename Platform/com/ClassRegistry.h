@@ -3,10 +3,13 @@
 // named after the ProgID's component part ("KxUtility03.KxError" -> libKxUtility03.so) from the
 // library path and tries again, so extension libraries dropped into that path work without relinking.
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,11 +32,16 @@ public:
     // Registers constructor in place of the class registered now and returns that one (empty when
     // none is), so a test can stand in for a class and put it back afterwards.
     Constructor replace(std::string_view progId, Constructor constructor);
+    // A resolver counts as a change of the classes: a creation that missed looks again after one is added.
     void addResolver(Resolver resolver);
     bool isRegistered(std::string_view progId);
 
     // Raises 429 ("ActiveX component can't create object") with the ProgID as source when no class serves it.
     ObjectPtr create(std::string_view progId);
+    // The object of the class that serves progId, or none where create raises 429: for a caller that tries
+    // a class the installation may lack and goes on without it (a per-locale language server), so that a
+    // miss costs no raised error.
+    ObjectPtr tryCreate(std::string_view progId);
     // The constructor that serves a ProgID, loading its library as create does; empty when none does.
     Constructor constructorOf(std::string_view progId);
 
@@ -44,9 +52,13 @@ public:
 private:
     ClassRegistry() = default;
     Constructor find(std::string_view progId);
-    bool loadLibraryFor(std::string_view progId);
-    // The library file of a component in a folder, or empty; with loading_ held.
-    std::string libraryIn(const std::string& folder, const std::string& component);
+    // Loads the library of progId's component; changesSeen is the count of changes of the classes before
+    // the caller's own find missed, so that the look is repeated only when the classes changed since.
+    bool loadLibraryFor(std::string_view progId, std::uint64_t changesSeen);
+    // libraryPath(), worked out again only when $KX_LIB_PATH changes; with loading_ held.
+    const std::vector<std::string>& searchPath();
+    // The library file of a folder whose name folded is foldedFile, or empty; with loading_ held.
+    std::string libraryIn(const std::string& folder, const std::string& foldedFile);
 
     // A folder's file names as last read, read again when the folder changes: a class that no library
     // provides (a per-locale language server of a locale without one, say) is looked for on every
@@ -62,6 +74,13 @@ private:
     std::map<std::string, Constructor> classes_;  // key: upper-cased ProgID
     std::vector<Resolver> resolvers_;
     std::vector<std::string> triedLibraries_;
+    // With loading_ held: the folded file names of the libraries loaded, which are not looked for again
+    // (a per-locale ProgID names its base component's library at every miss); the library path as last
+    // worked out and the $KX_LIB_PATH it was worked out from.
+    std::set<std::string> loadedLibraries_;
+    std::optional<std::string> searchedVariable_;
+    std::vector<std::string> searched_;
+    bool searchedOnce_ = false;
     std::map<std::string, Listing> listings_;  // with loading_ held
 };
 

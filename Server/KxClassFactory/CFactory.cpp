@@ -69,6 +69,15 @@ ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&)
     }
 }
 
+ObjectPtr CFactory::TryCreateObject(const std::string& strProgID) {
+    const auto named = namedBy(strProgID);
+    auto& classes = ClassRegistry::instance();
+    if (!named->own) return classes.tryCreate(strProgID);
+    ObjectPtr object = classes.tryCreate(progIdToCreate(*named));
+    if (object) checkStandardInterface(*named, object);
+    return object;
+}
+
 // The same few ProgIDs are asked for all the time, and what a text names never changes: each distinct
 // text is worked out once (up to a bound, past which a text is worked out on every call). A text that
 // is no ProgID raises every time and is not kept.
@@ -107,10 +116,14 @@ void CFactory::SplitProgID(const std::string& progId, std::string& component, st
 // fails the call rather than quietly giving the standard class.
 ObjectPtr CFactory::CreateComponentObject(const Named& named) {
     ObjectPtr object = createObject(progIdToCreate(named));
-    // The interface is the one of the class the caller named, not of the replacement's class.
+    checkStandardInterface(named, object);
+    return object;
+}
+
+// The interface is the one of the class the caller named, not of the replacement's class.
+void CFactory::checkStandardInterface(const Named& named, const ObjectPtr& object) {
     if (!named.standardInterface.empty() && !InterfaceRegistry::instance().implements(object, named.standardInterface))
         raiseVbError(vbErrTypeMismatch, kSource);
-    return object;
 }
 
 // The store as it is now (inside a read scope, as the scope first saw it); a failing read counts as no

@@ -13,6 +13,7 @@ namespace kx::classfactory {
 class CFactory : public ICFactory {
 public:
     ObjectPtr KxCreateObject(const std::string& strProgID, const Variant& strEBOID = Variant::missing()) override;
+    ObjectPtr TryCreateObject(const std::string& strProgID) override;
 
     const DispatchTable& dispatchTable() const override;
 
@@ -29,6 +30,7 @@ private:
     static std::shared_ptr<const Named> namedBy(const std::string& progId);
     static void SplitProgID(const std::string& progId, std::string& component, std::string& className);
     static ObjectPtr CreateComponentObject(const Named& named);
+    static void checkStandardInterface(const Named& named, const ObjectPtr& object);
     static std::string progIdToCreate(const Named& named);
 };
 

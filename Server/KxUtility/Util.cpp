@@ -19,10 +19,18 @@ std::string BuildLangResourceProgID(const std::shared_ptr<IKxSession>& session) 
     }
 }
 
+// A server the installation lacks is the usual case (a locale without its own texts): it is tried
+// without raising, and any other failure of a server passes over to the next as well.
 std::shared_ptr<IResource> FirstLanguageServer(std::initializer_list<std::string> progIds) {
+    std::shared_ptr<ICFactory> factory;
+    try {
+        factory = objectFactory();
+    } catch (...) {
+        return nullptr;
+    }
     for (const auto& progId : progIds) {
         try {
-            return createThroughFactory<IResource>(progId);
+            if (const ObjectPtr server = factory->TryCreateObject(progId)) return queryInterface<IResource>(server);
         } catch (...) {}
     }
     return nullptr;

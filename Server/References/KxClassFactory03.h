@@ -24,6 +24,10 @@ public:
     // and ignored. Raises 5 for a ProgID without a usable dot, 13 when a listed class's object
     // lacks its standard interface, and any creation error unchanged.
     virtual ObjectPtr KxCreateObject(const std::string& strProgID, const Variant& strEBOID = Variant::missing()) = 0;
+    // As KxCreateObject, but no object where KxCreateObject raises 429 because no class serves the
+    // ProgID to create: for a look-up that tries a class the installation may lack (a per-locale
+    // language server) and goes on without it. Not a member scripts see.
+    virtual ObjectPtr TryCreateObject(const std::string& strProgID) = 0;
 };
 
 // The factory: the one object that components create straight from the class registry.

@@ -8,6 +8,7 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 
 namespace kx {
 namespace {
@@ -56,6 +57,46 @@ TEST(ClassRegistry, UnknownProgIdRaises429NamingIt) {
         EXPECT_EQ(e.source(), "KxNowhere03.Thing");
         EXPECT_EQ(e.description(), "ActiveX component can't create object");
     }
+}
+
+// tryCreate answers none exactly where create raises 429; a class that exists and fails to construct
+// still raises its own error.
+TEST(ClassRegistry, TryCreateAnswersNoneWhereCreateRaises429) {
+    auto& classes = ClassRegistry::instance();
+    classes.add("KxTestFailing03.Thing", []() -> ObjectPtr { raiseError(70, "KxTestFailing03", "refused"); });
+    EXPECT_NE(classes.tryCreate("VBA.Collection"), nullptr);
+    for (const char* missing : {"KxNowhere03.Thing", "NoDot", ".Thing"}) {
+        EXPECT_EQ(classes.tryCreate(missing), nullptr) << missing;
+        EXPECT_THROW(classes.create(missing), ComError) << missing;
+    }
+    try {
+        classes.tryCreate("KxTestFailing03.Thing");
+        FAIL();
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), 70);
+    }
+    classes.remove("KxTestFailing03.Thing");
+}
+
+// The folders searched follow KX_LIB_PATH at every creation, and a ProgID that names a loaded library's
+// family ("<base>_<locale>03") is answered by what that library and its resolvers register, also when a
+// resolver comes after a miss.
+TEST(ClassRegistry, MissesFollowTheLibraryPathAndLaterResolvers) {
+    auto& classes = ClassRegistry::instance();
+    ::setenv("KX_LIB_PATH", "/nonexistent", 1);
+    EXPECT_EQ(classes.tryCreate("KxTestLate03.Widget"), nullptr);
+    ::setenv("KX_LIB_PATH", KX_TEST_EXTENSION_DIR, 1);
+    const ObjectPtr late = classes.tryCreate("KxTestLate03.Widget");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(vb::CStr(callMember(late, "Origin")), "KxTestLate03");
+
+    EXPECT_EQ(classes.tryCreate("KxTestLate_de_DE03.Widget"), nullptr);
+    EXPECT_EQ(classes.tryCreate("KxTestLate_de_DE03.Widget"), nullptr);
+    classes.addResolver([](std::string_view progId) -> ClassRegistry::Constructor {
+        if (!vb::EqualsText(progId, "KxTestLate_de_DE03.Widget")) return {};
+        return [] { return createObject("KxTestLate03.Widget"); };
+    });
+    EXPECT_NE(classes.tryCreate("kxtestlate_DE_DE03.WIDGET"), nullptr) << "the resolver added after the misses answers";
 }
 
 // A thread that has created a class sees a replacement, a removal and a new registration at its next

@@ -61,10 +61,27 @@ protected:
     }
 
     // The error a creation raises, 0 when it succeeds; the object, if any, goes to `created`.
+    // TryCreateObject is asked the same and answers alike: no object where KxCreateObject raises 429,
+    // the same error or the same class otherwise.
     ComError create(const std::string& progId, ObjectPtr* created = nullptr) {
+        ObjectPtr object, tried;
+        const ComError error = raisedBy([&] { object = factory_->KxCreateObject(progId); });
+        const ComError tryError = raisedBy([&] { tried = factory_->TryCreateObject(progId); });
+        if (error.number() == vbErrCannotCreateObject) {
+            EXPECT_EQ(tryError.number(), 0) << progId;
+            EXPECT_EQ(tried, nullptr) << progId;
+        } else {
+            EXPECT_EQ(tryError.number(), error.number()) << progId;
+            EXPECT_EQ(tried ? typeid(*tried).name() : std::string(), object ? typeid(*object).name() : std::string())
+                << progId;
+        }
+        if (created) *created = object;
+        return error;
+    }
+
+    static ComError raisedBy(const std::function<void()>& creation) {
         try {
-            ObjectPtr object = factory_->KxCreateObject(progId);
-            if (created) *created = object;
+            creation();
         } catch (const ComError& e) {
             return e;
         }
