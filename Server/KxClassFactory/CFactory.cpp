@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
@@ -49,6 +50,13 @@ std::string replacementIn(const win::RegistryDocument& doc, const std::string& k
 struct Answers {
     std::shared_ptr<const win::RegistryDocument> doc;
     std::unordered_map<const void*, std::string> progIds;
+};
+
+// The class this thread last found to implement a kept class's standard interface, by the class named.
+// Whether a class implements an interface holds for the life of the process, whatever the store says,
+// and only a yes is kept: a no may come from an interface whose library has not registered it yet.
+struct Implementers {
+    std::unordered_map<const void*, const std::type_info*> byNamed;
 };
 
 }  // namespace
@@ -122,8 +130,15 @@ ObjectPtr CFactory::CreateComponentObject(const Named& named) {
 
 // The interface is the one of the class the caller named, not of the replacement's class.
 void CFactory::checkStandardInterface(const Named& named, const ObjectPtr& object) {
-    if (!named.standardInterface.empty() && !InterfaceRegistry::instance().implements(object, named.standardInterface))
+    if (named.standardInterface.empty()) return;
+    Implementers* seen = named.kept && object ? threadKept<Implementers>() : nullptr;
+    const std::type_info* type = object ? &typeid(*object) : nullptr;
+    if (seen) {
+        if (const auto it = seen->byNamed.find(&named); it != seen->byNamed.end() && it->second == type) return;
+    }
+    if (!InterfaceRegistry::instance().implements(object, named.standardInterface))
         raiseVbError(vbErrTypeMismatch, kSource);
+    if (seen) seen->byNamed.insert_or_assign(&named, type);
 }
 
 // The store as it is now (inside a read scope, as the scope first saw it); a failing read counts as no
