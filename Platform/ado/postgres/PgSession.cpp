@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -510,7 +511,7 @@ bool sameShape(const PgSession::ServerText::Described& described, pg_result* res
     for (int i = 0; i < n; ++i) {
         const auto& c = described.columns[static_cast<std::size_t>(i)];
         if (c.type != PQftype(result, i) || c.modifier != PQfmod(result, i) || c.table != PQftable(result, i) ||
-            c.position != PQftablecol(result, i) || c.name != PQfname(result, i))
+            c.position != PQftablecol(result, i) || std::strcmp(c.name.c_str(), PQfname(result, i)) != 0)
             return false;
     }
     return true;
@@ -518,12 +519,12 @@ bool sameShape(const PgSession::ServerText::Described& described, pg_result* res
 
 }  // namespace
 
-std::vector<FieldInfo> PgSession::describe(pg_result* result, const ServerText& text) {
+PgSession::Fields PgSession::describe(pg_result* result, const ServerText& text) {
     const std::uint64_t learned = learnedSpellings().count.load(std::memory_order_relaxed);
     if (text.described && sameShape(*text.described, result, learned)) return text.described->fields;
     ServerText::Described described;
     described.learned = learned;
-    described.fields = describe(result, text.spellings);
+    described.fields = std::make_shared<const std::vector<FieldInfo>>(describe(result, text.spellings));
     for (int i = 0; i < PQnfields(result); ++i)
         described.columns.push_back(
             {PQftype(result, i), PQftable(result, i), PQfmod(result, i), PQftablecol(result, i), PQfname(result, i)});

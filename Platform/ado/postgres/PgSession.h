@@ -64,6 +64,8 @@ public:
     // answer, a pipeline counted once), for the benchmarks that weigh a road against its floor.
     static std::uint64_t roundTrips();
 
+    // A result's fields, shared by the statements of a text while its results keep their shape.
+    using Fields = std::shared_ptr<const std::vector<FieldInfo>>;
     // The names a text spells, by the server's folding of each (the first spelling of each).
     using Spellings = std::unordered_map<std::string, std::string>;
     static Spellings spellingsOf(std::string_view sql);
@@ -82,7 +84,7 @@ public:
                 std::string name;
             };
             std::vector<Column> columns;
-            std::vector<FieldInfo> fields;
+            Fields fields;
             std::uint64_t learned = 0;
         };
         mutable std::optional<Described> described;
@@ -99,7 +101,7 @@ public:
     // The fields of a result, typed by the columns' declared types and spelled as the text spells them.
     std::vector<FieldInfo> describe(pg_result* result, const Spellings& spellings);
     // As describe, for a result of text, from what the text keeps when the result has its shape.
-    std::vector<FieldInfo> describe(pg_result* result, const ServerText& text);
+    Fields describe(pg_result* result, const ServerText& text);
     // The rows of a result from firstRow on, with the given fields.
     static ResultSet toResultSet(pg_result* result, std::vector<FieldInfo> fields, int firstRow);
     // type: the column's PQftype, asked once per column by callers reading many rows.

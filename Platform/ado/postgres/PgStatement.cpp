@@ -16,8 +16,13 @@ PgStatement::~PgStatement() { clear(); }
 void PgStatement::clear() {
     PQclear(result_);
     result_ = nullptr;
-    fields_.clear();
+    fields_.reset();
     row_ = -1;
+}
+
+const std::vector<FieldInfo>& PgStatement::fields() const {
+    static const std::vector<FieldInfo> none;
+    return fields_ ? *fields_ : none;
 }
 
 void PgStatement::bind(int index, const Variant& value) {
@@ -38,17 +43,17 @@ int PgStatement::columnCount() const {
     return result_ && PQresultStatus(result_) == PGRES_TUPLES_OK ? PQnfields(result_) : 0;
 }
 
-FieldInfo PgStatement::column(int i) const { return fields_.at(static_cast<std::size_t>(i)); }
+FieldInfo PgStatement::column(int i) const { return fields().at(static_cast<std::size_t>(i)); }
 
 Variant PgStatement::value(int i) const {
     if (!result_ || row_ < 0 || row_ >= PQntuples(result_)) raiseAdoError(adErrNoCurrentRecord, "ADODB.Recordset");
-    return PgSession::cell(result_, row_, i, PQftype(result_, i), fields_.at(static_cast<std::size_t>(i)));
+    return PgSession::cell(result_, row_, i, PQftype(result_, i), fields().at(static_cast<std::size_t>(i)));
 }
 
 ResultSet PgStatement::fetchAll() {
     step();
     if (columnCount() == 0) return ResultSet{nullptr, rowsAffected()};
-    return PgSession::toResultSet(result_, fields_, row_);
+    return PgSession::toResultSet(result_, fields(), row_);
 }
 
 std::int64_t PgStatement::rowsAffected() const {

@@ -34,12 +34,14 @@ public:
 
 private:
     void clear();
+    // The fields of the result, none before it has run.
+    const std::vector<FieldInfo>& fields() const;
 
     PgSession& session_;
     std::shared_ptr<const PgSession::ServerText> text_;
     std::vector<PgParam> params_;
     pg_result* result_ = nullptr;
-    std::vector<FieldInfo> fields_;
+    PgSession::Fields fields_;
     int row_ = -1;
 };
 
