@@ -291,6 +291,8 @@ struct ValueArrays {
 
 ValueArrays arraysOf(const std::vector<PgParam>& params) {
     ValueArrays arrays;
+    arrays.values.reserve(params.size());
+    arrays.types.reserve(params.size());
     for (const auto& p : params) {
         arrays.values.push_back(p.null ? nullptr : p.text.c_str());
         arrays.types.push_back(p.type);
@@ -298,18 +300,17 @@ ValueArrays arraysOf(const std::vector<PgParam>& params) {
     return arrays;
 }
 
-// Made for every statement sent: sized once and the numbers written in place, without a text each.
-std::string repeatedKey(const std::string& sql, const std::vector<Oid>& types) {
-    std::string key;
-    key.reserve(sql.size() + 1 + types.size() * 11);
-    key += sql;
-    key += '\0';
-    for (const Oid type : types) {
-        char digits[10];
-        key.append(digits, std::to_chars(digits, digits + sizeof digits, type).ptr);
-        key += ',';
-    }
-    return key;
+std::string_view bytesOf(std::span<const Oid> types) {
+    return {reinterpret_cast<const char*>(types.data()), types.size_bytes()};
+}
+
+// As a kept key compares with the key a text and its types would make (the text, a NUL, the types).
+int compareKey(std::string_view key, std::string_view sql, std::span<const Oid> types) {
+    if (const int order = key.substr(0, sql.size()).compare(sql)) return order;
+    // The kept text is the same so far: a shorter one ends first, a longer one goes on past the NUL.
+    if (key.size() <= sql.size()) return -1;
+    if (key[sql.size()] != '\0') return 1;
+    return key.substr(sql.size() + 1).compare(bytesOf(types));
 }
 
 std::string_view sqlStateOf(const pg_result* result) {
@@ -322,7 +323,7 @@ bool lostPrepared(std::string_view state) { return state == "0A000" || state == 
 // A key lock as ProcedureCall::lockKey writes it, "SELECT pg_advisory_xact_lock(<scope>, <key>)", and the
 // same lock with the pair as values.
 constexpr std::string_view kKeyLock = "SELECT pg_advisory_xact_lock(";
-constexpr const char* kKeyLockStatement = "SELECT pg_advisory_xact_lock($1, $2)";
+const std::string kKeyLockStatement = "SELECT pg_advisory_xact_lock($1, $2)";
 constexpr Oid kInt4Oid = 23;
 
 // The scope and key a key lock's text names; none for any other text.
@@ -347,15 +348,42 @@ int sendStatement(PGconn* conn, const std::string* preparedName, const std::stri
 
 // A statement's text and values as one key: an answer read ahead is given only to the same statement.
 std::string aheadKey(const std::string& sql, const std::vector<PgParam>& params) {
-    std::string key = sql;
+    std::size_t size = sql.size();
+    for (const PgParam& p : params) size += 13 + p.text.size();
+    std::string key;
+    key.reserve(size);
+    key += sql;
     for (const PgParam& p : params) {
         key += '\0';
-        key += p.null ? "N" : std::to_string(p.type) + ":" + p.text;
+        if (p.null) {
+            key += 'N';
+            continue;
+        }
+        char digits[10];
+        key.append(digits, std::to_chars(digits, digits + sizeof digits, p.type).ptr);
+        key += ':';
+        key += p.text;
     }
     return key;
 }
 
 }  // namespace
+
+bool PgSession::KeyOrder::operator()(std::string_view key, const StatementKey& probe) const {
+    return compareKey(key, probe.sql, probe.types) < 0;
+}
+
+bool PgSession::KeyOrder::operator()(const StatementKey& probe, std::string_view key) const {
+    return compareKey(key, probe.sql, probe.types) > 0;
+}
+
+std::string PgSession::statementKey(const StatementKey& statement) {
+    const std::string_view types = bytesOf(statement.types);
+    std::string key;
+    key.reserve(statement.sql.size() + 1 + types.size());
+    key.append(statement.sql).append(1, '\0').append(types);
+    return key;
+}
 
 pg_result* PgSession::run(const std::string& sql, const std::vector<PgParam>& params, bool reads) {
     if (!conn_) raiseClosed();
@@ -383,7 +411,7 @@ void PgSession::runUnwaited(const std::string& sql, const std::vector<PgParam>& 
     const ValueArrays arrays = arraysOf(params);
     Sent sent{Sent::Kind::Unwaited, counted, ""};
     const std::string* prepared = preparedName(sql, arrays.types);
-    if (prepared) sent.repeatedKey = repeatedKey(sql, arrays.types);
+    if (prepared) sent.repeatedKey = statementKey({sql, arrays.types});
     const std::string name = prepared ? *prepared : "";
     pipe([&] { return sendStatement(conn_, prepared ? &name : nullptr, sql, arrays); }, std::move(sent));
 }
@@ -406,7 +434,7 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
         const std::string_view state = sqlStateOf(result.get());
         if (!lostPrepared(state)) continue;
         const bool idle = PQtransactionStatus(conn_) == PQTRANS_IDLE;
-        forgetLost(repeatedKey(sql, types), state, idle);
+        forgetLost(statementKey({sql, types}), state, idle);
         if (idle) return nullptr;
         break;
     }
@@ -417,12 +445,11 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
 
 // The name of the server's prepared statement for a text run before, prepared now when it comes the
 // second time; null for a text seen the first time, which runs unnamed.
-const std::string* PgSession::preparedName(const std::string& sql, const std::vector<Oid>& types) {
-    std::string key = repeatedKey(sql, types);
-    auto it = repeated_.find(key);
+const std::string* PgSession::preparedName(const std::string& sql, std::span<const Oid> types) {
+    auto it = repeated_.find(StatementKey{sql, types});
     if (it == repeated_.end()) {
         if (repeated_.size() >= kRepeatedKept) forgetOldestRepeated();
-        repeated_.emplace(std::move(key), Repeated{"", ++uses_});
+        repeated_.emplace(statementKey({sql, types}), Repeated{"", ++uses_});
         return nullptr;
     }
     it->second.lastUse = ++uses_;
@@ -677,7 +704,7 @@ bool PgSession::sendAhead() {
         const ValueArrays arrays = arraysOf(params);
         enterPipeline();
         // A statement prepared here already goes by that name; otherwise by one prepared in its segment.
-        const auto prepared = repeated_.find(repeatedKey(text->sql, arrays.types));
+        const auto prepared = repeated_.find(StatementKey{text->sql, arrays.types});
         const bool named = prepared != repeated_.end() && !prepared->second.name.empty();
         std::string pipedKey;
         const std::string* name = named ? &prepared->second.name : pipedName(text->sql, arrays.types, pipedKey);
@@ -729,7 +756,7 @@ void PgSession::pipe(const std::function<int()>& send, Sent what) {
 // again. A key lock's text names its pair, so it goes as one statement with the pair as its values.
 void PgSession::pipeText(const std::string& sql, Sent::Kind kind) {
     const auto pair = keyLockPair(sql);
-    const std::string text = pair ? kKeyLockStatement : sql;
+    const std::string& text = pair ? kKeyLockStatement : sql;
     ValueArrays arrays;
     if (pair) arrays = {{pair->first.c_str(), pair->second.c_str()}, {kInt4Oid, kInt4Oid}};
     std::string key;
@@ -740,13 +767,13 @@ void PgSession::pipeText(const std::string& sql, Sent::Kind kind) {
 
 // Prepared in the pipeline ahead of its statement, the name costs no round trip of its own; a prepare
 // that fails (or is skipped after an earlier failure of the pipeline) is forgotten with its result.
-const std::string* PgSession::pipedName(const std::string& sql, const std::vector<Oid>& types, std::string& key) {
-    key = repeatedKey(sql, types);
-    const auto it = piped_.find(key);
+const std::string* PgSession::pipedName(const std::string& sql, std::span<const Oid> types, std::string& key) {
+    const auto it = piped_.find(StatementKey{sql, types});
     if (it == piped_.end()) {
-        if (piped_.size() < kPipedKept) piped_.emplace(key, "");
+        if (piped_.size() < kPipedKept) piped_.emplace(statementKey({sql, types}), "");
         return nullptr;
     }
+    key = it->first;
     if (it->second.empty()) {
         const std::string name = "kx_piped_" + std::to_string(++uses_);
         if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), static_cast<int>(types.size()), types.data()))

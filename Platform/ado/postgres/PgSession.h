@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -158,8 +159,8 @@ private:
     // Adds a statement without values (transaction control, a local setting, the clock) to the open pipeline.
     void pipeText(const std::string& sql, Sent::Kind kind);
     // The name a text that comes again goes by in the open pipeline, prepared in that pipeline the second
-    // time it comes; null when it goes unnamed. Its key (repeatedKey) in key.
-    const std::string* pipedName(const std::string& sql, const std::vector<unsigned int>& types, std::string& key);
+    // time it comes; null when it goes unnamed, and then key is left empty; else its key in key.
+    const std::string* pipedName(const std::string& sql, std::span<const unsigned int> types, std::string& key);
     // After a result of a statement sent by a name of piped_: a name the server no longer holds is
     // forgotten (every name, when the server has forgotten them all), to be prepared afresh.
     void forgetLostPiped(const Sent& what, pg_result* result);
@@ -194,11 +195,25 @@ private:
     // Texts sent into pipelines (piped_): a few dozen fixed ones; past this many the rest go unnamed.
     static constexpr std::size_t kPipedKept = 32;
 
+    // A statement's text and value types as repeated_ and piped_ find them, without making their key: the
+    // text, a NUL and the types' bytes (statementKey), which is made only to be kept.
+    struct StatementKey {
+        std::string_view sql;
+        std::span<const unsigned int> types;
+    };
+    struct KeyOrder {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+        bool operator()(std::string_view key, const StatementKey& probe) const;
+        bool operator()(const StatementKey& probe, std::string_view key) const;
+    };
+    static std::string statementKey(const StatementKey& statement);
+
     // Runs a statement outside a transaction through a statement prepared on the server when the text
     // comes again; null when it is to be run unnamed instead.
     pg_result* runRepeated(const std::string& sql, const std::vector<unsigned int>& types,
                            const std::vector<const char*>& values);
-    const std::string* preparedName(const std::string& sql, const std::vector<unsigned int>& types);
+    const std::string* preparedName(const std::string& sql, std::span<const unsigned int> types);
     void forgetLost(const std::string& key, std::string_view state, bool idle);
     // The server forgets the least recently used of the statements noted, past kRepeatedKept.
     void forgetOldestRepeated();
@@ -219,10 +234,10 @@ private:
     int segments_ = 1;                       // the syncs the open pipeline ends with (one per read ahead, and its own)
     std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statements in order
     std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
-    std::map<std::string, Repeated> repeated_;  // key: the text, a NUL, the value types
+    std::map<std::string, Repeated, KeyOrder> repeated_;  // by statementKey
     // The texts that went into pipelines by their text (name empty) or by a name prepared in a pipeline,
     // by the same key. Never evicted: forgetting one would take a round trip of its own.
-    std::map<std::string, std::string> piped_;
+    std::map<std::string, std::string, KeyOrder> piped_;
     std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names
     std::string identity_;                      // host, port and database: the scope of cached catalogue answers
     std::int32_t timeoutSeconds_ = -1;          // the server's statement time-out as last set
