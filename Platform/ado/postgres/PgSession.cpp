@@ -346,26 +346,6 @@ int sendStatement(PGconn* conn, const std::string* preparedName, const std::stri
     return PQsendQueryParams(conn, sql.c_str(), count, arrays.types.data(), arrays.values.data(), nullptr, nullptr, 0);
 }
 
-// A statement's text and values as one key: an answer read ahead is given only to the same statement.
-std::string aheadKey(const std::string& sql, const std::vector<PgParam>& params) {
-    std::size_t size = sql.size();
-    for (const PgParam& p : params) size += 13 + p.text.size();
-    std::string key;
-    key.reserve(size);
-    key += sql;
-    for (const PgParam& p : params) {
-        key += '\0';
-        if (p.null) {
-            key += 'N';
-            continue;
-        }
-        char digits[10];
-        key.append(digits, std::to_chars(digits, digits + sizeof digits, p.type).ptr);
-        key += ':';
-        key += p.text;
-    }
-    return key;
-}
 
 }  // namespace
 
@@ -709,8 +689,8 @@ bool PgSession::sendAhead() {
         std::string pipedKey;
         const std::string* name = named ? &prepared->second.name : pipedName(text->sql, arrays.types, pipedKey);
         if (!sendStatement(conn_, name, text->sql, arrays) || !PQpipelineSync(conn_)) raiseSendError();
-        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, aheadKey(text->sql, params), read.scope,
-                             named || !name ? "" : pipedKey});
+        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, text->sql, read.scope, named || !name ? "" : pipedKey,
+                             std::move(params)});
         ++segments_;
         sent = true;
     }
@@ -721,7 +701,7 @@ bool PgSession::sendAhead() {
 // A failed one is not given: the statement runs again and reports what it reports.
 pg_result* PgSession::heldAnswer(const std::string& sql, const std::vector<PgParam>& params) {
     if (pipelined_ || !waiting_.empty() || unansweredCommit_ || PQtransactionStatus(conn_) != PQTRANS_IDLE ||
-        !ReadAhead::live(held_.front().scope) || held_.front().key != aheadKey(sql, params)) {
+        !ReadAhead::live(held_.front().scope) || held_.front().sql != sql || held_.front().values != params) {
         held_.clear();
         return nullptr;
     }
@@ -800,19 +780,21 @@ void PgSession::enterPipeline() {
     if (pipelined_) return;
     if (!PQenterPipelineMode(conn_)) raiseSendError();
     pipelined_ = true;
+    // A transaction's control, clock and statement, and a few sent unwaited: grown once, not one by one.
+    sent_.reserve(kSentReserved);
 }
 
 // Ends the open pipeline and takes its results in order: the transaction's clock is kept, the counts
 // of statements sent unwaited go to their callers, and the first failure among what went before the
 // statement waited for is raised once every result is in. The waited statement's results are returned.
 std::vector<PgSession::Result> PgSession::syncPipeline() {
-    const std::vector<Sent> sent = std::move(sent_);
+    std::vector<Sent> sent = std::move(sent_);
     sent_.clear();
     held_.clear();
     std::vector<Result> results;
     try {
         if (!PQpipelineSync(conn_)) raiseSendError();
-        results = awaitPipeline();
+        results = awaitPipeline(sent.size());
         if (!PQexitPipelineMode(conn_)) raiseSendError();
         pipelined_ = false;
     } catch (...) {
@@ -825,7 +807,7 @@ std::vector<PgSession::Result> PgSession::syncPipeline() {
         pg_result* result = results[i].get();
         const auto status = PQresultStatus(result);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
-        const Sent* what = i < sent.size() ? &sent[i] : nullptr;
+        Sent* what = i < sent.size() ? &sent[i] : nullptr;
         if (what && !ok) forgetLostPiped(*what, result);
         if (what && what->kind == Sent::Kind::Prepare) {
             if (ok) continue;
@@ -834,7 +816,8 @@ std::vector<PgSession::Result> PgSession::syncPipeline() {
             if (i + 1 < sent.size() && sent[i + 1].kind == Sent::Kind::Ahead) continue;
         }
         if (what && what->kind == Sent::Kind::Ahead) {
-            held_.push_back(HeldRead{what->repeatedKey, what->scope, std::move(results[i])});
+            held_.push_back(
+                HeldRead{std::move(what->repeatedKey), std::move(what->values), what->scope, std::move(results[i])});
             continue;
         }
         if (what && what->kind == Sent::Kind::Waited) {
@@ -875,10 +858,11 @@ void PgSession::drainPending() {
 }
 
 // Each query of a pipeline ends its results with a null; the pipeline's end is the sync's result.
-std::vector<PgSession::Result> PgSession::awaitPipeline() {
+std::vector<PgSession::Result> PgSession::awaitPipeline(std::size_t expected) {
     const auto deadline = sendBuffered();
     const int segments = std::exchange(segments_, 1);
     std::vector<Result> results;
+    results.reserve(expected);
     for (int ended = 0;;) {
         PGresult* next = nextResult(deadline);
         if (!next) continue;

@@ -135,14 +135,17 @@ private:
         enum class Kind { Control, Clock, Unwaited, Waited, Ahead, Prepare } kind;
         std::function<void(std::int64_t)> counted;  // Unwaited: where its count goes
         std::string repeatedKey;                    // Unwaited through a prepared statement: its key
-                                                    // Ahead: the key of its text and values (aheadKey)
+                                                    // Ahead: its text
                                                     // Prepare: the key of the text it names (piped_)
         std::uint64_t scope = 0;                    // Ahead: the ReadAhead that named it
         std::string pipedKey{};                     // sent by a name of piped_: that name's key
+        std::vector<PgParam> values{};              // Ahead: its values
     };
-    // A read named ahead (ReadAhead.h): its answer, held for the session's next statement only.
+    // A read named ahead (ReadAhead.h): its answer, held for the session's next statement only, which
+    // takes it when it is the same text with the same values.
     struct HeldRead {
-        std::string key;
+        std::string sql;
+        std::vector<PgParam> values;
         std::uint64_t scope = 0;  // the ReadAhead that named it
         Result result;
     };
@@ -167,8 +170,8 @@ private:
     // The server holds none of the session's prepared statements any more (26000).
     void forgetAllNames();
     std::vector<Result> syncPipeline();
-    // The results of a pipeline up to its end.
-    std::vector<Result> awaitPipeline();
+    // The results of a pipeline up to its end; expected: about how many there are.
+    std::vector<Result> awaitPipeline(std::size_t expected);
     // Sends the waiting control alone.
     void sendWaiting();
     // The waiting control as the head of a text ("BEGIN; SAVEPOINT x; "), no longer waiting.
@@ -194,6 +197,7 @@ private:
     static constexpr std::size_t kRepeatedKept = 64;
     // Texts sent into pipelines (piped_): a few dozen fixed ones; past this many the rest go unnamed.
     static constexpr std::size_t kPipedKept = 32;
+    static constexpr std::size_t kSentReserved = 8;
 
     // A statement's text and value types as repeated_ and piped_ find them, without making their key: the
     // text, a NUL and the types' bytes (statementKey), which is made only to be kept.

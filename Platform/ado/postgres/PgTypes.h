@@ -15,6 +15,8 @@ struct PgParam {
     std::string text;
     PgOid type = 0;  // 0 lets the server infer the type from the context, as it does for literals
     bool null = false;
+
+    bool operator==(const PgParam&) const = default;
 };
 
 class PgTypes {
