@@ -304,12 +304,13 @@ std::string_view bytesOf(std::span<const Oid> types) {
     return {reinterpret_cast<const char*>(types.data()), types.size_bytes()};
 }
 
-// As a kept key compares with the key a text and its types would make (the text, a NUL, the types).
+// As a kept key compares with the key a text and its types would make (the text, a NUL, the types), in
+// PgSession::ShorterFirst's order.
 int compareKey(std::string_view key, std::string_view sql, std::span<const Oid> types) {
+    const std::size_t size = sql.size() + 1 + types.size_bytes();
+    if (key.size() != size) return key.size() < size ? -1 : 1;
     if (const int order = key.substr(0, sql.size()).compare(sql)) return order;
-    // The kept text is the same so far: a shorter one ends first, a longer one goes on past the NUL.
-    if (key.size() <= sql.size()) return -1;
-    if (key[sql.size()] != '\0') return 1;
+    if (key[sql.size()] != '\0') return 1;  // a longer kept text, of the same key length
     return key.substr(sql.size() + 1).compare(bytesOf(types));
 }
 

@@ -199,15 +199,22 @@ private:
     static constexpr std::size_t kPipedKept = 32;
     static constexpr std::size_t kSentReserved = 8;
 
+    // The texts kept here are long and many begin alike: ordered by length first, most of a look-up's
+    // comparisons are decided without reading them.
+    struct ShorterFirst {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        }
+    };
     // A statement's text and value types as repeated_ and piped_ find them, without making their key: the
     // text, a NUL and the types' bytes (statementKey), which is made only to be kept.
     struct StatementKey {
         std::string_view sql;
         std::span<const unsigned int> types;
     };
-    struct KeyOrder {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const { return a < b; }
+    struct KeyOrder : ShorterFirst {
+        using ShorterFirst::operator();
         bool operator()(std::string_view key, const StatementKey& probe) const;
         bool operator()(const StatementKey& probe, std::string_view key) const;
     };
@@ -237,7 +244,7 @@ private:
     std::vector<Sent> sent_;                 // what the open pipeline holds
     int segments_ = 1;                       // the syncs the open pipeline ends with (one per read ahead, and its own)
     std::vector<HeldRead> held_;             // answers of reads sent ahead, for the next statements in order
-    std::map<std::string, std::shared_ptr<const ServerText>, std::less<>> serverTexts_;
+    std::map<std::string, std::shared_ptr<const ServerText>, ShorterFirst> serverTexts_;
     std::map<std::string, Repeated, KeyOrder> repeated_;  // by statementKey
     // The texts that went into pipelines by their text (name empty) or by a name prepared in a pipeline,
     // by the same key. Never evicted: forgetting one would take a round trip of its own.
