@@ -825,8 +825,11 @@ std::vector<PgSession::Result> PgSession::syncPipeline() {
             waited.push_back(std::move(results[i]));
             continue;
         }
+        // The clock's field only types its value, which nobody sees as a field: it needs no spelling and no
+        // catalogue question.
         if (what && what->kind == Sent::Kind::Clock && ok && PQntuples(result) == 1)
-            transactionTime_ = cell(result, 0, 0, PQftype(result, 0), describe(result, Spellings{}).front());
+            transactionTime_ = cell(result, 0, 0, PQftype(result, 0),
+                                    PgTypes::field(PQfname(result, 0), PQftype(result, 0), PQfmod(result, 0), ""));
         if (what && what->kind == Sent::Kind::Unwaited && ok && what->counted) {
             const std::string count = PQcmdTuples(result);
             what->counted(count.empty() ? 0 : std::stoll(count));
