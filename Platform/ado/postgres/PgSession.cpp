@@ -30,6 +30,7 @@ namespace {
 constexpr const char* kClockQuery = Clock::kQuery;
 
 std::atomic<std::uint64_t> roundTripsMade{0};
+std::atomic<std::uint64_t> waitsMade{0}, waitedNanoseconds{0};
 
 struct ResultGuard {
     PGresult* result;
@@ -214,13 +215,16 @@ void PgSession::raiseSendError() {
 void PgSession::waitFor(short events, std::chrono::steady_clock::time_point deadline) {
     pollfd socket{PQsocket(conn_), events, 0};
     for (;;) {
+        const auto start = std::chrono::steady_clock::now();
         int wait = -1;
         if (waitSeconds_ > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - start);
             wait = static_cast<int>(std::max<std::int64_t>(left.count(), 0));
         }
         const int ready = ::poll(&socket, 1, wait);
+        waitsMade.fetch_add(1, std::memory_order_relaxed);
+        waitedNanoseconds.fetch_add(
+            static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start).count()), std::memory_order_relaxed);
         if (ready > 0) return;
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) raiseSendError();
@@ -242,6 +246,10 @@ void PgSession::abandon() {
 }
 
 std::uint64_t PgSession::roundTrips() { return roundTripsMade.load(std::memory_order_relaxed); }
+
+PgSession::Waits PgSession::waits() {
+    return {waitsMade.load(std::memory_order_relaxed), waitedNanoseconds.load(std::memory_order_relaxed) / 1e6};
+}
 
 std::chrono::steady_clock::time_point PgSession::sendBuffered() {
     roundTripsMade.fetch_add(1, std::memory_order_relaxed);

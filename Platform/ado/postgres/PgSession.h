@@ -64,6 +64,13 @@ public:
     // The round trips this process's sessions have made to their servers (each call that waits for an
     // answer, a pipeline counted once), for the benchmarks that weigh a road against its floor.
     static std::uint64_t roundTrips();
+    // The waits of this process's sessions on their sockets and the time they took (the client idle while
+    // the server works and its answer travels), for the same benchmarks.
+    struct Waits {
+        std::uint64_t count = 0;
+        double ms = 0;
+    };
+    static Waits waits();
 
     // A result's fields, shared by the statements of a text while its results keep their shape.
     using Fields = std::shared_ptr<const std::vector<FieldInfo>>;

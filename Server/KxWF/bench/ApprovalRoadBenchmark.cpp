@@ -321,22 +321,29 @@ void postgresFloor(const Tenant& t) {
         // The server signals its sessions, which read the new setting before their next statement.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
-    std::vector<double> work;  // the client's CPU time, fsync off
+    // The client's CPU time, and its waits on the server (how many, how long), fsync off.
+    std::vector<double> work, waits, waited;
     const auto timed = [&](const char* fsync) {
         setting(std::string("SET fsync = ") + fsync);
         std::vector<double> wall;
         work.clear();
+        waits.clear();
+        waited.clear();
         for (int i = 0; i < kFloorRoads; ++i) {
             const double cpu = cpuMs();
+            const ado::PgSession::Waits before = ado::PgSession::waits();
             const auto start = std::chrono::steady_clock::now();
             road(sessions);
             wall.push_back(msSince(start));
             work.push_back(cpuMs() - cpu);
+            const ado::PgSession::Waits after = ado::PgSession::waits();
+            waits.push_back(static_cast<double>(after.count - before.count));
+            waited.push_back(after.ms - before.ms);
         }
         return median(wall);
     };
     const double off = timed("off");
-    const double clientWork = median(work);
+    const double clientWork = median(work), clientWaits = median(waits), clientWaited = median(waited);
     const double on = timed("on");
     setting("SET fsync = off");
     setting("SET log_min_duration_statement = 0");
@@ -354,9 +361,10 @@ void postgresFloor(const Tenant& t) {
     const double floor = median(trips) * rtt / 1000 + median(server);
     std::printf(
         "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips (%.0f statements) x SELECT 1 "
-        "%.0f us + server %.1f ms: floor %.1f ms; ratio %.2fx (fsync off); the client's work (CPU) %.1f ms\n",
+        "%.0f us + server %.1f ms: floor %.1f ms; ratio %.2fx (fsync off); the client's work (CPU) %.1f ms; it waited "
+        "%.0f times, %.1f ms\n",
         t.engine.c_str(), t.history, off, on, median(trips), median(statements), rtt, median(server), floor,
-        off / floor, clientWork);
+        off / floor, clientWork, clientWaits, clientWaited);
 }
 
 // Roads per second from eight sessions at once, each taking its own requisitions down the road.
