@@ -321,17 +321,20 @@ void postgresFloor(const Tenant& t) {
         // The server signals its sessions, which read the new setting before their next statement.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     };
-    // The client's CPU time, and its waits on the server (how many, how long), fsync off.
-    std::vector<double> work, waits, waited;
+    // The client's CPU time, its waits on the server (how many, how long) and its own syncs (the mail
+    // files'), fsync off: with them the road's time is told apart.
+    std::vector<double> work, waits, waited, synced;
     const auto timed = [&](const char* fsync) {
         setting(std::string("SET fsync = ") + fsync);
         std::vector<double> wall;
         work.clear();
         waits.clear();
         waited.clear();
+        synced.clear();
         for (int i = 0; i < kFloorRoads; ++i) {
             const double cpu = cpuMs();
             const ado::PgSession::Waits before = ado::PgSession::waits();
+            const Syncs syncsBefore = syncsSoFar();
             const auto start = std::chrono::steady_clock::now();
             road(sessions);
             wall.push_back(msSince(start));
@@ -339,11 +342,13 @@ void postgresFloor(const Tenant& t) {
             const ado::PgSession::Waits after = ado::PgSession::waits();
             waits.push_back(static_cast<double>(after.count - before.count));
             waited.push_back(after.ms - before.ms);
+            synced.push_back((syncsSoFar() - syncsBefore).wallMs);
         }
         return median(wall);
     };
     const double off = timed("off");
-    const double clientWork = median(work), clientWaits = median(waits), clientWaited = median(waited);
+    const double clientWork = median(work), clientWaits = median(waits), clientWaited = median(waited),
+                 clientSynced = median(synced);
     const double on = timed("on");
     setting("SET fsync = off");
     setting("SET log_min_duration_statement = 0");
@@ -362,9 +367,9 @@ void postgresFloor(const Tenant& t) {
     std::printf(
         "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips (%.0f statements) x SELECT 1 "
         "%.0f us + server %.1f ms: floor %.1f ms; ratio %.2fx (fsync off); the client's work (CPU) %.1f ms; it waited "
-        "%.0f times, %.1f ms\n",
+        "%.0f times, %.1f ms, and synced its files for %.1f ms\n",
         t.engine.c_str(), t.history, off, on, median(trips), median(statements), rtt, median(server), floor,
-        off / floor, clientWork, clientWaits, clientWaited);
+        off / floor, clientWork, clientWaits, clientWaited, clientSynced);
 }
 
 // Roads per second from eight sessions at once, each taking its own requisitions down the road.
