@@ -878,6 +878,51 @@ TEST_P(AdoEngine, RepeatedStatementsStartAfreshAndFollowTheSchema) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(vb::CLng(session.scalar(echo, {Variant(i)})), i);
 }
 
+// Each repeated statement is its own text with its own value types: texts of one length and one text
+// with values of other types, taken in turns until all run prepared, each answer its own statement's.
+TEST_P(AdoEngine, RepeatedStatementsAreTheirTextWithTheirValueTypes) {
+    SqlSession& session = conn->session();
+    struct Case {
+        const char* sql;
+        Variant value;
+        const char* answer;
+        int type;  // the answer's
+    };
+    const Case cases[] = {
+        {"SELECT 'a' AS v, ? AS w", Variant(1), "a", vtString},
+        {"SELECT 'b' AS v, ? AS w", Variant(1), "b", vtString},
+        {"SELECT 'c' AS v, ? AS w", Variant("text"), "c", vtString},
+        {"SELECT ? AS v", Variant(12), "12", vtI4},
+        {"SELECT ? AS v", Variant("twelve"), "twelve", vtString},
+        {"SELECT ? AS v", Variant(2.5), "2.5", vtR8},
+    };
+    for (int round = 0; round < 3; ++round)
+        for (const Case& c : cases) {
+            const Variant answer = session.query(c.sql, {c.value}).rowSet->rows[0][0];
+            EXPECT_EQ(vb::CStr(answer), c.answer) << c.sql << " with " << vb::CStr(c.value) << ", round " << round;
+            EXPECT_EQ(static_cast<int>(answer.valueType()), c.type) << c.sql << " with " << vb::CStr(c.value);
+        }
+}
+
+// On PostgreSQL a statement's fields stay its own result's when a later run of its text has another shape.
+TEST_P(AdoEngine, FieldsOfAResultOutliveTheTextsNextShape) {
+    if (engine() != test::Engine::PostgreSQL) return;
+    SqlSession& session = conn->session();
+    constexpr const char* all = "SELECT * FROM Resized";
+    session.executeScript("CREATE TABLE Resized (Width INTEGER)");
+    session.execute("INSERT INTO Resized (Width) VALUES (3)");
+    for (int i = 0; i < 2; ++i) session.query(all);  // prepared, and its fields kept
+    auto before = session.prepare(all);
+    ASSERT_TRUE(before->step());
+    session.executeScript("DROP TABLE Resized");
+    session.executeScript("CREATE TABLE Resized (Height SMALLINT, Label VARCHAR(20))");
+    session.execute("INSERT INTO Resized (Height, Label) VALUES (4, 'tall')");
+    EXPECT_EQ(session.query(all).rowSet->fields.size(), 2u);
+    ASSERT_EQ(before->columnCount(), 1);
+    EXPECT_EQ(before->column(0).type, adInteger);
+    EXPECT_EQ(vb::CLng(before->value(0)), 3);
+}
+
 // A statement in use outlives many more texts than a session keeps: the kept ones make room by
 // finalizing those no one uses, and the one in use still reads its row and is reused afterwards.
 TEST_P(AdoEngine, StatementInUseSurvivesTheKeptStatementsMakingRoom) {
