@@ -182,9 +182,11 @@ Command::Execution Command::run(std::int32_t options, const Variant& parameterVa
 }
 
 VariantList Command::inputValues(const VariantList& overrides) const {
+    const auto& parameters = Parameters()->items();
     VariantList values;
+    values.reserve(std::max(parameters.size(), overrides.size()));
     std::size_t position = 0;
-    for (const auto& p : Parameters()->items()) {
+    for (const auto& p : parameters) {
         if (p->Direction() == adParamReturnValue) continue;
         if (p->Direction() == adParamOutput) values.push_back(Variant::null());
         else values.push_back(position < overrides.size() ? p->convertInput(overrides[position]) : p->inputValue());
@@ -215,13 +217,23 @@ Command::Execution Command::runText(SqlSession& session, const std::string& text
 
 namespace {
 
-// A procedure's values in the types its parameters declare (conformedValue).
+// Whether a value goes to its declared parameter as it is: a parameter of a type that takes any value,
+// or a value that is no single value to convert.
+bool passesAsIs(const Variant& value, const ProcedureParameter& declared) {
+    if (declared.type == adVariant || TypeMap::isText(declared.type) || TypeMap::isBinary(declared.type)) return true;
+    return value.isEmpty() || value.isNull() || value.isMissing() || value.isArray() || value.isObject();
+}
+
+// A procedure's values in the types its parameters declare (conformedValue); one that passes as it is
+// is left in place, not copied.
 void conformToDeclared(VariantList& values, const ProcedureInfo& procedure) {
-    std::vector<const ProcedureParameter*> inputs;  // a declared return value takes no value
-    for (const auto& p : procedure.parameters)
-        if (p.direction != adParamReturnValue) inputs.push_back(&p);
-    for (std::size_t i = 0; i < values.size() && i < inputs.size(); ++i)
-        values[i] = conformedValue(values[i], *inputs[i], procedure.name);
+    std::size_t i = 0;
+    for (const auto& p : procedure.parameters) {
+        if (i == values.size()) return;
+        if (p.direction == adParamReturnValue) continue;  // a declared return value takes no value
+        if (!passesAsIs(values[i], p)) values[i] = conformedValue(values[i], p, procedure.name);
+        ++i;
+    }
 }
 
 // A procedure's body, then what it sent unwaited (ProcedureCall::executeUnwaited). A failure of a write
@@ -240,8 +252,7 @@ void runSettled(SqlSession& session, const ProcedureInfo& procedure, ProcedureCa
 }  // namespace
 
 Variant conformedValue(const Variant& value, const ProcedureParameter& declared, const std::string& procedure) {
-    if (declared.type == adVariant || TypeMap::isText(declared.type) || TypeMap::isBinary(declared.type)) return value;
-    if (value.isEmpty() || value.isNull() || value.isMissing() || value.isArray() || value.isObject()) return value;
+    if (passesAsIs(value, declared)) return value;
     try {
         return TypeMap::coerce(value, declared.type);
     } catch (const ComError&) {
@@ -287,7 +298,7 @@ Command::Execution Command::runProcedure(SqlSession& session, const VariantList&
     }
     Execution execution;
     execution.recordsAffected = call.recordsAffected() > 0 ? call.recordsAffected() : -1;
-    for (auto& result : call.results()) execution.results.push_back(std::move(result));
+    execution.results = std::move(call.results());
     return execution;
 }
 

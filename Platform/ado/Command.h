@@ -3,7 +3,7 @@
 // fails, its work is undone and an enclosing transaction stays usable.
 #pragma once
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -54,7 +54,7 @@ public:
     const DispatchTable& dispatchTable() const override;
 
     struct Execution {
-        std::deque<ResultSet> results;  // every result, in order
+        std::vector<ResultSet> results;  // every result, in order
         std::int64_t recordsAffected = -1;
     };
     // Runs the command and writes output values back.

@@ -1,9 +1,9 @@
 #include "Platform/ado/Connection.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Command.h"
@@ -173,7 +173,7 @@ std::shared_ptr<Recordset> Connection::OpenSchema(std::int32_t schema, const Var
                                   Variant(t.name), Variant(t.type), Variant::null()};
         rows->rows.appendRow([&](std::size_t c) { return values[c]; });
     }
-    std::deque<ResultSet> results(1);
+    std::vector<ResultSet> results(1);
     results.front().rowSet = std::move(rows);
     auto listing = std::make_shared<Recordset>();
     listing->openResults(std::move(results), std::dynamic_pointer_cast<Connection>(shared_from_this()), nullptr,

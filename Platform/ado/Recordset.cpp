@@ -119,7 +119,7 @@ void Recordset::openSource(const Variant& source, const Variant& activeConnectio
     source_ = text;
 }
 
-void Recordset::openResults(std::deque<ResultSet> results, std::shared_ptr<Connection> connection,
+void Recordset::openResults(std::vector<ResultSet> results, std::shared_ptr<Connection> connection,
                             std::shared_ptr<Command> command, std::int32_t cursorType, std::int32_t lockType) {
     connection_ = std::move(connection);
     command_ = std::move(command);
@@ -136,9 +136,9 @@ void Recordset::openResults(std::deque<ResultSet> results, std::shared_ptr<Conne
     ResultSet first;
     if (!results.empty()) {
         first = std::move(results.front());
-        results.pop_front();
+        results.erase(results.begin());
     }
-    pending_ = std::make_shared<std::deque<ResultSet>>(std::move(results));
+    pending_ = std::move(results);
     if (!first.isRowSet()) {
         // Not a row set: ADO hands back a closed recordset, from which NextRecordset still moves on.
         store_ = std::make_shared<RowStore>();
@@ -449,15 +449,16 @@ Variant Recordset::GetRows(std::int32_t rows, const Variant& start, const Varian
 std::shared_ptr<Recordset> Recordset::NextRecordset(Variant& recordsAffected) {
     if (fabricated_ || !connection_ || !pending_) raiseAdoError(adErrFeatureNotAvailable, kSource);
     if (open_) finishEdit();
-    auto rest = std::move(pending_);
+    std::vector<ResultSet> rest = std::move(*pending_);
+    pending_.reset();
     if (open_) Close();
-    if (rest->empty()) return nullptr;
-    recordsAffected = Variant(static_cast<int>(rest->front().recordsAffected));
+    if (rest.empty()) return nullptr;
+    recordsAffected = Variant(static_cast<int>(rest.front().recordsAffected));
     auto next = std::make_shared<Recordset>();
     next->cursorLocation_ = cursorLocation_;
     next->cursorLocationSet_ = true;
     next->maxRecords_ = maxRecords_;
-    next->openResults(std::move(*rest), connection_, command_, cursorType_, lockType_);
+    next->openResults(std::move(rest), connection_, command_, cursorType_, lockType_);
     return next;
 }
 

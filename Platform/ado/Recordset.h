@@ -4,7 +4,6 @@
 // Clone and NextRecordset follow ADO's documented rules and error numbers.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -102,7 +101,7 @@ public:
 
     // Opens on a command's results: the first becomes this recordset (closed when it is not a row set),
     // the rest wait for NextRecordset.
-    void openResults(std::deque<ResultSet> results, std::shared_ptr<Connection> connection,
+    void openResults(std::vector<ResultSet> results, std::shared_ptr<Connection> connection,
                      std::shared_ptr<Command> command, std::int32_t cursorType, std::int32_t lockType);
     // Closes the recordset because its connection closed.
     void connectionClosed();
@@ -158,7 +157,7 @@ private:
     std::shared_ptr<Connection> connection_;
     std::shared_ptr<Command> command_;
     std::string source_;
-    std::shared_ptr<std::deque<ResultSet>> pending_;
+    std::optional<std::vector<ResultSet>> pending_;  // none: NextRecordset has nothing to move on to
 
     // The records this recordset shows (bookmarks, in order) and where it stands among them:
     // -1 before the first (BOF), view size after the last (EOF).
