@@ -114,13 +114,16 @@ void SqliteSession::startClock() {
 
 // A text whose kept statement is in use (a statement run again while its first run is open) gets a
 // statement of its own, finalized after use.
-std::unique_ptr<SqlStatement> SqliteSession::prepare(std::string_view sql) {
+SqliteStatement SqliteSession::statementFor(std::string_view sql) {
     const auto found = preparedByText_.find(sql);
-    if (found != preparedByText_.end() && !found->second->inUse)
-        return std::make_unique<SqliteStatement>(*this, lend(found->second));
+    if (found != preparedByText_.end() && !found->second->inUse) return SqliteStatement(*this, lend(found->second));
     sqlite3_stmt* raw = compile(sql);
-    if (found != preparedByText_.end()) return std::make_unique<SqliteStatement>(*this, raw);
-    return std::make_unique<SqliteStatement>(*this, lend(add(sql, raw)));
+    if (found != preparedByText_.end()) return SqliteStatement(*this, raw);
+    return SqliteStatement(*this, lend(add(sql, raw)));
+}
+
+std::unique_ptr<SqlStatement> SqliteSession::prepare(std::string_view sql) {
+    return std::unique_ptr<SqlStatement>(new SqliteStatement(statementFor(sql)));
 }
 
 sqlite3_stmt* SqliteSession::compile(std::string_view sql) {
@@ -173,7 +176,7 @@ void SqliteSession::giveBack(Kept kept, std::vector<FieldInfo> columns, std::vec
     kept->inUse = false;
 }
 
-void SqliteSession::control(std::string_view sql) { prepare(sql)->step(); }
+void SqliteSession::control(std::string_view sql) { statementFor(sql).step(); }
 
 std::vector<ResultSet> SqliteSession::executeBatch(std::string_view sql, const VariantList& params) {
     std::vector<ResultSet> results;

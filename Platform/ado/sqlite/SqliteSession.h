@@ -21,6 +21,8 @@ struct sqlite3_stmt;
 
 namespace kx::ado {
 
+class SqliteStatement;
+
 class SqliteSession : public SqlSession {
 public:
     // create: make the file when it does not exist (database creation); otherwise a missing file is an error.
@@ -68,6 +70,9 @@ private:
     static constexpr std::size_t kPreparedKept = 256;
 
     static int checkDeadline(void* self);
+    // The statement for a text: its kept one when that is not in use; otherwise one compiled now, kept
+    // when the text is new. Made in place, so transaction control runs without a statement on the heap.
+    SqliteStatement statementFor(std::string_view sql);
     sqlite3_stmt* compile(std::string_view sql);
     // Keeps a newly prepared statement; past kPreparedKept the oldest one not in use is finalized.
     Kept add(std::string_view sql, sqlite3_stmt* statement);
