@@ -2,8 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <array>
 #include <filesystem>
 
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/VbString.h"
 
@@ -11,6 +13,17 @@ namespace kx::ado {
 namespace {
 
 constexpr const char* kProductLibrary = "libkxdatabase.so";
+
+// A name as the catalogue keys it (vb::UCase). Every call looks up its procedure by name, and the names
+// are short and ASCII: those are upper-cased into the caller's buffer, others into `other`.
+std::string_view catalogKey(std::string_view name, std::array<char, 64>& buffer, std::string& other) {
+    if (name.size() > buffer.size() || !ascii::isAscii(name)) {
+        other = vb::UCase(name);
+        return other;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) buffer[i] = ascii::upper(name[i]);
+    return std::string_view(buffer.data(), name.size());
+}
 
 }  // namespace
 
@@ -50,7 +63,9 @@ void ProcedureCatalog::loadProductProcedures() {
 }
 
 std::shared_ptr<const ProcedureInfo> ProcedureCatalog::find(std::string_view name) {
-    const std::string key = vb::UCase(name);
+    std::array<char, 64> buffer;
+    std::string other;
+    const std::string_view key = catalogKey(name, buffer, other);
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
             std::lock_guard lock(mutex_);

@@ -83,7 +83,7 @@ private:
     ProcedureCatalog() = default;
 
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<const ProcedureInfo>> procedures_;  // key: upper-cased name
+    std::map<std::string, std::shared_ptr<const ProcedureInfo>, std::less<>> procedures_;  // key: upper-cased name
     bool productLoaded_ = false;
 };
 

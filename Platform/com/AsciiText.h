@@ -16,10 +16,11 @@ inline bool isAscii(std::string_view s) {
 }
 
 // Upper case of the letters a to z; every other byte as it is.
+inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 inline std::string upper(std::string_view s) {
     std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (char& c : out) c = upper(c);
     return out;
 }
 

@@ -21,6 +21,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Testing/RaisedError.h"
 #include "Testing/TestDatabase.h"
 
@@ -274,6 +275,33 @@ TEST(OrderByTest, OnlyListedOrdersAreChosen) {
     EXPECT_EQ(orders.clause("Name asc"), " ORDER BY Name ASC");
     for (const char* bad : {"Name; DROP TABLE x", "Name DESC DESC", "1", "Name--"})
         EXPECT_FALSE(orders.clause(bad)) << bad;
+}
+
+// A procedure is found by its name in any case of its letters (the catalogue's key is the upper-cased
+// name), whatever the name's length or characters; a name that differs otherwise finds nothing.
+TEST(ProcedureCatalogTest, NamesAreFoundInAnyCase) {
+    const std::string longName = "Test_" + std::string(70, 'q') + "_Sel";
+    const struct {
+        std::string registered, asked;
+        bool found;
+    } cases[] = {
+        {"Test_Catalogue_Sel", "test_catalogue_sel", true},
+        {"Test_Catalogue_Sel", "TEST_CATALOGUE_SEL", true},
+        {"Test_Catalogue_Sel", "Test_Catalogue_Se", false},
+        {"Test_Catalogue_Sel", "Test_Catalogue_Sel ", false},
+        {longName, vb::UCase(longName), true},
+        {longName, longName.substr(1), false},
+        {"Test_Pr\xc3\xbc" "fung_Sel", "TEST_PR\xc3\x9c" "FUNG_SEL", true},
+        {"Test_Pr\xc3\xbc" "fung_Sel", "TEST_PRUFUNG_SEL", false},
+    };
+    auto& catalog = ProcedureCatalog::instance();
+    for (const auto& c : cases) {
+        catalog.add(ProcedureInfo(c.registered, [](ProcedureCall&) {}));
+        const auto found = catalog.find(c.asked);
+        EXPECT_EQ(found != nullptr, c.found) << c.asked;
+        EXPECT_EQ(found ? found->name : "", c.found ? c.registered : "") << c.asked;
+        catalog.remove(c.registered);
+    }
 }
 
 }  // namespace
