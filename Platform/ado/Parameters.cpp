@@ -13,8 +13,9 @@ namespace kx::ado {
 
 Parameters::Parameters(std::function<void(Parameters&)> refresh) : refresh_(std::move(refresh)) {}
 
-void Parameters::Append(const ObjectPtr& object) {
-    auto parameter = std::dynamic_pointer_cast<Parameter>(object);
+void Parameters::Append(const ObjectPtr& object) { Append(std::dynamic_pointer_cast<Parameter>(object)); }
+
+void Parameters::Append(std::shared_ptr<Parameter> parameter) {
     if (!parameter) raiseAdoError(adErrInvalidArgument, "ADODB.Parameters");
     if (holds(parameter.get())) raiseAdoError(adErrObjectInCollection, "ADODB.Parameters");
     const std::int32_t type = parameter->Type();
@@ -69,7 +70,8 @@ VariantList Parameters::enumerate() {
 
 const DispatchTable& Parameters::dispatchTable() const {
     static const DispatchTable table = Dispatch<Parameters>()
-                                           .method("Append", &Parameters::Append)
+                                           .method("Append", static_cast<void (Parameters::*)(const ObjectPtr&)>(
+                                                                 &Parameters::Append))
                                            .method("Delete", &Parameters::Delete)
                                            .get("Count", &Parameters::Count)
                                            .get("Item", &Parameters::Item)

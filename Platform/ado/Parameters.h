@@ -22,6 +22,8 @@ public:
     // 3001 for an object that is no Parameter, 3367 for one already in the collection, 3708 for a
     // variable-length type without a size.
     void Append(const ObjectPtr& parameter);
+    // The same for a caller that holds a Parameter already, without asking the object what it is.
+    void Append(std::shared_ptr<Parameter> parameter);
     void Delete(const Variant& index);
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     std::shared_ptr<Parameter> Item(const Variant& index) const;  // 3265 when absent

@@ -1,5 +1,8 @@
 #include "Server/KxUtility/ParameterBinding.h"
 
+#include <array>
+#include <charconv>
+
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Parameter.h"
@@ -23,6 +26,20 @@ std::string textSent(const std::string& text, bool oracle) {
 
 std::int32_t textSize(const std::string& text) { return Util::MaxLong(1, vb::Len(text)); }
 
+// Len(CStr(v)); a whole number's length is counted without making its text.
+std::int32_t textLength(const Variant& v) {
+    switch (v.valueType()) {
+        case vtI2:
+        case vtI4:
+        case vtUI1: {
+            std::array<char, 24> digits;
+            const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), v.rawInt()).ptr;
+            return static_cast<std::int32_t>(end - digits.data());
+        }
+        default: return vb::Len(vb::CStr(v));
+    }
+}
+
 }  // namespace
 
 void ParameterBinding::append(ado::Command& command, const std::string& name, const Variant& value,
@@ -31,8 +48,11 @@ void ParameterBinding::append(ado::Command& command, const std::string& name, co
     const auto type = v.valueType();
     auto& parameters = *command.Parameters();
     if (type == vtString) {
-        parameters.Append(command.CreateParameter(name, ado::adVarWChar, direction, textSize(v.rawString()),
-                                                  Variant(textSent(v.rawString(), oracle))));
+        // Sent as it is but on Oracle, without a copy of the text on the way.
+        const std::int32_t size = textSize(v.rawString());
+        parameters.Append(oracle ? command.CreateParameter(name, ado::adVarWChar, direction, size,
+                                                           Variant(textSent(v.rawString(), oracle)))
+                                 : command.CreateParameter(name, ado::adVarWChar, direction, size, v));
         return;
     }
     if (type == vtDecimal || (oracle && isFloating(type))) {
@@ -42,7 +62,7 @@ void ParameterBinding::append(ado::Command& command, const std::string& name, co
         parameter->setNumericScale(4);
         return;
     }
-    parameters.Append(command.CreateParameter(name, Util::VarTypeToAdo(v), direction, vb::Len(vb::CStr(v)), v));
+    parameters.Append(command.CreateParameter(name, Util::VarTypeToAdo(v), direction, textLength(v), v));
 }
 
 void ParameterBinding::appendRange(ado::Command& command, const ValueList& values, std::int32_t first,

@@ -49,6 +49,8 @@ TEST(ParameterBinding, ValueKindsByOracleFlag) {
         {"currency", Variant(Currency{12500}), false, 6, 4, Variant(Currency{12500}), 0, 0},
         {"currency, Oracle", Variant(Currency{12500}), true, 14, 20, Variant(*Decimal::parse("1.25")), 19, 4},
         {"long", Variant(12345), false, 3, 5, Variant(12345), 0, 0},
+        {"least long", Variant(-2147483647 - 1), false, 3, 11, Variant(-2147483647 - 1), 0, 0},
+        {"long zero", Variant(0), false, 3, 1, Variant(0), 0, 0},
         {"long, Oracle", Variant(12345), true, 3, 5, Variant(12345), 0, 0},
         {"integer", Variant(short{-7}), false, 2, 2, Variant(short{-7}), 0, 0},
         {"boolean", Variant(true), false, 11, 4, Variant(true), 0, 0},
