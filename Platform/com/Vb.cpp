@@ -49,7 +49,8 @@ std::int64_t scaledDiv(std::int64_t scaled) {  // currency to integer, banker's 
 std::int64_t textToInteger(const std::string& text, std::int64_t lo, std::int64_t hi);
 
 std::int64_t toInteger(const Variant& value, std::int64_t lo, std::int64_t hi) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     std::int64_t n = 0;
     switch (v.valueType()) {
         case vtEmpty: return 0;
@@ -211,17 +212,25 @@ Variant valueOf(const Variant& v) {
     return v.rawObject()->invoke("", InvokeKind::PropertyGet, none).deref();
 }
 
+const Variant& valueOf(const Variant& v, Variant& held) {
+    if (!v.isObject()) return v.deref();
+    held = valueOf(v);
+    return held;
+}
+
 std::int16_t CInt(const Variant& v) { return static_cast<std::int16_t>(toInteger(v, INT16_MIN, INT16_MAX)); }
 std::int32_t CLng(const Variant& v) { return static_cast<std::int32_t>(toInteger(v, INT32_MIN, INT32_MAX)); }
 std::uint8_t CByte(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     // True has every bit set and a Byte keeps them: 255, not an overflow.
     if (v.valueType() == vtBool) return v.rawInt() ? 255 : 0;
     return static_cast<std::uint8_t>(toInteger(v, 0, 255));
 }
 
 double CDbl(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     switch (v.valueType()) {
         case vtEmpty: return 0;
         case vtNull: raiseVbError(vbErrInvalidUseOfNull);
@@ -250,7 +259,8 @@ float CSng(const Variant& v) {
 }
 
 Currency CCur(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     const auto t = v.valueType();
     if (t == vtCurrency) return Currency{v.rawInt()};
     if (t == vtDecimal || t == vtString) {
@@ -268,7 +278,8 @@ Currency CCur(const Variant& value) {
 }
 
 Decimal CDec(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     switch (v.valueType()) {
         case vtDecimal: return v.rawDecimal();
         case vtCurrency: return Decimal::fromCurrency(v.rawInt());
@@ -284,7 +295,8 @@ Decimal CDec(const Variant& value) {
 }
 
 Date CDate(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     const auto t = v.valueType();
     if (t == vtDate) return Date{v.rawDouble()};
     if (t == vtNull) raiseVbError(vbErrInvalidUseOfNull);
@@ -301,7 +313,8 @@ Date CDate(const Variant& value) {
 }
 
 bool CBool(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     switch (v.valueType()) {
         case vtEmpty: return false;
         case vtNull: raiseVbError(vbErrInvalidUseOfNull);
@@ -339,7 +352,8 @@ std::string formatDouble(double v, int significantDigits) {
 std::string formatCurrency(std::int64_t scaled) { return Decimal::fromCurrency(scaled).toString(); }
 
 std::string CStr(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     switch (v.valueType()) {
         case vtEmpty: return "";
         case vtNull: raiseVbError(vbErrInvalidUseOfNull);
@@ -363,7 +377,8 @@ Variant changeType(const Variant& value, VarType t) {
         if (!value.isObject()) raiseVbError(vbErrTypeMismatch);
         return value.deref();
     }
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) {
         if (t == vtNull) return v;
         raiseVbError(vbErrInvalidUseOfNull);

@@ -25,6 +25,9 @@ std::string CStr(const Variant& v);  // Null raises 94; Empty gives ""
 Variant changeType(const Variant& v, VarType t);
 // The value an object stands for in an expression: its default member; the value itself otherwise.
 Variant valueOf(const Variant& v);
+// The same without copying a value that is no object (a conversion reads texts where they are): the
+// value itself, or the object's default member's value kept in `held`.
+const Variant& valueOf(const Variant& v, Variant& held);
 
 double Val(std::string_view text);
 bool IsNumeric(const Variant& v);

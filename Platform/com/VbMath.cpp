@@ -227,7 +227,8 @@ Variant Power(const Variant& x, const Variant& y) {
 }
 
 Variant Negate(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) return v;
     switch (kindOf(v)) {
         case Kind::Empty: return Variant(static_cast<short>(0));
@@ -247,7 +248,9 @@ Variant Negate(const Variant& value) {
 }
 
 int Compare(const Variant& x, const Variant& y) {
-    const Variant a = valueOf(x), b = valueOf(y);
+    Variant heldA, heldB;
+    const Variant& a = valueOf(x, heldA);
+    const Variant& b = valueOf(y, heldB);
     if (a.isString() && b.isString()) {
         const int c = a.rawString().compare(b.rawString());
         return c < 0 ? -1 : c > 0;
@@ -269,7 +272,8 @@ int Compare(const Variant& x, const Variant& y) {
 
 Variant Round(const Variant& value, std::int32_t digits) {
     if (digits < 0) raiseVbError(vbErrInvalidCall);
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) return v;
     switch (kindOf(v)) {
         case Kind::Empty:
@@ -294,7 +298,8 @@ Variant Round(const Variant& value, std::int32_t digits) {
 namespace {
 
 Variant wholePart(const Variant& value, bool down) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) return v;
     switch (kindOf(v)) {
         case Kind::Empty:
@@ -324,7 +329,8 @@ Variant Fix(const Variant& value) { return wholePart(value, false); }
 Variant Int(const Variant& value) { return wholePart(value, true); }
 
 Variant Abs(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) return v;
     if (Compare(v, Variant(static_cast<short>(0))) >= 0) {
         if (isWhole(kindOf(v)) || v.isEmpty()) return whole(v.rawInt(), ownKind(v));
@@ -334,7 +340,8 @@ Variant Abs(const Variant& value) {
 }
 
 std::int16_t Sgn(const Variant& value) {
-    const Variant v = valueOf(value);
+    Variant held;
+    const Variant& v = valueOf(value, held);
     if (v.isNull()) raiseVbError(vbErrInvalidUseOfNull);
     return static_cast<std::int16_t>(Compare(v, Variant(static_cast<short>(0))));
 }
