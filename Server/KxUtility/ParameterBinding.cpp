@@ -86,9 +86,9 @@ void ParameterBinding::refill(ado::Parameter& parameter, const Variant& value, b
 ValueList ValueList::of(const VariantList& arguments, bool unwrapOneArray) {
     if (unwrapOneArray && arguments.size() == 1 && arguments[0].valueType() == (vtArray | vtVariant)) {
         const SafeArray& inner = arguments[0].array();
-        return ValueList{inner.elements(), inner.lbound()};
+        return ValueList{std::span<const Variant>(inner.elements()), inner.lbound()};
     }
-    return ValueList{arguments, 0};
+    return ValueList{std::span<const Variant>(arguments), 0};
 }
 
 const Variant& ValueList::at(std::int32_t index) const {

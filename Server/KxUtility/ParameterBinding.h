@@ -3,6 +3,7 @@
 // Variant type, with the Oracle 8 rules), and how a kept parameter is refilled with a new value.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "Platform/com/Variant.h"
@@ -15,9 +16,10 @@ class Parameter;
 namespace kx::utility {
 
 // The values of one call with the index of the first (0 for an argument list; a caller's own
-// array keeps its lower bound, and "@P" names follow the indexes).
+// array keeps its lower bound, and "@P" names follow the indexes). It views the arguments it was made
+// from, which outlive it (every call binds the caller's own list), instead of copying each value.
 struct ValueList {
-    VariantList values;
+    std::span<const Variant> values;
     std::int32_t lower = 0;
 
     // The list a call binds: its arguments, or, when the one argument is itself an array of

@@ -108,7 +108,8 @@ TEST(ParameterBinding, ListsAndTheirNames) {
     SafeArray inner(vtVariant, {{1, 2}});
     inner.put(1, Variant("A"));
     inner.put(2, Variant("B"));
-    const ValueList unwrapped = ValueList::of({Variant(inner)}, true);
+    const VariantList wrapped{Variant(inner)};
+    const ValueList unwrapped = ValueList::of(wrapped, true);
     EXPECT_EQ(unwrapped.lower, 1);
     EXPECT_EQ(unwrapped.upper(), 2);
     ado::Command fromArray;
