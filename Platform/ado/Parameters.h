@@ -33,6 +33,8 @@ public:
     VariantList enumerate() override;
 
     const std::vector<std::shared_ptr<Parameter>>& items() const { return items_; }
+    // Room for `more` parameters besides those held, for a caller that appends a known number.
+    void reserve(std::size_t more) { items_.reserve(items_.size() + more); }
     void clear() {
         items_.clear();
         held_.clear();

@@ -68,6 +68,7 @@ void ParameterBinding::append(ado::Command& command, const std::string& name, co
 void ParameterBinding::appendRange(ado::Command& command, const ValueList& values, std::int32_t first,
                                    std::int32_t last, std::int32_t direction, bool oracle) {
     if (last > 32766) raiseVbError(vbErrOverflow);
+    if (last >= first) command.Parameters()->reserve(static_cast<std::size_t>(last - first) + 1);
     for (std::int32_t i = first; i <= last; ++i)
         append(command, "@P" + std::to_string(i), values.at(i), direction, oracle);
 }
