@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbDate.h"
@@ -65,11 +64,7 @@ std::string IsoDate::format(Date d) {
     const std::int64_t millis = std::min(kLastMillis, static_cast<std::int64_t>(std::llround(exact)));
     const std::int64_t seconds = millis >= 0 ? millis / 1000 : -((-millis + 999) / 1000);
     std::string text = vb::formatIso(vb::fromUnixSeconds(static_cast<double>(seconds)));
-    if (const auto rest = static_cast<int>(millis - seconds * 1000); rest != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, ".%03d", rest);
-        text += buf;
-    }
+    if (const auto rest = static_cast<int>(millis - seconds * 1000); rest != 0) text += vb::millisecondsSuffix(rest);
     return text;
 }
 

@@ -337,18 +337,47 @@ Date Now() {
     return fromUnixSeconds(static_cast<double>(now + local.tm_gmtoff));
 }
 
+namespace {
+
+// Writes value (0 <= value < 10^width) as width digits at out, with leading zeros.
+void putDigits(char* out, int value, int width) {
+    for (int i = width - 1; i >= 0; --i, value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 std::string formatIso(Date d) {
     const Parts p = split(d, kSecondsPerDay * 1000);
     const Civil c = civilDay(p.day + kZeroDateUnixDays);
     const std::int64_t seconds = p.seconds / 1000, millis = p.seconds % 1000;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day,
-                  static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
-    if (millis == 0) return buf;
-    char fraction[8];
-    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(millis));
-    return std::string(buf) + fraction;
+    const int hour = static_cast<int>(seconds / 3600), minute = static_cast<int>(seconds / 60 % 60),
+              second = static_cast<int>(seconds % 60);
+    // Every value bound to a statement passes here: the digits are written in place, and only a year
+    // past four digits (or before the era) takes the general formatter.
+    if (c.year < 0 || c.year > 9999) {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, hour, minute, second);
+        return millis == 0 ? std::string(buf) : std::string(buf) + millisecondsSuffix(static_cast<int>(millis));
+    }
+    std::string text(19, ' ');
+    putDigits(text.data(), c.year, 4);
+    text[4] = '-';
+    putDigits(text.data() + 5, c.month, 2);
+    text[7] = '-';
+    putDigits(text.data() + 8, c.day, 2);
+    putDigits(text.data() + 11, hour, 2);
+    text[13] = ':';
+    putDigits(text.data() + 14, minute, 2);
+    text[16] = ':';
+    putDigits(text.data() + 17, second, 2);
+    if (millis != 0) text += millisecondsSuffix(static_cast<int>(millis));
+    return text;
+}
+
+std::string millisecondsSuffix(int millis) {
+    std::string text(4, '.');
+    putDigits(text.data() + 1, millis, 3);
+    return text;
 }
 
 std::int64_t daysSinceEpoch(int year, int month, int day) {

@@ -41,6 +41,8 @@ Date fromUnixSeconds(double seconds);
 double toUnixSeconds(Date d);
 // ISO 8601 text "YYYY-MM-DD HH:MM:SS" (fractions of a second kept to milliseconds when present).
 std::string formatIso(Date d);
+// ".mmm" for 1 to 999 milliseconds, as formatIso ends a time that has them.
+std::string millisecondsSuffix(int millis);
 
 // The proleptic Gregorian calendar (std::chrono's), the one place for day arithmetic: the days from
 // 1970-01-01 to a day (a day past its month's end carries into the next month), and back.

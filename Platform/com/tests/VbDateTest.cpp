@@ -202,6 +202,10 @@ TEST(VbDate, UnixSecondsAndIsoText) {
     EXPECT_EQ(vb::formatIso(at(2026, 7, 4, 13, 5, 9)), "2026-07-04 13:05:09");
     EXPECT_EQ(vb::formatIso(Date{-1.25}), "1899-12-29 06:00:00");
     EXPECT_EQ(vb::formatIso(Date{at(2026, 7, 4, 13, 5, 9).value + 0.25 / 86400}), "2026-07-04 13:05:09.250");
+    // The digits written in place at both ends of the range, and a year past it through the general path.
+    EXPECT_EQ(vb::formatIso(at(100, 1, 1)), "0100-01-01 00:00:00");
+    EXPECT_EQ(vb::formatIso(Date{at(9999, 12, 31, 23, 59, 59).value + 0.007 / 86400}), "9999-12-31 23:59:59.007");
+    EXPECT_EQ(vb::formatIso(Date{at(9999, 12, 31).value + 366}), "10000-12-31 00:00:00");
 
     // Now is local wall time: within a day of UTC, whatever the machine's zone.
     EXPECT_LT(std::fabs(vb::Now().value - vb::NowUtc().value), 1.1);
