@@ -10,10 +10,7 @@ namespace {
 // the case of those letters share it.
 std::uint64_t keyOf(std::string_view name) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (char c : name) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    }
+    for (const char c : name) hash = (hash ^ static_cast<unsigned char>(ascii::upper(c))) * 1099511628211ull;
     return hash;
 }
 
