@@ -69,7 +69,7 @@ ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&)
     const auto named = namedBy(strProgID);
     if (!named->own) return createObject(strProgID);
     try {
-        return CreateComponentObject(*named);
+        return CreateComponentObject(*named, false);
     } catch (const ComError& e) {
         // The registry names the ProgID it was asked for, which the split upper-cased: show the caller's.
         if (e.number() != vbErrCannotCreateObject || !vb::EqualsText(e.source(), strProgID)) throw;
@@ -79,11 +79,8 @@ ObjectPtr CFactory::KxCreateObject(const std::string& strProgID, const Variant&)
 
 ObjectPtr CFactory::TryCreateObject(const std::string& strProgID) {
     const auto named = namedBy(strProgID);
-    auto& classes = ClassRegistry::instance();
-    if (!named->own) return classes.tryCreate(strProgID);
-    ObjectPtr object = classes.tryCreate(progIdToCreate(*named));
-    if (object) checkStandardInterface(*named, object);
-    return object;
+    if (!named->own) return ClassRegistry::instance().tryCreate(strProgID);
+    return CreateComponentObject(*named, true);
 }
 
 // The same few ProgIDs are asked for all the time, and what a text names never changes: each distinct
@@ -121,10 +118,13 @@ void CFactory::SplitProgID(const std::string& progId, std::string& component, st
 }
 
 // No fallback: a registered replacement that cannot be created or lacks the standard interface
-// fails the call rather than quietly giving the standard class.
-ObjectPtr CFactory::CreateComponentObject(const Named& named) {
-    ObjectPtr object = createObject(progIdToCreate(named));
-    checkStandardInterface(named, object);
+// fails the call rather than quietly giving the standard class. mayLack: none where no class serves the
+// ProgID to create, instead of 429.
+ObjectPtr CFactory::CreateComponentObject(const Named& named, bool mayLack) {
+    auto& classes = ClassRegistry::instance();
+    const std::string progId = progIdToCreate(named);
+    ObjectPtr object = mayLack ? classes.tryCreate(progId) : classes.create(progId);
+    if (object || !mayLack) checkStandardInterface(named, object);  // a miss has no object to check
     return object;
 }
 

@@ -29,7 +29,7 @@ private:
     };
     static std::shared_ptr<const Named> namedBy(const std::string& progId);
     static void SplitProgID(const std::string& progId, std::string& component, std::string& className);
-    static ObjectPtr CreateComponentObject(const Named& named);
+    static ObjectPtr CreateComponentObject(const Named& named, bool mayLack);
     static void checkStandardInterface(const Named& named, const ObjectPtr& object);
     static std::string progIdToCreate(const Named& named);
 };
