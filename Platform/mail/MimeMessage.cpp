@@ -1,11 +1,14 @@
 #include "Platform/mail/MimeMessage.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbString.h"
-#include "Platform/mail/GMimeSupport.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/win/Guid.h"
 
@@ -107,58 +110,61 @@ std::string fileNameParameter(std::string_view name) {
     return encoded;
 }
 
-// A header GMime carries as it is written here. GMime would spell an ASCII display name unquoted,
-// write encoded words longer than the 75 characters RFC 2047 allows and name the charset of an
-// RFC 2231 parameter in capitals; what it is given is parsed into its objects all the same. The
-// header appended is the list's last; should GMime have put it elsewhere, it writes it its own way.
-void setHeader(GMimeObject* object, const char* name, const std::string& value) {
-    g_mime_object_append_header(object, name, value.c_str(), "utf-8");
-    GMimeHeaderList* list = g_mime_object_get_header_list(object);
-    const int count = g_mime_header_list_get_count(list);
-    GMimeHeader* last = count > 0 ? g_mime_header_list_get_header_at(list, count - 1) : nullptr;
-    if (last && g_ascii_strcasecmp(g_mime_header_get_name(last), name) == 0)
-        g_mime_header_set_raw_value(last, (" " + value + "\n").c_str());
+// A header line as it stands in the message: the value as given, its folds included.
+void appendHeader(std::string& out, std::string_view name, std::string_view value) {
+    out.append(name).append(": ").append(value).append("\r\n");
 }
 
-GOwned<GMimePart> newPart(const std::string& mimeType, std::string_view data, GMimeContentEncoding encoding) {
-    const auto slash = mimeType.find('/');
-    GOwned<GMimePart> part(g_mime_part_new_with_type(mimeType.substr(0, slash).c_str(),
-                                                     mimeType.substr(slash + 1).c_str()));
-    const GOwned<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data.data(), data.size()));
-    const GOwned<GMimeDataWrapper> content(
-        g_mime_data_wrapper_new_with_stream(stream.get(), GMIME_CONTENT_ENCODING_DEFAULT));
-    g_mime_part_set_content(part.get(), content.get());
-    g_mime_part_set_content_encoding(part.get(), encoding);
-    return part;
+constexpr char kDays[][4] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+constexpr char kMonths[][4] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// Now in local time as RFC 5322 writes a date: "Tue, 05 Jan 2027 09:04:05 -0330".
+std::string dateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const long minutes = std::labs(local.tm_gmtoff) / 60;
+    char text[96];  // room for any value the fields could hold
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d %c%04ld", kDays[local.tm_wday], local.tm_mday,
+                  kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_gmtoff < 0 ? '-' : '+', minutes / 60 * 100 + minutes % 60);
+    return text;
 }
 
-// The body with CRLF line ends: as it stands when 7-bit lines carry it, else base64.
-GOwned<GMimePart> bodyPart(const std::string& body, bool html) {
+// The multipart boundary: "=-" and 120 random bits in base64 (20 characters). No base64 line starts with
+// "=", and a text line would have to hold those very bits.
+std::string newBoundary() {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::string bits(15, '\0');
+    for (char& c : bits) c = static_cast<char>(random() & 0xff);
+    return "=-" + base64Encode(bits, false);
+}
+
+// Base64 content lines: CRLF after each line, the last one too.
+void appendBase64(std::string& out, std::string_view data) {
+    if (data.empty()) return;
+    out.append(base64Encode(data, true)).append("\r\n");
+}
+
+// The body with CRLF line ends: as it stands when 7-bit lines carry it, else base64. A message of one
+// part ends with a line end; in a multipart the boundary's own line end follows the text.
+void appendBodyPart(std::string& out, const std::string& body, bool html, bool alone) {
+    const bool sevenBit = fitsSevenBit(body);
+    appendHeader(out, "Content-Type", html ? "text/html; charset=utf-8" : "text/plain; charset=utf-8");
+    appendHeader(out, "Content-Transfer-Encoding", sevenBit ? "7bit" : "base64");
+    out.append("\r\n");
     const std::string text = crlfLines(body);
-    auto part = newPart(html ? "text/html" : "text/plain", text,
-                        fitsSevenBit(body) ? GMIME_CONTENT_ENCODING_7BIT : GMIME_CONTENT_ENCODING_BASE64);
-    g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.get()), "charset", "utf-8");
-    return part;
+    if (!sevenBit) return appendBase64(out, text);
+    out.append(text);
+    if (alone && !text.empty() && text.back() != '\n') out.append("\r\n");
 }
 
-GOwned<GMimePart> attachmentPart(const MailAttachment& attachment) {
-    checkHeaderValue(attachment.fileName, "attachment name");
-    auto part = newPart(contentTypeOf(attachment.fileName), attachment.data, GMIME_CONTENT_ENCODING_BASE64);
-    setHeader(GMIME_OBJECT(part.get()), "Content-Disposition",
-              "attachment; " + fileNameParameter(attachment.fileName));
-    return part;
-}
-
-// The whole message, CRLF line ends.
-std::string written(GMimeMessage* message) {
-    GMimeFormatOptions* options = g_mime_format_options_new();
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    const GOwned<GMimeStream> stream(g_mime_stream_mem_new());
-    const auto length = g_mime_object_write_to_stream(GMIME_OBJECT(message), options, stream.get());
-    g_mime_format_options_free(options);
-    if (length < 0) raiseError(mailErrSendFailed, "Mail", "The mail could not be written.");
-    const GByteArray* bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.get()));
-    return std::string(reinterpret_cast<const char*>(bytes->data), bytes->len);
+void appendAttachmentPart(std::string& out, const MailAttachment& attachment) {
+    appendHeader(out, "Content-Type", contentTypeOf(attachment.fileName));
+    appendHeader(out, "Content-Transfer-Encoding", "base64");
+    appendHeader(out, "Content-Disposition", "attachment; " + fileNameParameter(attachment.fileName));
+    out.append("\r\n");
+    appendBase64(out, attachment.data);
 }
 
 bool isToken(std::string_view name) {
@@ -189,20 +195,35 @@ void checkAll(const std::vector<MailAddress>& list, std::string_view field) {
 }  // namespace
 
 std::string base64Encode(std::string_view data, bool wrap) {
-    std::string encoded(GMIME_BASE64_ENCODE_LEN(data.size()), '\0');
-    int state = 0;
-    guint32 save = 0;
-    encoded.resize(g_mime_encoding_base64_encode_close(reinterpret_cast<const unsigned char*>(data.data()),
-                                                       data.size(), reinterpret_cast<unsigned char*>(encoded.data()),
-                                                       &state, &save));
-    // GMime ends each line of 76 characters, the last one too, with LF.
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
-    out.reserve(encoded.size() + encoded.size() / 76 + 2);
-    for (const char c : encoded) {
-        if (c != '\n') out += c;
-        else if (wrap) out += "\r\n";
+    const std::size_t length = (data.size() + 2) / 3 * 4;
+    out.reserve(length + (wrap ? length / 76 * 2 : 0));
+    std::size_t line = 0;
+    const auto put = [&](char c) {
+        if (wrap && line == 76) {
+            out += "\r\n";
+            line = 0;
+        }
+        out += c;
+        ++line;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    std::size_t i = 0;
+    for (; i + 3 <= data.size(); i += 3) {
+        const std::uint32_t n = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
+        put(kAlphabet[n >> 18]);
+        put(kAlphabet[(n >> 12) & 63]);
+        put(kAlphabet[(n >> 6) & 63]);
+        put(kAlphabet[n & 63]);
     }
-    if (out.ends_with("\r\n")) out.resize(out.size() - 2);
+    if (const std::size_t rest = data.size() - i; rest > 0) {
+        const std::uint32_t n = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
+        put(kAlphabet[n >> 18]);
+        put(kAlphabet[(n >> 12) & 63]);
+        put(rest == 2 ? kAlphabet[(n >> 6) & 63] : '=');
+        put('=');
+    }
     return out;
 }
 
@@ -242,37 +263,39 @@ std::string MimeMessage::render() const {
     }
     if (envelopeRecipients().empty()) raiseError(mailErrInvalidParameter, "Mail", "The mail has no recipient.");
 
-    useGMime();
-    const GOwned<GMimeMessage> message(g_mime_message_new(FALSE));
-    GMimeObject* top = GMIME_OBJECT(message.get());
-    GDateTime* now = g_date_time_new_now_local();
-    g_mime_message_set_date(message.get(), now);
-    g_date_time_unref(now);
-    g_mime_message_set_message_id(message.get(),
-                                  (win::Guid::create() + "@" + from.address.substr(from.address.rfind('@') + 1)).c_str());
-    setHeader(top, "From", formatAddress(from));
-    if (sender) setHeader(top, "Sender", formatAddress(*sender));
-    if (!to.empty()) setHeader(top, "To", formatList(to));
-    if (!cc.empty()) setHeader(top, "Cc", formatList(cc));
-    if (!replyTo.empty()) setHeader(top, "Reply-To", formatList(replyTo));
-    setHeader(top, "Subject", encodeHeaderText(subject));
-    if (importance == ImportanceLow || importance == ImportanceHigh) {
-        setHeader(top, "Importance", importance == ImportanceLow ? "low" : "high");
-        setHeader(top, "X-Priority", importance == ImportanceLow ? "5" : "1");
-    }
-    for (const auto& [name, value] : headers) setHeader(top, name.c_str(), encodeHeaderText(value));
+    for (const auto& a : attachments) checkHeaderValue(a.fileName, "attachment name");
 
-    const GOwned<GMimePart> body = bodyPart(this->body, html);
-    if (attachments.empty()) {
-        g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(body.get()));
-        return written(message.get());
+    std::string out;
+    out.reserve(1024 + body.size() * 4 / 3);
+    appendHeader(out, "Date", dateNow());
+    appendHeader(out, "Message-Id",
+                 "<" + win::Guid::create() + "@" + from.address.substr(from.address.rfind('@') + 1) + ">");
+    appendHeader(out, "From", formatAddress(from));
+    if (sender) appendHeader(out, "Sender", formatAddress(*sender));
+    if (!to.empty()) appendHeader(out, "To", formatList(to));
+    if (!cc.empty()) appendHeader(out, "Cc", formatList(cc));
+    if (!replyTo.empty()) appendHeader(out, "Reply-To", formatList(replyTo));
+    appendHeader(out, "Subject", encodeHeaderText(subject));
+    if (importance == ImportanceLow || importance == ImportanceHigh) {
+        appendHeader(out, "Importance", importance == ImportanceLow ? "low" : "high");
+        appendHeader(out, "X-Priority", importance == ImportanceLow ? "5" : "1");
     }
-    const GOwned<GMimeMultipart> mixed(g_mime_multipart_new_with_subtype("mixed"));
-    g_mime_multipart_set_prologue(mixed.get(), "This is a multi-part message in MIME format.");
-    g_mime_multipart_add(mixed.get(), GMIME_OBJECT(body.get()));
-    for (const auto& a : attachments) g_mime_multipart_add(mixed.get(), GMIME_OBJECT(attachmentPart(a).get()));
-    g_mime_message_set_mime_part(message.get(), GMIME_OBJECT(mixed.get()));
-    return written(message.get());
+    for (const auto& [name, value] : headers) appendHeader(out, name, encodeHeaderText(value));
+    appendHeader(out, "MIME-Version", "1.0");
+    if (attachments.empty()) {
+        appendBodyPart(out, body, html, true);
+        return out;
+    }
+    const std::string boundary = newBoundary();
+    appendHeader(out, "Content-Type", "multipart/mixed; boundary=\"" + boundary + "\"");
+    out.append("\r\nThis is a multi-part message in MIME format.\r\n--").append(boundary).append("\r\n");
+    appendBodyPart(out, body, html, false);
+    for (const auto& a : attachments) {
+        out.append("\r\n--").append(boundary).append("\r\n");
+        appendAttachmentPart(out, a);
+    }
+    out.append("\r\n--").append(boundary).append("--\r\n");
+    return out;
 }
 
 }  // namespace kx::mail

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <regex>
+
 #include "Platform/mail/MailAddress.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/mail/MimeMessage.h"
@@ -86,6 +90,185 @@ TEST(MimeMessageTest, Base64) {
         {std::string(114, 'x'), true, fullLine + "\r\n" + fullLine},
     };
     for (const auto& c : cases) EXPECT_EQ(base64Encode(c.data, c.wrap), c.expected) << c.data.size() << " bytes";
+}
+
+// The written message byte for byte, for every form a part can take (the bytes mail servers and readers
+// have received so far). The date, the message id and the boundary vary: their forms are checked, then
+// they are read as placeholders.
+TEST(MimeMessageTest, WrittenBytesTable) {
+    MimeMessage plain;
+    plain.from = {"Ordavia Admin", "admin@localhost"};
+    plain.to = {{"", "approver@buyer.example"}};
+    plain.subject = "Requisition 4711 waits";
+    plain.body = "Dear approver,\nplease approve.";
+    const std::string head =
+        "Date: <date>\r\n"
+        "Message-Id: <<id>@localhost>\r\n"
+        "From: \"Ordavia Admin\" <admin@localhost>\r\n";
+    const std::string plainHeaders = head +
+                                     "To: approver@buyer.example\r\n"
+                                     "Subject: Requisition 4711 waits\r\n"
+                                     "MIME-Version: 1.0\r\n";
+    const std::string textPart =
+        "Content-Type: text/plain; charset=utf-8\r\n"
+        "Content-Transfer-Encoding: 7bit\r\n"
+        "\r\n";
+    const std::string multipart =
+        "Content-Type: multipart/mixed; boundary=\"<boundary>\"\r\n"
+        "\r\n"
+        "This is a multi-part message in MIME format.\r\n"
+        "--<boundary>\r\n";
+
+    MimeMessage empty = plain;
+    empty.body = "";
+    MimeMessage lineEnds = plain;
+    lineEnds.body = "a\rb\r\n\r\nc\n";
+    MimeMessage html = plain;
+    html.html = true;
+    html.body = "<p>Grüße</p>\nline";
+    html.subject = "承認依頼：発注書 4711 をご確認ください 承認依頼";
+    html.sender = MailAddress{"", "po@buyer.example"};
+    html.cc = {{"Dele \"Q\" Gate", "d@x.example"}, {"Ünï", "u@x.example"}};
+    html.replyTo = {{"", "r@x.example"}};
+    html.importance = MimeMessage::ImportanceHigh;
+    html.headers = {{"X-Custom", "välue"}, {"x-plain", "v"}};
+    MimeMessage longLine = plain;
+    longLine.body = std::string(999, 'z');
+    longLine.importance = MimeMessage::ImportanceLow;
+    std::string zLines;  // 999 bytes: 17 lines of 57 bytes and 30 bytes
+    for (int line = 0; line < 17; ++line) {
+        for (int i = 0; i < 19; ++i) zLines += "enp6";
+        zLines += "\r\n";
+    }
+    for (int i = 0; i < 10; ++i) zLines += "enp6";
+    MimeMessage attached = plain;
+    attached.body = "abc";
+    attached.attachments = {{"po1.pdf", "%PDF-1.4 order one"}, {"注文.txt", "line one\nline two\n"}, {"empty.bin", ""}};
+    MimeMessage overALine = plain;
+    overALine.body = "abc\n";
+    overALine.attachments = {{"a.csv", std::string(60, 'x')}};
+
+    const struct {
+        const char* title;
+        const MimeMessage& message;
+        std::string expected;
+    } cases[] = {
+        {"text without a last line end", plain, plainHeaders + textPart + "Dear approver,\r\nplease approve.\r\n"},
+        {"empty body", empty, plainHeaders + textPart},
+        {"CR and LF line ends", lineEnds, plainHeaders + textPart + "a\r\nb\r\n\r\nc\r\n"},
+        {"HTML in base64, encoded words, folded lists", html,
+         head + "Sender: po@buyer.example\r\n"
+                "To: approver@buyer.example\r\n"
+                "Cc: \"Dele \\\"Q\\\" Gate\" <d@x.example>,\r\n"
+                " =?UTF-8?B?w5xuw68=?= <u@x.example>\r\n"
+                "Reply-To: r@x.example\r\n"
+                "Subject: =?UTF-8?B?5om/6KqN5L6d6aC877ya55m65rOo5pu4IDQ3MTEg44KS44GU?=\r\n"
+                " =?UTF-8?B?56K66KqN44GP44Gg44GV44GEIOaJv+iqjeS+nemgvA==?=\r\n"
+                "Importance: high\r\n"
+                "X-Priority: 1\r\n"
+                "X-Custom: =?UTF-8?B?dsOkbHVl?=\r\n"
+                "x-plain: v\r\n"
+                "MIME-Version: 1.0\r\n"
+                "Content-Type: text/html; charset=utf-8\r\n"
+                "Content-Transfer-Encoding: base64\r\n"
+                "\r\n"
+                "PHA+R3LDvMOfZTwvcD4NCmxpbmU=\r\n"},
+        {"a line longer than 998", longLine,
+         head +
+             "To: approver@buyer.example\r\n"
+             "Subject: Requisition 4711 waits\r\n"
+             "Importance: low\r\n"
+             "X-Priority: 5\r\n"
+             "MIME-Version: 1.0\r\n"
+             "Content-Type: text/plain; charset=utf-8\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "\r\n" +
+             zLines + "\r\n"},
+        {"attachments, one empty", attached,
+         plainHeaders + multipart + textPart +
+             "abc\r\n"
+             "--<boundary>\r\n"
+             "Content-Type: application/pdf\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "Content-Disposition: attachment; filename=\"po1.pdf\"\r\n"
+             "\r\n"
+             "JVBERi0xLjQgb3JkZXIgb25l\r\n"
+             "\r\n"
+             "--<boundary>\r\n"
+             "Content-Type: text/plain\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "Content-Disposition: attachment; filename*=utf-8''%E6%B3%A8%E6%96%87.txt\r\n"
+             "\r\n"
+             "bGluZSBvbmUKbGluZSB0d28K\r\n"
+             "\r\n"
+             "--<boundary>\r\n"
+             "Content-Type: application/octet-stream\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "Content-Disposition: attachment; filename=\"empty.bin\"\r\n"
+             "\r\n"
+             "\r\n"
+             "--<boundary>--\r\n"},
+        {"an attachment over a line, the text ending its line", overALine,
+         plainHeaders + multipart + textPart +
+             "abc\r\n"
+             "\r\n"
+             "--<boundary>\r\n"
+             "Content-Type: text/csv\r\n"
+             "Content-Transfer-Encoding: base64\r\n"
+             "Content-Disposition: attachment; filename=\"a.csv\"\r\n"
+             "\r\n"
+             "eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4eHh4\r\n"
+             "eHh4\r\n"
+             "\r\n"
+             "--<boundary>--\r\n"},
+    };
+    const std::regex date(
+        "^Date: (Mon|Tue|Wed|Thu|Fri|Sat|Sun), \\d\\d "
+        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) \\d{4} \\d\\d:\\d\\d:\\d\\d [+-]\\d{4}\r\n");
+    const std::regex id("Message-Id: <[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}@");
+    const std::regex boundary("=-[A-Za-z0-9+/]{20}");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        std::string text = c.message.render();
+        ASSERT_TRUE(std::regex_search(text, date)) << text.substr(0, text.find('\n'));
+        text = std::regex_replace(text, date, "Date: <date>\r\n");
+        text = std::regex_replace(text, id, "Message-Id: <<id>@", std::regex_constants::format_first_only);
+        std::smatch found;
+        if (std::regex_search(text, found, boundary)) {
+            const std::string first = found.str();
+            text = std::regex_replace(text, boundary, "<boundary>");
+            EXPECT_EQ(c.message.render().find(first), std::string::npos) << "a new boundary for each message";
+        }
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
+// The date is local time with the zone's offset, minutes too and west of Greenwich negative.
+TEST(MimeMessageTest, DateInTheLocalZone) {
+    const char* before = std::getenv("TZ");
+    const std::string saved = before ? before : "";
+    for (const auto& [zone, offset] :
+         {std::pair{"<-0330>3:30", "-0330"}, {"<+0545>-5:45", "+0545"}, {"UTC0", "+0000"}}) {
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+        MimeMessage m;
+        m.from = {"", "po@example.com"};
+        m.to = {{"", "s@example.com"}};
+        const std::time_t start = std::time(nullptr);
+        const std::string written = kx::test::mimeHeader(m.render(), "Date");
+        bool matched = false;
+        for (std::time_t t = start; t <= std::time(nullptr) && !matched; ++t) {
+            std::tm local{};
+            localtime_r(&t, &local);
+            char expected[64];
+            std::strftime(expected, sizeof expected, "%a, %d %b %Y %H:%M:%S ", &local);
+            matched = written == std::string(expected) + offset;
+        }
+        EXPECT_TRUE(matched) << zone << ": " << written;
+    }
+    if (before) ::setenv("TZ", saved.c_str(), 1);
+    else ::unsetenv("TZ");
+    ::tzset();
 }
 
 TEST(MimeMessageTest, NonAsciiHeadersBecomeEncodedWordsWithinLineLength) {
