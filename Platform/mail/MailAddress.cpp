@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <optional>
+#include <utility>
 
 #include "Platform/com/ComError.h"
 #include "Platform/mail/GMimeSupport.h"
@@ -48,6 +49,17 @@ bool isAddrSpec(std::string_view s) {
     const auto at = s.rfind('@');
     if (at == std::string_view::npos || s.size() > 254) return false;
     return isDotAtom(s.substr(0, at), false) && isDotAtom(s.substr(at + 1), true);
+}
+
+// An address alone, of letters, digits and ". - _ +", in dot-atom form: GMime reads it as itself with no
+// display name, so it needs no reading (most addresses callers give are such).
+bool isPlainAddress(std::string_view s) {
+    for (const char c : s) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                        c == '-' || c == '_' || c == '+' || c == '@';
+        if (!ok) return false;
+    }
+    return isAddrSpec(s);
 }
 
 // The one mailbox GMime reads in the text: its display name unquoted and with encoded words decoded.
@@ -101,7 +113,8 @@ void checkHeaderValue(std::string_view value, std::string_view field) {
 
 MailAddress parseAddress(std::string_view text, std::string_view field) {
     checkHeaderValue(text, field);
-    const std::string s = trim(text);
+    std::string s = trim(text);
+    if (isPlainAddress(s)) return MailAddress{"", std::move(s)};
     const auto mailbox = readMailbox(s);
     if (!mailbox || !isAddrSpec(mailbox->address) || !writtenAsIs(s, mailbox->address))
         refuse(field, "is not a valid mail address");

@@ -2,8 +2,10 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <regex>
 
+#include "Platform/com/ComError.h"
 #include "Platform/mail/MailAddress.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/mail/MimeMessage.h"
@@ -67,6 +69,38 @@ TEST(MailAddressTest, DisplayNamesAsGMimeReadsThem) {
         }
         EXPECT_EQ(parseAddress(c.text, "To"), (MailAddress{c.name, c.address})) << c.text;
     }
+}
+
+// An address alone of letters, digits and ". - _ +" is taken without GMime's reading: every such text,
+// up to five characters of "a0.-_+@" and the length limits, is taken or refused, and read, as GMime reads
+// it in angle brackets (where it always reads it).
+TEST(MailAddressTest, PlainAddressesReadAsGMimeReadsThem) {
+    const auto outcome = [](const std::string& text) -> std::optional<MailAddress> {
+        try {
+            return parseAddress(text, "To");
+        } catch (const kx::ComError&) {
+            return std::nullopt;
+        }
+    };
+    std::vector<std::string> texts{"A@B.C",     "Zz.Y-x_w+v@Mail-1.Example.COM", "a@localhost",
+                                   "a@1.2.3.4", "x@" + std::string(252, 'd'),    "x@" + std::string(253, 'd')};
+    std::vector<std::string> shorter{""};
+    for (int length = 1; length <= 5; ++length) {
+        std::vector<std::string> longer;
+        for (const auto& text : shorter)
+            for (const char c : std::string("a0.-_+@")) longer.push_back(text + c);
+        texts.insert(texts.end(), longer.begin(), longer.end());
+        shorter = std::move(longer);
+    }
+    int taken = 0;
+    for (const auto& text : texts) {
+        const auto plain = outcome(text);
+        ASSERT_EQ(plain, outcome("<" + text + ">")) << text;
+        if (!plain) continue;
+        EXPECT_EQ(*plain, (MailAddress{"", text}));
+        ++taken;
+    }
+    EXPECT_GT(taken, 900);  // the table holds both kinds (995 taken)
 }
 
 // Base64 as attachments carry it: RFC 4648's vectors, lines of 76 characters ended by CRLF when
