@@ -38,11 +38,14 @@ namespace {
 
 // The owner a question is asked against: the requisition's, or for one that does not exist the
 // session's own, as the document-access check asks (whether the user holds the code at all).
-ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    ChainOwner owner = chainOwner(session, reqId);
+ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner) {
     if (owner.borgId != 0) return owner;
     const utility::DocumentOwner own = utility::ownOf(session);
     return {0, own.userId, own.borgId};
+}
+
+ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    return askedOwner(session, chainOwner(session, reqId));
 }
 
 }  // namespace
@@ -61,9 +64,10 @@ bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t 
            lastOutput(session, "ApprovalReview_Reviewer_Exist", {Variant(reqId), user}) > 0;
 }
 
-bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    const utility::PrivilegeAhead ahead(session, {"ree"});
-    const ChainOwner owner = askedOwner(session, reqId);
+namespace {
+
+// The questions of mayChangeChain and mayReadChain, the owner asked against given.
+bool changesChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
     const Variant user(utility::required(session).UserID());
     if (owner.requisitionerId == vb::CLng(user) && covers(session, "ree", owner.requisitionerId, owner.borgId))
         return true;
@@ -71,17 +75,37 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
     return covers(session, "bac", owner.requisitionerId, owner.borgId);
 }
 
+bool readsChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
+    return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
+           covers(session, "bac", owner.requisitionerId, owner.borgId);
+}
+
+}  // namespace
+
+bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const utility::PrivilegeAhead ahead(session, {"ree"});
+    return changesChain(session, reqId, askedOwner(session, reqId));
+}
+
 bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    if (mayChangeChain(session, reqId)) return true;
-    const ChainOwner owner = askedOwner(session, reqId);
-    return covers(session, "ret", owner.requisitionerId, owner.borgId);
+    ChainOwner read;
+    return mayWriteChain(session, reqId, read);
+}
+
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ChainOwner& read) {
+    const utility::PrivilegeAhead ahead(session, {"ree"});
+    read = chainOwner(session, reqId);
+    const ChainOwner owner = askedOwner(session, read);
+    return changesChain(session, reqId, owner) || covers(session, "ret", owner.requisitionerId, owner.borgId);
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     const utility::PrivilegeAhead ahead(session, {"req"});
-    const ChainOwner owner = askedOwner(session, reqId);
-    return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
-           covers(session, "bac", owner.requisitionerId, owner.borgId);
+    return readsChain(session, reqId, askedOwner(session, reqId));
+}
+
+bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
+    return readsChain(session, reqId, askedOwner(session, owner));
 }
 
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
@@ -101,9 +125,12 @@ constexpr const char* kDecidesName = "AnyApproverDecides";
 
 }  // namespace
 
-DecisionReadsAhead::DecisionReadsAhead()
-    : setting("AppIni_Sel", {Variant(kDecidesApp), Variant(kDecidesSection), Variant(kDecidesName)}),
-      clock("UniversalTime", {}) {}
+DecisionReadsAhead::DecisionReadsAhead(bool ownerRead) {
+    if (ownerRead)
+        setting.emplace("AppIni_Sel",
+                        VariantList{Variant(kDecidesApp), Variant(kDecidesSection), Variant(kDecidesName)});
+    clock.emplace("UniversalTime", VariantList{});
+}
 
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     const auto setting = createThroughFactory<IAppIni>("KxUtility03.AppIni");
@@ -112,11 +139,13 @@ bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     return found && utility::Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
 }
 
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
-                   std::int32_t approverBorgId) {
+namespace {
+
+// mayDecideStep's questions after the requisitioner's read.
+bool decidesStep(const std::shared_ptr<IKxSession>& session, std::int32_t requisitionerId, std::int32_t approverId,
+                 std::int32_t approverBorgId) {
     auto& s = utility::required(session);
-    const DecisionReadsAhead ahead;
-    if (isRequisitioner(session, reqId, s.UserID())) return false;
+    if (requisitionerId == s.UserID()) return false;
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
     const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
     security->setConnectionString(s.ConnectionString());
@@ -125,6 +154,20 @@ bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqI
     bool held = false;
     security->HasPrivilege("bac", held);
     return held;
+}
+
+}  // namespace
+
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
+                   std::int32_t approverBorgId) {
+    const DecisionReadsAhead ahead;
+    return decidesStep(session, chainOwner(session, reqId).requisitionerId, approverId, approverBorgId);
+}
+
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
+                   std::int32_t approverBorgId) {
+    const DecisionReadsAhead ahead(false);
+    return decidesStep(session, owner.requisitionerId, approverId, approverBorgId);
 }
 
 }  // namespace kx::wf

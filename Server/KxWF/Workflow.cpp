@@ -757,10 +757,13 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
     refuseUndecidable(p_Session, kind, status);
-    // Whatever their scope, a requisitioner never decides a step of their own requisition.
-    const DecisionReadsAhead ahead;
-    if (chainOwner(p_Session, reqId).requisitionerId == session.UserID())
-        refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
+    // Whatever their scope, a requisitioner never decides a step of their own requisition. The library's
+    // own step holds the requisitioner its row was read with; a replacement class's is read.
+    const bool ownStep = dynamic_cast<Approval*>(&step) != nullptr;
+    const DecisionReadsAhead ahead(!ownStep);
+    const std::int32_t requisitioner =
+        ownStep ? Util::NullToLong(step.Property("RequisitionerID")) : chainOwner(p_Session, reqId).requisitionerId;
+    if (requisitioner == session.UserID()) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
     if (!wf::anyApproverDecides(p_Session)) {
         if (status != kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
         if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
@@ -794,7 +797,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     step.LetProperty("ApprovalStatusID", Variant(kind.status));
 
     std::shared_ptr<ado::Recordset> changed;
-    if (!step.UpdateAndSetNextStatus(p_Session, reqId, seqNum, kind.nextStatus, changed)) {
+    if (!decideReadStep(step, p_Session, reqId, seqNum, kind.nextStatus, changed)) {
         refuseLateDecision(p_Session, kind, step);
     }
     return changed;
