@@ -75,6 +75,7 @@ struct Workflow::Chain {
         std::shared_ptr<IApproval> record;
     };
     Settings settings;
+    std::int32_t requisitioner = 0;  // never an approver of the chain
     Date created;
     std::shared_ptr<IApprovals> approvals;
     std::shared_ptr<IApprovalItems> items;
@@ -108,22 +109,26 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         setSuccess(false);
         if (p_lReqID <= 0) raiseMessage(p_Session, kReqIdRequired, "ReqID is required!");
         if (!p_Session) raiseMessage(p_Session, kNoSession, "No Active Session!");
-        // Building writes the chain, a preview too: whoever changes it or may submit the requisition.
-        if (!mayWriteChain(p_Session, p_lReqID)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        // Building writes the chain, a preview too: whoever changes it or may submit the requisition. The
+        // requisition's owner read for it serves the call's later questions and the chain's requisitioner.
+        ChainOwner owner;
+        if (!mayWriteChain(p_Session, p_lReqID, owner)) {
+            raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        }
         // The chain's time and its templates, read after the settings, travel with them (ado::ReadAhead.h).
         const ado::ReadAhead clock("UniversalTime", {});
         const ado::ReadAhead templates("BorgApprovalTemplate_Lst_Parnt", {Variant(p_lReqID)});
         Settings settings;
         if (!GetAppIniData(p_Session, settings)) raiseOwnError();
-        const Chain chain = buildChain(p_Session, p_lReqID, settings);
-        const Rebuild rebuild = planRebuild(p_Session, p_lReqID, chain);
+        const Chain chain = buildChain(p_Session, p_lReqID, settings, owner.requisitionerId);
+        const Rebuild rebuild = planRebuild(p_Session, p_lReqID, chain, owner);
         count = static_cast<std::int16_t>(chain.steps.size());
         for (std::int16_t i = 0; i < rebuild.adHocCount; ++i) count = nextOf(count);
         if (!SaveApprovalProcess(p_Session, p_lReqID, chain, rebuild, p_bPreview)) raiseOwnError();
         reportRemovals(p_Session, rebuild, p_bPreview);
         if (p_bPreview) return true;
         if (!SetPending(p_Session, p_lReqID)) raiseOwnError();
-        if (!NotifyPendingApprovers(p_Session, p_lReqID)) raiseOwnError();
+        if (!NotifyPendingApprovers(p_Session, p_lReqID, owner)) raiseOwnError();
         return true;
     });
     p_iApprovalsCount = built ? count : 0;
@@ -131,9 +136,10 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
 }
 
 Workflow::Chain Workflow::buildChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                     const Settings& settings) {
+                                     const Settings& settings, std::int32_t requisitioner) {
     Chain chain;
     chain.settings = settings;
+    chain.requisitioner = requisitioner;
     const auto utils = create<IUtils>("KxUtility03.Utils");
     chain.created = utils->UniversalTime(session);
     if (!utils->Success()) utility::raiseFailureOf(*utils);
@@ -165,12 +171,10 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
     const auto approvers = rule->GetApproverListRs(session, reqId);
     if (!rule->Success()) utility::raiseFailureOf(*rule);
     if (!hasRows(approvers)) return;
-    std::int32_t requisitioner = 0;
-    if (!GetRequisitionerID(session, reqId, requisitioner)) raiseOwnError();
     bool templateHasStep = false;
     for (approvers->MoveFirst(); !approvers->Eof(); approvers->MoveNext()) {
         const std::int32_t approver = vb::CLng(column(*approvers, "ApproverID"));
-        if (approver == requisitioner) continue;
+        if (approver == chain.requisitioner) continue;
         const Chain::Step* held = nullptr;
         for (const auto& step : chain.steps) {
             if (step.type == type && step.approver == approver) {
@@ -234,7 +238,7 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
 // Read before anything is written, so that a refusal here (the requisition's edit lock, a missing
 // user) leaves the stored chain, its ad hoc approvers and the reviewers as they were.
 Workflow::Rebuild Workflow::planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                        const Chain& chain) {
+                                        const Chain& chain, const ChainOwner& owner) {
     Rebuild plan;
     const auto adHoc = GetAdHocApprovalsRs(session, reqId);
     if (!Success()) raiseOwnError();
@@ -248,7 +252,7 @@ Workflow::Rebuild Workflow::planRebuild(const std::shared_ptr<IKxSession>& sessi
         return name;
     };
     const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-    const auto reviewerRows = readReviewers(*review, session, reqId);
+    const auto reviewerRows = readReviewers(*review, session, reqId, owner);
     if (!review->Success() && review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
     std::set<std::int32_t> inChain;
     for (const auto& step : chain.steps) inChain.insert(step.approver);
@@ -321,18 +325,6 @@ bool Workflow::GetAppIniData(const std::shared_ptr<IKxSession>& session, Setting
             if (name == "renotifytimeout") settings.reNotifyTimeOut = vb::CLng(value);
             if (name == "escalationtimeout") settings.escalationTimeOut = vb::CLng(value);
         }
-        return true;
-    });
-}
-
-bool Workflow::GetRequisitionerID(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                  std::int32_t& requisitionerId) {
-    return run<Outcome::FailureOnly>("GetRequisitionerID", [&] {
-        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(utility::required(session).ConnectionString());
-        ParamArray args{{Variant(reqId), Variant(requisitionerId)}};
-        if (!data->SqlExecSpOut("Req_Sel_RequisitionerID", args)) utility::raiseFailureOf(*data);
-        requisitionerId = vb::CLng(args.items.back());
         return true;
     });
 }
@@ -459,7 +451,8 @@ bool Workflow::SetPending(const std::shared_ptr<IKxSession>& session, std::int32
     });
 }
 
-bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      const ChainOwner& owner) {
     return run<Outcome::Untouched>("NotifyPendingApprovers", [&] {
         bool anyStep = false;
         {
@@ -475,7 +468,7 @@ bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session
         }
         if (!anyStep) return true;
         const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-        const auto reviewers = readReviewers(*review, session, reqId);
+        const auto reviewers = readReviewers(*review, session, reqId, owner);
         if (!review->Success()) {
             if (review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
             return true;
