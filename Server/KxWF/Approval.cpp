@@ -210,16 +210,16 @@ void Approval::requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>
         refuse(session, kNotTheDeciderCode, kOwnRequisition);
 }
 
-// The requisition's owner is read once, by the first question, and the later ones ask against it.
-void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session) {
+// The requisition's owner is read once, by the first question (unless the caller read it earlier in
+// the same call), and the later ones ask against it.
+void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session, std::optional<ChainOwner> owner) {
     const std::int32_t reqId = vb::CLng(field("ReqID"));
-    ChainOwner owner;
     if (!mayWriteChain(session, reqId, owner)) refuse(session, kNotInTheChainCode, kNotInTheChain);
     const std::int32_t approver = vb::CLng(field("ApproverID"));
-    if (owner.requisitionerId == approver) refuse(session, kNotTheDeciderCode, kOwnRequisition);
+    if (owner->requisitionerId == approver) refuse(session, kNotTheDeciderCode, kOwnRequisition);
     const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
     if (status != kApproved && status != kRejected) return;
-    if (!mayDecideStep(session, owner, approver, vb::CLng(field("ApproverBorgID"))))
+    if (!mayDecideStep(session, *owner, approver, vb::CLng(field("ApproverBorgID"))))
         refuse(session, kNotTheDeciderCode, kNotTheDecider);
 }
 
@@ -336,10 +336,20 @@ ParamArray Approval::storedValues() {
 // Runs on the caller's transaction and always inserts; the caller commits or rolls back.
 bool Approval::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
                            const Variant&) {
+    return insertMulti(p_Session, p_mda, std::nullopt);
+}
+
+bool Approval::insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                                  const ChainOwner& owner) {
+    return insertMulti(session, data, owner);
+}
+
+bool Approval::insertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                           const std::optional<ChainOwner>& owner) {
     return run("IApproval_InsertMulti", [&] {
         returnCode_ = 0;
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-        requireNewStepAccess(p_Session);
+        requireNewStepAccess(p_Session, owner);
         auto& data = utility::required(p_mda);
         if (!data.SqlExecSp("Approval_Ins", storedValues())) utility::raiseFailureOf(data);
         setDirty(false);

@@ -88,15 +88,19 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
 }
 
 bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    ChainOwner read;
-    return mayWriteChain(session, reqId, read);
+    std::optional<ChainOwner> owner;
+    return mayWriteChain(session, reqId, owner);
 }
 
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ChainOwner& read) {
-    const utility::PrivilegeAhead ahead(session, {"ree"});
-    read = chainOwner(session, reqId);
-    const ChainOwner owner = askedOwner(session, read);
-    return changesChain(session, reqId, owner) || covers(session, "ret", owner.requisitionerId, owner.borgId);
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner) {
+    // Only an owner read carries the question ahead of it.
+    std::optional<utility::PrivilegeAhead> ahead;
+    if (!owner) {
+        ahead.emplace(session, utility::PrivilegeCodes{"ree"});
+        owner = chainOwner(session, reqId);
+    }
+    const ChainOwner asked = askedOwner(session, *owner);
+    return changesChain(session, reqId, asked) || covers(session, "ret", asked.requisitionerId, asked.borgId);
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {

@@ -50,8 +50,9 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
 // Writes a new step into the chain: who changes it, or who may submit the requisition ("ret" with its
 // scope), since submitting builds the chain.
 bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-// The same, giving the owner it read (chainOwner's answer) for the caller's next question.
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ChainOwner& read);
+// The same against `owner`, the requisition's as read earlier in the same call; when it holds none
+// the owner is read (chainOwner's answer) into it, for the caller's next questions.
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner);
 
 // Reads the chain, its steps and reviews: a reader of the requisition ("req" with its scope), one of
 // its approvers or reviewers, or a holder of "bac" over its organization.

@@ -15,6 +15,7 @@
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/ApprovalReview.h"
+#include "Server/KxWF/Approvals.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -111,10 +112,9 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         if (!p_Session) raiseMessage(p_Session, kNoSession, "No Active Session!");
         // Building writes the chain, a preview too: whoever changes it or may submit the requisition. The
         // requisition's owner read for it serves the call's later questions and the chain's requisitioner.
-        ChainOwner owner;
-        if (!mayWriteChain(p_Session, p_lReqID, owner)) {
-            raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
-        }
+        std::optional<ChainOwner> read;
+        if (!mayWriteChain(p_Session, p_lReqID, read)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        const ChainOwner& owner = *read;
         // The chain's time and its templates, read after the settings, travel with them (ado::ReadAhead.h).
         const ado::ReadAhead clock("UniversalTime", {});
         const ado::ReadAhead templates("BorgApprovalTemplate_Lst_Parnt", {Variant(p_lReqID)});
@@ -124,7 +124,7 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         const Rebuild rebuild = planRebuild(p_Session, p_lReqID, chain, owner);
         count = static_cast<std::int16_t>(chain.steps.size());
         for (std::int16_t i = 0; i < rebuild.adHocCount; ++i) count = nextOf(count);
-        if (!SaveApprovalProcess(p_Session, p_lReqID, chain, rebuild, p_bPreview)) raiseOwnError();
+        if (!SaveApprovalProcess(p_Session, p_lReqID, chain, rebuild, owner, p_bPreview)) raiseOwnError();
         reportRemovals(p_Session, rebuild, p_bPreview);
         if (p_bPreview) return true;
         if (!SetPending(p_Session, p_lReqID)) raiseOwnError();
@@ -394,7 +394,7 @@ std::shared_ptr<ado::Recordset> Workflow::GetAdHocApprovalsRs(const std::shared_
 }
 
 bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
-                                   const Rebuild& rebuild, bool preview) {
+                                   const Rebuild& rebuild, const ChainOwner& owner, bool preview) {
     std::shared_ptr<IMDataAccess> data;
     const auto check = [&](bool done, const IKxFrame& component) {
         if (!done) utility::raiseFailureOf(component);
@@ -421,7 +421,7 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
                 if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             }
             check(chain.approvals->DeleteWithinTrans(data, reqId), *chain.approvals);
-            check(chain.approvals->InsertWithinTrans(session, data), *chain.approvals);
+            check(insertStepsOwnedBy(*chain.approvals, session, data, owner), *chain.approvals);
             check(chain.items->InsertWithinTrans(session, data), *chain.items);
             for (const auto& row : rebuild.kept) {
                 ParamArray args{{Variant(reqId), Variant(row.borg), Variant(utility::required(session).UserID()),

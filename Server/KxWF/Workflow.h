@@ -112,11 +112,12 @@ private:
     // Sorts the old chain's ad hoc approvers and the reviewers into those kept and those dropped.
     Rebuild planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
                         const ChainOwner& owner);
-    // One transaction: the new steps and items replace the old ones, the kept ad hoc approvers are
-    // added again and, outside a preview, the dropped reviewers are removed. A preview leaves a chain
+    // One transaction: the new steps and items replace the old ones (the steps' access questions asked
+    // against the owner the build read), the kept ad hoc approvers are added again and, outside a
+    // preview, the dropped reviewers are removed. A preview leaves a chain
     // that has been set going as it is.
     bool SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
-                             const Rebuild& rebuild, bool preview);
+                             const Rebuild& rebuild, const ChainOwner& owner, bool preview);
     // Fails with the gathered removal messages, if any.
     void reportRemovals(const std::shared_ptr<IKxSession>& session, const Rebuild& rebuild, bool preview);
 
