@@ -87,11 +87,6 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
     return changesChain(session, reqId, askedOwner(session, reqId));
 }
 
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    std::optional<ChainOwner> owner;
-    return mayWriteChain(session, reqId, owner);
-}
-
 bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner) {
     // Only an owner read carries the question ahead of it.
     std::optional<utility::PrivilegeAhead> ahead;
@@ -143,13 +138,11 @@ bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     return found && utility::Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
 }
 
-namespace {
-
-// mayDecideStep's questions after the requisitioner's read.
-bool decidesStep(const std::shared_ptr<IKxSession>& session, std::int32_t requisitionerId, std::int32_t approverId,
-                 std::int32_t approverBorgId) {
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
+                   std::int32_t approverBorgId) {
     auto& s = utility::required(session);
-    if (requisitionerId == s.UserID()) return false;
+    if (owner.requisitionerId == s.UserID()) return false;
+    const DecisionReadsAhead ahead(false);
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
     const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
     security->setConnectionString(s.ConnectionString());
@@ -158,20 +151,6 @@ bool decidesStep(const std::shared_ptr<IKxSession>& session, std::int32_t requis
     bool held = false;
     security->HasPrivilege("bac", held);
     return held;
-}
-
-}  // namespace
-
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
-                   std::int32_t approverBorgId) {
-    const DecisionReadsAhead ahead;
-    return decidesStep(session, chainOwner(session, reqId).requisitionerId, approverId, approverBorgId);
-}
-
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
-                   std::int32_t approverBorgId) {
-    const DecisionReadsAhead ahead(false);
-    return decidesStep(session, owner.requisitionerId, approverId, approverBorgId);
 }
 
 }  // namespace kx::wf

@@ -49,8 +49,7 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
 
 // Writes a new step into the chain: who changes it, or who may submit the requisition ("ret" with its
 // scope), since submitting builds the chain.
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-// The same against `owner`, the requisition's as read earlier in the same call; when it holds none
+// It asks against `owner`, the requisition's as read earlier in the same call; when that holds none
 // the owner is read (chainOwner's answer) into it, for the caller's next questions.
 bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner);
 
@@ -75,10 +74,9 @@ struct DecisionReadsAhead {
     std::optional<ado::ReadAhead> clock;
 };
 
-// What deciding a step of the requisition asks, the step's approver given: never its requisitioner;
-// then the setting's older rule where it is on, mayDecideFor otherwise.
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
-                   std::int32_t approverBorgId);
+// What deciding a step of the requisition asks, the step's approver and the requisition's owner given
+// (as read earlier in the call; a step's row carries it): never its requisitioner; then the setting's
+// older rule where it is on, mayDecideFor otherwise.
 bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
                    std::int32_t approverBorgId);
 
