@@ -187,13 +187,22 @@ void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std
 
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ado::Recordset& row,
                                  bool writes) {
-    const std::int32_t approver = Util::NullToLong(row.Collect(Variant("ApproverID")));
-    const std::int32_t approverBorg = Util::NullToLong(row.Collect(Variant("ApproverBorgID")));
-    if (mayDecideStep(session, reqId, approver, approverBorg)) return;
-    if (!writes && mayReadChain(session, reqId)) return;
+    requireStepAccess(session, partiesOf(reqId, row), writes);
+}
+
+void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, const StepParties& step, bool writes) {
+    if (mayDecideStep(session, step.owner, step.approverId, step.approverBorgId)) return;
+    if (!writes && mayReadChain(session, step.reqId, step.owner)) return;
     if (writes) refuse(session, kNotTheDeciderCode, kNotTheDecider);
     refuse(session, kNotTheDeciderCode,
            {12159, "User does not have Requisition privilege to read this approval step."});
+}
+
+// The row carries its requisition's requisitioner and organization: the questions ask against them.
+Approval::StepParties Approval::partiesOf(std::int32_t reqId, ado::Recordset& row) {
+    const auto value = [&](const char* name) { return Util::NullToLong(row.Collect(Variant(name))); };
+    return {reqId, value("SeqNum"), value("ApproverID"), value("ApproverBorgID"),
+            ChainOwner{0, value("RequisitionerID"), value("ReqBorgID")}};
 }
 
 void Approval::requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session) {
@@ -201,13 +210,16 @@ void Approval::requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>
         refuse(session, kNotTheDeciderCode, kOwnRequisition);
 }
 
-void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session) {
+// The requisition's owner is read once, by the first question (unless the caller read it earlier in
+// the same call), and the later ones ask against it.
+void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session, std::optional<ChainOwner> owner) {
     const std::int32_t reqId = vb::CLng(field("ReqID"));
-    if (!mayWriteChain(session, reqId)) refuse(session, kNotInTheChainCode, kNotInTheChain);
-    requireApproverNotRequisitioner(session);
+    if (!mayWriteChain(session, reqId, owner)) refuse(session, kNotInTheChainCode, kNotInTheChain);
+    const std::int32_t approver = vb::CLng(field("ApproverID"));
+    if (owner->requisitionerId == approver) refuse(session, kNotTheDeciderCode, kOwnRequisition);
     const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
     if (status != kApproved && status != kRejected) return;
-    if (!mayDecideStep(session, reqId, vb::CLng(field("ApproverID")), vb::CLng(field("ApproverBorgID"))))
+    if (!mayDecideStep(session, *owner, approver, vb::CLng(field("ApproverBorgID"))))
         refuse(session, kNotTheDeciderCode, kNotTheDecider);
 }
 
@@ -242,8 +254,13 @@ bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& se
 void Approval::readCheckedStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
     noRows_ = false;
     returnCode_ = 0;
+    read_.reset();
     const auto row = readStep(session, reqId, seqNum);
-    if (row) requireStepAccess(session, reqId, *row, false);
+    if (row) {
+        const StepParties parties = partiesOf(reqId, *row);
+        requireStepAccess(session, parties, false);
+        read_ = parties;
+    }
     loadStep(session, row);
 }
 
@@ -319,10 +336,20 @@ ParamArray Approval::storedValues() {
 // Runs on the caller's transaction and always inserts; the caller commits or rolls back.
 bool Approval::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
                            const Variant&) {
+    return insertMulti(p_Session, p_mda, std::nullopt);
+}
+
+bool Approval::insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                                  const ChainOwner& owner) {
+    return insertMulti(session, data, owner);
+}
+
+bool Approval::insertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
+                           const std::optional<ChainOwner>& owner) {
     return run("IApproval_InsertMulti", [&] {
         returnCode_ = 0;
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-        requireNewStepAccess(p_Session);
+        requireNewStepAccess(p_Session, owner);
         auto& data = utility::required(p_mda);
         if (!data.SqlExecSp("Approval_Ins", storedValues())) utility::raiseFailureOf(data);
         setDirty(false);
@@ -364,6 +391,25 @@ bool Approval::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
 bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                       std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
                                       std::shared_ptr<ado::Recordset>& p_Rs, const Variant&) {
+    return updateAndSetNextStatus(p_Session, plngReqID, plngSeqNum, plngNextApprovalStatusID, p_Rs, std::nullopt);
+}
+
+bool Approval::UpdateReadStepAndSetNextStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                              std::int32_t seqNum, std::int32_t nextStatus,
+                                              std::shared_ptr<ado::Recordset>& changed) {
+    return updateAndSetNextStatus(session, reqId, seqNum, nextStatus, changed, read_);
+}
+
+bool decideReadStep(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                    std::int32_t seqNum, std::int32_t nextStatus, std::shared_ptr<ado::Recordset>& changed) {
+    if (auto* own = dynamic_cast<Approval*>(&step))
+        return own->UpdateReadStepAndSetNextStatus(session, reqId, seqNum, nextStatus, changed);
+    return step.UpdateAndSetNextStatus(session, reqId, seqNum, nextStatus, changed);
+}
+
+bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
+                                      std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
+                                      std::shared_ptr<ado::Recordset>& p_Rs, const std::optional<StepParties>& read) {
     std::shared_ptr<IMDataAccess> data;
     const bool result = run<Outcome::FailureOnly>(
         "UpdateAndSetNextStatus",
@@ -380,7 +426,12 @@ bool Approval::UpdateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
             if (plngNextApprovalStatusID < 1) raiseMessage(p_Session, 12009, "ApprovalStatusID is required!");
             const Variant reqId = field("ReqID");
             const Variant seqNum = field("SeqNum");
-            requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
+            if (read && read->reqId == vb::CLng(reqId) && read->seqNum == vb::CLng(seqNum)) {
+                checked_.reset();
+                requireStepAccess(p_Session, *read, true);
+            } else {
+                requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
+            }
             data->BeginTrans();
             const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
             if (!data->SqlExecSp("Approval_Upd_Action", {{reqId, seqNum, Variant(status), field("ApproveEndDate"),

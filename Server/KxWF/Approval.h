@@ -2,6 +2,8 @@
 // settings and dates, with the names and requisition details a load adds; stored inside the engine's
 // transaction, and decided and moved on in one transaction of its own.
 #pragma once
+#include <optional>
+
 #include "Server/KxUtility/RecordFrame.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxWF03.h"
@@ -52,8 +54,26 @@ public:
     // GetData without the step's lines: the same access question, row and errors, for the engine's
     // own reads that use no lines (the workflow mail, a decision).
     bool GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    // UpdateAndSetNextStatus for the engine, which read the step through this record (GetStepData) in
+    // the same call: the write's access question is asked again, of what that read found, without
+    // reading the row a second time. Any other step than the one read is read as always.
+    // InsertMulti for the engine's build, which read the requisition's owner for its own access question
+    // earlier in the same call: the step's questions ask against it instead of reading it again.
+    bool insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                            const ChainOwner& owner);
+    bool UpdateReadStepAndSetNextStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                        std::int32_t seqNum, std::int32_t nextStatus,
+                                        std::shared_ptr<ado::Recordset>& changed);
 
 private:
+    // What a step's access question asks about, as a read of its row found it.
+    struct StepParties {
+        std::int32_t reqId;
+        std::int32_t seqNum;
+        std::int32_t approverId;
+        std::int32_t approverBorgId;
+        ChainOwner owner;  // the row's requisitioner and requisition organization
+    };
     struct Required {
         std::int32_t value;
         std::int16_t message;
@@ -69,6 +89,8 @@ private:
                            bool writes);
     void requireStepAccess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, ado::Recordset& step,
                            bool writes);
+    void requireStepAccess(const std::shared_ptr<IKxSession>& session, const StepParties& step, bool writes);
+    static StepParties partiesOf(std::int32_t reqId, ado::Recordset& row);
     // The step's row ("Approval_Sel"); nullptr when there is none.
     std::shared_ptr<ado::Recordset> readStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                              std::int32_t seqNum);
@@ -79,18 +101,25 @@ private:
     void requireApproverNotRequisitioner(const std::shared_ptr<IKxSession>& session);
     // A new step is written by whoever may write the chain (ChainAccess); one stored already decided
     // only by whoever may decide it.
-    void requireNewStepAccess(const std::shared_ptr<IKxSession>& session);
+    void requireNewStepAccess(const std::shared_ptr<IKxSession>& session, std::optional<ChainOwner> owner);
+    bool insertMulti(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                     const std::optional<ChainOwner>& owner);
     // Marks the requisition approved when the chain is complete, on the decision's transaction.
     static bool markApproved(IMDataAccess& data, const Variant& reqId);
     // The 22 values "Approval_Ins" and "Approval_Upd" take, as the properties read.
     ParamArray storedValues();
     // One procedure on a connection of its own after the checks, each value at least 1, for whoever
     // may decide the step the first two values name.
+    // UpdateAndSetNextStatus, its access question asked of `read` when that is the step decided.
+    bool updateAndSetNextStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                                std::int32_t nextStatus, std::shared_ptr<ado::Recordset>& changed,
+                                const std::optional<StepParties>& read);
     bool runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                 const std::vector<Required>& checks);
 
     std::shared_ptr<IApprovalItems> items_;
     std::shared_ptr<ado::Recordset> checked_;  // the step row the last write's access question read
+    std::optional<StepParties> read_;          // the step as the last GetData or GetStepData read it
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;
 };
@@ -98,5 +127,9 @@ private:
 // The library's own step read without its lines (GetStepData); a replacement class with GetData.
 bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                           std::int32_t seqNum);
+// The decision of a step read so in the same call: the library's own UpdateReadStepAndSetNextStatus; a
+// replacement class with UpdateAndSetNextStatus.
+bool decideReadStep(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                    std::int32_t seqNum, std::int32_t nextStatus, std::shared_ptr<ado::Recordset>& changed);
 
 }  // namespace kx::wf

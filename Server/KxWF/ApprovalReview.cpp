@@ -77,18 +77,19 @@ std::shared_ptr<ado::Recordset> ApprovalReview::GetListRs(const std::shared_ptr<
 }
 
 std::shared_ptr<ado::Recordset> ApprovalReview::reviewersOf(const std::shared_ptr<IKxSession>& session,
-                                                            std::int32_t reqId) {
-    return reviewerList(session, reqId, 0, false);
+                                                            std::int32_t reqId,
+                                                            const std::optional<ChainOwner>& owner) {
+    return reviewerList(session, reqId, 0, false, owner);
 }
 
 std::shared_ptr<ado::Recordset> ApprovalReview::reviewerList(const std::shared_ptr<IKxSession>& session,
-                                                             std::int32_t reqId, std::int32_t reviewerId,
-                                                             bool composed) {
+                                                             std::int32_t reqId, std::int32_t reviewerId, bool composed,
+                                                             const std::optional<ChainOwner>& owner) {
     auto rows = run<Outcome::FailureOnly>("GetListRs", [&] {
         noRows_ = false;
         returnCode_ = 0;
         // Reviewers' comments and addresses are the requisition's readers', approvers' and reviewers'.
-        requireChainAccess(session, mayReadChain(session, reqId));
+        requireChainAccess(session, owner ? mayReadChain(session, reqId, *owner) : mayReadChain(session, reqId));
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         return list(session, *data, "ApprovalReview_Lst", {{Variant(reqId), Variant(reviewerId)}}, kNoReviewers,
                     composed);
@@ -103,8 +104,8 @@ std::shared_ptr<ado::Recordset> ApprovalReview::reviewerList(const std::shared_p
 }
 
 std::shared_ptr<ado::Recordset> readReviewers(IApprovalReview& review, const std::shared_ptr<IKxSession>& session,
-                                              std::int32_t reqId) {
-    if (auto* own = dynamic_cast<ApprovalReview*>(&review)) return own->reviewersOf(session, reqId);
+                                              std::int32_t reqId, const std::optional<ChainOwner>& owner) {
+    if (auto* own = dynamic_cast<ApprovalReview*>(&review)) return own->reviewersOf(session, reqId, owner);
     return review.GetListRs(session, reqId, 0);
 }
 

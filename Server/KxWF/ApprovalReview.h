@@ -1,7 +1,10 @@
 // A requisition's reviewers: users who follow it beside its approval chain and comment on it, and
 // the signed-in user's review in-box. Every operation is one procedure call.
 #pragma once
+#include <optional>
+
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxWF03.h"
 
 namespace kx::wf {
@@ -28,7 +31,9 @@ public:
     // GetListRs for the engine's own callers, which read Success, ReturnCode and the rows but never the
     // error's text: the same access question, rows, number and ReturnCode, and no rows recorded with
     // the message's own text rather than one composed in the session's language. Not a dispatch member.
-    std::shared_ptr<ado::Recordset> reviewersOf(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    // Given the requisition's owner as read earlier in the same call, the question asks against it.
+    std::shared_ptr<ado::Recordset> reviewersOf(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                                const std::optional<ChainOwner>& owner = std::nullopt);
 
 private:
     // Refuses (12023, ReturnCode 15) unless the caller's part in the requisition allows the member.
@@ -42,7 +47,8 @@ private:
                                          const std::string& procedure, const ParamArray& values,
                                          std::int16_t noRowsMessage, bool composed = true);
     std::shared_ptr<ado::Recordset> reviewerList(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                                 std::int32_t reviewerId, bool composed);
+                                                 std::int32_t reviewerId, bool composed,
+                                                 const std::optional<ChainOwner>& owner = std::nullopt);
 
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;
@@ -51,6 +57,7 @@ private:
 // A requisition's reviewers for the engine: the library's own class through reviewersOf, a replacement
 // class through GetListRs.
 std::shared_ptr<ado::Recordset> readReviewers(IApprovalReview& review, const std::shared_ptr<IKxSession>& session,
-                                              std::int32_t reqId);
+                                              std::int32_t reqId,
+                                              const std::optional<ChainOwner>& owner = std::nullopt);
 
 }  // namespace kx::wf

@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxWF/Approval.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::wf {
@@ -28,10 +29,13 @@ Variant Approvals::Add(const std::shared_ptr<IApproval>& pclsApproval, const std
 
 // A failing step is passed on as it reported itself: its check's message, or the transaction
 // object's error that it passed on.
-void Approvals::insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data) {
+void Approvals::insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                              const std::optional<ChainOwner>& owner) {
     for (std::int32_t i = 1; i <= Count(); ++i) {
         const auto step = Item(Variant(i));
-        if (!step->InsertMulti(session, data)) utility::raiseFailureOf(*step);
+        auto* own = owner ? dynamic_cast<Approval*>(step.get()) : nullptr;
+        const bool inserted = own ? own->insertMultiOwnedBy(session, data, *owner) : step->InsertMulti(session, data);
+        if (!inserted) utility::raiseFailureOf(*step);
     }
 }
 
@@ -46,6 +50,20 @@ bool Approvals::InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
         insertMembers(p_Session, p_mda);
         return true;
     });
+}
+
+bool Approvals::insertOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                              const ChainOwner& owner) {
+    return run<Outcome::Untouched>("InsertWithinTrans", [&] {
+        insertMembers(session, data, owner);
+        return true;
+    });
+}
+
+bool insertStepsOwnedBy(IApprovals& steps, const std::shared_ptr<IKxSession>& session,
+                        const std::shared_ptr<IMDataAccess>& data, const ChainOwner& owner) {
+    if (auto* own = dynamic_cast<Approvals*>(&steps)) return own->insertOwnedBy(session, data, owner);
+    return steps.InsertWithinTrans(session, data);
 }
 
 // Every step of the requisition.

@@ -2,6 +2,9 @@
 // over the approval tables: a requisition's steps and their count, the approvers' in-boxes and the
 // notifier's due lists.
 #pragma once
+#include <optional>
+
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
 namespace kx::wf {
@@ -38,16 +41,27 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // InsertWithinTrans for the engine's build, which read the requisition's owner earlier in the same
+    // call: the library's own steps ask their questions against it (Approval::insertMultiOwnedBy).
+    bool insertOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                       const ChainOwner& owner);
+
 private:
     struct InboxMessages {
         std::int16_t noPrivilege, ownDocumentsOnly, empty;
     };
-    void insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data);
+    void insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                       const std::optional<ChainOwner>& owner = std::nullopt);
     std::shared_ptr<ado::Recordset> inbox(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                           const std::string& sortBy, const InboxMessages& messages);
     std::shared_ptr<ado::Recordset> dueList(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                             std::int32_t emptyCode, std::int16_t emptyMessage,
                                             const std::string& emptyText);
 };
+
+// The engine's insert of a chain's steps: the library's own collection through insertOwnedBy, a
+// replacement class through InsertWithinTrans.
+bool insertStepsOwnedBy(IApprovals& steps, const std::shared_ptr<IKxSession>& session,
+                        const std::shared_ptr<IMDataAccess>& data, const ChainOwner& owner);
 
 }  // namespace kx::wf

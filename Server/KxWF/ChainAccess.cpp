@@ -38,11 +38,14 @@ namespace {
 
 // The owner a question is asked against: the requisition's, or for one that does not exist the
 // session's own, as the document-access check asks (whether the user holds the code at all).
-ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    ChainOwner owner = chainOwner(session, reqId);
+ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner) {
     if (owner.borgId != 0) return owner;
     const utility::DocumentOwner own = utility::ownOf(session);
     return {0, own.userId, own.borgId};
+}
+
+ChainOwner askedOwner(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    return askedOwner(session, chainOwner(session, reqId));
 }
 
 }  // namespace
@@ -61,9 +64,10 @@ bool approvesOrReviews(const std::shared_ptr<IKxSession>& session, std::int32_t 
            lastOutput(session, "ApprovalReview_Reviewer_Exist", {Variant(reqId), user}) > 0;
 }
 
-bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    const utility::PrivilegeAhead ahead(session, {"ree"});
-    const ChainOwner owner = askedOwner(session, reqId);
+namespace {
+
+// The questions of mayChangeChain and mayReadChain, the owner asked against given.
+bool changesChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
     const Variant user(utility::required(session).UserID());
     if (owner.requisitionerId == vb::CLng(user) && covers(session, "ree", owner.requisitionerId, owner.borgId))
         return true;
@@ -71,17 +75,36 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
     return covers(session, "bac", owner.requisitionerId, owner.borgId);
 }
 
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    if (mayChangeChain(session, reqId)) return true;
-    const ChainOwner owner = askedOwner(session, reqId);
-    return covers(session, "ret", owner.requisitionerId, owner.borgId);
+bool readsChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
+    return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
+           covers(session, "bac", owner.requisitionerId, owner.borgId);
+}
+
+}  // namespace
+
+bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const utility::PrivilegeAhead ahead(session, {"ree"});
+    return changesChain(session, reqId, askedOwner(session, reqId));
+}
+
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner) {
+    // Only an owner read carries the question ahead of it.
+    std::optional<utility::PrivilegeAhead> ahead;
+    if (!owner) {
+        ahead.emplace(session, utility::PrivilegeCodes{"ree"});
+        owner = chainOwner(session, reqId);
+    }
+    const ChainOwner asked = askedOwner(session, *owner);
+    return changesChain(session, reqId, asked) || covers(session, "ret", asked.requisitionerId, asked.borgId);
 }
 
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     const utility::PrivilegeAhead ahead(session, {"req"});
-    const ChainOwner owner = askedOwner(session, reqId);
-    return covers(session, "req", owner.requisitionerId, owner.borgId) || approvesOrReviews(session, reqId) ||
-           covers(session, "bac", owner.requisitionerId, owner.borgId);
+    return readsChain(session, reqId, askedOwner(session, reqId));
+}
+
+bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner) {
+    return readsChain(session, reqId, askedOwner(session, owner));
 }
 
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
@@ -101,9 +124,12 @@ constexpr const char* kDecidesName = "AnyApproverDecides";
 
 }  // namespace
 
-DecisionReadsAhead::DecisionReadsAhead()
-    : setting("AppIni_Sel", {Variant(kDecidesApp), Variant(kDecidesSection), Variant(kDecidesName)}),
-      clock("UniversalTime", {}) {}
+DecisionReadsAhead::DecisionReadsAhead(bool ownerRead) {
+    if (ownerRead)
+        setting.emplace("AppIni_Sel",
+                        VariantList{Variant(kDecidesApp), Variant(kDecidesSection), Variant(kDecidesName)});
+    clock.emplace("UniversalTime", VariantList{});
+}
 
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     const auto setting = createThroughFactory<IAppIni>("KxUtility03.AppIni");
@@ -112,11 +138,11 @@ bool anyApproverDecides(const std::shared_ptr<IKxSession>& session) {
     return found && utility::Util::NullToLong(Variant(vb::Trim(setting->Value()))) != 0;
 }
 
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
                    std::int32_t approverBorgId) {
     auto& s = utility::required(session);
-    const DecisionReadsAhead ahead;
-    if (isRequisitioner(session, reqId, s.UserID())) return false;
+    if (owner.requisitionerId == s.UserID()) return false;
+    const DecisionReadsAhead ahead(false);
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
     const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
     security->setConnectionString(s.ConnectionString());

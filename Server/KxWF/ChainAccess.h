@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "Platform/ado/ReadAhead.h"
 #include "Server/References/KxUtility03.h"
@@ -24,6 +25,8 @@ inline constexpr WorkflowMessage kOwnRequisition{
 inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the approval chain of this Requisition."};
 
 // The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
+// A question given one asks against it as read earlier in the same call (a step's row carries the
+// requisitioner and organization, not the status) instead of reading it again.
 struct ChainOwner {
     std::int32_t status = 0;
     std::int32_t requisitionerId = 0;
@@ -46,11 +49,14 @@ bool mayChangeChain(const std::shared_ptr<IKxSession>& session, std::int32_t req
 
 // Writes a new step into the chain: who changes it, or who may submit the requisition ("ret" with its
 // scope), since submitting builds the chain.
-bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+// It asks against `owner`, the requisition's as read earlier in the same call; when that holds none
+// the owner is read (chainOwner's answer) into it, for the caller's next questions.
+bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::optional<ChainOwner>& owner);
 
 // Reads the chain, its steps and reviews: a reader of the requisition ("req" with its scope), one of
 // its approvers or reviewers, or a holder of "bac" over its organization.
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner);
 
 // Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
 // covers the approver's organization.
@@ -60,15 +66,18 @@ bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t appro
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);
 // Its read named ahead of the requisition's owner read made before it, then the clock's read that a
 // delegation's or a decision's time takes after it: each still asked at every call (ado::ReadAhead).
+// Without an owner read (the owner known from a row read earlier in the call) only the clock is named,
+// and the setting's read carries it.
 struct DecisionReadsAhead {
-    DecisionReadsAhead();
-    ado::ReadAhead setting;
-    ado::ReadAhead clock;
+    explicit DecisionReadsAhead(bool ownerRead = true);
+    std::optional<ado::ReadAhead> setting;
+    std::optional<ado::ReadAhead> clock;
 };
 
-// What deciding a step of the requisition asks, the step's approver given: never its requisitioner;
-// then the setting's older rule where it is on, mayDecideFor otherwise.
-bool mayDecideStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t approverId,
+// What deciding a step of the requisition asks, the step's approver and the requisition's owner given
+// (as read earlier in the call; a step's row carries it): never its requisitioner; then the setting's
+// older rule where it is on, mayDecideFor otherwise.
+bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner& owner, std::int32_t approverId,
                    std::int32_t approverBorgId);
 
 }  // namespace kx::wf

@@ -15,6 +15,7 @@
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/ApprovalReview.h"
+#include "Server/KxWF/Approvals.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -75,6 +76,7 @@ struct Workflow::Chain {
         std::shared_ptr<IApproval> record;
     };
     Settings settings;
+    std::int32_t requisitioner = 0;  // never an approver of the chain
     Date created;
     std::shared_ptr<IApprovals> approvals;
     std::shared_ptr<IApprovalItems> items;
@@ -108,22 +110,25 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
         setSuccess(false);
         if (p_lReqID <= 0) raiseMessage(p_Session, kReqIdRequired, "ReqID is required!");
         if (!p_Session) raiseMessage(p_Session, kNoSession, "No Active Session!");
-        // Building writes the chain, a preview too: whoever changes it or may submit the requisition.
-        if (!mayWriteChain(p_Session, p_lReqID)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        // Building writes the chain, a preview too: whoever changes it or may submit the requisition. The
+        // requisition's owner read for it serves the call's later questions and the chain's requisitioner.
+        std::optional<ChainOwner> read;
+        if (!mayWriteChain(p_Session, p_lReqID, read)) raiseMessage(p_Session, kNotInTheChain.id, kNotInTheChain.text);
+        const ChainOwner& owner = *read;
         // The chain's time and its templates, read after the settings, travel with them (ado::ReadAhead.h).
         const ado::ReadAhead clock("UniversalTime", {});
         const ado::ReadAhead templates("BorgApprovalTemplate_Lst_Parnt", {Variant(p_lReqID)});
         Settings settings;
         if (!GetAppIniData(p_Session, settings)) raiseOwnError();
-        const Chain chain = buildChain(p_Session, p_lReqID, settings);
-        const Rebuild rebuild = planRebuild(p_Session, p_lReqID, chain);
+        const Chain chain = buildChain(p_Session, p_lReqID, settings, owner.requisitionerId);
+        const Rebuild rebuild = planRebuild(p_Session, p_lReqID, chain, owner);
         count = static_cast<std::int16_t>(chain.steps.size());
         for (std::int16_t i = 0; i < rebuild.adHocCount; ++i) count = nextOf(count);
-        if (!SaveApprovalProcess(p_Session, p_lReqID, chain, rebuild, p_bPreview)) raiseOwnError();
+        if (!SaveApprovalProcess(p_Session, p_lReqID, chain, rebuild, owner, p_bPreview)) raiseOwnError();
         reportRemovals(p_Session, rebuild, p_bPreview);
         if (p_bPreview) return true;
         if (!SetPending(p_Session, p_lReqID)) raiseOwnError();
-        if (!NotifyPendingApprovers(p_Session, p_lReqID)) raiseOwnError();
+        if (!NotifyPendingApprovers(p_Session, p_lReqID, owner)) raiseOwnError();
         return true;
     });
     p_iApprovalsCount = built ? count : 0;
@@ -131,9 +136,10 @@ bool Workflow::BuildApprovalProcess(const std::shared_ptr<IKxSession>& p_Session
 }
 
 Workflow::Chain Workflow::buildChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                     const Settings& settings) {
+                                     const Settings& settings, std::int32_t requisitioner) {
     Chain chain;
     chain.settings = settings;
+    chain.requisitioner = requisitioner;
     const auto utils = create<IUtils>("KxUtility03.Utils");
     chain.created = utils->UniversalTime(session);
     if (!utils->Success()) utility::raiseFailureOf(*utils);
@@ -165,12 +171,10 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
     const auto approvers = rule->GetApproverListRs(session, reqId);
     if (!rule->Success()) utility::raiseFailureOf(*rule);
     if (!hasRows(approvers)) return;
-    std::int32_t requisitioner = 0;
-    if (!GetRequisitionerID(session, reqId, requisitioner)) raiseOwnError();
     bool templateHasStep = false;
     for (approvers->MoveFirst(); !approvers->Eof(); approvers->MoveNext()) {
         const std::int32_t approver = vb::CLng(column(*approvers, "ApproverID"));
-        if (approver == requisitioner) continue;
+        if (approver == chain.requisitioner) continue;
         const Chain::Step* held = nullptr;
         for (const auto& step : chain.steps) {
             if (step.type == type && step.approver == approver) {
@@ -234,7 +238,7 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
 // Read before anything is written, so that a refusal here (the requisition's edit lock, a missing
 // user) leaves the stored chain, its ad hoc approvers and the reviewers as they were.
 Workflow::Rebuild Workflow::planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                        const Chain& chain) {
+                                        const Chain& chain, const ChainOwner& owner) {
     Rebuild plan;
     const auto adHoc = GetAdHocApprovalsRs(session, reqId);
     if (!Success()) raiseOwnError();
@@ -248,7 +252,7 @@ Workflow::Rebuild Workflow::planRebuild(const std::shared_ptr<IKxSession>& sessi
         return name;
     };
     const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-    const auto reviewerRows = readReviewers(*review, session, reqId);
+    const auto reviewerRows = readReviewers(*review, session, reqId, owner);
     if (!review->Success() && review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
     std::set<std::int32_t> inChain;
     for (const auto& step : chain.steps) inChain.insert(step.approver);
@@ -325,18 +329,6 @@ bool Workflow::GetAppIniData(const std::shared_ptr<IKxSession>& session, Setting
     });
 }
 
-bool Workflow::GetRequisitionerID(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                  std::int32_t& requisitionerId) {
-    return run<Outcome::FailureOnly>("GetRequisitionerID", [&] {
-        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(utility::required(session).ConnectionString());
-        ParamArray args{{Variant(reqId), Variant(requisitionerId)}};
-        if (!data->SqlExecSpOut("Req_Sel_RequisitionerID", args)) utility::raiseFailureOf(*data);
-        requisitionerId = vb::CLng(args.items.back());
-        return true;
-    });
-}
-
 std::string Workflow::GetUserName(const std::shared_ptr<IKxSession>& session, std::int32_t userId) {
     return run<Outcome::FailureOnly>("GetUserName", [&] {
         setSuccess(false);
@@ -402,7 +394,7 @@ std::shared_ptr<ado::Recordset> Workflow::GetAdHocApprovalsRs(const std::shared_
 }
 
 bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
-                                   const Rebuild& rebuild, bool preview) {
+                                   const Rebuild& rebuild, const ChainOwner& owner, bool preview) {
     std::shared_ptr<IMDataAccess> data;
     const auto check = [&](bool done, const IKxFrame& component) {
         if (!done) utility::raiseFailureOf(component);
@@ -429,7 +421,7 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
                 if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             }
             check(chain.approvals->DeleteWithinTrans(data, reqId), *chain.approvals);
-            check(chain.approvals->InsertWithinTrans(session, data), *chain.approvals);
+            check(insertStepsOwnedBy(*chain.approvals, session, data, owner), *chain.approvals);
             check(chain.items->InsertWithinTrans(session, data), *chain.items);
             for (const auto& row : rebuild.kept) {
                 ParamArray args{{Variant(reqId), Variant(row.borg), Variant(utility::required(session).UserID()),
@@ -459,7 +451,8 @@ bool Workflow::SetPending(const std::shared_ptr<IKxSession>& session, std::int32
     });
 }
 
-bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      const ChainOwner& owner) {
     return run<Outcome::Untouched>("NotifyPendingApprovers", [&] {
         bool anyStep = false;
         {
@@ -475,7 +468,7 @@ bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session
         }
         if (!anyStep) return true;
         const auto review = create<IApprovalReview>("KxWF03.ApprovalReview");
-        const auto reviewers = readReviewers(*review, session, reqId);
+        const auto reviewers = readReviewers(*review, session, reqId, owner);
         if (!review->Success()) {
             if (review->ReturnCode() != kNoReviewers) utility::raiseFailureOf(*review);
             return true;
@@ -757,10 +750,13 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
     refuseUndecidable(p_Session, kind, status);
-    // Whatever their scope, a requisitioner never decides a step of their own requisition.
-    const DecisionReadsAhead ahead;
-    if (chainOwner(p_Session, reqId).requisitionerId == session.UserID())
-        refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
+    // Whatever their scope, a requisitioner never decides a step of their own requisition. The library's
+    // own step holds the requisitioner its row was read with; a replacement class's is read.
+    const bool ownStep = dynamic_cast<Approval*>(&step) != nullptr;
+    const DecisionReadsAhead ahead(!ownStep);
+    const std::int32_t requisitioner =
+        ownStep ? Util::NullToLong(step.Property("RequisitionerID")) : chainOwner(p_Session, reqId).requisitionerId;
+    if (requisitioner == session.UserID()) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
     if (!wf::anyApproverDecides(p_Session)) {
         if (status != kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
         if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
@@ -794,7 +790,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     step.LetProperty("ApprovalStatusID", Variant(kind.status));
 
     std::shared_ptr<ado::Recordset> changed;
-    if (!step.UpdateAndSetNextStatus(p_Session, reqId, seqNum, kind.nextStatus, changed)) {
+    if (!decideReadStep(step, p_Session, reqId, seqNum, kind.nextStatus, changed)) {
         refuseLateDecision(p_Session, kind, step);
     }
     return changed;

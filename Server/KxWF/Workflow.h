@@ -85,15 +85,14 @@ private:
     // "Workflow::<name>") and reports it through its result; the caller raises the engine's error again
     // with raiseOwnError.
     bool GetAppIniData(const std::shared_ptr<IKxSession>& session, Settings& settings);
-    bool GetRequisitionerID(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                            std::int32_t& requisitionerId);
     std::string GetUserName(const std::shared_ptr<IKxSession>& session, std::int32_t userId);
     std::vector<std::int32_t> GetParentBorgs(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     bool ValidateApproverReviewer(std::int32_t borgId, const std::vector<std::int32_t>& borgs);
     bool LogToReqLog(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const std::string& comment);
     std::shared_ptr<ado::Recordset> GetAdHocApprovalsRs(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     bool SetPending(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-    bool NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    bool NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                const ChainOwner& owner);
 
     // One workflow mail through the notifier; its failure is raised.
     void notify(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
@@ -106,16 +105,19 @@ private:
     // linked in memory) and replacing the stored one.
     struct Chain;
     struct Rebuild;
-    Chain buildChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Settings& settings);
+    Chain buildChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Settings& settings,
+                     std::int32_t requisitioner);
     void addTemplateSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                           IBorgApprovalTemplate& approvalTemplate, Chain& chain);
     // Sorts the old chain's ad hoc approvers and the reviewers into those kept and those dropped.
-    Rebuild planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain);
-    // One transaction: the new steps and items replace the old ones, the kept ad hoc approvers are
-    // added again and, outside a preview, the dropped reviewers are removed. A preview leaves a chain
+    Rebuild planRebuild(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
+                        const ChainOwner& owner);
+    // One transaction: the new steps and items replace the old ones (the steps' access questions asked
+    // against the owner the build read), the kept ad hoc approvers are added again and, outside a
+    // preview, the dropped reviewers are removed. A preview leaves a chain
     // that has been set going as it is.
     bool SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const Chain& chain,
-                             const Rebuild& rebuild, bool preview);
+                             const Rebuild& rebuild, const ChainOwner& owner, bool preview);
     // Fails with the gathered removal messages, if any.
     void reportRemovals(const std::shared_ptr<IKxSession>& session, const Rebuild& rebuild, bool preview);
 
