@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -79,9 +80,14 @@ std::shared_ptr<const ProcedureInfo> ProcedureCatalog::find(std::string_view nam
 
 std::vector<std::shared_ptr<const ProcedureInfo>> ProcedureCatalog::list() {
     loadProductProcedures();
+    std::vector<std::pair<std::string_view, std::shared_ptr<const ProcedureInfo>>> byName;
     std::lock_guard lock(mutex_);
+    byName.reserve(procedures_.size());
+    for (const auto& [key, info] : procedures_) byName.emplace_back(key, info);
+    std::sort(byName.begin(), byName.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::shared_ptr<const ProcedureInfo>> all;
-    for (const auto& [key, info] : procedures_) all.push_back(info);
+    all.reserve(byName.size());
+    for (auto& [key, info] : byName) all.push_back(std::move(info));
     return all;
 }
 

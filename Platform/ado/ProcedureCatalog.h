@@ -4,15 +4,16 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/ReadAhead.h"
+#include "Platform/ado/StatementTextHash.h"
 #include "Platform/com/Variant.h"
 
 namespace kx::ado {
@@ -83,7 +84,9 @@ private:
     ProcedureCatalog() = default;
 
     std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<const ProcedureInfo>, std::less<>> procedures_;  // key: upper-cased name
+    // Key: the upper-cased name; hashed, since every call looks its procedure up among some hundreds.
+    std::unordered_map<std::string, std::shared_ptr<const ProcedureInfo>, StatementTextHash, std::equal_to<>>
+        procedures_;
     bool productLoaded_ = false;
 };
 

@@ -2,6 +2,7 @@
 // arrived, each with its status. A record's index is its bookmark and never changes; deleted records
 // stay in place, marked, so that clones keep their positions.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +25,8 @@ class RowStore {
 public:
     RowStore() = default;
     explicit RowStore(RowSet rows);
+    RowStore(const RowStore&) = delete;
+    RowStore& operator=(const RowStore&) = delete;
 
     const std::vector<FieldInfo>& fields() const { return fields_; }
     // A field's description to change in place; its name stays as it is (the look-up by name keeps it).
@@ -53,8 +56,17 @@ private:
         bool deleted = false;
     };
 
+    int searchedIndex(std::string_view name) const;
+    bool namesDistinct() const;
+    void namesChanged();
+
     std::vector<FieldInfo> fields_;
     std::vector<std::uint64_t> keys_;  // by field: the key of its name, for the look-up by name
+    // The field after the one found last: callers mostly ask for a record's fields in their order.
+    mutable std::atomic<std::uint32_t> next_{0};
+    // Whether every name has a key of its own (so an ASCII name found at the hint is its first field):
+    // 1 yes, 0 no, -1 not yet worked out.
+    mutable std::atomic<std::int8_t> distinct_{-1};
     RowList rows_;
     std::vector<State> states_;  // by bookmark
     std::uint64_t version_ = 0;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Platform/ado/StatementTextHash.h"
+
 namespace kx::ado {
 
 template <class T>
@@ -31,15 +33,10 @@ public:
     }
 
 private:
-    // Looked up by view, so that finding a kept text copies nothing.
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-    };
-
     const std::size_t kept_;
     std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<const T>, TextHash, std::equal_to<>> texts_;
+    // Looked up by view, so that finding a kept text copies nothing.
+    std::unordered_map<std::string, std::shared_ptr<const T>, StatementTextHash, std::equal_to<>> texts_;
 };
 
 }  // namespace kx::ado

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -175,7 +176,9 @@ Variant callBound(C& obj, Fn fn, VariantList& slots, ParamArray& restArgs, std::
 template <class C, class Fn, class R, class... A>
 DispatchTable::Thunk makeThunk(Fn fn, VariantList defaults) {
     return [fn, defaults = std::move(defaults)](Object& self, VariantList& args) -> Variant {
-        C& obj = dynamic_cast<C&>(self);
+        C* const found = castObject<C>(&self);
+        if (!found) throw std::bad_cast();
+        C& obj = *found;
         constexpr std::size_t total = sizeof...(A);
         constexpr bool rest = lastIsParamArray<A...>();
         constexpr std::size_t fixed = rest ? total - 1 : total;

@@ -15,6 +15,7 @@
 
 #include "Platform/ado/ConnectionString.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/StatementTextHash.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -86,7 +87,7 @@ private:
 
     sqlite3* db_ = nullptr;
     std::list<Prepared> prepared_;                             // most recently taken last
-    std::unordered_map<std::string_view, Kept> preparedByText_;  // views of Prepared::sql
+    std::unordered_map<std::string_view, Kept, StatementTextHash> preparedByText_;  // views of Prepared::sql
     std::int32_t timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};
 };

@@ -904,6 +904,24 @@ TEST_P(AdoEngine, RepeatedStatementsAreTheirTextWithTheirValueTypes) {
         }
 }
 
+// Kept statements are found by a hash that reads only some of a long text's bytes: long texts that
+// differ in one character anywhere each run as themselves, again and again.
+TEST_P(AdoEngine, LongTextsThatDifferInOneCharacterAreEachTheirOwn) {
+    SqlSession& session = conn->session();
+    const std::string literal(240, 'a');
+    std::vector<std::string> answers;
+    for (std::size_t at = 0; at < literal.size(); at += 7) {
+        std::string answer = literal;
+        answer[at] = 'b';
+        answers.push_back(std::move(answer));
+    }
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& answer : answers) {
+            const std::string sql = "SELECT '" + answer + "' AS v, ? AS w";
+            EXPECT_EQ(vb::CStr(session.scalar(sql, {Variant(round)})), answer) << "round " << round;
+        }
+}
+
 // On PostgreSQL a statement's fields stay its own result's when a later run of its text has another shape.
 TEST_P(AdoEngine, FieldsOfAResultOutliveTheTextsNextShape) {
     if (engine() != test::Engine::PostgreSQL) return;

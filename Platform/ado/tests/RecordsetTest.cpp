@@ -386,5 +386,42 @@ TEST(Recordset, FieldsAreFoundByNameWhateverTheCaseTheFirstOfTheName) {
     EXPECT_EQ(raisedError([&] { rs->fieldIndexByName("Nam"); }), adErrItemNotFound);
 }
 
+// Names are mostly asked in their fields' order, and the field after the last one found is tried
+// first: asked in any order, again, after a miss, in another case, with names that share a key (the
+// same length, start and end) and after the fields change, each name still finds its first field.
+TEST(Recordset, FieldsAreFoundByNameInAnyOrder) {
+    struct Ask {
+        const char* name;
+        int index;
+    };
+    struct Case {
+        std::vector<const char*> fields;
+        std::vector<Ask> asks;
+        std::vector<Ask> afterChange;  // the first field removed, the second's name added at the end
+    };
+    const Case cases[] = {
+        {{"ReqID", "LineNo", "Description", "Quantity", "UnitPrice"},
+         {{"ReqID", 0}, {"LineNo", 1}, {"Description", 2}, {"Quantity", 3}, {"UnitPrice", 4}, {"ReqID", 0},
+          {"unitprice", 4}, {"Quantity", 3}, {"quantity", 3}, {"Lineno", 1}, {"Descriptions", -1}, {"QUANTITY", 3},
+          {"Nothing", -1}, {"UnitPrice", 4}, {"ReqID", 0}},
+         {{"ReqID", -1}, {"LineNo", 0}, {"Description", 1}, {"Quantity", 2}, {"UnitPrice", 3}, {"LINENO", 0}}},
+        {{"CustomerXNumberID", "CustomerYNumberID", "Code@", "Code`", "name", "NAME", "Name"},
+         {{"CustomerXNumberID", 0}, {"CustomerYNumberID", 1}, {"CustomerZNumberID", -1}, {"Code@", 2},
+          {"Code`", 3}, {"name", 4}, {"NAME", 4}, {"Name", 4}, {"customerynumberid", 1}, {"code`", 3}},
+         {{"CustomerYNumberID", 0}, {"Code@", 1}, {"Code`", 2}, {"Name", 3}, {"NAME", 3}, {"CustomerXNumberID", -1}}},
+    };
+    for (const Case& c : cases) {
+        RowSet result;
+        for (const char* name : c.fields) result.fields.push_back({name, adVarWChar});
+        result.rows = RowList(result.fields.size());
+        RowStore store(std::move(result));
+        for (const Ask& ask : c.asks) EXPECT_EQ(store.fieldIndex(ask.name), ask.index) << c.fields[0] << ": " << ask.name;
+        store.removeField(0);
+        store.addField({c.fields[1], adInteger});
+        for (const Ask& ask : c.afterChange)
+            EXPECT_EQ(store.fieldIndex(ask.name), ask.index) << c.fields[0] << ": " << ask.name << " after the change";
+    }
+}
+
 }  // namespace
 }  // namespace kx::ado

@@ -142,5 +142,72 @@ TEST(ClassRegistry, InterfaceQueryFailsWith13) {
     }
 }
 
+// A cast is answered from the thread's earlier casts of objects of the same class: classes that hold
+// the interfaces in other orders and depths, asked in turns, each get their own subobject every time;
+// an object asked during its base's construction gets the base's; a class without the interface stays
+// 13 after others with it were cast.
+namespace castcases {
+struct IFirst : virtual Object {
+    int first = 1;
+};
+struct ISecond : virtual Object {
+    int second = 2;
+};
+struct IThird : virtual Object {
+    int third = 3;
+};
+struct Both : IFirst, ISecond {};
+struct Reversed : ISecond, IFirst {
+    long padding[3] = {};
+};
+struct Deeper : Reversed, IThird {};
+// Asks for its own interfaces while it is being made, as the base of Whole.
+struct Early : virtual IFirst, virtual ISecond {
+    Early() {
+        firstSeen = castObject<IFirst>(static_cast<Object*>(this)) == static_cast<IFirst*>(this);
+        secondSeen = castObject<ISecond>(static_cast<Object*>(this)) == static_cast<ISecond*>(this);
+    }
+    bool firstSeen = false;
+    bool secondSeen = false;
+};
+struct Whole : IThird, Early {
+    int own = 4;
+};
+}  // namespace castcases
+
+TEST(ClassRegistry, InterfaceCastsFindEachClassItsOwnSubobject) {
+    using namespace castcases;
+    const auto both = std::make_shared<Both>();
+    const auto reversed = std::make_shared<Reversed>();
+    const auto deeper = std::make_shared<Deeper>();
+    const auto plain = std::make_shared<Early>();
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(queryInterface<IFirst>(both).get(), static_cast<IFirst*>(both.get()));
+        EXPECT_EQ(queryInterface<ISecond>(both).get(), static_cast<ISecond*>(both.get()));
+        EXPECT_EQ(queryInterface<IFirst>(reversed).get(), static_cast<IFirst*>(reversed.get()));
+        EXPECT_EQ(queryInterface<ISecond>(reversed).get(), static_cast<ISecond*>(reversed.get()));
+        EXPECT_EQ(queryInterface<IFirst>(deeper).get(), static_cast<IFirst*>(deeper.get()));
+        EXPECT_EQ(queryInterface<IThird>(deeper).get(), static_cast<IThird*>(deeper.get()));
+        EXPECT_EQ(queryInterface<ISecond>(plain).get(), static_cast<ISecond*>(plain.get()));
+        EXPECT_EQ(queryInterface<IFirst>(deeper)->first, 1);
+        EXPECT_EQ(queryInterface<ISecond>(reversed)->second, 2);
+        try {
+            queryInterface<IThird>(both);
+            ADD_FAILURE() << "Both has no IThird";
+        } catch (const ComError& e) {
+            EXPECT_EQ(e.number(), 13);
+        }
+        const auto whole = std::make_shared<Whole>();
+        EXPECT_TRUE(whole->firstSeen) << round;
+        EXPECT_TRUE(whole->secondSeen) << round;
+        EXPECT_EQ(queryInterface<IFirst>(whole).get(), static_cast<IFirst*>(whole.get()));
+        EXPECT_EQ(queryInterface<IThird>(whole).get(), static_cast<IThird*>(whole.get()));
+        EXPECT_EQ(castObject<Early>(static_cast<Object*>(whole.get())), static_cast<Early*>(whole.get()));
+        const auto alone = std::make_shared<Early>();
+        EXPECT_TRUE(alone->firstSeen && alone->secondSeen) << round;
+    }
+    EXPECT_EQ(castObject<IFirst>(nullptr), nullptr);
+}
+
 }  // namespace
 }  // namespace kx
