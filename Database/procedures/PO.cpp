@@ -331,8 +331,8 @@ void poCpy(ado::ProcedureCall& call) {
 
 // Refuses a requisition that cannot become orders: none, a template, cancelled, without lines, with a
 // line of no supplier, or one that already has orders. Called under the requisition's key lock by the
-// conversion, so two conversions of one requisition cannot both pass.
-void requireConvertible(ado::ProcedureCall& call) {
+// conversion, so two conversions of one requisition cannot both pass. Answers the status it read.
+std::int32_t requireConvertible(ado::ProcedureCall& call) {
     // One statement: the status, the line count and whether a line lacks a supplier or orders exist.
     const ado::ResultSet read = call.session().query(
         "SELECT r.ReqStatusID, (SELECT COUNT(*) FROM ReqItem i WHERE i.ReqID = r.ReqID), "
@@ -350,6 +350,7 @@ void requireConvertible(ado::ProcedureCall& call) {
     if (vb::CLng(row[1]) == 0) call.raise("The requisition has no lines");
     if (vb::CLng(row[2]) != 0) call.raise("A line of the requisition has no supplier");
     if (vb::CLng(row[3]) != 0) call.raise("The requisition has already become purchase orders");
+    return code;
 }
 
 // "PO_Ins_ReqToPO_IsValid": @ReqID, @UserID, @BorgID. Raises when the requisition cannot become orders.
@@ -361,44 +362,47 @@ struct Totals {
     Variant tax{Currency{}};
 };
 
-// What a requisition carries goes with it into each of its orders: its own attachment records onto the
+// What a requisition carries goes with it into each of its orders: its own attachment records onto every
 // order, and its lines' attachment records, smart-form values and cost split onto the order lines made
 // from them (a line's number on the order is its own, so they are matched through the line's origin).
-// The order's chart fields are half as wide as the requisition's and keep what fits.
-void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& reqId) {
-    call.executeUnwaited(
+// The order's chart fields are half as wide as the requisition's and keep what fits. One statement each
+// for all the requisition's orders (the only orders naming it: the conversion refused any before), rows
+// made in the order's and then the source row's order, as one statement per order made them.
+void carryOver(ado::ProcedureCall& call, const Variant& reqId) {
+    static const std::string fromLines =
+        " FROM PO o JOIN POItem p ON p.POID = o.POID JOIN {} x ON x.ReqID = p.ReqID AND x.LineNum = p.ReqLineNum "
+        "WHERE o.ReqID = ? ";
+    const auto from = [](const char* table) { return vb::Replace(fromLines, "{}", table); };
+    static const std::string attachments =
         "INSERT INTO POAttachment (POID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
-        "SELECT ?, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier FROM ReqAttachment WHERE ReqID = ? "
-        "ORDER BY ReqAttachmentID",
-        {poId, reqId});
-    const std::string fromLines =
-        " FROM POItem p JOIN {} x ON x.ReqID = p.ReqID AND x.LineNum = p.ReqLineNum WHERE p.POID = ? ";
-    const auto from = [&](const char* table) { return vb::Replace(fromLines, "{}", table); };
-    call.executeUnwaited(
+        "SELECT o.POID, a.AttachmentName, a.AttachmentNameUnique, a.Purpose, a.SendtoSupplier FROM PO o "
+        "JOIN ReqAttachment a ON a.ReqID = o.ReqID WHERE o.ReqID = ? ORDER BY o.POID, a.ReqAttachmentID";
+    static const std::string lineAttachments =
         "INSERT INTO POItemAttachment (POID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
         "SELECT p.POID, p.LineNum, x.AttachmentName, x.AttachmentNameUnique, x.Purpose, x.SendtoSupplier" +
-            from("ReqItemAttachment") + "ORDER BY x.ReqItemAttachmentID",
-        {poId});
-    call.executeUnwaited(
+        from("ReqItemAttachment") + "ORDER BY p.POID, x.ReqItemAttachmentID";
+    static const std::string formValues =
         "INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) "
         "SELECT p.POID, p.LineNum, x.SmartFormID, x.Name, x.Value" +
-            from("SmartFormReqItem") + "ORDER BY x.SmartFormReqItemID",
-        {poId});
-    std::string columns, values;
-    for (const char* column : {"DistribNum", "CostCenterID", "DistribType", "DistribQty", "DistribAmt", "DistribPct",
-                               "Location", "Account", "Product", "Project", "StatCode", "GLBusUnit", "AssetID",
-                               "ActivityID", "Affiliate", "Comments", "AccountAssignments"}) {
-        columns += std::string(", ") + column;
-        values += std::string(", x.") + column;
-    }
-    for (int i = 1; i <= 5; ++i) {
-        const std::string chart = "CustChartField" + std::to_string(i);
-        columns += ", " + chart;
-        values += ", SUBSTR(x." + chart + ", 1, 50)";
-    }
-    call.executeUnwaited("INSERT INTO POCostDistrib (POID, LineNum" + columns + ") SELECT p.POID, p.LineNum" + values +
-                     from("ReqCostDistrib"),
-                 {poId});
+        from("SmartFormReqItem") + "ORDER BY p.POID, x.SmartFormReqItemID";
+    static const std::string costSplit = [&] {
+        std::string columns, values;
+        for (const char* column : {"DistribNum", "CostCenterID", "DistribType", "DistribQty", "DistribAmt",
+                                   "DistribPct", "Location", "Account", "Product", "Project", "StatCode", "GLBusUnit",
+                                   "AssetID", "ActivityID", "Affiliate", "Comments", "AccountAssignments"}) {
+            columns += std::string(", ") + column;
+            values += std::string(", x.") + column;
+        }
+        for (int i = 1; i <= 5; ++i) {
+            const std::string chart = "CustChartField" + std::to_string(i);
+            columns += ", " + chart;
+            values += ", SUBSTR(x." + chart + ", 1, 50)";
+        }
+        return "INSERT INTO POCostDistrib (POID, LineNum" + columns + ") SELECT p.POID, p.LineNum" + values +
+               from("ReqCostDistrib") + "ORDER BY p.POID";
+    }();
+    for (const std::string* sql : {&attachments, &lineAttachments, &formValues, &costSplit})
+        call.executeUnwaited(*sql, {reqId});
 }
 
 // "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier of the
@@ -409,17 +413,17 @@ void carryOver(ado::ProcedureCall& call, const Variant& poId, const Variant& req
 // transaction when no approval stands between; never one being made or awaiting approval.
 void reqToPo(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
-    requireConvertible(call);
-    const std::int32_t status =
-        vb::CLng(call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)}));
+    const std::int32_t status = requireConvertible(call);
     if (status != 5 && status != 7)
         call.raise("The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
+    // The requisition's organization, name and requisitioner, and the submitter's name.
     const ado::ResultSet req = call.session().query(
-        "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location FROM Req r "
+        "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location, "
+        "(SELECT s.Name FROM SysUser s WHERE s.SysUserID = ?) FROM Req r "
         "LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID WHERE r.ReqID = ?",
-        {call.arg(0)});
+        {call.arg(1), call.arg(0)});
     const auto& head = req.rowSet->rows[0];
-    const Variant submitter = call.session().scalar("SELECT Name FROM SysUser WHERE SysUserID = ?", {call.arg(1)});
+    const Variant& submitter = head[8];
     const ado::ResultSet lines = call.session().query(
         "SELECT SupplierID, OrderQty, UnitPrice, SalesTaxAmt FROM ReqItem WHERE ReqID = ? ORDER BY LineNum",
         {call.arg(0)});
@@ -434,7 +438,7 @@ void reqToPo(ado::ProcedureCall& call) {
     const Variant now(call.now());
     for (const auto& [supplier, totals] : bySupplier) {
         const Variant due(vb::CCur(vb::Add(totals.subTotal, totals.tax)));
-        const Variant poId = call.session().scalar(
+        call.executeUnwaited(
             "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, POStatusDate, ReceiveStatusID, PurchaserID, "
             "PurchaserContactName, PurchaserTelephone, PurchaserFax, PurchaserEmail, PurchaserContactLocation, "
             "SubmitterID, SubmitterName, CreateDate, OrderedOnDate, SupplierID, "
@@ -446,7 +450,7 @@ void reqToPo(ado::ProcedureCall& call) {
             "i.CurrencyCode, i.PaymentMethodID, i.BillToID, i.BillToContactName, i.BillToTelephone, i.BillToFax, "
             "i.BillToEmail, i.BillToContactLocation, i.ShipToID, i.ShipToContactName, i.ShipToTelephone, i.ShipToFax, "
             "i.ShipToEmail, i.ShipToContactLocation, ? FROM ReqItem i WHERE i.ReqID = ? AND i.SupplierID = ? "
-            "ORDER BY i.LineNum LIMIT 1 RETURNING POID",
+            "ORDER BY i.LineNum LIMIT 1",
             {head[0],
              call.arg(0),
              Variant(win::Guid::create()),
@@ -471,16 +475,20 @@ void reqToPo(ado::ProcedureCall& call) {
              Variant(win::Guid::create()),
              call.arg(0),
              Variant(supplier)});
-        // The number is the order's id, which the identity never gives twice.
-        call.executeUnwaited("UPDATE PO SET PONum = ? WHERE POID = ?", {Variant("PO" + vb::CStr(poId)), poId});
-        call.executeUnwaited("INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
-                         std::string(kCopiedColumns) +
-                         ") SELECT ?, ROW_NUMBER() OVER (ORDER BY LineNum), 1, ?, 0, ReqID, "
-                         "LineNum, " +
-                         kCopiedColumns + " FROM ReqItem WHERE ReqID = ? AND SupplierID = ?",
-                     {poId, now, call.arg(0), Variant(supplier)});
-        carryOver(call, poId, call.arg(0));
     }
+    // The orders are the only ones naming the requisition (the conversion refused any before), so each
+    // of the following is one statement for all of them. An order's number is its id, which the identity
+    // never gives twice.
+    call.executeUnwaited("UPDATE PO SET PONum = 'PO' || CAST(POID AS VARCHAR(20)) WHERE ReqID = ?", {call.arg(0)});
+    // A line goes to its supplier's order, numbered from 1 there in the requisition's order.
+    static const std::string orderLines =
+        "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
+        std::string(kCopiedColumns) +
+        ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
+        "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), 1, ?, 0, ReqID, LineNum, " +
+        kCopiedColumns + " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
+    call.executeUnwaited(orderLines, {now, call.arg(0)});
+    carryOver(call, call.arg(0));
     call.executeUnwaited("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
     call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
     call.setOutput(3, Variant(static_cast<std::int32_t>(bySupplier.size())));

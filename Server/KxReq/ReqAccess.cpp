@@ -286,6 +286,14 @@ bool ReqAccess::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::sha
         false, [&] { p_ReqHeader.reset(); });
 }
 
+std::shared_ptr<ado::Recordset> ReqAccess::GetHeaderRs(const std::shared_ptr<IKxSession>& p_Session,
+                                                       std::int32_t p_ReqID, bool p_LockReq) {
+    return run("GetHeaderRs", [&] {
+        auto& session = utility::required(p_Session);
+        return rows(session, "ReqView_Sel", {headerValues(session, p_ReqID, p_LockReq)});
+    });
+}
+
 VariantList ReqAccess::headerValues(IKxSession& session, std::int32_t reqId, bool lock) {
     return {Variant(reqId), Variant(session.UserID()), Variant(lock ? session.SessionGUID() : std::string())};
 }

@@ -35,6 +35,10 @@ public:
     // speaks of this session. No row: 11207.
     bool GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::shared_ptr<ado::Recordset>& p_ReqHeader,
                    std::int32_t p_ReqID, bool p_LockReq);
+    // GetHeader's row for a caller that reads the requisition's owner from it: an empty recordset when
+    // there is no such requisition (not 11207), no recordset when the read fails.
+    std::shared_ptr<ado::Recordset> GetHeaderRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                                bool p_LockReq);
     // The values GetHeader's read goes with, for a door that names that read ahead of its owner read
     // (ado::ReadAhead.h).
     static VariantList headerValues(IKxSession& session, std::int32_t reqId, bool lock);

@@ -65,15 +65,40 @@ bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (row
 
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
 // session holds; whether the requisition is still editable the write's procedure checks under the
-// requisition's key lock.
+// requisition's key lock. requireUnlocked asks it of a header row read with the lock; requireEditLock
+// reads that row itself.
+void requireUnlocked(const std::shared_ptr<IKxSession>& session, const Variant& locked) {
+    if (!locked.isNull() && !vb::CBool(locked))
+        utility::refuse(session, {11292, "The Requisition is currently in use by another session.", ""});
+}
+
 void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     ReqAccess data;
     std::shared_ptr<ado::Recordset> row;
     if (!data.GetHeader(session, row, reqId, true)) raiseDataFailure(data);
     if (isEmpty(row)) return;
-    const Variant locked = row->Collect(Variant("IsLocked"));
-    if (!locked.isNull() && !vb::CBool(locked))
-        utility::refuse(session, {11292, "The Requisition is currently in use by another session.", ""});
+    requireUnlocked(session, row->Collect(Variant("IsLocked")));
+}
+
+// A new line's door reads the requisition once: the header row with the edit lock holds the owner its
+// questions are asked against and the lock its write is refused by. No row (no such requisition, or
+// reqId 0): no owner, as the owner read answers it. The row is let go before the questions, so its
+// connection is back in the pool for the question that travelled with it (ado::ReadAhead.h).
+struct LineDoor {
+    std::optional<utility::DocumentOwner> owner;
+    Variant locked;
+};
+
+LineDoor readLineDoor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    if (reqId <= 0) return {};
+    ReqAccess data;
+    const auto header = data.GetHeaderRs(session, reqId, true);
+    if (!data.Success()) raiseDataFailure(data);
+    if (isEmpty(header)) return {};
+    const utility::DocumentOwner owner{vb::CLng(header->Collect(Variant("RequisitionerID"))),
+                                       vb::CLng(header->Collect(Variant("BorgID")))};
+    if (owner.borgId == 0) return {};
+    return {owner, header->Collect(Variant("IsLocked"))};
 }
 
 // What a requisition's door reads after its owner read, named ahead of it in the order asked (ado::ReadAhead.h):
@@ -365,13 +390,13 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     // A line goes to the requisition Item names (asked about with the scope against its owner), or to
     // a new one of the caller's when it names none.
     const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
-    // A new requisition has no owner read: its first question travels itself, carrying the "rec" asked next.
-    const DoorReadsAhead ahead(session,
-                               {reqId == 0        ? "rec"
-                                : kind.offCatalog ? "res"
-                                                  : "ree"},
-                               "ReqView_Sel", headerRead(session, reqId, true));
-    const auto owner = reqId > 0 ? utility::ownerOf(session, utility::documents::kRequisition, reqId) : std::nullopt;
+    // The first question travels with the header read (a new requisition has none: its first question
+    // travels itself, carrying the "rec" asked next).
+    const utility::PrivilegeAhead ahead(session, {reqId == 0        ? "rec"
+                                                  : kind.offCatalog ? "res"
+                                                                    : "ree"});
+    const LineDoor door = readLineDoor(session, reqId);
+    const auto& owner = door.owner;
     // No requisition yet: the question is asked about the caller's own, the one the line will open.
     const utility::DocumentOwner asked = owner ? *owner : utility::ownOf(session);
     if (kind.offCatalog)
@@ -380,7 +405,7 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     utility::requireOwner(session, {"ree", "rec"}, asked, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     if (reqId == 0)
         requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
-    if (owner) requireEditLock(session, reqId);
+    if (owner) requireUnlocked(session, door.locked);
     if (kind.testsQuantity) {
         const Variant qty = item.Property("OrderQty");
         if (qty.isEmpty() || vb::CDbl(qty) <= 0)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <thread>
+#include <tuple>
 
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
@@ -268,6 +269,16 @@ TEST_P(RequisitionAccessTest, DoorsWithReadsNamedAheadAnswerFromWhatHoldsAtEachC
         std::int32_t orders = 0;
         return r->SubmitReq(owner, req_, false, orders);
     };
+    // A new line's door reads the header once, for its owner and its lock.
+    const auto addLine = [&] {
+        auto& item = *r->Item();
+        item.LetProperty("ReqID", Variant(req_));
+        item.LetProperty("LineNum", Variant(0));
+        item.LetProperty("PartDesc", Variant("Added"));
+        item.LetProperty("OrderQty", Variant(2));
+        item.LetProperty("CurrencyCode", Variant("USD"));
+        return r->AddItemOffCatalog(owner, "");
+    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -275,16 +286,23 @@ TEST_P(RequisitionAccessTest, DoorsWithReadsNamedAheadAnswerFromWhatHoldsAtEachC
         std::int32_t refusal;  // 0: done
     } steps[] = {
         {"a free lock", [] {}, quantities, 0},
+        {"a line added", [] {}, addLine, 0},
         {"another user's session takes the lock", [&] { lock(true); }, quantities, 11292},
+        {"a line added under it", [] {}, addLine, 11292},
         {"the header read for editing", [] {}, [&] { return r->GetHeader(owner, req_, true); }, 11292},
         {"the header read to show", [] {}, [&] { return r->GetHeader(owner, req_, false); }, 0},
         {"the lock freed", [&] { lock(false); }, quantities, 0},
+        {"a line added again", [] {}, addLine, 0},
         {"\"ree\" revoked: \"rec\" asked next", [&] { privileges.revoke(owner_, root_, "ree"); }, quantities, 0},
+        {"a line added with \"rec\"", [] {}, addLine, 0},
         {"\"rec\" revoked too", [&] { privileges.revoke(owner_, root_, "rec"); }, quantities, 11285},
+        {"a line added with neither", [] {}, addLine, 11246},
+        {"\"res\" revoked", [&] { privileges.revoke(owner_, root_, "res"); }, addLine, 11245},
         {"both granted again",
          [&] {
              privileges.grant(owner_, root_, "ree", 0);
              privileges.grant(owner_, root_, "rec", 0);
+             privileges.grant(owner_, root_, "res", 0);
          },
          quantities, 0},
         {"\"ret\" revoked", [&] { privileges.revoke(owner_, root_, "ret"); }, submit, 11270},
@@ -303,6 +321,32 @@ TEST_P(RequisitionAccessTest, DoorsWithReadsNamedAheadAnswerFromWhatHoldsAtEachC
         if (!done) {
             EXPECT_EQ(refusalOf(*r), step.refusal) << r->Error()->Description();
         }
+    }
+}
+
+// A line for a requisition that does not exist is asked about as the caller's own, as any door asks
+// about a missing document, and reported by the insert; nothing is written.
+TEST_P(RequisitionAccessTest, ALineForNoRequisitionIsReportedByItsInsert) {
+    const auto r = requisition();
+    const std::int32_t missing = number("SELECT MAX(ReqID) FROM Req") + 100;
+    const std::int32_t lines = number("SELECT COUNT(*) FROM ReqItem");
+    auto& item = *r->Item();
+    item.LetProperty("ReqID", Variant(missing));
+    item.LetProperty("PartDesc", Variant("Nowhere"));
+    item.LetProperty("OrderQty", Variant(1));
+    item.LetProperty("CurrencyCode", Variant("USD"));
+    for (const auto& [who, session, refusal] :
+         {std::tuple{"the requisitioner", as(owner_, root_), 0},
+          std::tuple{"no privilege", as(user("nobody", root_, {}, 0), root_), 11245}}) {
+        SCOPED_TRACE(who);
+        EXPECT_FALSE(r->AddItemOffCatalog(session, ""));
+        if (refusal != 0) {
+            EXPECT_EQ(refusalOf(*r), refusal) << r->Error()->Description();
+        } else {
+            EXPECT_NE(r->Error()->Description().find("No requisition " + std::to_string(missing)), std::string::npos)
+                << r->Error()->Description();
+        }
+        EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem"), lines);
     }
 }
 

@@ -88,18 +88,21 @@ TEST_P(SubmitTest, WithoutTheWorkflowFlagTheSpendingLimitDecides) {
 
 // What the requisition carries goes into its orders: its own attachment records onto every order, its
 // lines' attachment records, form values and cost split onto the order line made from each (matched by
-// origin, not by number: the second supplier's order numbers its lines from 1).
+// origin, not by number: each supplier's order numbers its lines from 1, in the requisition's order).
+// Each order is numbered after its id and names its submitter; records made for several orders are made
+// order by order, each order's in the order of their sources.
 TEST_P(SubmitTest, WhatTheRequisitionCarriesGoesIntoItsOrders) {
     const auto r = requisition();
     limit(demo_, "100");
     const std::int32_t req = twoSuppliers();
+    line(req, 3, "1", "5", "USD", "0", paper_);
     const Variant id(req);
     sql("INSERT INTO ReqAttachment (ReqID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
-        "VALUES (?, 'terms.pdf', 'r-terms.pdf', 'Terms', TRUE)",
-        {id});
+        "VALUES (?, 'terms.pdf', 'r-terms.pdf', 'Terms', TRUE), (?, 'price.pdf', 'r-price.pdf', 'Price', FALSE)",
+        {id, id});
     sql("INSERT INTO ReqItemAttachment (ReqID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
-        "VALUES (?, 2, 'plan.pdf', 'r-plan.pdf', 'Plan', FALSE)",
-        {id});
+        "VALUES (?, 3, 'spec.pdf', 'r-spec.pdf', 'Spec', TRUE), (?, 2, 'plan.pdf', 'r-plan.pdf', 'Plan', FALSE)",
+        {id, id});
     sql("INSERT INTO SmartFormReqItem (ReqID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red')",
         {id});
     const std::string longChart(80, 'c');
@@ -131,14 +134,30 @@ TEST_P(SubmitTest, WhatTheRequisitionCarriesGoesIntoItsOrders) {
         const char* what;
         std::vector<std::string> found, expected;
     };
+    // Which of the two orders: the first made (the lower supplier id's) or the second.
+    const std::string whichOrder = "CASE WHEN o.POID = (SELECT MIN(f.POID) FROM PO f WHERE f.ReqID = o.ReqID) "
+                                   "THEN 'first' ELSE 'second' END";
     const std::vector<Case> cases = {
-        {"the requisition's attachment on each order",
-         texts("SELECT a.AttachmentNameUnique, a.SendtoSupplier FROM PO o JOIN POAttachment a ON a.POID = o.POID "
-               "WHERE o.ReqID = ?"),
-         {"r-terms.pdf True", "r-terms.pdf True"}},
+        {"each order's lines, number and submitter",
+         texts("SELECT p.ReqLineNum, p.LineNum, " + whichOrder +
+               ", CASE WHEN o.PONum = 'PO' || CAST(o.POID AS VARCHAR(20)) THEN 'numbered' ELSE o.PONum END, "
+               "CASE WHEN o.SubmitterName = (SELECT u.Name FROM SysUser u WHERE u.SysUserID = o.SubmitterID) "
+               "THEN 'named' ELSE o.SubmitterName END FROM PO o JOIN POItem p ON p.POID = o.POID "
+               "WHERE o.ReqID = ? ORDER BY p.ReqLineNum"),
+         {"1 1 second numbered named", "2 1 first numbered named", "3 2 second numbered named"}},
+        {"the requisition's attachments on each order, order by order",
+         texts("SELECT " + whichOrder +
+               ", a.AttachmentNameUnique, a.SendtoSupplier FROM PO o JOIN POAttachment a ON a.POID = o.POID "
+               "WHERE o.ReqID = ? ORDER BY a.POAttachmentID"),
+         {"first r-terms.pdf True", "first r-price.pdf False", "second r-terms.pdf True", "second r-price.pdf False"}},
+        {"the lines' attachments, order by order",
+         texts("SELECT " + whichOrder +
+               ", a.LineNum, a.AttachmentName FROM PO o JOIN POItemAttachment a ON a.POID = o.POID "
+               "WHERE o.ReqID = ? ORDER BY a.POItemAttachmentID"),
+         {"first 1 plan.pdf", "second 2 spec.pdf"}},
         {"the line's attachment",
          onLines("x.AttachmentName, x.Purpose, x.SendtoSupplier", "POItemAttachment"),
-         {"2 1 plan.pdf Plan False"}},
+         {"2 1 plan.pdf Plan False", "3 2 spec.pdf Spec True"}},
         {"the line's form values", onLines("x.SmartFormID, x.Name, x.Value", "SmartFormPOItem"), {"2 1 1 Colour Red"}},
         {"the line's cost split, the chart field cut to the order's width",
          onLines("x.DistribNum, x.CostCenterID, x.DistribPct, x.CustChartField1", "POCostDistrib"),
