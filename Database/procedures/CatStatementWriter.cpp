@@ -196,7 +196,10 @@ std::string CatStatementWriter::priceTable(const std::string& organization, std:
                "ba.BorgID = " +
                textParam("BorgID", organization) + " ";
     };
-    if (accountForm == 0) {
+    if (accountForm == 0 && criterionFirst_) {
+        fromList += "cross join Cat_Price price cross join Cat_BorgAccount ba cross join Cat_SupplierPrice sp ";
+        account = accountCondition();
+    } else if (accountForm == 0) {
         for (const auto& [table, alias] :
              {std::pair{"Cat_Price", "price"}, {"Cat_SupplierPrice", "sp"}, {"Cat_BorgAccount", "ba"}})
             fromList = d_.FromClause(table, alias, fromList, hints, 1);
@@ -389,13 +392,19 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
 
     std::string outerHints, from;
-    for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
-                                       {"Cat_PartInfo", "pi"},
-                                       {"Cat_BorgAccount", "ba"},
-                                       {"Mfr", "m"},
-                                       {"Supplier", "s"},
-                                       {"Commodity", "c"}})
-        from = d_.FromClause(table, alias, from, outerHints, 1);
+    if (criterionFirst_) {
+        from = "from " + priceTable +
+               " price cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s "
+               "cross join Commodity c ";
+    } else {
+        for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                           {"Cat_PartInfo", "pi"},
+                                           {"Cat_BorgAccount", "ba"},
+                                           {"Mfr", "m"},
+                                           {"Supplier", "s"},
+                                           {"Commodity", "c"}})
+            from = d_.FromClause(table, alias, from, outerHints, 1);
+    }
     const std::string where =
         "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
         "ba.SupplierID and price.PartID = pi.PartID and " +

@@ -82,6 +82,13 @@ public:
     std::string pageFirstProbe(std::int32_t organization, const std::string& langCode,
                                const std::string& priceConditions, std::int32_t enough);
 
+    // From here on the list and its price table join their tables in the order written (SQLite), the
+    // criterion's table first: a part number with a literal head names few parts, which are then read
+    // through the part number index, priced and listed alone. Left to choose, SQLite reads a small
+    // catalogue whole instead, pricing and testing every price (the commodity filter, the currency) and
+    // building a table of them all. A large catalogue's plan is this order already.
+    void joinCriterionFirst() { criterionFirst_ = true; }
+
     std::int32_t executionMode() const { return mode_; }
 
 private:
@@ -133,6 +140,7 @@ private:
     std::int32_t mode_;
     std::int32_t& counter_;
     Settings settings_;
+    bool criterionFirst_ = false;
 };
 
 }  // namespace kx::db
