@@ -473,6 +473,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // to every account of the organization instead of looking each part's account up.
             if (rankedWord) statement.localSettings.push_back("enable_material = off");
         }
+        // Only Oracle's numbered markers are bound by name (BindOracleParameters).
+        if (!ci.IsOracle()) return statement;
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},
