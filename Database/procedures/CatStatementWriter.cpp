@@ -1,6 +1,7 @@
 #include "Database/procedures/CatStatementWriter.h"
 
 #include <cctype>
+#include <unordered_map>
 #include <utility>
 
 #include "Platform/com/ComError.h"
@@ -196,7 +197,10 @@ std::string CatStatementWriter::priceTable(const std::string& organization, std:
                "ba.BorgID = " +
                textParam("BorgID", organization) + " ";
     };
-    if (accountForm == 0) {
+    if (accountForm == 0 && criterionFirst_) {
+        fromList += "cross join Cat_Price price cross join Cat_BorgAccount ba cross join Cat_SupplierPrice sp ";
+        account = accountCondition();
+    } else if (accountForm == 0) {
         for (const auto& [table, alias] :
              {std::pair{"Cat_Price", "price"}, {"Cat_SupplierPrice", "sp"}, {"Cat_BorgAccount", "ba"}})
             fromList = d_.FromClause(table, alias, fromList, hints, 1);
@@ -374,12 +378,48 @@ std::string CatStatementWriter::pricedColumns(const std::string& displayPrice, c
            description + "as ShortDesc, " + lang + " as LangCode, price.Rank as Rank, ";
 }
 
+// A statement with bound values is the same text for every search of the same shape: the values stand
+// as markers, so the text depends on the dialect, the settings, whether each search currency is given,
+// and the pieces the caller wrote, and nothing else. The thread keeps the texts it wrote by those (only
+// text: every value, privilege and setting is still read for each search); literal texts and Oracle's
+// numbered markers are written each time.
 std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
                                                     std::string conditions, std::string rank,
                                                     std::int32_t sortOrderValue, const std::string& currency1,
                                                     const std::string& currency2, const std::string& displayCurrency,
                                                     const std::string& langCode, const std::string& commodityRange,
                                                     const std::string& pagePrices) {
+    const auto write = [&] {
+        return writeSearchStatement(organization, fromList, hints, conditions, rank, sortOrderValue, currency1,
+                                    currency2, displayCurrency, langCode, commodityRange, pagePrices);
+    };
+    if (mode_ != 2 || d_.IsOracle()) return write();
+    std::string key;
+    key.reserve(64 + settings_.defaultLanguage.size() + fromList.size() + hints.size() + conditions.size() +
+                rank.size() + commodityRange.size() + pagePrices.size());
+    for (const std::int32_t number :
+         {d_.DbmsType(), std::int32_t{d_.ForceOrderQueries()}, std::int32_t{criterionFirst_},
+          settings_.searchMaxRecords, sortOrderValue, std::int32_t{currency1.empty()}, std::int32_t{currency2.empty()}})
+        key.append(std::to_string(number)).push_back(',');
+    // Each piece after its length, so that no two different lists of pieces make the same key.
+    for (const std::string* piece : std::initializer_list<const std::string*>{
+             &settings_.defaultLanguage, &fromList, &hints, &conditions, &rank, &commodityRange, &pagePrices})
+        key.append(std::to_string(piece->size())).append(1, ':').append(*piece);
+    thread_local std::unordered_map<std::string, std::string> written;
+    if (const auto found = written.find(key); found != written.end()) return found->second;
+    std::string text = write();
+    // A handful of shapes make every search of a process; past this many, start again.
+    if (written.size() >= 64) written.clear();
+    written.emplace(std::move(key), text);
+    return text;
+}
+
+std::string CatStatementWriter::writeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
+                                                     std::string conditions, std::string rank,
+                                                     std::int32_t sortOrderValue, const std::string& currency1,
+                                                     const std::string& currency2, const std::string& displayCurrency,
+                                                     const std::string& langCode, const std::string& commodityRange,
+                                                     const std::string& pagePrices) {
     const std::string org = std::to_string(organization);
     const std::string priceTable =
         pagePrices.empty() ? makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false,
@@ -389,13 +429,19 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
     const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
 
     std::string outerHints, from;
-    for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
-                                       {"Cat_PartInfo", "pi"},
-                                       {"Cat_BorgAccount", "ba"},
-                                       {"Mfr", "m"},
-                                       {"Supplier", "s"},
-                                       {"Commodity", "c"}})
-        from = d_.FromClause(table, alias, from, outerHints, 1);
+    if (criterionFirst_) {
+        from = "from " + priceTable +
+               " price cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s "
+               "cross join Commodity c ";
+    } else {
+        for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                           {"Cat_PartInfo", "pi"},
+                                           {"Cat_BorgAccount", "ba"},
+                                           {"Mfr", "m"},
+                                           {"Supplier", "s"},
+                                           {"Commodity", "c"}})
+            from = d_.FromClause(table, alias, from, outerHints, 1);
+    }
     const std::string where =
         "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
         "ba.SupplierID and price.PartID = pi.PartID and " +

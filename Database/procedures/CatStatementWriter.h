@@ -82,6 +82,13 @@ public:
     std::string pageFirstProbe(std::int32_t organization, const std::string& langCode,
                                const std::string& priceConditions, std::int32_t enough);
 
+    // From here on the list and its price table join their tables in the order written (SQLite), the
+    // criterion's table first: a part number with a literal head names few parts, which are then read
+    // through the part number index, priced and listed alone. Left to choose, SQLite reads a small
+    // catalogue whole instead, pricing and testing every price (the commodity filter, the currency) and
+    // building a table of them all. A large catalogue's plan is this order already.
+    void joinCriterionFirst() { criterionFirst_ = true; }
+
     std::int32_t executionMode() const { return mode_; }
 
 private:
@@ -92,6 +99,11 @@ private:
                            std::string& conditions, std::string& rank, const std::string& currency1,
                            const std::string& currency2, bool commodityFilter, PriceRows rows,
                            const std::string& commodityRange, std::int32_t accountForm);
+    std::string writeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
+                                     std::string conditions, std::string rank, std::int32_t sortOrder,
+                                     const std::string& currency1, const std::string& currency2,
+                                     const std::string& displayCurrency, const std::string& langCode,
+                                     const std::string& commodityRange, const std::string& pagePrices);
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
@@ -133,6 +145,7 @@ private:
     std::int32_t mode_;
     std::int32_t& counter_;
     Settings settings_;
+    bool criterionFirst_ = false;
 };
 
 }  // namespace kx::db

@@ -406,6 +406,10 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
                                                  : nullptr;
         if (priceIndex) hints = ci.IndexHint("price", priceIndex, hints);
 
+        // A part number with a literal head, alone, names few parts: SQLite reads them first.
+        if (ci.DbmsType() == db::kCatSQLite && !numberRange.low.empty() && keyword.empty() && supplierName.empty() &&
+            supplierID <= 0 && mfrName.empty() && uom.empty() && p_lCommodityID <= 0)
+            w.joinCriterionFirst();
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
         PageWalk walk;
@@ -469,6 +473,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // to every account of the organization instead of looking each part's account up.
             if (rankedWord) statement.localSettings.push_back("enable_material = off");
         }
+        // Only Oracle's numbered markers are bound by name (BindOracleParameters).
+        if (!ci.IsOracle()) return statement;
         statement.oracle = {{"BorgID", Variant(borg)},
                             {"CommodityID", Variant(p_lCommodityID)},
                             {"DisplayCurrency", Variant(display)},

@@ -15,6 +15,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxCat/CatInfoStatics.h"
 #include "Server/KxCat/tests/ScopedDbmsType.h"
 #include "Server/References/KxCat03.h"
@@ -391,6 +392,71 @@ TEST_P(PartSearchTest, TheDescriptionShownIsChosenByLanguageThenBuyerCatalogue) 
     Criteria c;
     c.partNumType = 1, c.partNum = "DSC-", c.lang = "de", c.sortOrder = 5;
     EXPECT_EQ(column(list(c), "ShortDesc"), expected) << search_->LastQueryString();
+}
+
+// A part number alone is read first, through its index, and only its parts are priced and listed; other
+// searches leave the joins' order to the engine. Both list a part alike, every row and column, whatever
+// removes, filters, prices or describes it, and in each currency choice. (The rows are compared sorted:
+// a part listed under two accounts ties in the sort, and the engine may give the two in either order.)
+TEST_P(PartSearchTest, APartNumberAloneListsItsPartsAsEverySearchDoes) {
+    using Rows = std::vector<std::vector<std::string>>;
+    const auto rowsOf = [&](const Criteria& c, const std::string& partNum) {
+        Rows rows;
+        auto found = list(c);
+        EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+        for (; found && !found->Eof(); found->MoveNext()) {
+            if (!vb::UCase(vb::CStr(found->Collect(Variant("SupplierPartNum")))).starts_with(vb::UCase(partNum)))
+                continue;
+            rows.emplace_back();
+            for (std::size_t i = 0; i < found->fieldCount(); ++i) {
+                const Variant v = found->fieldValue(i);
+                rows.back().push_back(v.isNull() ? "<null>" : vb::CStr(v));
+            }
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    const std::vector<std::pair<const char*, std::vector<std::string>>> changes = {
+        {"the demonstration catalogue", {}},
+        {"the chair removed, the notepad obsolete",
+         {"INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved) SELECT PartID, 0, 1 FROM Cat_PartInfo "
+          "WHERE SupplierPartNum = 'CHAIR-10'",
+          "UPDATE Cat_PartInfo SET IsObsolete = 1 WHERE SupplierPartNum = 'NOTE_A5'"}},
+        {"the desk's euro price no longer current, buyer part numbers and descriptions of a buyer catalogue",
+         {"UPDATE Cat_Price SET isCurrent = 0 WHERE CurrencyCode = 'EUR' AND UnitPrice = 230",
+          "UPDATE Cat_BorgAccount SET BuyerCatID = 7",
+          "INSERT INTO Cat_BuyerPartInfo (PartId, BuyerCatId, IsRemoved, BuyerPartNum) SELECT PartID, 7, 0, 'OURS' "
+          "FROM Cat_PartInfo WHERE SupplierPartNum = 'A4-500'",
+          "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) SELECT PartID, 7, 'en', 'our desk' "
+          "FROM Cat_PartInfo WHERE SupplierPartNum = 'DESK-160'"}},
+        {"a cheaper price in a catalogue only another organization's account holds",
+         {"INSERT INTO Cat_SupplierPrice (PriceCatalogID, SupplierAccountID) VALUES (777, 9999)",
+          "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT PartID, "
+          "SupplierID, 777, 1, 'USD', LNum FROM Cat_PartInfo WHERE SupplierPartNum = 'DESK-160'"}},
+        {"a second account of each supplier, pricing from one of them",
+         {"INSERT INTO Cat_BorgAccount (BorgID, SupplierID, SupplierAccountID, BuyerCatID) SELECT BorgID, "
+          "SupplierID, SupplierAccountID + 500, 0 FROM Cat_BorgAccount",
+          "INSERT INTO Cat_SupplierPrice (PriceCatalogID, SupplierAccountID) SELECT PriceCatalogID, "
+          "SupplierAccountID + 500 FROM Cat_SupplierPrice WHERE SupplierAccountID = (SELECT MIN(SupplierAccountID) "
+          "FROM Cat_SupplierPrice)"}},
+        {"the furniture filtered out",
+         {"INSERT INTO Cat_CommFilterImpl (BorgID, SupplierID, LNum, RNum, include) SELECT BorgID, SupplierID, 3, "
+          "4, -2 FROM Cat_BorgAccount WHERE SupplierID = (SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT')"}},
+    };
+    // Each change adds to those before it.
+    for (const auto& [label, statements] : changes) {
+        for (const std::string& statement : statements) sql(statement);
+        for (const char* currency : {"", "EUR", "usd"}) {
+            for (const std::string partNum : {"DESK-160", "chair", "A4", "NOTE_A5"}) {
+                Criteria every, byNumber;
+                every.currency1 = byNumber.currency1 = currency;
+                every.sortOrder = byNumber.sortOrder = 1;
+                byNumber.partNumType = 1, byNumber.partNum = partNum;
+                EXPECT_EQ(rowsOf(byNumber, partNum), rowsOf(every, partNum))
+                    << label << ", " << currency << ", " << partNum;
+            }
+        }
+    }
 }
 
 // Quotes, wildcards and statement separators in a part number are text to match, never SQL.

@@ -2,6 +2,8 @@
 // (SQL Server and Oracle exactly as the product writes them), the tokeniser, and the builders' texts.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Database/procedures/CatSqlDialect.h"
 #include "Database/procedures/CatStatementWriter.h"
 #include "Platform/com/ComError.h"
@@ -240,6 +242,67 @@ TEST(CatStatementWriter, SearchStatementEndsByKind) {
                        "BorgID = @BorgID AND Chartfield = 'KxHvItem'))) OR SUBSTRING(ISNULL(pi.MaterialGroup, "
                        "'NOTHV'), 1, 4) <> 'HLVY')option (loop join , force order, maxdop 1 ) "))
         << "sort order 0 writes no order by";
+}
+
+// A bound search's text is kept by what it depends on: each shape below differs from the first in one
+// thing its text depends on, and written in turns on one thread (so that each is found among the others
+// kept) it reads as written afresh on a new thread. Values bound as markers leave the text alone; an
+// Oracle text numbers its markers on, so it is written each time.
+TEST(CatStatementWriter, KeptSearchTextsAreThoseWrittenAfresh) {
+    struct Shape {
+        std::int32_t kind = kLite;
+        bool forceOrder = true, criterionFirst = false;
+        CatStatementWriter::Settings settings;
+        std::int32_t sortOrder = 1;
+        std::string currency1 = "USD", currency2, from, conditions = "and price.SupplierID = @SupplierID ";
+        std::string rank, range, pagePrices;
+    };
+    const auto with = [](auto change) {
+        Shape shape;
+        change(shape);
+        return shape;
+    };
+    const std::vector<Shape> shapes = {
+        {},
+        with([](Shape& s) { s.kind = kPg; }),
+        with([](Shape& s) { s.kind = kSql; }),
+        with([](Shape& s) { s.kind = kSql, s.forceOrder = false; }),
+        with([](Shape& s) { s.criterionFirst = true, s.from = "from Cat_PartNum pn "; }),
+        with([](Shape& s) { s.from = "from Cat_PartNum pn "; }),
+        with([](Shape& s) { s.settings.searchMaxRecords = 20; }),
+        with([](Shape& s) { s.settings.defaultLanguage = "DE"; }),
+        with([](Shape& s) { s.sortOrder = 0; }),
+        with([](Shape& s) { s.currency1 = ""; }),
+        with([](Shape& s) { s.currency2 = "EUR"; }),
+        with([](Shape& s) { s.conditions = "and price.SupplierID = @SupplierID and price.LNum = @LNum "; }),
+        with([](Shape& s) { s.rank = "fts.Rank"; }),
+        with([](Shape& s) { s.range = "and price.LNum = @LNum "; }),
+        with([](Shape& s) { s.pagePrices = "(select 1 as PartID) "; }),
+        with([](Shape& s) {
+            s.conditions = "";
+            s.rank = "and price.SupplierID = @SupplierID ";
+        }),
+    };
+    const auto write = [](const Shape& shape, std::int32_t organization, const std::string& display) {
+        const CatSqlDialect dialect(shape.kind, shape.forceOrder);
+        std::int32_t counter = 0;
+        CatStatementWriter w(dialect, 2, counter, shape.settings);
+        if (shape.criterionFirst) w.joinCriterionFirst();
+        return w.makeSearchStatement(organization, shape.from, "", shape.conditions, shape.rank, shape.sortOrder,
+                                     shape.currency1, shape.currency2, display, "en", shape.range, shape.pagePrices);
+    };
+    std::vector<std::string> fresh;
+    for (const Shape& shape : shapes) std::thread([&] { fresh.push_back(write(shape, 12, "USD")); }).join();
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) EXPECT_NE(fresh[i], fresh[j]) << "shapes " << i << " and " << j;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            EXPECT_EQ(write(shapes[i], 12 + pass, pass == 0 ? "USD" : "EUR"), fresh[i]) << "shape " << i;
+
+    Writer ora(kOra, 3);
+    const std::string first = ora->makeSearchStatement(12, "", "", "", "", 1, "", "", "USD", "en", "");
+    EXPECT_NE(ora->makeSearchStatement(12, "", "", "", "", 1, "", "", "USD", "en", ""), first)
+        << "the second text's markers are numbered after the first's";
 }
 
 TEST(CatStatementWriter, SortOrders) {
