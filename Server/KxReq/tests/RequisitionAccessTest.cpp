@@ -81,19 +81,22 @@ protected:
         std::function<bool(const std::shared_ptr<IKxSession>&)> call;
         const IKxFrame* object = nullptr;
     };
+    // The requisition's line object made ready for a line write of this requisition.
+    void fillLine(IRequisition& r, std::int32_t lineNum, const char* desc, std::int32_t qty) {
+        auto& item = *r.Item();
+        item.LetProperty("ReqID", Variant(req_));
+        item.LetProperty("LineNum", Variant(lineNum));
+        item.LetProperty("PartDesc", Variant(desc));
+        item.LetProperty("OrderQty", Variant(qty));
+        item.LetProperty("CurrencyCode", Variant("USD"));
+    }
+
     std::vector<Member> members() {
         const auto r = requisition();
         const auto d = make<IReqCostDistrib>("KxReq03.ReqCostDistrib");
         const auto all = make<IReqCostDistribs>("KxReq03.ReqCostDistribs");
         keep_ = {r, d, all};
-        const auto lineOf = [this, r] {
-            auto& item = *r->Item();
-            item.LetProperty("ReqID", Variant(req_));
-            item.LetProperty("LineNum", Variant(1));
-            item.LetProperty("PartDesc", Variant("Changed"));
-            item.LetProperty("OrderQty", Variant(3));
-            item.LetProperty("CurrencyCode", Variant("USD"));
-        };
+        const auto lineOf = [this, r] { fillLine(*r, 1, "Changed", 3); };
         return {
             {"AddItemOffCatalog", 11245,
              [=, this](const auto& s) {
@@ -271,12 +274,7 @@ TEST_P(RequisitionAccessTest, DoorsWithReadsNamedAheadAnswerFromWhatHoldsAtEachC
     };
     // A new line's door reads the header once, for its owner and its lock.
     const auto addLine = [&] {
-        auto& item = *r->Item();
-        item.LetProperty("ReqID", Variant(req_));
-        item.LetProperty("LineNum", Variant(0));
-        item.LetProperty("PartDesc", Variant("Added"));
-        item.LetProperty("OrderQty", Variant(2));
-        item.LetProperty("CurrencyCode", Variant("USD"));
+        fillLine(*r, 0, "Added", 2);
         return r->AddItemOffCatalog(owner, "");
     };
     const struct {
