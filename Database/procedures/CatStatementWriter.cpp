@@ -1,9 +1,9 @@
 #include "Database/procedures/CatStatementWriter.h"
 
 #include <cctype>
-#include <unordered_map>
 #include <utility>
 
+#include "Platform/ado/TextCache.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
@@ -380,9 +380,10 @@ std::string CatStatementWriter::pricedColumns(const std::string& displayPrice, c
 
 // A statement with bound values is the same text for every search of the same shape: the values stand
 // as markers, so the text depends on the dialect, the settings, whether each search currency is given,
-// and the pieces the caller wrote, and nothing else. The thread keeps the texts it wrote by those (only
-// text: every value, privilege and setting is still read for each search); literal texts and Oracle's
-// numbered markers are written each time.
+// and the pieces the caller wrote, and nothing else. The process keeps the texts written by those (only
+// text: every value, privilege and setting is still read for each search; a handful of shapes make every
+// search, and past 64 the cache starts again); literal texts and Oracle's numbered markers are written
+// each time.
 std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
                                                     std::string conditions, std::string rank,
                                                     std::int32_t sortOrderValue, const std::string& currency1,
@@ -405,13 +406,8 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
     for (const std::string* piece : std::initializer_list<const std::string*>{
              &settings_.defaultLanguage, &fromList, &hints, &conditions, &rank, &commodityRange, &pagePrices})
         key.append(std::to_string(piece->size())).append(1, ':').append(*piece);
-    thread_local std::unordered_map<std::string, std::string> written;
-    if (const auto found = written.find(key); found != written.end()) return found->second;
-    std::string text = write();
-    // A handful of shapes make every search of a process; past this many, start again.
-    if (written.size() >= 64) written.clear();
-    written.emplace(std::move(key), text);
-    return text;
+    static ado::TextCache<std::string> written(64);
+    return *written.get(key, write);
 }
 
 std::string CatStatementWriter::writeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
