@@ -96,22 +96,26 @@ Variant requisitionFor(ado::ProcedureCall& call) {
     return id;
 }
 
-// The insert of a line with these columns after its key, status and status date.
-std::string lineInsert(const std::vector<Source>& columns) {
-    std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
-    std::string markers = "?, ?, ?, ?";
-    for (const Source& s : columns) {
-        names += std::string(", ") + s.column;
-        markers += ", ?";
+// A kind of line: its stored columns, and the insert of a line with them after its key, status and
+// status date, written once.
+struct LineInsert {
+    explicit LineInsert(const std::vector<Source>& lineColumns) : columns(lineColumns) {
+        std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
+        std::string markers = "?, ?, ?, ?";
+        for (const Source& s : columns) {
+            names += std::string(", ") + s.column;
+            markers += ", ?";
+        }
+        text = "INSERT INTO ReqItem (" + names + ") VALUES (" + markers + ")";
     }
-    return "INSERT INTO ReqItem (" + names + ") VALUES (" + markers + ")";
-}
+    const std::vector<Source>& columns;
+    std::string text;
+};
 
 // Adds the line under the requisition's next line number, with the requisition's status, and
 // answers the requisition and line in the last two parameters. The number is read and written under
-// the requisition's key, so two lines added at once get two numbers. insert is lineInsert(columns).
-void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, const std::string& insert,
-                std::size_t outputs, const Variant& taxOverride) {
+// the requisition's key, so two lines added at once get two numbers.
+void insertLine(ado::ProcedureCall& call, const LineInsert& line, std::size_t outputs, const Variant& taxOverride) {
     const Variant reqId = requisitionFor(call);
     call.lockKey("Requisition", vb::CLng(reqId));
     const ado::ResultSet header = call.session().query(
@@ -122,9 +126,9 @@ void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, co
     requireEditableStatus(call, header.rowSet->rows[0][0]);
     const Variant lineNum(vb::CLng(header.rowSet->rows[0][1]) + 1);
     VariantList values{reqId, lineNum, header.rowSet->rows[0][0], Variant(call.now())};
-    values.reserve(4 + columns.size());
-    for (const Source& s : columns) values.push_back(call.arg(s.position));
-    call.execute(insert, values);
+    values.reserve(4 + line.columns.size());
+    for (const Source& s : line.columns) values.push_back(call.arg(s.position));
+    call.execute(line.text, values);
     call.setOutput(outputs, taxOverride);
     call.setOutput(outputs + 1, reqId);
     call.setOutput(outputs + 2, lineNum);
@@ -133,13 +137,13 @@ void insertLine(ado::ProcedureCall& call, const std::vector<Source>& columns, co
 // A taxable line with a rate asks the service to compute its tax.
 void addItem(ado::ProcedureCall& call) {
     const bool taxed = vb::CBool(call.arg(21)) && vb::CDbl(call.arg(22)) != 0;
-    static const std::string insert = lineInsert(kAddItemColumns);
-    insertLine(call, kAddItemColumns, insert, 50, Variant(taxed));
+    static const LineInsert line(kAddItemColumns);
+    insertLine(call, line, 50, Variant(taxed));
 }
 
 void addSpecialRequest(ado::ProcedureCall& call) {
-    static const std::string insert = lineInsert(kSpecialRequestColumns);
-    insertLine(call, kSpecialRequestColumns, insert, 22, Variant(false));
+    static const LineInsert line(kSpecialRequestColumns);
+    insertLine(call, line, 22, Variant(false));
 }
 
 // The line row: the stored line, its ship-to and bill-to addresses, the names of its supplier,
