@@ -346,6 +346,11 @@ void postgresFloor(const Tenant& t) {
         }
         return median(wall);
     };
+    // A session plans a prepared statement afresh at each of its first five executions before the server
+    // weighs keeping one plan for it, so a new pool's first roads pay that planning (on this road some
+    // 30 ms a road for its first seven or so). The floor is the settled road; the first roads are shown
+    // beside it.
+    const double first = timed("off");
     const double off = timed("off");
     const double clientWork = median(work), clientWaits = median(waits), clientWaited = median(waited),
                  clientSynced = median(synced);
@@ -365,10 +370,11 @@ void postgresFloor(const Tenant& t) {
     setting("RESET log_min_duration_statement");
     const double floor = median(trips) * rtt / 1000 + median(server);
     std::printf(
-        "%s/%ld: road %.1f ms with fsync off, %.1f ms with fsync on; %.0f round trips (%.0f statements) x SELECT 1 "
+        "%s/%ld: road %.1f ms with fsync off (a new pool's first roads %.1f ms), %.1f ms with fsync on; %.0f round "
+        "trips (%.0f statements) x SELECT 1 "
         "%.0f us + server %.1f ms: floor %.1f ms; ratio %.2fx (fsync off); the client's work (CPU) %.1f ms; it waited "
         "%.0f times, %.1f ms, and synced its files for %.1f ms\n",
-        t.engine.c_str(), t.history, off, on, median(trips), median(statements), rtt, median(server), floor,
+        t.engine.c_str(), t.history, off, first, on, median(trips), median(statements), rtt, median(server), floor,
         off / floor, clientWork, clientWaits, clientWaited, clientSynced);
 }
 
