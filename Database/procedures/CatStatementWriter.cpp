@@ -391,62 +391,65 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
                                                     const std::string& langCode, const std::string& commodityRange,
                                                     const std::string& pagePrices) {
     const auto write = [&] {
-        return writeSearchStatement(organization, fromList, hints, conditions, rank, sortOrderValue, currency1,
-                                    currency2, displayCurrency, langCode, commodityRange, pagePrices);
+        const std::string priceTable =
+            pagePrices.empty() ? makePriceTable(std::to_string(organization), fromList, hints, conditions, rank,
+                                                currency1, currency2, true, false, commodityRange, 0)
+                               : pagePrices;
+        const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
+        const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
+        std::string outerHints;
+        const std::string from = searchFrom(priceTable, outerHints);
+        const std::string where =
+            "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
+            "ba.SupplierID and price.PartID = pi.PartID and " +
+            outerConditions(organization);
+        const std::string select = partColumns(false) +
+                                   pricedColumns(displayPrice, displayCurrency, description, langCode) +
+                                   "pi.PartBaseID ";
+        return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
+               where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") +
+               d_.LimitClause(settings_.searchMaxRecords);
     };
     if (mode_ != 2 || d_.IsOracle()) return write();
-    std::string key;
-    key.reserve(64 + settings_.defaultLanguage.size() + fromList.size() + hints.size() + conditions.size() +
-                rank.size() + commodityRange.size() + pagePrices.size());
-    for (const std::int32_t number :
-         {d_.DbmsType(), std::int32_t{d_.ForceOrderQueries()}, std::int32_t{criterionFirst_},
-          settings_.searchMaxRecords, sortOrderValue, std::int32_t{currency1.empty()}, std::int32_t{currency2.empty()}})
-        key.append(std::to_string(number)).push_back(',');
-    // Each piece after its length, so that no two different lists of pieces make the same key.
-    for (const std::string* piece : std::initializer_list<const std::string*>{
-             &settings_.defaultLanguage, &fromList, &hints, &conditions, &rank, &commodityRange, &pagePrices})
-        key.append(std::to_string(piece->size())).append(1, ':').append(*piece);
     static ado::TextCache<std::string> written(64);
-    return *written.get(key, write);
+    return *written.get(searchKey(sortOrderValue, currency1.empty(), currency2.empty(),
+                                  {&fromList, &hints, &conditions, &rank, &commodityRange, &pagePrices}),
+                        write);
 }
 
-std::string CatStatementWriter::writeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
-                                                     std::string conditions, std::string rank,
-                                                     std::int32_t sortOrderValue, const std::string& currency1,
-                                                     const std::string& currency2, const std::string& displayCurrency,
-                                                     const std::string& langCode, const std::string& commodityRange,
-                                                     const std::string& pagePrices) {
-    const std::string org = std::to_string(organization);
-    const std::string priceTable =
-        pagePrices.empty() ? makePriceTable(org, fromList, hints, conditions, rank, currency1, currency2, true, false,
-                                            commodityRange, 0)
-                           : pagePrices;
-    const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
-    const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
+// What a search's text depends on besides its values (makeSearchStatement): each piece after its length,
+// so that no two different lists of pieces make the same key.
+std::string CatStatementWriter::searchKey(std::int32_t sortOrderValue, bool noCurrency1, bool noCurrency2,
+                                          std::initializer_list<const std::string*> pieces) const {
+    std::string key;
+    key.reserve(64 + settings_.defaultLanguage.size());
+    for (const std::int32_t number :
+         {d_.DbmsType(), std::int32_t{d_.ForceOrderQueries()}, std::int32_t{criterionFirst_},
+          settings_.searchMaxRecords, sortOrderValue, std::int32_t{noCurrency1}, std::int32_t{noCurrency2}})
+        key.append(std::to_string(number)).push_back(',');
+    const auto append = [&key](const std::string& piece) {
+        key.append(std::to_string(piece.size())).append(1, ':').append(piece);
+    };
+    append(settings_.defaultLanguage);
+    for (const std::string* piece : pieces) append(*piece);
+    return key;
+}
 
-    std::string outerHints, from;
-    if (criterionFirst_) {
-        from = "from " + priceTable +
+// The search's outer tables: the priced parts first, then what the list shows of them.
+std::string CatStatementWriter::searchFrom(const std::string& priceTable, std::string& outerHints) {
+    if (criterionFirst_)
+        return "from " + priceTable +
                " price cross join Cat_PartInfo pi cross join Cat_BorgAccount ba cross join Mfr m cross join Supplier s "
                "cross join Commodity c ";
-    } else {
-        for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
-                                           {"Cat_PartInfo", "pi"},
-                                           {"Cat_BorgAccount", "ba"},
-                                           {"Mfr", "m"},
-                                           {"Supplier", "s"},
-                                           {"Commodity", "c"}})
-            from = d_.FromClause(table, alias, from, outerHints, 1);
-    }
-    const std::string where =
-        "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
-        "ba.SupplierID and price.PartID = pi.PartID and " +
-        outerConditions(organization);
-
-    const std::string select = partColumns(false) + pricedColumns(displayPrice, displayCurrency, description, langCode) +
-                               "pi.PartBaseID ";
-    return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
-           where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
+    std::string from;
+    for (const auto& [table, alias] : {std::pair<std::string, std::string>{priceTable, "price"},
+                                       {"Cat_PartInfo", "pi"},
+                                       {"Cat_BorgAccount", "ba"},
+                                       {"Mfr", "m"},
+                                       {"Supplier", "s"},
+                                       {"Commodity", "c"}})
+        from = d_.FromClause(table, alias, from, outerHints, 1);
+    return from;
 }
 
 // The descriptions a first page walks: those in the language or the default language, of the supplier's

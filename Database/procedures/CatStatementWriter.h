@@ -6,6 +6,7 @@
 // the procedure "Cat_IsPartOrderable" runs the orderability test it writes.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "Database/procedures/CatSqlDialect.h"
@@ -99,11 +100,9 @@ private:
                            std::string& conditions, std::string& rank, const std::string& currency1,
                            const std::string& currency2, bool commodityFilter, PriceRows rows,
                            const std::string& commodityRange, std::int32_t accountForm);
-    std::string writeSearchStatement(std::int32_t organization, std::string fromList, std::string hints,
-                                     std::string conditions, std::string rank, std::int32_t sortOrder,
-                                     const std::string& currency1, const std::string& currency2,
-                                     const std::string& displayCurrency, const std::string& langCode,
-                                     const std::string& commodityRange, const std::string& pagePrices);
+    std::string searchKey(std::int32_t sortOrder, bool noCurrency1, bool noCurrency2,
+                          std::initializer_list<const std::string*> pieces) const;
+    std::string searchFrom(const std::string& priceTable, std::string& outerHints);
     std::string includeSubquery(const std::string& minimum, const std::string& alias, const std::string& table,
                                 const std::string& organization, const std::string& supplierCondition,
                                 const std::string& commodityRange);
