@@ -1,7 +1,6 @@
 #include "Platform/mail/MimeMessage.h"
 
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -9,6 +8,7 @@
 
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbString.h"
+#include "Platform/mail/GMimeSupport.h"
 #include "Platform/mail/MailErrors.h"
 #include "Platform/win/Guid.h"
 
@@ -195,35 +195,20 @@ void checkAll(const std::vector<MailAddress>& list, std::string_view field) {
 }  // namespace
 
 std::string base64Encode(std::string_view data, bool wrap) {
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string encoded(GMIME_BASE64_ENCODE_LEN(data.size()), '\0');
+    int state = 0;
+    guint32 save = 0;
+    encoded.resize(g_mime_encoding_base64_encode_close(reinterpret_cast<const unsigned char*>(data.data()),
+                                                       data.size(), reinterpret_cast<unsigned char*>(encoded.data()),
+                                                       &state, &save));
+    // GMime ends each line of 76 characters, the last one too, with LF.
     std::string out;
-    const std::size_t length = (data.size() + 2) / 3 * 4;
-    out.reserve(length + (wrap ? length / 76 * 2 : 0));
-    std::size_t line = 0;
-    const auto put = [&](char c) {
-        if (wrap && line == 76) {
-            out += "\r\n";
-            line = 0;
-        }
-        out += c;
-        ++line;
-    };
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        const std::uint32_t n = bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2];
-        put(kAlphabet[n >> 18]);
-        put(kAlphabet[(n >> 12) & 63]);
-        put(kAlphabet[(n >> 6) & 63]);
-        put(kAlphabet[n & 63]);
+    out.reserve(encoded.size() + encoded.size() / 76 + 2);
+    for (const char c : encoded) {
+        if (c != '\n') out += c;
+        else if (wrap) out += "\r\n";
     }
-    if (const std::size_t rest = data.size() - i; rest > 0) {
-        const std::uint32_t n = bytes[i] << 16 | (rest == 2 ? bytes[i + 1] << 8 : 0);
-        put(kAlphabet[n >> 18]);
-        put(kAlphabet[(n >> 12) & 63]);
-        put(rest == 2 ? kAlphabet[(n >> 6) & 63] : '=');
-        put('=');
-    }
+    if (out.ends_with("\r\n")) out.resize(out.size() - 2);
     return out;
 }
 
