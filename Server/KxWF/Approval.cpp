@@ -336,16 +336,11 @@ ParamArray Approval::storedValues() {
 // Runs on the caller's transaction and always inserts; the caller commits or rolls back.
 bool Approval::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
                            const Variant&) {
-    return insertMulti(p_Session, p_mda, std::nullopt);
+    return insertMultiOwnedBy(p_Session, p_mda, std::nullopt);
 }
 
-bool Approval::insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
-                                  const ChainOwner& owner) {
-    return insertMulti(session, data, owner);
-}
-
-bool Approval::insertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
-                           const std::optional<ChainOwner>& owner) {
+bool Approval::insertMultiOwnedBy(const std::shared_ptr<IKxSession>& p_Session,
+                                  const std::shared_ptr<IMDataAccess>& p_mda, const std::optional<ChainOwner>& owner) {
     return run("IApproval_InsertMulti", [&] {
         returnCode_ = 0;
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);

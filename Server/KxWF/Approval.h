@@ -54,13 +54,14 @@ public:
     // GetData without the step's lines: the same access question, row and errors, for the engine's
     // own reads that use no lines (the workflow mail, a decision).
     bool GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    // InsertMulti for the engine's build, which read the requisition's owner for its own access question
+    // earlier in the same call: the step's questions ask against it instead of reading it again
+    // (InsertMulti passes none, and the first question reads it).
+    bool insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                            const std::optional<ChainOwner>& owner);
     // UpdateAndSetNextStatus for the engine, which read the step through this record (GetStepData) in
     // the same call: the write's access question is asked again, of what that read found, without
     // reading the row a second time. Any other step than the one read is read as always.
-    // InsertMulti for the engine's build, which read the requisition's owner for its own access question
-    // earlier in the same call: the step's questions ask against it instead of reading it again.
-    bool insertMultiOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
-                            const ChainOwner& owner);
     bool UpdateReadStepAndSetNextStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                         std::int32_t seqNum, std::int32_t nextStatus,
                                         std::shared_ptr<ado::Recordset>& changed);
@@ -102,18 +103,16 @@ private:
     // A new step is written by whoever may write the chain (ChainAccess); one stored already decided
     // only by whoever may decide it.
     void requireNewStepAccess(const std::shared_ptr<IKxSession>& session, std::optional<ChainOwner> owner);
-    bool insertMulti(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
-                     const std::optional<ChainOwner>& owner);
     // Marks the requisition approved when the chain is complete, on the decision's transaction.
     static bool markApproved(IMDataAccess& data, const Variant& reqId);
     // The 22 values "Approval_Ins" and "Approval_Upd" take, as the properties read.
     ParamArray storedValues();
-    // One procedure on a connection of its own after the checks, each value at least 1, for whoever
-    // may decide the step the first two values name.
     // UpdateAndSetNextStatus, its access question asked of `read` when that is the step decided.
     bool updateAndSetNextStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                                 std::int32_t nextStatus, std::shared_ptr<ado::Recordset>& changed,
                                 const std::optional<StepParties>& read);
+    // One procedure on a connection of its own after the checks, each value at least 1, for whoever
+    // may decide the step the first two values name.
     bool runOne(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                 const std::vector<Required>& checks);
 
