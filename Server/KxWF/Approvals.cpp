@@ -33,8 +33,8 @@ void Approvals::insertMembers(const std::shared_ptr<IKxSession>& session, const 
                               const std::optional<ChainOwner>& owner) {
     for (std::int32_t i = 1; i <= Count(); ++i) {
         const auto step = Item(Variant(i));
-        auto* own = owner ? dynamic_cast<Approval*>(step.get()) : nullptr;
-        const bool inserted = own ? own->insertMultiOwnedBy(session, data, *owner) : step->InsertMulti(session, data);
+        auto* own = dynamic_cast<Approval*>(step.get());
+        const bool inserted = own ? own->insertMultiOwnedBy(session, data, owner) : step->InsertMulti(session, data);
         if (!inserted) utility::raiseFailureOf(*step);
     }
 }
