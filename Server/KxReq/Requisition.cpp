@@ -65,8 +65,8 @@ bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (row
 
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
 // session holds; whether the requisition is still editable the write's procedure checks under the
-// requisition's key lock. requireUnlocked asks it of a header row read with the lock; requireEditLock
-// reads that row itself.
+// requisition's key lock. requireUnlocked asks it of a header row read with the lock (IsLocked False:
+// another session is editing; a Null is not False); requireEditLock reads that row itself.
 void requireUnlocked(const std::shared_ptr<IKxSession>& session, const Variant& locked) {
     if (!locked.isNull() && !vb::CBool(locked))
         utility::refuse(session, {11292, "The Requisition is currently in use by another session.", ""});
@@ -187,10 +187,7 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq)) raiseDataFailure(data);
         if (isEmpty(row)) return true;
-        // IsLocked False: another session is editing the requisition. A Null is not False.
-        const Variant locked = row->Collect(Variant("IsLocked"));
-        if (p_LockReq && !locked.isNull() && !vb::CBool(locked))
-            utility::refuse(p_Session, {11292, "The Requisition is currently in use by another session.", ""});
+        if (p_LockReq) requireUnlocked(p_Session, row->Collect(Variant("IsLocked")));
         copyColumns(utility::required(header_), *row, headerColumns());
         return true;
     });
