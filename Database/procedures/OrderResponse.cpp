@@ -33,6 +33,28 @@ void lockOrder(ado::ProcedureCall& call) {
         call.raise("No purchase order " + vb::CStr(call.arg(0)));
 }
 
+constexpr std::int32_t kNoLongerTakesResponse = 11407;
+
+// Under the order's key lock: an order closed, cancelled or fully received takes no response any
+// more (a late one would overwrite the supplier's reference, the back orders and the status of an
+// order that is done), nor does one whose reconciliation the buyer has accepted (10917).
+void requireTakesResponse(ado::ProcedureCall& call) {
+    const ado::ResultSet found = call.session().query(
+        "SELECT s.VelmoraCode, v.VelmoraCode, c.VelmoraCode FROM PO p "
+        "LEFT JOIN POStatus s ON s.POStatusID = p.POStatusID "
+        "LEFT JOIN ReceiveStatus v ON v.ReceiveStatusID = p.ReceiveStatusID "
+        "LEFT JOIN ReconcilePO r ON r.POID = p.POID "
+        "LEFT JOIN ReconcileStatus c ON c.ReconcileStatusID = r.ReconcileStatusID WHERE p.POID = ?",
+        {call.arg(0)});
+    const auto& row = found.rowSet->rows[0];
+    const auto is = [](const Variant& code, const char* wanted) { return !code.isNull() && vb::CStr(code) == wanted; };
+    if (is(row[0], "CLOSED") || is(row[0], "CANCELLED") || is(row[1], "RECEIVED"))
+        call.raiseMessage(kNoLongerTakesResponse, "This purchase order no longer takes an order response.");
+    if (is(row[2], kReconciledCode))
+        call.raiseMessage(kReconciliationClosed,
+                          "The reconciliation of this purchase order has been accepted and can no longer be changed.");
+}
+
 // Moves the order and its lines to the status.
 void moveOrderTo(ado::ProcedureCall& call, const Variant& status) {
     const Variant now(call.now());
@@ -57,9 +79,10 @@ void selPONum(ado::ProcedureCall& call) {
 }
 
 // "PO_Upd_OrderAccepted": @POID, @SupplierRefNum. The order accepted by its supplier as it stands,
-// with the supplier's reference.
+// with the supplier's reference; refused for an order that takes no response any more.
 void orderAccepted(ado::ProcedureCall& call) {
     lockOrder(call);
+    requireTakesResponse(call);
     moveOrderTo(call, orderStatus(call, "ACCEPTED"));
     call.execute("UPDATE PO SET SupplierRefNum = ? WHERE POID = ?", {call.arg(1), call.arg(0)});
 }
@@ -156,18 +179,12 @@ void itemAcceptedSet(ado::ProcedureCall& call) {
 }
 
 // "ReconcilePO_Ins": @POID; in-out @ReconcileID: the order id. Opens the order's reconciliation for a
-// new response; an open one left by an earlier response starts afresh (its lines go), an accepted one
-// is refused (10917).
+// new response; an open one left by an earlier response starts afresh (its lines go); an order that
+// takes no response any more is refused (11407, an accepted reconciliation 10917).
 void reconcileIns(ado::ProcedureCall& call) {
     lockOrder(call);
-    const Variant status = call.session().scalar(
-        "SELECT s.VelmoraCode FROM ReconcilePO r LEFT JOIN ReconcileStatus s "
-        "ON s.ReconcileStatusID = r.ReconcileStatusID WHERE r.POID = ?",
-        {call.arg(0)});
+    requireTakesResponse(call);
     const bool exists = !call.session().scalar("SELECT 1 FROM ReconcilePO WHERE POID = ?", {call.arg(0)}).isNull();
-    if (!status.isNull() && vb::CStr(status) == kReconciledCode)
-        call.raiseMessage(kReconciliationClosed,
-                          "The reconciliation of this purchase order has been accepted and can no longer be changed.");
     const Variant now(call.now());
     if (exists) {
         call.execute("DELETE FROM ReconcilePOItem WHERE POID = ?", {call.arg(0)});
@@ -215,8 +232,8 @@ constexpr std::size_t kPriceValue = 5, kUnitValue = 9;
 // the unit Null when empty, the two error texts as their codes.
 using ResponseLine = LineValues;
 
-ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first,
-                          std::map<std::string, Variant>& priceCodes, std::map<std::string, Variant>& availabilityCodes) {
+ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first, std::map<std::string, Variant>& priceCodes,
+                          std::map<std::string, Variant>& availabilityCodes) {
     const auto& parameters = responseLineParameters();
     VariantList values;
     for (std::size_t i = 0; i < kResponseLineValues; ++i)
@@ -262,13 +279,13 @@ void storeResponseLines(ado::ProcedureCall& call) {
     }
     // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
     // assigned as they are, so a text too long for its column is refused as before.
-    const std::int64_t changed = updateLines(
-        call, poId, lines, "ReconcilePOItem",
-        "OrderQty = CAST(v.column2 AS NUMERIC(19,4)), ShippedQty = CAST(v.column3 AS NUMERIC(19,4)), "
-        "BackOrderQty = CAST(v.column4 AS NUMERIC(19,4)), InStockQty = CAST(v.column5 AS NUMERIC(19,4)), "
-        "ActualPrice = COALESCE(CAST(v.column6 AS NUMERIC(19,4)), ReconcilePOItem.ActualPrice), "
-        "SupplierNote = v.column7, PriceErrorID = CAST(v.column8 AS INTEGER), "
-        "QtyErrorID = CAST(v.column9 AS INTEGER), UOMID = COALESCE(v.column10, ReconcilePOItem.UOMID)");
+    const std::int64_t changed =
+        updateLines(call, poId, lines, "ReconcilePOItem",
+                    "OrderQty = CAST(v.column2 AS NUMERIC(19,4)), ShippedQty = CAST(v.column3 AS NUMERIC(19,4)), "
+                    "BackOrderQty = CAST(v.column4 AS NUMERIC(19,4)), InStockQty = CAST(v.column5 AS NUMERIC(19,4)), "
+                    "ActualPrice = COALESCE(CAST(v.column6 AS NUMERIC(19,4)), ReconcilePOItem.ActualPrice), "
+                    "SupplierNote = v.column7, PriceErrorID = CAST(v.column8 AS INTEGER), "
+                    "QtyErrorID = CAST(v.column9 AS INTEGER), UOMID = COALESCE(v.column10, ReconcilePOItem.UOMID)");
     if (changed == static_cast<std::int64_t>(lines.size())) return;
     refuseMissingLine(call, poId, lines, "ReconcilePOItem", [&](std::int32_t line) {
         return "No reconciliation line " + std::to_string(line) + " of purchase order " + vb::CStr(poId);
@@ -391,13 +408,9 @@ KX_REGISTER_PROCEDURES({
      orderAccepted,
      {kPOID, text("@SupplierRefNum", 50)},
      "An order accepted by its supplier as it stands"},
-    {"POItem_Upd_OrderAccepted",
-     itemAccepted,
-     withOrder(acceptedLineParameters()),
+    {"POItem_Upd_OrderAccepted", itemAccepted, withOrder(acceptedLineParameters()),
      "An order line accepted by its supplier, with its back order"},
-    {"POItem_Upd_OrderAccepted_Set",
-     itemAcceptedSet,
-     withOrder(acceptedLineParameters()),
+    {"POItem_Upd_OrderAccepted_Set", itemAcceptedSet, withOrder(acceptedLineParameters()),
      "Lines of an order accepted by its supplier: the three values after @POID once for every line"},
     {"ReconcilePO_Ins",
      reconcileIns,
@@ -411,13 +424,9 @@ KX_REGISTER_PROCEDURES({
       text("@SupplierNote", 2000),
       text("@OrderError", 255)},
      "A supplier response's header values in the order's reconciliation"},
-    {"ReconcilePOItem_Upd_Response",
-     reconcileItemUpdResponse,
-     withOrder(responseLineParameters()),
+    {"ReconcilePOItem_Upd_Response", reconcileItemUpdResponse, withOrder(responseLineParameters()),
      "One line of a supplier's response in the order's reconciliation"},
-    {"ReconcilePOItem_Upd_Response_Set",
-     reconcileItemUpdResponseSet,
-     withOrder(responseLineParameters()),
+    {"ReconcilePOItem_Upd_Response_Set", reconcileItemUpdResponseSet, withOrder(responseLineParameters()),
      "Lines of a supplier's response in the order's reconciliation: the ten values after @POID once for every line"},
     {"BorgCommodityTolerance_LstItem",
      toleranceOfLine,

@@ -85,7 +85,8 @@ void poViewSel(ado::ProcedureCall& call) {
                     "p.ShipToEmail, p.ShipToContactLocation, p.UserDefined1, p.UserDefined2, p.UserDefined3, "
                     "p.UserDefined4, p.UserDefined5, p.SubmitterID, p.SubmitterName, p.CreateDate, p.RefNum, "
                     "p.InvoiceNum, ") +
-            receivableOf("p") + " AS Receivable, CASE WHEN " + kLiveLock + " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
+            receivableOf("p") + " AS Receivable, CASE WHEN " + kLiveLock +
+            " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
             " THEN p.LockGUID ELSE '' END AS LockGUId, CASE WHEN " + kLiveLock + " AND NOT (" + mine +
             ") THEN 1 ELSE 0 END AS ReadOnly "
             "FROM PO p JOIN Borg b ON b.BorgID = p.BorgID LEFT JOIN Supplier sup ON sup.SupplierID = p.SupplierID "
@@ -149,8 +150,11 @@ void poSelStatus(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "PO_Upd_Status": @POID, @POStatusID. The order and its lines take the status, dated now.
+// "PO_Upd_Status": @POID, @POStatusID. The order and its lines take the status, dated now, under the
+// order's key lock: a supplier's response decides from the status under the same lock whether the order
+// still takes one.
 void poUpdStatus(ado::ProcedureCall& call) {
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant now(call.now());
     requireOrder(call, call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?",
                                     {call.arg(1), now, call.arg(0)}));
@@ -161,6 +165,7 @@ void poUpdStatus(ado::ProcedureCall& call) {
 // the kept status: one conditional update, so a status another session stored since the caller read the order
 // (a closed order, say) is never overwritten. An order with the kept status is left as it is, without error.
 void poUpdStatusUnless(ado::ProcedureCall& call) {
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant now(call.now());
     const std::int64_t changed = call.execute(
         "UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ? AND (POStatusID IS NULL OR POStatusID <> ?)",

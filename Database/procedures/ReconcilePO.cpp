@@ -1,6 +1,7 @@
 // Reconciliations of purchase orders: the header of one, the list of those a user may see, the header
 // edit, the removal of a reconciliation and its acceptance into the order. Every write takes the
 // order's key lock and refuses a reconciliation that is no longer open (OpenReconciliation.h).
+#include <map>
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
@@ -11,6 +12,7 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/DisplayedSingle.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
@@ -98,14 +100,66 @@ Variant statusByCode(ado::ProcedureCall& call, const std::string& table, const s
     return id;
 }
 
+// A stored amount or quantity as a Decimal, Null as 0.
+Decimal decimalOf(const Variant& value) { return value.isNull() ? Decimal() : vb::CDec(value); }
+
+Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
+    const auto scaled = amount.toCurrency();
+    if (!scaled) call.raise("An order amount is beyond the currency's range");
+    return Variant(Currency{*scaled});
+}
+
+// The accepted lines' (those of the reconciliation) amounts as they were, quantity times unit price, by line.
+std::map<std::int32_t, Decimal> acceptedLinesBefore(ado::ProcedureCall& call, const Variant& poId) {
+    const ado::ResultSet rows = call.session().query(
+        "SELECT i.LineNum, i.OrderQty, i.UnitPrice FROM POItem i WHERE i.POID = ? AND EXISTS "
+        "(SELECT 1 FROM ReconcilePOItem r WHERE r.POID = i.POID AND r.LineNum = i.LineNum)",
+        {poId});
+    std::map<std::int32_t, Decimal> before;
+    for (const auto& row : rows.rowSet->rows)
+        before[vb::CLng(row[0])] = Decimal::multiply(decimalOf(row[1]), decimalOf(row[2]));
+    return before;
+}
+
+// After the accepted lines took their reconciled quantity and price: each accepted line's unit price is
+// its accepted price (a price of 0 is none given and keeps the line's), its tax follows its amount (an
+// order line keeps its tax, not its rate), and the order's totals are its lines' again, as the order was
+// made: SubTotal the sum of quantity times unit price, TotalAmtDue with the lines' taxes.
+void recomputeTotals(ado::ProcedureCall& call, const Variant& poId, const std::map<std::int32_t, Decimal>& before) {
+    call.execute(
+        "UPDATE POItem SET UnitPrice = ActualPrice WHERE POID = ? AND ActualPrice > 0 AND LineNum IN "
+        "(SELECT LineNum FROM ReconcilePOItem WHERE POID = ?)",
+        {poId, poId});
+    const ado::ResultSet lines =
+        call.session().query("SELECT LineNum, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ?", {poId});
+    Decimal subTotal, tax;
+    for (const auto& line : lines.rowSet->rows) {
+        const Decimal amount = Decimal::multiply(decimalOf(line[1]), decimalOf(line[2]));
+        subTotal = Decimal::add(subTotal, amount);
+        Decimal lineTax = decimalOf(line[3]);
+        const auto was = before.find(vb::CLng(line[0]));
+        if (was != before.end() && !was->second.isZero() && !lineTax.isZero() &&
+            !Decimal::subtract(amount, was->second).isZero()) {
+            lineTax = Decimal::divide(Decimal::multiply(lineTax, amount), was->second);
+            call.execute("UPDATE POItem SET SalesTaxAmt = ? WHERE POID = ? AND LineNum = ?",
+                         {currencyOf(call, lineTax), poId, line[0]});
+            lineTax = decimalOf(currencyOf(call, lineTax));
+        }
+        tax = Decimal::add(tax, lineTax);
+    }
+    const Variant sub = currencyOf(call, subTotal), taxes = currencyOf(call, tax);
+    call.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
+                 {sub, taxes, currencyOf(call, Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
+}
+
 // The deleted lines of the reconciliation, as a condition over POID and LineNum.
 constexpr const char* kDeletedLines =
     "POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
 
 // "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted
 // in it leave the order with their cost distributions and attachment records, the others take their
-// reconciled quantities (shipped as ordered, back-ordered) and actual price, and the order with its
-// lines becomes accepted and the reconciliation reconciled. Under the order's key lock, and refused
+// reconciled quantities (shipped as ordered, back-ordered) and actual price, which becomes their unit
+// price, the order's totals follow its lines, and the order with its lines becomes accepted and the reconciliation reconciled. Under the order's key lock, and refused
 // for a reconciliation no longer open, so of two acceptances one does the work and the other changes
 // nothing.
 void acceptReconcileOrder(ado::ProcedureCall& call) {
@@ -115,6 +169,7 @@ void acceptReconcileOrder(ado::ProcedureCall& call) {
     const Variant reconciled = statusByCode(call, "ReconcileStatus", kReconciledCode);
     deleteOrderLines(call, kDeletedLines, {poId, poId});
     call.execute("DELETE FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE", {poId});
+    const auto before = acceptedLinesBefore(call, poId);
     call.execute(
         "UPDATE POItem SET "
         "OrderQty = COALESCE((SELECT r.ShippedQty FROM ReconcilePOItem r WHERE r.POID = POItem.POID AND "
@@ -125,6 +180,7 @@ void acceptReconcileOrder(ado::ProcedureCall& call) {
         "r.LineNum = POItem.LineNum), ActualPrice) "
         "WHERE POID = ?",
         {poId});
+    recomputeTotals(call, poId, before);
     const Variant now(call.now());
     call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {accepted, now, poId});
     call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {accepted, now, poId});

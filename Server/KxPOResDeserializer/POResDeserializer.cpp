@@ -1,7 +1,6 @@
 #include "Server/KxPOResDeserializer/POResDeserializer.h"
 
 #include <array>
-#include <cctype>
 #include <initializer_list>
 #include <iterator>
 #include <string_view>
@@ -59,46 +58,37 @@ std::string reformattedDate(const std::string& s) {
            piece(16, 2);
 }
 
-// A number as Val reads one whole: [+-]digits[.digits] or [+-].digits, with an optional exponent
-// e[+-]digits; or &H and hexadecimal digits, or &O and octal digits.
-bool isWhollyNumber(std::string_view s) {
+// A plain decimal number, whole: [+-]digits[.digits] or [+-].digits. A supplier's document is data,
+// not script: Val's hexadecimal (&H), octal (&O) and exponent forms are no amounts of a response.
+bool isPlainDecimal(std::string_view s) {
     std::size_t i = 0;
-    const auto digits = [&](auto isDigit) {
+    const auto digits = [&] {
         const std::size_t from = i;
-        while (i < s.size() && isDigit(s[i])) ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
         return i > from;
     };
-    const auto decimal = [](char c) { return c >= '0' && c <= '9'; };
-    if (s.starts_with('&')) {
-        i = 2;
-        if (s.size() < 2) return false;
-        if (s[1] == 'h' || s[1] == 'H') return digits([](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }) && i == s.size();
-        if (s[1] == 'o' || s[1] == 'O') return digits([](char c) { return c >= '0' && c <= '7'; }) && i == s.size();
-        return false;
-    }
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    const bool whole = digits(decimal);
+    const bool whole = digits();
     const bool point = i < s.size() && s[i] == '.';
     if (point) ++i;
-    const bool fraction = point && digits(decimal);
-    if (!whole && !fraction) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        if (!digits(decimal)) return false;
-    }
-    return i == s.size();
+    const bool fraction = point && digits();
+    return (whole || fraction) && i == s.size();
 }
 
-// A price or quantity: the text without blanks, tabs and line breaks, wholly a number ("" is 0).
-double numberOf(const Variant& text, std::int32_t line, const char* what) {
+// Whether a value of the response may be below 0: only a difference (the variance) may.
+enum class Sign { Any, NotNegative };
+
+// A price or quantity: the text without blanks, tabs and line breaks, wholly a plain decimal number
+// ("" is 0); a quantity or price below 0 is refused, as the buyer's own quantity update refuses one.
+double numberOf(const Variant& text, std::int32_t line, const char* what, Sign sign = Sign::NotNegative) {
     std::string s;
     for (char c : vb::CStr(text))
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
-    if (!s.empty() && !isWhollyNumber(s))
-        raiseError(vbErrTypeMismatch, kSource,
-                   "Line " + std::to_string(line + 1) + ": the " + what + " '" + vb::CStr(text) + "' is not a number.");
-    return vb::Val(s);
+    const std::string prefix = "Line " + std::to_string(line + 1) + ": the " + what + " '" + vb::CStr(text) + "'";
+    if (!s.empty() && !isPlainDecimal(s)) raiseError(vbErrTypeMismatch, kSource, prefix + " is not a number.");
+    const double value = vb::Val(s);
+    if (sign == Sign::NotNegative && value < 0) raiseError(vbErrInvalidCall, kSource, prefix + " is negative.");
+    return value;
 }
 
 // The text of the first child node or the first attribute of L/name/Price/UnitPrice; "" when absent.
@@ -108,10 +98,18 @@ Variant priceOf(NodeRef line, const char* name, bool currency) {
     return Variant(first ? first.text() : std::string());
 }
 
-constexpr const char* kHeaderSlots[] = {"Status",       "POIssueDate",          "AccountNumber",
-                                        "AccountDate",  "BuyerReferenceNumber", "BuyerReferenceDate",
-                                        "SupplierReferenceNumber", "SupplierReferenceDate", "SupplierNote",
-                                        "CurrencyCode", "LangCode",             "OrderError"};
+constexpr const char* kHeaderSlots[] = {"Status",
+                                        "POIssueDate",
+                                        "AccountNumber",
+                                        "AccountDate",
+                                        "BuyerReferenceNumber",
+                                        "BuyerReferenceDate",
+                                        "SupplierReferenceNumber",
+                                        "SupplierReferenceDate",
+                                        "SupplierNote",
+                                        "CurrencyCode",
+                                        "LangCode",
+                                        "OrderError"};
 
 // The places in the line record of the properties the reader fills, found by name once.
 struct LinePlaces {
@@ -121,10 +119,11 @@ struct LinePlaces {
 const LinePlaces& linePlaces() {
     static const LinePlaces places = [] {
         const auto at = [](const char* name) { return ResponseRecord::placeOf(POResponseItem::properties(), name); };
-        return LinePlaces{at("LineItemNum"),       at("SupplierPartNum"), at("SupplierPartExt"), at("BuyerUnitPrice"),
-                          at("OrderQty"),          at("BackOrderQty"),    at("UOMCode"),         at("SupplierUnitPrice"),
-                          at("SupplierUnitPriceCurrency"), at("VarianceQty"), at("PriceError"),
-                          at("AvailabilityError"), at("SuppplierNote")};
+        return LinePlaces{at("LineItemNum"),    at("SupplierPartNum"),   at("SupplierPartExt"),
+                          at("BuyerUnitPrice"), at("OrderQty"),          at("BackOrderQty"),
+                          at("UOMCode"),        at("SupplierUnitPrice"), at("SupplierUnitPriceCurrency"),
+                          at("VarianceQty"),    at("PriceError"),        at("AvailabilityError"),
+                          at("SuppplierNote")};
     }();
     return places;
 }
@@ -184,7 +183,8 @@ void POResDeserializer::headerStep(NodeRef header, Gathered& gathered) {
         const NodeRef references = header.child("OrderReference");
         int slot = 2;
         for (const char* name : {"AccountCode", "BuyerRefNum", "SupplierRefNum"})
-            for (const char* field : {"RefNum", "RefDate"}) gathered.header[slot++] = referenceOf(references, name, field);
+            for (const char* field : {"RefNum", "RefDate"})
+                gathered.header[slot++] = referenceOf(references, name, field);
         gathered.header[8] = textAt(header, {"SupplierNote"});
         gathered.header[9] = textAt(header, {"OrderCurrency"});
         gathered.header[10] = textAt(header, {"OrderLanguage"});
@@ -218,11 +218,12 @@ void POResDeserializer::lineStep(const std::vector<_xmlNode*>& lines, Gathered& 
                 raiseError(vbErrObjectNotSet, kSource, "Line " + std::to_string(i + 1) + " has no BaseItemDetail.");
             put(at.partNum, textAt(base, {"SupplierPartNum", "PartNum", "PartID"}));
             put(at.partExt, textAt(base, {"SupplierPartNum", "PartNum", "PartIDExt"}));
-            put(at.variance,
-                Variant(numberOf(textAt(line, {"VarianceQuantity", "OrderedQtyDifference"}), i, "variance")));
+            put(at.variance, Variant(numberOf(textAt(line, {"VarianceQuantity", "OrderedQtyDifference"}), i, "variance",
+                                              Sign::Any)));
             put(at.orderQty, Variant(numberOf(textAt(base, {"Quantity", "Qty"}), i, "quantity")));
             Variant uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOM"});
-            if (uom.isString() && uom.rawString() == "Other") uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOMOther"});
+            if (uom.isString() && uom.rawString() == "Other")
+                uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOMOther"});
             put(at.uom, std::move(uom));
             const NodeRef backOrder = descendant(base, {"MaxBackOrderQuantity", "Quantity"});
             put(at.backOrderQty,
@@ -231,8 +232,8 @@ void POResDeserializer::lineStep(const std::vector<_xmlNode*>& lines, Gathered& 
                 Variant(numberOf(priceOf(line, "SupplierExpectedUnitPrice", false), i, "supplier's price")));
             put(at.currency, priceOf(line, "SupplierExpectedUnitPrice", true));
             put(at.buyerPrice, Variant(numberOf(priceOf(line, "BuyerExpectedUnitPrice", false), i, "buyer's price")));
-            for (const auto& [place, info] :
-                 {std::pair{at.priceError, "PriceErrorInfo"}, std::pair{at.availabilityError, "AvailabilityErrorInfo"}}) {
+            for (const auto& [place, info] : {std::pair{at.priceError, "PriceErrorInfo"},
+                                              std::pair{at.availabilityError, "AvailabilityErrorInfo"}}) {
                 const NodeRef errorInfo = line.child(info);
                 put(place, errorInfo ? textAt(errorInfo, {"ErrorInfo", "CompletionCode"}) : Variant(std::string()));
             }
@@ -254,8 +255,9 @@ void POResDeserializer::handOver(const std::string& refId, const Gathered& gathe
     } catch (...) {
         const ComError e = utility::currentError();
         setError("Deserializer:PutinObject", kFillFault, e.description(), e.source());
-        trace("Failure of putting the Purchase Order Response XML Document data to the Purcahse Order Response "
-              "object");
+        trace(
+            "Failure of putting the Purchase Order Response XML Document data to the Purcahse Order Response "
+            "object");
         return;
     }
     trace("Data for all trasfered from Document to POResponse Object");
@@ -264,8 +266,9 @@ void POResDeserializer::handOver(const std::string& refId, const Gathered& gathe
     const ObjectPtr error = getProperty(collector, "Error").rawObject();
     const std::int32_t number = vb::CLng(getProperty(error, "Number"));
     if (number != 0)
-        raiseError(number, "",
-                   vb::CStr(getProperty(error, "Description")) + " Location :" + vb::CStr(getProperty(error, "Location")));
+        raiseError(
+            number, "",
+            vb::CStr(getProperty(error, "Description")) + " Location :" + vb::CStr(getProperty(error, "Location")));
 }
 
 void POResDeserializer::Deserialize(const std::string& Responsexml, const std::string& strRefId, const std::string&,

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
@@ -25,7 +26,21 @@ namespace {
 namespace access = utility;
 
 constexpr const char* kProcessPOAck = "PurchaseOrderService:ProcessPOAck";
+constexpr const char* kUpdatePOLog = "PurchaseOrderService:UpdatePOLogForSupplierNotes";
 constexpr std::int16_t kNoEditPrivilege = 11405;
+constexpr std::int16_t kUnknownAction = 11406;
+
+// The actions a response may carry: "AcceptedAsIs" exactly accepts the order; a change ("Changed"),
+// an empty action and "AcceptedAsIs" in another letter case are stored for reconciliation, as they
+// always were. Any other action ("Deleted", "Cancelled" ...) asks for something this processing does
+// not do, and taking it as a change would resend or adjust an order the supplier meant otherwise.
+bool isKnownAction(const Variant& status) {
+    // An empty action reads back from the record as the 16-bit 0.
+    if (!status.isString()) return status.isEmpty() || (status.valueType() == vtI2 && status.rawInt() == 0);
+    const std::string& action = status.rawString();
+    return action.empty() || ascii::equalsIgnoringCase(action, "AcceptedAsIs") ||
+           ascii::equalsIgnoringCase(action, "Changed");
+}
 
 // Another object's reported failure raised again with its number and description and an empty source.
 [[noreturn]] void raiseAgain(const IKxFrame& other) {
@@ -44,9 +59,9 @@ struct ToleranceRule {
 };
 
 // The columns of a rule row, as the rule procedures answer them.
-constexpr std::array<const char*, 8> kRuleColumns{"ToleranceID",         "ToleranceName",         "UnitPriceType",
-                                                  "PriceToleranceMinValue", "PriceToleranceMaxValue", "OrderQtyType",
-                                                  "QtyToleranceMinValue",   "QtyToleranceMaxValue"};
+constexpr std::array<const char*, 8> kRuleColumns{
+    "ToleranceID",  "ToleranceName",        "UnitPriceType",       "PriceToleranceMinValue", "PriceToleranceMaxValue",
+    "OrderQtyType", "QtyToleranceMinValue", "QtyToleranceMaxValue"};
 
 // One rule row's values as read, converted only when its line is checked (as a row read for that line
 // alone would be), so a rule no line of the pass reaches fails nothing.
@@ -158,11 +173,15 @@ bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, 
                 {kNoEditPrivilege, "User does not have Purchase Order Edit privilege.", kProcessPOAck});
             trace("Processing PO acknowledgement for POID : " + number(p_POID));
 
+            const Variant status = getProperty(p_OrderResponseHeader, "Status");
+            if (!isKnownAction(status))
+                raiseMessage(session, kUnknownAction, "The order response's action '@1' is not one this system takes.",
+                             {{Variant(vb::CStr(status))}});
+
             transaction_ = create<IMDataAccess>("KxUtility03.MDataAccess");
             transaction_->setConnString(session->ConnectionString());
             if (!transaction_->ConnectionOpen(" ")) utility::raiseFailureOf(*transaction_);
             transaction_->BeginTrans();
-            const Variant status = getProperty(p_OrderResponseHeader, "Status");
             if (status.isString() && status.rawString() == "AcceptedAsIs")
                 acceptAsIs(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
             else reconcile(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
@@ -187,7 +206,7 @@ void PurchaseOrderService::acceptAsIs(const std::shared_ptr<IKxSession>& session
         raiseAgain(data);
     }
     trace("PO Response Status accepted saved sucessfully");
-    UpdatePOLogForSupplierNotes(session, poId, getProperty(header, "SupplierNote"));
+    logSupplierNote(session, poId, getProperty(header, "SupplierNote"));
 }
 
 void PurchaseOrderService::reconcile(const std::shared_ptr<IKxSession>& session, std::int32_t poId,
@@ -203,9 +222,8 @@ void PurchaseOrderService::reconcile(const std::shared_ptr<IKxSession>& session,
     setSuccess(CheckTolerance(session, poId, notTolerable));
     if (!Success()) return;
     if (notTolerable < 1) {
-        UpdatePOLogForSupplierNotes(session, poId,
-                                    Variant("PO was rejected by the supplier but resent since it was tolereable"));
-        UpdatePOLogForSupplierNotes(session, poId, getProperty(header, "SupplierNote"));
+        logSupplierNote(session, poId, Variant("PO was rejected by the supplier but resent since it was tolereable"));
+        logSupplierNote(session, poId, getProperty(header, "SupplierNote"));
         trace("The PO is  tolerable, Updating PO " + number(poId) + " to Resend Status");
         if (!data.Accept(session, poId)) {
             trace("Could not Update  PO " + number(poId) + " to Resend Status", Type_Error);
@@ -215,7 +233,7 @@ void PurchaseOrderService::reconcile(const std::shared_ptr<IKxSession>& session,
     }
     trace("The PO is not tolerable ");
     if (!data.UpdatePOForAdjust(session, poId)) raiseAgain(data);
-    UpdatePOLogForSupplierNotes(session, poId, getProperty(header, "SupplierNote"));
+    logSupplierNote(session, poId, getProperty(header, "SupplierNote"));
 }
 
 bool PurchaseOrderService::CheckTolerance(const std::shared_ptr<IKxSession>& session, std::int32_t poId,
@@ -275,6 +293,9 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
                         trace("No tolerance record for this item Line Number " + lineText);
                         ++notTolerable;
                     }
+                    // No rule row for the line: reading its rule fails, which fails the pass (the order
+                    // goes to adjustment, traced as such).
+                    if (!rows && data.Success()) ado::raiseAdoError(ado::adErrNoCurrentRecord, "ADODB.Recordset");
                     if (rows) column = [&rows](const char* name) { return rows->Collect(Variant(name)); };
                 }
                 if (!column) {
@@ -334,7 +355,18 @@ bool PurchaseOrderService::TolerateField(const Variant& poValue, const Variant& 
 
 bool PurchaseOrderService::UpdatePOLogForSupplierNotes(const std::shared_ptr<IKxSession>& p_Session,
                                                        std::int32_t p_POID, const Variant& p_note) {
-    return runAt<Outcome::Untouched>("PurchaseOrderService:UpdatePOLogForSupplierNotes", [&] {
+    // A caller of its own writes into the order's log only with "poe" over the order, as a response does.
+    const bool allowed = runAt<Outcome::Untouched>(kUpdatePOLog, [&] {
+        access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"},
+                                {kNoEditPrivilege, "User does not have Purchase Order Edit privilege.", kUpdatePOLog});
+        return true;
+    });
+    return allowed && logSupplierNote(p_Session, p_POID, p_note);
+}
+
+bool PurchaseOrderService::logSupplierNote(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                           const Variant& p_note) {
+    return runAt<Outcome::Untouched>(kUpdatePOLog, [&] {
         const std::string note = vb::Trim(p_note.isNull() || p_note.isEmpty() ? std::string() : vb::CStr(p_note));
         if (note.empty()) return false;
         const std::string text = vb::Left("Supplier Note from Purchase Order Response : " + note, 254);

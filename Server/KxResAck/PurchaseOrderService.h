@@ -40,6 +40,8 @@ private:
                     const ObjectPtr& lines);
     void reconcile(const std::shared_ptr<IKxSession>& session, std::int32_t poId, const ObjectPtr& header,
                    const ObjectPtr& lines);
+    // The supplier's note into the order's log, for a caller that has asked "poe" for the order.
+    bool logSupplierNote(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant& p_note);
     bool CheckTolerance(const std::shared_ptr<IKxSession>& session, std::int32_t poId, std::int32_t& notTolerable);
     bool ProcessForTolerance(const std::shared_ptr<IKxSession>& session, std::int32_t& notTolerable, std::int32_t poId);
     bool TolerateField(const Variant& poValue, const Variant& supplierValue, const Variant& minimum,

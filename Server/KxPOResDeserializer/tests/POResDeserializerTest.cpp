@@ -217,6 +217,22 @@ TEST_F(POResDeserializerTest, RefusedDocuments) {
          "4/5/257 Line 1: the supplier's price '1,234.50' is not a number."},
         {"a quantity that is no number", document(line(base("1", "abc"))),
          "4/5/257 Line 1: the quantity 'abc' is not a number."},
+        {"a hexadecimal quantity", document(line(base("1", "&amp;H1F"))),
+         "4/5/257 Line 1: the quantity '&H1F' is not a number."},
+        {"a negative quantity", document(line(base("1", "-5"))), "4/5/257 Line 1: the quantity '-5' is negative."},
+        {"a negative supplier's price",
+         document(
+             line(base("1") +
+                  "<SupplierExpectedUnitPrice><Price><UnitPrice>-1</UnitPrice></Price></SupplierExpectedUnitPrice>")),
+         "4/5/257 Line 1: the supplier's price '-1' is negative."},
+        {"a negative buyer's price",
+         document(line(base("1") +
+                       "<BuyerExpectedUnitPrice><Price><UnitPrice>-0.01</UnitPrice></Price></BuyerExpectedUnitPrice>")),
+         "4/5/257 Line 1: the buyer's price '-0.01' is negative."},
+        {"a negative back order",
+         document(
+             line(base("1", "10", "<MaxBackOrderQuantity><Quantity><Qty>-3</Qty></Quantity></MaxBackOrderQuantity>"))),
+         "4/5/257 Line 1: the back-order quantity '-3' is negative."},
         {"a comment among the lines", document(line(base("1")) + "<!-- note -->"),
          "4/5/257 Line 2 has no BaseItemDetail."},
         {"no header", "<OrderResponse><ListOfOrderResponseDetail/></OrderResponse>",
@@ -257,7 +273,8 @@ TEST_F(POResDeserializerTest, RefusedDocuments) {
     EXPECT_EQ(collector_->items, nullptr);
 }
 
-// A price is a number only when all of it is one (blanks aside), in any of the forms Val reads.
+// A price is a number only when all of it is a plain decimal number (blanks aside): a supplier's
+// document is data, so Val's hexadecimal, octal and exponent forms are refused.
 TEST_F(POResDeserializerTest, PricesAreWhollyNumbersOrRefused) {
     const auto priced = [](const std::string& price) {
         std::string escaped;
@@ -268,13 +285,13 @@ TEST_F(POResDeserializerTest, PricesAreWhollyNumbersOrRefused) {
     const struct Accepted {
         const char* text;
         double value;
-    } accepted[] = {{"5.", 5},    {".5", 0.5},    {"+.5e1", 5},  {"-2E+1", -20},  {"1e-1", 0.1},
-                    {"&H1F", 31}, {"&o17", 15},   {"\t1 0\n", 10}, {"", 0},        {"007", 7}};
+    } accepted[] = {{"5.", 5}, {".5", 0.5}, {"+1.25", 1.25}, {"\t1 0\n", 10}, {"", 0}, {"007", 7}, {"-0", 0}};
     for (const Accepted& c : accepted) {
         ASSERT_EQ(read(priced(c.text)), "") << c.text;
         EXPECT_DOUBLE_EQ(vb::CDbl(prop(lineOf(1), "SupplierUnitPrice")), c.value) << c.text;
     }
-    for (const char* refused : {".", "-", "+", "1e", "1e+", "e5", "&H", "&O8", "&X1", "1.2.3", "++1", "1-", "$5"}) {
+    for (const char* refused : {".", "-", "+", "1e", "1e+", "e5", "&H", "&O8", "&X1", "1.2.3", "++1", "1-", "$5",
+                                "&H1F", "&o17", "+.5e1", "-2E+1", "1e-1", "1E3"}) {
         EXPECT_EQ(read(priced(refused)),
                   std::string("4/5/257 Line 1: the supplier's price '") + refused + "' is not a number.")
             << refused;

@@ -9,6 +9,7 @@
 #include "Platform/win/Registry.h"
 #include "Server/KxResAck/POResCollector.h"
 #include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Server/References/KxPOResDeserializer03.h"
 
 namespace kx::test {
 namespace {
@@ -98,6 +99,53 @@ TEST_P(POResCollectorTest, RefusesWhatItCannotFindAndPassesOnFailures) {
     // The next response on the same collector tells of itself alone.
     EXPECT_TRUE(collector.SavePOResData("REF-1", header("AcceptedAsIs"), lines({{"1", 2}}))) << errorOf(collector);
     EXPECT_EQ(collector.Error()->Number(), 0);
+}
+
+// Hostile documents through the reader, the intake and the processing, as the receiving service hands
+// them: a negative quantity or price, a number in script's hexadecimal form, an action the processing
+// does not take. Each is refused with its event and nothing reaches the order.
+TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
+    const auto document = [](const std::string& action, const std::string& qty, const std::string& price) {
+        return "<OrderResponse><OrderResponseHeader><ActionRequestOrNotification>" + action +
+               "</ActionRequestOrNotification><OrderReference><SupplierRefNum><Reference><RefNum>S-9</RefNum>"
+               "</Reference></SupplierRefNum></OrderReference></OrderResponseHeader><ListOfOrderResponseDetail>"
+               "<OrderResponseDetail><BaseItemDetail><LineItemNum>1</LineItemNum><Quantity><Qty>" +
+               qty + "</Qty></Quantity></BaseItemDetail><SupplierExpectedUnitPrice><Price><UnitPrice>" + price +
+               "</UnitPrice></Price></SupplierExpectedUnitPrice><PriceErrorInfo><ErrorInfo><CompletionCode>23"
+               "</CompletionCode></ErrorInfo></PriceErrorInfo></OrderResponseDetail></ListOfOrderResponseDetail>"
+               "</OrderResponse>";
+    };
+    const auto state = [&] {
+        return value("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}) + " " +
+               value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}) + " " +
+               value("SELECT OrderQty FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
+               value("SELECT UnitPrice FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
+               value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}) + " " +
+               std::to_string(logCount());
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        std::string event;
+    };
+    const Case cases[] = {
+        {"a negative quantity", document("Changed", "-5", "4.5"), "Line 1: the quantity '-5' is negative."},
+        {"a negative price", document("Changed", "2", "-1"), "Line 1: the supplier's price '-1' is negative."},
+        {"a hexadecimal quantity", document("AcceptedAsIs", "&amp;H1F", "4.5"),
+         "Line 1: the quantity '&H1F' is not a number."},
+        {"an action not taken", document("Deleted", "2", "4.5"),
+         "The order response's action 'Deleted' is not one this system takes. Location :POResCollector::SavePOResData "
+         "PurchaseOrderService:ProcessPOAck "},
+    };
+    const auto reader = make<IPOResDeserializer>("KxPOResDeserializer03.POResDeserializer");
+    for (const Case& c : cases) {
+        const std::string before = state();
+        trace_->events.clear();
+        reader->Deserialize(c.xml, "REF-1", "", "");
+        ASSERT_EQ(trace_->events.size(), 1u) << c.name;
+        EXPECT_EQ(trace_->events.back(), "4/5/257 " + c.event) << c.name;
+        EXPECT_EQ(state(), before) << c.name << ": nothing written";
+    }
 }
 
 // A text value stored with its terminating NUL reads without it.

@@ -12,6 +12,7 @@
 #include "Server/KxResAck/PurchaseOrderService.h"
 #include "Server/KxResAck/ToleranceCheck.h"
 #include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Server/References/KxRecPO03.h"
 #include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {
@@ -111,13 +112,16 @@ TEST_P(PurchaseOrderServiceTest, EndsThePassAtTheFirstIntolerableLine) {
     sql("DELETE FROM BorgCommodityTolerance");
     EXPECT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 4.5, "23"}})), "");
     EXPECT_EQ(orderStatus(), "ADJUST");
+    EXPECT_EQ(traced("Processing for tolerance failed but let us update the status as adjust and manually handle this"),
+              1u)
+        << "no rule row fails the pass";
 
     sql("UPDATE Tolerance SET UnitPriceMin = NULL WHERE ToleranceID = 3");
     rule(0, 3);
     EXPECT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 4.5, "23"}})), "");
     EXPECT_EQ(orderStatus(), "ADJUST");
     EXPECT_EQ(traced("Processing for tolerance failed but let us update the status as adjust and manually handle this"),
-              1u);
+              2u);
 
     const ReplacedProcedure failingLog("POLog_Ins_Dispatch", [](ado::ProcedureCall& call) { call.raise("log full"); });
     EXPECT_EQ(apply(header("AcceptedAsIs", "Note"), lines({{"1", 2}})), "");
@@ -223,6 +227,139 @@ TEST_P(PurchaseOrderServiceTest, AsksThePrivilegeAsTheServiceUser) {
     sql("DELETE FROM AppIni WHERE Name = 'ServiceUser'");
     const std::string unnamed = apply(header("AcceptedAsIs"), lines({}));
     EXPECT_EQ(unnamed.rfind(std::to_string(vbObjectError + 11801) + " No row found in Appini", 0), 0u) << unnamed;
+}
+
+// A caller of its own writes a supplier note into an order's log only with "poe" over the order: its
+// purchaser, and nobody else around it (a peer whose privilege covers only their own orders, a user of
+// another organization, a user without privileges, an approver holding "bac"). A refusal writes nothing.
+TEST_P(PurchaseOrderServiceTest, UpdatePOLogForSupplierNotesAsksPoeOfTheOrder) {
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'No Privileges', ?)", {Variant(root_)});
+    const auto userOf = [&](const char* login) {
+        return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(login)});
+    };
+    auto abroad = signedIn(userOf("einkauf"), "EEEEEEEE-0000-0000-0000-000000000001");
+    abroad->setBorgID(number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'"));
+    struct Row {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        bool written;
+    };
+    const Row rows[] = {
+        {"the owner", demo, true},
+        {"a peer at scope 0", signedIn(clerk_, "CCCCCCCC-0000-0000-0000-000000000001"), false},
+        {"another organization", abroad, false},
+        {"no privilege", signedIn(userOf("nobody"), "DDDDDDDD-0000-0000-0000-000000000001"), false},
+        {"an approver (bac)", signedIn(userOf("manager"), "BBBBBBBB-0000-0000-0000-000000000001"), false},
+    };
+    for (const Row& r : rows) {
+        const std::size_t before = logCount();
+        PurchaseOrderService service;
+        EXPECT_EQ(service.UpdatePOLogForSupplierNotes(r.session, po_, Variant(std::string("From ") + r.who)), r.written)
+            << r.who;
+        EXPECT_EQ(logCount(), before + (r.written ? 1u : 0u)) << r.who;
+        if (r.written) continue;
+        EXPECT_EQ(service.Error()->Number(), vbObjectError + 11405) << r.who;
+        EXPECT_EQ(service.Error()->Location(),
+                  "PurchaseOrderService:UpdatePOLogForSupplierNotes PurchaseOrderService:UpdatePOLogForSupplierNotes")
+            << r.who;
+    }
+}
+
+// Hostile input: an action the processing does not take is refused before anything is written (taken
+// as a change it would resend or adjust the order); a change, an empty action and "AcceptedAsIs" in
+// another letter case are stored for reconciliation as before.
+TEST_P(PurchaseOrderServiceTest, RefusesAnActionItDoesNotTake) {
+    rule(0, 1);
+    const auto state = [&] {
+        return orderStatus() + " " + std::to_string(reconciliations()) + " " + std::to_string(logCount()) + " " +
+               value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)});
+    };
+    for (const char* action : {"Deleted", "Cancelled", "Rejected", "AcceptedAsIs ", "Changed2"}) {
+        const std::string before = state();
+        EXPECT_EQ(apply(header(action, "Gone"), lines({{"1", 2, 0, 5, "23"}})),
+                  std::to_string(vbObjectError + 11406) + " The order response's action '" + action +
+                      "' is not one this system takes. at [PurchaseOrderService:ProcessPOAck ]")
+            << action;
+        EXPECT_EQ(state(), before) << action << ": nothing written";
+    }
+    for (const char* action : {"Changed", "CHANGED", "acceptedasis", ""}) {
+        EXPECT_EQ(apply(header(action), lines({{"1", 2, 0, 5, "23"}})), "") << action;
+        EXPECT_EQ(orderStatus(), "RESEND") << action;
+    }
+}
+
+// An order closed, cancelled, fully received or reconciled by the buyer takes no response any more: a
+// late one is refused under the order's key lock and writes nothing (the supplier's reference, the back
+// orders, the status and the log stay); a partly received order still takes one.
+TEST_P(PurchaseOrderServiceTest, RefusesAResponseTheOrderNoLongerTakes) {
+    rule(0, 1);
+    const auto state = [&] {
+        return value("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}) + " " +
+               value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}) + " " +
+               value("SELECT BackOrderQty FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
+               value("SELECT ReconcileStatusID FROM ReconcilePO WHERE POID = ?", {Variant(po_)}) + " " +
+               std::to_string(logCount());
+    };
+    const std::string noLonger =
+        std::to_string(vbObjectError + 11407) + " This purchase order no longer takes an order response.";
+    const std::string reconciled =
+        std::to_string(vbObjectError + 10917) +
+        " The reconciliation of this purchase order has been accepted and can no longer be changed.";
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string refusal;  // "" when the order still takes the response
+    };
+    const Case cases[] = {
+        {"partly received", [&] { sql("UPDATE PO SET ReceiveStatusID = 2 WHERE POID = ?", {Variant(po_)}); }, ""},
+        {"fully received", [&] { sql("UPDATE PO SET ReceiveStatusID = 3 WHERE POID = ?", {Variant(po_)}); }, noLonger},
+        {"closed", [&] { sql("UPDATE PO SET ReceiveStatusID = 1, POStatusID = 9 WHERE POID = ?", {Variant(po_)}); },
+         noLonger},
+        {"cancelled", [&] { sql("UPDATE PO SET POStatusID = 10 WHERE POID = ?", {Variant(po_)}); }, noLonger},
+        {"reconciled by the buyer",
+         [&] {
+             sql("UPDATE PO SET POStatusID = 2 WHERE POID = ?", {Variant(po_)});
+             ASSERT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 5, "23"}, {"2", 10}})), "");
+             const auto reconcile = make<IReconcileOrder>("KxRecPO03.ReconcileOrder");
+             ASSERT_TRUE(reconcile->Accept(demo, po_)) << reconcile->Error()->Description();
+         },
+         reconciled},
+    };
+    for (const Case& c : cases) {
+        c.arrange();
+        for (const char* action : {"AcceptedAsIs", "Changed"}) {
+            const std::string before = state();
+            const std::string error =
+                apply(header(action, "Late", "S-LATE"), lines({{"1", 2, -1, 5, "23"}, {"2", 10}}));
+            if (c.refusal.empty()) {
+                EXPECT_EQ(error, "") << c.name << ", " << action;
+                continue;
+            }
+            EXPECT_EQ(error.substr(0, c.refusal.size()), c.refusal) << c.name << ", " << action;
+            EXPECT_EQ(state(), before) << c.name << ", " << action << ": nothing written";
+        }
+    }
+}
+
+// The buyer's acceptance of a changed price carries it into the order's totals: the line's unit price is
+// the accepted one, its tax follows its amount, and the order's totals are its lines'.
+TEST_P(PurchaseOrderServiceTest, AnAcceptedPriceChangeCarriesIntoTheOrdersTotals) {
+    rule(0, 1);
+    // Line 1: 2 at 4.50 with 0.90 tax, now 5.00; line 2: 10 at 0.25 as it was.
+    ASSERT_EQ(apply(header("Changed"), lines({{"1", 2, 0, 5, "23"}, {"2", 10}})), "");
+    const auto totals = [&] {
+        return value("SELECT UnitPrice FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + "/" +
+               value("SELECT ActualPrice FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + "/" +
+               value("SELECT SalesTaxAmt FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
+               value("SELECT UnitPrice FROM POItem WHERE POID = ? AND LineNum = 2", {Variant(po_)}) + " " +
+               value("SELECT SubTotal FROM PO WHERE POID = ?", {Variant(po_)}) + "/" +
+               value("SELECT TotalSalesTaxAmt FROM PO WHERE POID = ?", {Variant(po_)}) + "/" +
+               value("SELECT TotalAmtDue FROM PO WHERE POID = ?", {Variant(po_)});
+    };
+    EXPECT_EQ(totals(), "4.5//0.9 0.25 11.5/0.9/12.4") << "the response alone changes no amount";
+    const auto reconcile = make<IReconcileOrder>("KxRecPO03.ReconcileOrder");
+    ASSERT_TRUE(reconcile->Accept(demo, po_)) << reconcile->Error()->Description();
+    EXPECT_EQ(totals(), "5/5/1 0.25 12.5/1/13.5");
 }
 
 // Two responses to one order at once: one after the other, each whole.
