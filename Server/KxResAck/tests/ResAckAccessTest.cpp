@@ -183,7 +183,7 @@ TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     ASSERT_TRUE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines(sent))) << failure(data);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
     const LineValue cases[] = {
-        {2105, "BackOrderQty", "2"},  {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
+        {2105, "BackOrderQty", "2"}, {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
         {2105, "PriceErrorID", "23"}, {2104, "PriceErrorID", "0"}, {2001, "ActualPrice", "30.01"},
         {1, "ActualPrice", "10.01"},  {1, "BackOrderQty", "1"},    {7, "ActualPrice", "10.07"},
         {7, "QtyErrorID", "0"},       {7, "UOMID", "BX"},          {7, "SupplierNote", ""},
