@@ -1,5 +1,7 @@
 #include "Platform/xml/AllowedFolders.h"
 
+#include <climits>
+
 #include <algorithm>
 #include <cctype>
 
@@ -33,6 +35,9 @@ bool AllowedFolders::contains(const fs::path& file) const {
 }
 
 AllowedFolders::Resolution AllowedFolders::resolve(std::string_view path) const {
+    // No file has a longer path, and resolving a long text component by component (a whole document
+    // taken for a path) costs seconds to minutes before it is refused.
+    if (path.size() >= PATH_MAX) return {{}, xmlErrPathRefused, "The path is longer than a file's path can be."};
     if (isUrl(path)) return {{}, xmlErrPathRefused, "Only a file path can be loaded, not a URL."};
     std::error_code ec;
     const fs::path file = fs::canonical(fs::path(path), ec);

@@ -2,15 +2,14 @@
 
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/VbErrors.h"
+#include "Platform/xml/ParseLimits.h"
 #include "Server/References/KxTraceLog.h"
 
 namespace kx::poresponsecmd {
@@ -60,13 +59,25 @@ private:
     std::shared_ptr<IKxPOTrace> inner_;
 };
 
+// The document, read up to the size the XML settings allow ([XML] MaxDocumentBytes): a larger one is
+// refused before it is read whole and copied on its way to the parser, which would refuse it anyway.
 std::string readDocument(const std::string& file) {
-    if (file == "-") return std::string(std::istreambuf_iterator<char>(std::cin), {});
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ComError(vbErrFileNotFound, "kx poresponse", "File not found: " + file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::int64_t maxBytes = xml::ParseLimits::fromSettings().maxBytes;
+    std::ifstream opened;
+    if (file != "-") {
+        opened.open(file, std::ios::binary);
+        if (!opened) throw ComError(vbErrFileNotFound, "kx poresponse", "File not found: " + file);
+    }
+    std::istream& in = file == "-" ? std::cin : opened;
+    std::string text;
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0) {
+        text.append(block, static_cast<std::size_t>(in.gcount()));
+        if (static_cast<std::int64_t>(text.size()) > maxBytes)
+            throw ComError(vbErrInvalidCall, "kx poresponse",
+                           "The document is larger than the " + std::to_string(maxBytes) + " bytes allowed.");
+    }
+    return text;
 }
 
 }  // namespace

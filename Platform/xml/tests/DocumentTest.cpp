@@ -183,6 +183,7 @@ TEST_F(LoadTest, ReadsOnlyBelowTheFoldersNamed) {
         {(elsewhere / "missing.xml").string(), xmlErrPathRefused},
         {(inbox / "sub").string(), xmlErrFileUnreadable},
         {inbox.string(), xmlErrPathRefused},
+        {(inbox / "sub").string() + std::string(4096, '/') + "order.xml", xmlErrPathRefused},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(doc.load(c.path)) << c.path;

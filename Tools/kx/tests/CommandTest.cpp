@@ -182,6 +182,15 @@ TEST(KxCommand, OnAnInitialisedRoot) {
            "kx poresponse: Unable to get Log data for PO Reference Location :POResCollector::SavePOResData "});
     check({{"poresponse", broken.string(), "REF"}, 1, Err, "kx poresponse: Could not load POResponse xml sucessfully "});
     check({{"poresponse", response.string()}, 2, Err, "usage: kx poresponse"});
+    // A document over the XML size limit is refused before it is read whole.
+    {
+        const fs::path ini = home.path() / "windows" / "KxINFO03.INI";
+        const std::string settings = fs::exists(ini) ? readFile(ini) : std::string();
+        fs::create_directories(ini.parent_path());
+        std::ofstream(ini, std::ios::app) << "\n[XML]\nMaxDocumentBytes=64\n";
+        check({{"poresponse", response.string(), "REF"}, 1, Err, "The document is larger than the 64 bytes allowed."});
+        std::ofstream(ini, std::ios::trunc) << settings;
+    }
 
     // The workflow passes over the demonstration tenant, which sets no time-outs: nothing is due.
     check({{"workflow", "notify"}, 0, Out, "Reminder pass done."});
