@@ -1,9 +1,8 @@
 #include "Platform/xml/AllowedFolders.h"
 
-#include <climits>
-
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "Platform/com/ComError.h"
 #include "Platform/xml/XmlErrors.h"

@@ -1,5 +1,6 @@
 #include "Tools/kx/PoResponseCommand.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -63,19 +64,24 @@ private:
 // refused before it is read whole and copied on its way to the parser, which would refuse it anyway.
 std::string readDocument(const std::string& file) {
     const std::int64_t maxBytes = xml::ParseLimits::fromSettings().maxBytes;
+    const auto tooLarge = [&] {
+        return ComError(vbErrInvalidCall, "kx poresponse",
+                        "The document is larger than the " + std::to_string(maxBytes) + " bytes allowed.");
+    };
     std::ifstream opened;
     if (file != "-") {
         opened.open(file, std::ios::binary);
         if (!opened) throw ComError(vbErrFileNotFound, "kx poresponse", "File not found: " + file);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (!ec && size > static_cast<std::uintmax_t>(maxBytes)) throw tooLarge();
     }
     std::istream& in = file == "-" ? std::cin : opened;
     std::string text;
     char block[65536];
     while (in.read(block, sizeof block) || in.gcount() > 0) {
         text.append(block, static_cast<std::size_t>(in.gcount()));
-        if (static_cast<std::int64_t>(text.size()) > maxBytes)
-            throw ComError(vbErrInvalidCall, "kx poresponse",
-                           "The document is larger than the " + std::to_string(maxBytes) + " bytes allowed.");
+        if (static_cast<std::int64_t>(text.size()) > maxBytes) throw tooLarge();
     }
     return text;
 }
