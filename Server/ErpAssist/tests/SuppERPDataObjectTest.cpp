@@ -62,22 +62,21 @@ TEST_P(ErpDataObjects, TheTableListHoldsBaseTablesButNotTheSecurityTables) {
 constexpr const char* kOffered[] = {
     "AccountAssignment", "Address", "AdHocType", "AppIni", "Approval", "ApprovalItem", "ApprovalReview",
     "ApprovalStatus", "ApprovalType", "AvailabilityError", "BillTo", "Borg", "BorgApprovalTemplate", "BorgCommodity",
-    "BorgCommodityApprover", "BorgCommodityTolerance", "BorgCostCenterApprover", "BorgCurrency",
-    "BorgCurrencySnapshot", "BorgCustPONum", "BorgCustReqNum", "BorgDelegation", "BorgERP", "BorgReqTotalApprover",
-    "BorgSpecialApprover", "BorgSupplier", "BorgSupplierApprover", "BorgUser", "BorgUserApprover", "BorgUserERP",
-    "BorgUserRole", "Cat_BorgAccount", "Cat_BuyerPartInfo", "Cat_CommFilterImpl", "Cat_CommFilterSpec",
-    "Cat_PartAttachment", "Cat_PartDesc", "Cat_PartDescCoverage", "Cat_PartDescWord", "Cat_PartDescWordFreq",
-    "Cat_PartDescWordTotal", "Cat_PartInfo", "Cat_PartNum", "Cat_Price", "Cat_PriceSupplierOther",
-    "Cat_SupplierPrice", "Commodity", "Contact", "CostCenter", "CurrencyCodes", "CurrencyOptIn", "DispatchEBO",
-    "DispatchLog", "DispatchMethod", "EBO", "EboProfile", "ExchangeRate", "FavoriteItem", "HostProfile",
-    "InternalOrder", "KxHvBUSetIDXRef", "KxHvCat_PartInfo", "Locale", "Mfr", "OrderStatus", "PaymentTerms",
-    "PaymentType", "Plant", "PO", "POAttachment", "POCostDistrib", "POItem", "POItemAttachment", "POLog", "POStatus",
-    "PriceError", "Privilege", "PrivilegeScopeName", "Project", "Receipt", "ReceiptItem", "ReceiptItemStatus",
-    "ReceiveStatus", "ReconcilePO", "ReconcilePOItem", "ReconcileStatus", "Report", "ReportParam", "Req",
-    "ReqAttachment", "ReqCostAlloc", "ReqCostDistrib", "ReqItem", "ReqItemAttachment", "ReqLog", "ReqStatus",
-    "SchemaHistory", "ShipMethod", "ShipTo", "SmartForm", "SmartFormField", "SmartFormPOItem", "SmartFormReqItem",
-    "Supplier", "SupplierConnector", "SupplierConnectorPart", "SupplierPaymentType", "SupplierShipMethod", "SysUser",
-    "TimeZone", "Tolerance", "UOM",
+    "BorgCommodityApprover", "BorgCommodityTolerance", "BorgCostCenterApprover", "BorgCurrency", "BorgCurrencySnapshot",
+    "BorgCustPONum", "BorgCustReqNum", "BorgDelegation", "BorgERP", "BorgReqTotalApprover", "BorgSpecialApprover",
+    "BorgSupplier", "BorgSupplierApprover", "BorgUser", "BorgUserApprover", "BorgUserERP", "BorgUserRole",
+    "Cat_BorgAccount", "Cat_BuyerPartInfo", "Cat_CommFilterImpl", "Cat_CommFilterSpec", "Cat_PartAttachment",
+    "Cat_PartDesc", "Cat_PartDescCoverage", "Cat_PartDescWord", "Cat_PartDescWordFreq", "Cat_PartDescWordTotal",
+    "Cat_PartInfo", "Cat_PartNum", "Cat_Price", "Cat_PriceSupplierOther", "Cat_SupplierPrice", "Commodity", "Contact",
+    "CostCenter", "CurrencyCodes", "CurrencyOptIn", "DispatchEBO", "DispatchLog", "DispatchMethod", "EBO", "EboProfile",
+    "ExchangeRate", "FavoriteItem", "HostProfile", "InternalOrder", "KxHvBUSetIDXRef", "KxHvCat_PartInfo", "Locale",
+    "Mfr", "OrderStatus", "PaymentTerms", "PaymentType", "Plant", "PO", "POAttachment", "POCostDistrib", "POItem",
+    "POItemAttachment", "POLog", "POStatus", "PriceError", "Privilege", "PrivilegeScopeName", "Project", "Receipt",
+    "ReceiptItem", "ReceiptItemStatus", "ReceiveStatus", "ReconcilePO", "ReconcilePOItem", "ReconcileStatus", "Report",
+    "ReportParam", "Req", "ReqAttachment", "ReqCostAlloc", "ReqCostDistrib", "ReqItem", "ReqItemAttachment", "ReqLog",
+    "ReqStatus", "SchemaHistory", "ShipMethod", "ShipTo", "SmartForm", "SmartFormField", "SmartFormPOItem",
+    "SmartFormReqItem", "Supplier", "SupplierConnector", "SupplierConnectorPart", "SupplierPaymentType",
+    "SupplierShipMethod", "SysUser", "TimeZone", "Tolerance", "UOM",
     // SQLite's full-text index over Cat_PartDesc, as its schema listing shows it (offered as before).
     "Cat_PartDescFts", "Cat_PartDescFts_config", "Cat_PartDescFts_data", "Cat_PartDescFts_docsize",
     "Cat_PartDescFts_idx"};
@@ -272,7 +271,8 @@ TEST_P(ErpDataObjects, ANameOffTheTableListReachesNoStatement) {
         EXPECT_EQ(hostile->FindObject(), nullptr) << name;
         EXPECT_FALSE(hostile->OpenCollection()) << name;
         EXPECT_FALSE(hostile->DeleteObject()) << name;
-        const std::string refusal = "50115 ErpDatabase!listedTable: Table " + name + " is not one of the tables the ERP may reach.";
+        const std::string refusal =
+            "50115 ErpDatabase!listedTable: Table " + name + " is not one of the tables the ERP may reach.";
         EXPECT_EQ(raised([&] { hostile->UpdateObject(); }), refusal) << name;
         EXPECT_EQ(raised([&] { hostile->AddObject(); }), refusal) << name;
         auto fields = create<IERPDataFields>("ErpAssist03.SuppERPDataFields");
