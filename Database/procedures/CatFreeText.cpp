@@ -155,7 +155,8 @@ private:
 
     // The engines' own parsers refuse an expression without a term where one is due (nothing at all, an
     // operator at the end or before ")", empty parentheses or quotes) or with parentheses that do not
-    // pair, each in its own words; the catalogue refuses them first, the same on both.
+    // pair, each in its own words, and SQLite's overflows its stack on parentheses nested deep; the
+    // catalogue refuses them first, the same on both (deeper than kMaxKeywordDepth for the nesting).
     void refuseIncomplete() const {
         int depth = 0;
         bool termDue = true;
@@ -164,7 +165,9 @@ private:
                 if (item.words.empty()) refuseExpression("a pair of quotes holds no word");
                 termDue = false;
             } else if (item.op == Op::Open) {
-                ++depth;
+                if (++depth > kMaxKeywordDepth)
+                    refuseExpression("its parentheses are nested more than " + std::to_string(kMaxKeywordDepth) +
+                                     " deep");
                 termDue = true;
             } else if (item.op == Op::Close) {
                 if (depth == 0) refuseExpression("a closing parenthesis has no opening one");

@@ -16,6 +16,12 @@ namespace kx::db {
 // Matches within this many words of each other count as "near" on SQLite and PostgreSQL.
 inline constexpr int kNearDistance = 10;
 
+// Parentheses nested deeper than this are refused on SQLite and PostgreSQL (vbErrInvalidCall, the
+// catalogue's text) before the engine parses them. FTS5's parser has a fixed stack: each level can hold an
+// "or", an "and" and a "not" still open before its parenthesis, and at 13 such levels it overflows with its
+// own "parser stack overflow". No search a person types nests ten deep.
+inline constexpr int kMaxKeywordDepth = 10;
+
 // Translates a keyword expression under a search type (1 word forms, 2 prefix, 3 exact). The expression
 // is left cut; tokens receives the token array. An expression without a word raises vbErrInvalidCall.
 std::string ParseFreeTextExpression(const CatSqlDialect& dialect, std::string& expression, std::int32_t searchType,

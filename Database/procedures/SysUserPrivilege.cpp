@@ -2,20 +2,31 @@
 // administration (and the tests) grant and revoke them.
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 
 namespace kx::db {
 namespace {
 
-// "SysUserPrivilege_Sel": @P0 user, @P1 organization, @P2 privilege code. One row with the scope
-// when the user holds the code in the organization, none otherwise. Its one statement can be named
-// ahead (ReadAhead.h): the document-access check sends it with the document's owner read.
+// "SysUserPrivilege_Sel": @P0 user, @P1 organization, @P2 privilege code, optionally @P3 the GUID of the
+// signed-in session asking. One row with the scope when the user holds the code in the organization,
+// none otherwise; with a GUID, none either once that session's row is gone, so a session object kept
+// past sign-out holds nothing. Its one statement can be named ahead (ReadAhead.h): the document-access
+// check sends it with the document's owner read.
 ado::AheadRead privilegeRead(const VariantList& values) {
-    return {"SELECT PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?",
+    constexpr const char* kHeld =
+        "SELECT PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?";
+    const bool session = values.size() > 3 && !values[3].isNull() && !vb::Trim(vb::CStr(values[3])).empty();
+    if (!session) return {kHeld, {values[0], values[1], values[2]}};
+    return {std::string(kHeld) +
+                " AND EXISTS (SELECT 1 FROM UserSession WHERE SessionGUID = UPPER(TRIM(CAST(? AS VARCHAR(100)))))",
             values};
 }
 
 void privilegeSel(ado::ProcedureCall& call) {
-    const ado::AheadRead read = privilegeRead({call.arg(0), call.arg(1), call.arg(2)});
+    VariantList values{call.arg(0), call.arg(1), call.arg(2)};
+    if (call.argCount() > 3) values.push_back(call.arg(3));
+    const ado::AheadRead read = privilegeRead(values);
     call.returnRows(read.sql, read.values, {{"PrivilegeScope", ado::adSmallInt}});
 }
 
@@ -43,7 +54,7 @@ const ado::ProcedureParameter kCode{"@P2", ado::adVarWChar, ado::adParamInput, 3
 KX_REGISTER_PROCEDURES({
     {"SysUserPrivilege_Sel",
      privilegeSel,
-     {kUser, kBorg, kCode},
+     {kUser, kBorg, kCode, {"@P3", ado::adVarWChar, ado::adParamInput, 36}},
      "The scope of a privilege a user holds",
      ado::ProcedureAccess::Reads,
      privilegeRead},

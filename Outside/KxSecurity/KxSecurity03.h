@@ -23,6 +23,10 @@ public:
     virtual void setConnectionString(const std::string& value) = 0;
     virtual void setSysUserID(std::int32_t value) = 0;
     virtual void setBorgID(std::int32_t value) = 0;
+    // The signed-in session the questions come from (its GUID), or "" for a caller without one (a batch
+    // component's session filled by property writes). While set, nothing is held once the session's row
+    // is gone: a session object kept past sign-out holds no privilege. Never recorded by QuestionLog.
+    virtual void setSessionGUID(const std::string& value) = 0;
     // Whether the user holds the privilege code in the organization. A question that cannot be
     // answered (no connection string, the database out of reach) raises; it never answers "not held".
     virtual void HasPrivilege(const std::string& code, bool& held) = 0;

@@ -44,6 +44,12 @@ void SecurityService::setBorgID(std::int32_t value) {
     borgId_ = value;
 }
 
+// Not noted: a session's GUID is what a signed-in caller proves itself with, and no log keeps it.
+void SecurityService::setSessionGUID(const std::string& value) {
+    if (value != sessionGuid_) answers_.clear();
+    sessionGuid_ = value;
+}
+
 void SecurityService::HasPrivilege(const std::string& code, bool& held) {
     QuestionLog::note("HasPrivilege " + code);
     held = scopeOf(code).has_value();
@@ -74,8 +80,9 @@ std::optional<std::int32_t> SecurityService::readScope(const std::string& code) 
     command->setCommandText("SysUserPrivilege_Sel");
     command->setCommandType(ado::adCmdStoredProc);
     Variant affected;
-    const auto rows = command->Execute(
-        affected, Variant(SafeArray::ofVariants({Variant(sysUserId_), Variant(borgId_), Variant(code)})));
+    VariantList values{Variant(sysUserId_), Variant(borgId_), Variant(code)};
+    if (!sessionGuid_.empty()) values.emplace_back(sessionGuid_);
+    const auto rows = command->Execute(affected, Variant(SafeArray::ofVariants(values)));
     if (rows->Eof()) return std::nullopt;
     return vb::CLng(rows->Collect(Variant("PrivilegeScope")));
 }
@@ -87,6 +94,7 @@ const DispatchTable& SecurityService::dispatchTable() const {
                                            .let("ConnectionString", &SecurityService::setConnectionString)
                                            .let("SysUserID", &SecurityService::setSysUserID)
                                            .let("BorgID", &SecurityService::setBorgID)
+                                           .let("SessionGUID", &SecurityService::setSessionGUID)
                                            .method("HasPrivilege", &SecurityService::HasPrivilege)
                                            .method("GetPrivilegeScope", &SecurityService::GetPrivilegeScope)
                                            .build();

@@ -23,6 +23,7 @@ public:
     void setConnectionString(const std::string& value) override;
     void setSysUserID(std::int32_t value) override;
     void setBorgID(std::int32_t value) override;
+    void setSessionGUID(const std::string& value) override;
     void HasPrivilege(const std::string& code, bool& held) override;
     void GetPrivilegeScope(const std::string& code, std::int32_t& scope) override;
 
@@ -37,7 +38,8 @@ private:
     std::shared_ptr<ado::Connection> connection_;  // opened at the first question, kept for the next
     std::int32_t sysUserId_ = 0;
     std::int32_t borgId_ = 0;
-    // The answers given for the user and organization set: callers ask whether a code is held and then
+    std::string sessionGuid_;
+    // The answers given for the user, organization and session set: callers ask whether a code is held and then
     // its scope, and one object answers a code the same way each time.
     std::map<std::string, std::optional<std::int32_t>> answers_;
 };

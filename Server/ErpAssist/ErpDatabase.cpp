@@ -12,13 +12,8 @@ namespace {
 
 constexpr std::int32_t kNotListed = 50115;
 
-// The installation's security tables: signed-in sessions, privileges, and payment cards with their
-// owners. A gateway exchanging business rows has no reason to see them, and listing them would let
-// any gateway read sealed card data or grant itself privileges.
-constexpr const char* kSecurityTables[] = {"UserSession", "SysUserPrivilege", "PaymentMethod", "UserPaymentMethod"};
-
-bool isSecurityTable(const std::string& name) {
-    for (const char* table : kSecurityTables)
+bool isExcluded(const std::string& name) {
+    for (const char* table : kExcludedTables)
         if (vb::EqualsText(name, table)) return true;
     return false;
 }
@@ -48,7 +43,7 @@ std::vector<std::string> tables(ado::Connection& connection) {
     for (; !listing->Eof(); listing->MoveNext()) {
         if (vb::CStr(listing->Collect(Variant("TABLE_TYPE"))) != "TABLE") continue;
         const std::string name = vb::CStr(listing->Collect(Variant("TABLE_NAME")));
-        if (!isSecurityTable(name)) names.push_back(name);
+        if (!isExcluded(name)) names.push_back(name);
     }
     return names;
 }

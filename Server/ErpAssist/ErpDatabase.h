@@ -14,11 +14,18 @@ class Recordset;
 
 namespace kx::erpassist::ErpDatabase {
 
+// The tables no gateway may read or write, whatever the installation adds: sign-in credentials
+// (password hashes), signed-in sessions, privileges, and payment cards with the users and organizations
+// they are offered to. Reading a hash or a session lets a gateway's caller take over a user; writing one
+// lets it sign in as anyone, grant itself privileges or charge another's card. Every table of the schema
+// is either offered or named here (ErpAssist's tests walk the migrated schema to keep it so).
+inline constexpr const char* kExcludedTables[] = {"SysUserCredential", "UserSession",       "SysUserPrivilege",
+                                                  "PaymentMethod",     "UserPaymentMethod", "BorgPaymentMethod"};
+
 // A new connection with the command time-out given.
 std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout);
 // The tables the ERP may reach, in the order of the schema listing: the base tables (no views, no system
-// tables) less the installation's own security tables (sessions, privileges, card data), which no
-// gateway may read or write.
+// tables) less the excluded ones.
 std::vector<std::string> tables(ado::Connection& connection);
 // Closes what an operation opened (either may be null); a failure to close changes nothing a caller
 // can see, so it is passed over.

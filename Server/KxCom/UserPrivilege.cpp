@@ -5,6 +5,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxCom/KxCom.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::com {
 namespace {
@@ -24,6 +25,7 @@ std::optional<std::int32_t> UserPrivilege::scopeOf(IKxSession& session, const st
     security->setConnectionString(session.ConnectionString());
     security->setSysUserID(session.UserID());
     security->setBorgID(session.BorgID());
+    security->setSessionGUID(utility::signedInGuid(session));
     bool held = false;
     security->HasPrivilege(code, held);
     if (!held) return std::nullopt;

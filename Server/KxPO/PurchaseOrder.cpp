@@ -63,6 +63,7 @@ bool PurchaseOrder::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int3
         security->setConnectionString(session.ConnectionString());
         security->setBorgID(session.BorgID());
         security->setSysUserID(session.UserID());
+        security->setSessionGUID(utility::signedInGuid(session));
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poc"},
                                  {10633, "User does not have Purchase Order Create privilege.", location("Copy")});
         // The special-request privilege refuses nothing: it decides whether special-request lines go along.

@@ -211,6 +211,7 @@ bool ReconcileOrder::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Sessio
         security->setConnectionString(session.ConnectionString());
         security->setBorgID(session.BorgID());
         security->setSysUserID(session.UserID());
+        security->setSessionGUID(utility::signedInGuid(session));
         bool held = false;
         security->HasPrivilege("poe", held);
         if (!held) access::refuse(p_Session, refused);

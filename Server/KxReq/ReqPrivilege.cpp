@@ -11,6 +11,7 @@ bool holdsAnyPrivilege(const std::shared_ptr<IKxSession>& session, std::initiali
     security->setConnectionString(s.ConnectionString());
     security->setBorgID(s.BorgID());
     security->setSysUserID(s.UserID());
+    security->setSessionGUID(utility::signedInGuid(s));
     for (const char* code : codes) {
         bool held = false;
         security->HasPrivilege(code, held);

@@ -14,6 +14,10 @@ std::shared_ptr<IUserPrivilege> privilegeCheck() {
 
 }  // namespace
 
+std::string signedInGuid(const IKxSession& session) {
+    return session.IsObjectValid() ? session.SessionGUID() : std::string();
+}
+
 DocumentOwner ownOf(const std::shared_ptr<IKxSession>& session) {
     auto& s = required(session);
     return {s.UserID(), s.BorgID()};
@@ -50,8 +54,10 @@ bool covers(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes, co
 
 PrivilegeAhead::PrivilegeAhead(const std::shared_ptr<IKxSession>& session, PrivilegeCodes codes) {
     if (!session || codes.size() == 0) return;
-    ahead_.emplace("SysUserPrivilege_Sel", VariantList{Variant(session->UserID()), Variant(session->BorgID()),
-                                                       Variant(std::string(*codes.begin()))});
+    // The values as the security component sends them, the session's GUID last when it names one.
+    VariantList values{Variant(session->UserID()), Variant(session->BorgID()), Variant(std::string(*codes.begin()))};
+    if (const std::string guid = signedInGuid(*session); !guid.empty()) values.emplace_back(guid);
+    ahead_.emplace("SysUserPrivilege_Sel", values);
 }
 
 bool coversDocument(const std::shared_ptr<IKxSession>& session, const DocumentKind& kind, std::int32_t id,

@@ -98,6 +98,12 @@ struct Refusal {
 // The privilege codes of one question, asked in order until one covers.
 using PrivilegeCodes = std::initializer_list<std::string_view>;
 
+// The session a privilege question about its own user comes from, for the security component
+// (ISecurityService::setSessionGUID): a session loaded from its row (GetCurrentSession) names its GUID, so
+// its privileges end with that row at sign-out; a session filled by property writes (the batch callers')
+// has no row and names none.
+std::string signedInGuid(const IKxSession& session);
+
 // The session's own user and organization.
 DocumentOwner ownOf(const std::shared_ptr<IKxSession>& session);
 // The document's owner; no value when there is no such document. A failing read raises the

@@ -4,6 +4,7 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -232,6 +233,7 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
         security->setConnectionString(session.ConnectionString());
         security->setBorgID(session.BorgID());
         security->setSysUserID(session.UserID());
+        security->setSessionGUID(utility::signedInGuid(session));
         std::int32_t ownScope = 0;
         security->GetPrivilegeScope("bac", ownScope);
         for (auto* rs = users.get(); rs && !rs->Eof(); rs->MoveNext()) {

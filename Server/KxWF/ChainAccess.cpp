@@ -148,6 +148,7 @@ bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner&
     security->setConnectionString(s.ConnectionString());
     security->setBorgID(s.BorgID());
     security->setSysUserID(s.UserID());
+    security->setSessionGUID(utility::signedInGuid(s));
     bool held = false;
     security->HasPrivilege("bac", held);
     return held;

@@ -69,6 +69,36 @@ TEST_P(Privilege, HeldCodesAnswerWithTheirScope) {
     }
 }
 
+// A signed-in session's questions hold only while its row exists; a caller without a session (a batch
+// component) names none and is answered from the privileges alone.
+TEST_P(Privilege, ASessionHoldsItsCodesOnlyWhileItsRowExists) {
+    privileges().grant(ann_, borg_, "bac", 2);
+    const std::string guid = "5E55A000-0000-4000-8000-000000000001";
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(ann_)});
+    const auto asked = [&](const std::string& session) {
+        const auto s = service(ann_, borg_);
+        s->setSessionGUID(session);
+        bool held = false;
+        std::int32_t scope = -9;
+        s->HasPrivilege("bac", held);
+        s->GetPrivilegeScope("bac", scope);
+        return held ? scope : -1;
+    };
+    struct Case {
+        const char* name;
+        std::string session;
+        std::int32_t signedIn, signedOut;
+    } cases[] = {
+        {"no session", "", 2, 2},
+        {"the session", guid, 2, -1},
+        {"its GUID in lower case with blanks", " 5e55a000-0000-4000-8000-000000000001 ", 2, -1},
+        {"an unknown session", "5E55A000-0000-4000-8000-000000000002", -1, -1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(asked(c.session), c.signedIn) << c.name;
+    sql("DELETE FROM UserSession WHERE SessionGUID = ?", {Variant(guid)});
+    for (const Case& c : cases) EXPECT_EQ(asked(c.session), c.signedOut) << c.name << ", signed out";
+}
+
 TEST_P(Privilege, OneObjectAnswersACodeAlikeUntilItsUserOrOrganizationChanges) {
     privileges().grant(ann_, borg_, "bac", 3);
     const auto s = service(ann_, borg_);

@@ -145,6 +145,23 @@ TEST_P(DfltERPImpl, DataFromERPAppliesOperationsAndReportsEveryFailure) {
     heard.clear();
     EXPECT_FALSE(synch->DataFromERP(update, notADataObject));
     EXPECT_EQ(heard.size(), 1u);
+
+    // The credential table is offered neither in the list nor by name, and nothing reaches it.
+    sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) SELECT MIN(SysUserID), 'kept' FROM SysUser");
+    EXPECT_EQ(erp->DataObjects()->Item(Variant("SysUserCredential")), nullptr);
+    auto credentials = create<IERPDataObject>("ErpAssist03.SuppERPDataObject");
+    credentials->setName("SysUserCredential");
+    for (std::int32_t function : {erpAddObject, erpUpdateObject, erpDeleteObject}) {
+        heard.clear();
+        ObjectPtr hostile = credentials;
+        EXPECT_FALSE(synch->DataFromERP(function, hostile)) << function;
+        ASSERT_EQ(heard.size(), 1u) << function;
+        // A delete reports its failures as False, so only add and update carry the list's own refusal.
+        if (function != erpDeleteObject) {
+            EXPECT_NE(heard.front().find("50115"), std::string::npos) << heard.front();
+        }
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserCredential WHERE PasswordHash = 'kept'"), 1);
 }
 
 TEST_P(DfltERPImpl, TheRootKeepsTheSynchronisationErrorAsItsLastError) {

@@ -1,13 +1,17 @@
 // The table list and the data objects over product tables: find, add (50110), update (50111), delete,
 // walk; changes refused without every key value or on a table without a key; names off the table list;
-// and two sessions changing the same row at once.
+// and two sessions changing the same row at once; every table of the schema offered or excluded by name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <set>
 #include <thread>
 
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
+#include "Server/ErpAssist/ErpDatabase.h"
 #include "Server/ErpAssist/tests/ErpTesting.h"
 
 namespace kx::erpassist::test {
@@ -41,7 +45,7 @@ TEST_P(ErpDataObjects, TheTableListHoldsBaseTablesButNotTheSecurityTables) {
     for (const char* listed : {"CAT_PARTINFO", "UOM", "BORGUSER", "APPINI", "REQ"})
         EXPECT_NE(std::find(names.begin(), names.end(), listed), names.end()) << listed;
     for (const char* hidden : {"RECONCILEPOVIEW", "USERSESSION", "SYSUSERPRIVILEGE", "PAYMENTMETHOD",
-                               "USERPAYMENTMETHOD", "SQLITE_SEQUENCE", "PG_CLASS"})
+                               "USERPAYMENTMETHOD", "SYSUSERCREDENTIAL", "SQLITE_SEQUENCE", "PG_CLASS"})
         EXPECT_EQ(std::find(names.begin(), names.end(), hidden), names.end()) << hidden;
     EXPECT_EQ(list->Item(Variant("cat_partinfo")), list->Item(Variant("Cat_PartInfo")));
     EXPECT_NE(list->Item(Variant("cat_partinfo")), nullptr);
@@ -50,6 +54,54 @@ TEST_P(ErpDataObjects, TheTableListHoldsBaseTablesButNotTheSecurityTables) {
     auto uom = list->Item(Variant("UOM"));
     EXPECT_EQ(raised([&] { uom->setName("Other"); }),
               "50112 SuppERPDataObject!ERPDataObject_Name: The data object " + uom->Name() + " has a name already.");
+}
+
+// The tables a gateway is offered on either engine, each read for what it holds: business rows an ERP exchanges, and
+// nothing that signs anyone in, grants anything or pays. A table added to the schema fails the walk
+// below until it is put here or on ErpDatabase::kExcludedTables.
+constexpr const char* kOffered[] = {
+    "AccountAssignment", "Address", "AdHocType", "AppIni", "Approval", "ApprovalItem", "ApprovalReview",
+    "ApprovalStatus", "ApprovalType", "AvailabilityError", "BillTo", "Borg", "BorgApprovalTemplate", "BorgCommodity",
+    "BorgCommodityApprover", "BorgCommodityTolerance", "BorgCostCenterApprover", "BorgCurrency", "BorgCurrencySnapshot",
+    "BorgCustPONum", "BorgCustReqNum", "BorgDelegation", "BorgERP", "BorgReqTotalApprover", "BorgSpecialApprover",
+    "BorgSupplier", "BorgSupplierApprover", "BorgUser", "BorgUserApprover", "BorgUserERP", "BorgUserRole",
+    "Cat_BorgAccount", "Cat_BuyerPartInfo", "Cat_CommFilterImpl", "Cat_CommFilterSpec", "Cat_PartAttachment",
+    "Cat_PartDesc", "Cat_PartDescCoverage", "Cat_PartDescWord", "Cat_PartDescWordFreq", "Cat_PartDescWordTotal",
+    "Cat_PartInfo", "Cat_PartNum", "Cat_Price", "Cat_PriceSupplierOther", "Cat_SupplierPrice", "Commodity", "Contact",
+    "CostCenter", "CurrencyCodes", "CurrencyOptIn", "DispatchEBO", "DispatchLog", "DispatchMethod", "EBO", "EboProfile",
+    "ExchangeRate", "FavoriteItem", "HostProfile", "InternalOrder", "KxHvBUSetIDXRef", "KxHvCat_PartInfo", "Locale",
+    "Mfr", "OrderStatus", "PaymentTerms", "PaymentType", "Plant", "PO", "POAttachment", "POCostDistrib", "POItem",
+    "POItemAttachment", "POLog", "POStatus", "PriceError", "Privilege", "PrivilegeScopeName", "Project", "Receipt",
+    "ReceiptItem", "ReceiptItemStatus", "ReceiveStatus", "ReconcilePO", "ReconcilePOItem", "ReconcileStatus", "Report",
+    "ReportParam", "Req", "ReqAttachment", "ReqCostAlloc", "ReqCostDistrib", "ReqItem", "ReqItemAttachment", "ReqLog",
+    "ReqStatus", "SchemaHistory", "ShipMethod", "ShipTo", "SmartForm", "SmartFormField", "SmartFormPOItem",
+    "SmartFormReqItem", "Supplier", "SupplierConnector", "SupplierConnectorPart", "SupplierPaymentType",
+    "SupplierShipMethod", "SysUser", "TimeZone", "Tolerance", "UOM",
+    // SQLite's full-text index over Cat_PartDesc, as its schema listing shows it (offered as before).
+    "Cat_PartDescFts", "Cat_PartDescFts_config", "Cat_PartDescFts_data", "Cat_PartDescFts_docsize",
+    "Cat_PartDescFts_idx"};
+
+template <std::size_t N>
+bool named(const char* const (&names)[N], const std::string& table) {
+    return std::any_of(std::begin(names), std::end(names), [&](const char* n) { return vb::EqualsText(n, table); });
+}
+
+TEST_P(ErpDataObjects, EveryTableOfTheSchemaIsOfferedOrExcludedByName) {
+    auto list = create<IERPDataObjects>("ErpAssist03.SuppERPDataObjects");
+    ASSERT_TRUE(list->Refresh());
+    std::set<std::string> schema;
+    const auto listing = db().connect()->OpenSchema(ado::adSchemaTables);
+    for (; !listing->Eof(); listing->MoveNext()) {
+        if (vb::CStr(listing->Collect(Variant("TABLE_TYPE"))) != "TABLE") continue;
+        const std::string table = vb::CStr(listing->Collect(Variant("TABLE_NAME")));
+        schema.insert(vb::UCase(table));
+        const bool offered = named(kOffered, table);
+        const bool excluded = named(ErpDatabase::kExcludedTables, table);
+        EXPECT_NE(offered, excluded) << table << ": offered to the ERP or excluded from it? Name it in one list.";
+        EXPECT_EQ(list->Item(Variant(table)) != nullptr, offered && !excluded) << table;
+    }
+    for (const char* table : ErpDatabase::kExcludedTables)
+        EXPECT_TRUE(schema.contains(vb::UCase(table))) << table << " is excluded but no longer in the schema";
 }
 
 TEST_P(ErpDataObjects, FindLoadsTheFirstRowMatchingTheKeyValuesSet) {
@@ -204,18 +256,33 @@ TEST_P(ErpDataObjects, ACollectionWalksTheMatchingRowsBothWays) {
 // 50115, and the table named first is untouched.
 TEST_P(ErpDataObjects, ANameOffTheTableListReachesNoStatement) {
     const std::int32_t units = uoms();
-    for (const char* name : {"UOM; DELETE FROM UOM", "UOM\" WHERE 1=1; DELETE FROM UOM; --", "UserSession"}) {
+    // Two users' password hashes: a gateway that could read one and write it over the other could sign
+    // in as the second user with the first one's password.
+    sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) SELECT SysUserID, 'hash-' || LoginID FROM SysUser");
+    const std::int32_t credentials = number("SELECT COUNT(*) FROM SysUserCredential");
+    ASSERT_GE(credentials, 2);
+    std::vector<std::string> names = {"UOM; DELETE FROM UOM", "UOM\" WHERE 1=1; DELETE FROM UOM; --"};
+    for (const char* excluded : ErpDatabase::kExcludedTables) names.push_back(excluded);
+    names.push_back("sysusercredential");
+    for (const std::string& name : names) {
         auto hostile = create<IERPDataObject>("ErpAssist03.SuppERPDataObject");
         hostile->setName(name);
         EXPECT_EQ(hostile->DataFields()->Count(), 0) << name;
         EXPECT_EQ(hostile->FindObject(), nullptr) << name;
         EXPECT_FALSE(hostile->OpenCollection()) << name;
         EXPECT_FALSE(hostile->DeleteObject()) << name;
-        EXPECT_EQ(raised([&] { hostile->UpdateObject(); }), std::string("50115 ErpDatabase!listedTable: Table ") +
-                                                                name + " is not one of the tables the ERP may reach.")
-            << name;
+        const std::string refusal =
+            "50115 ErpDatabase!listedTable: Table " + name + " is not one of the tables the ERP may reach.";
+        EXPECT_EQ(raised([&] { hostile->UpdateObject(); }), refusal) << name;
+        EXPECT_EQ(raised([&] { hostile->AddObject(); }), refusal) << name;
+        auto fields = create<IERPDataFields>("ErpAssist03.SuppERPDataFields");
+        fields->setMsERPDataObject(name);
+        EXPECT_EQ(raised([&] { fields->Refresh(); }).substr(0, 6), "50102 ") << name;
     }
     EXPECT_EQ(uoms(), units);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserCredential c JOIN SysUser u ON u.SysUserID = c.SysUserID "
+                     "WHERE c.PasswordHash = 'hash-' || u.LoginID"),
+              credentials);
 }
 
 // Two sessions at once on the same row: the keyed statements decide, so exactly one delete deletes

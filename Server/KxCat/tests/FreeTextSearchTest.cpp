@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Database/procedures/CatFreeText.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxCat03.h"
@@ -150,16 +151,27 @@ TEST_P(FreeTextSearchTest, FreeTextItemsWithTheirRank) {
 // not the engine's, in the part search and the free-text list.
 TEST_P(FreeTextSearchTest, IncompleteExpressionsFailAlikeOnEveryEngine) {
     std::string parsed;
-    for (const std::string keyword : {"\"", "(oak", "oak)", "NOT", "AND", "NEAR", "oak OR"}) {
+    const std::string deep = std::string(1000, '(') + "paper" + std::string(1000, ')');
+    for (const std::string keyword : {"\"", "(oak", "oak)", "NOT", "AND", "NEAR", "oak OR", deep.c_str()}) {
         search_->ListParts(session_, keyword, false, 0, "", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0,
                            3, 0);
         EXPECT_FALSE(search_->Success()) << keyword;
         EXPECT_EQ(search_->Error()->Description().rfind("The keyword expression cannot be searched", 0), 0u)
             << keyword << ": " << search_->Error()->Description();
+        EXPECT_EQ(search_->Error()->Number(), 5) << keyword;
         EXPECT_FALSE(search_->ListFreeTextItems(session_, keyword, false, "en", 3, 3, 0, 3, parsed)) << keyword;
         EXPECT_EQ(search_->Error()->Description().rfind("The keyword expression cannot be searched", 0), 0u)
             << keyword << ": " << search_->Error()->Description();
     }
+    // The deepest nesting the catalogue takes is one both engines parse, also with an "or", an "and" and a
+    // "not" left open at every level (what fills the full-text parser's stack fastest).
+    std::string deepest = "paper";
+    for (int level = 0; level < db::kMaxKeywordDepth; ++level) deepest = "oak or pen and chair not (" + deepest + ")";
+    search_->ListParts(session_, deepest, false, 0, "", "", "", 0, "", 0, false, "", "", "USD", "en", "", 3, 3, 0, 3,
+                       0);
+    EXPECT_TRUE(search_->Success()) << search_->Error()->Description();
+    EXPECT_EQ(find(std::string(db::kMaxKeywordDepth, '(') + "paper" + std::string(db::kMaxKeywordDepth, ')')),
+              find("paper"));
 }
 
 }  // namespace

@@ -6,11 +6,17 @@
 #include "Database/procedures/CatFreeText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
+#include "Platform/com/VbString.h"
 
 namespace kx::db {
 namespace {
 
 constexpr std::int32_t kSql = kCatSqlServer, kOra = kCatOracle, kLite = kCatSQLite, kPg = kCatPostgreSQL;
+
+// The word inside `depth` pairs of parentheses.
+std::string nested(int depth, const std::string& word) {
+    return std::string(static_cast<std::size_t>(depth), '(') + word + std::string(static_cast<std::size_t>(depth), ')');
+}
 
 std::string translated(std::int32_t kind, std::string expression, std::int32_t type) {
     std::vector<std::string> tokens;
@@ -114,6 +120,8 @@ TEST(FreeText, IncompleteExpressionsAreRefusedForTheEmbeddedEngines) {
              Case{"pen or", "missing at its end"},
              Case{"pen ~", "missing at its end"},
              Case{"pen \"\"", "holds no word"},
+             Case{nested(kMaxKeywordDepth + 1, "oak"), "nested more than 10 deep"},
+             Case{"pen or " + nested(1000, "oak"), "nested more than 10 deep"},
          }) {
         for (const std::int32_t kind : {kLite, kPg}) {
             try {
@@ -126,6 +134,9 @@ TEST(FreeText, IncompleteExpressionsAreRefusedForTheEmbeddedEngines) {
         }
     }
     EXPECT_EQ(translated(kSql, "pen or", 3), "pen or");
+    EXPECT_EQ(translated(kLite, "(oak) " + nested(kMaxKeywordDepth, "pen"), 3),
+              "( \"oak\" ) AND " + vb::Join(std::vector<std::string>(kMaxKeywordDepth, "(")) + " \"pen\" " +
+                  vb::Join(std::vector<std::string>(kMaxKeywordDepth, ")")));
     EXPECT_EQ(translated(kLite, "(oak) ~ \"red pen\"", 3), R"(( "oak" ) AND "red" + "pen")");
 }
 

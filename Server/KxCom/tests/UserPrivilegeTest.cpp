@@ -25,6 +25,7 @@ public:
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}
+    void setSessionGUID(const std::string&) override {}
     void HasPrivilege(const std::string&, bool& held) override {
         if (fails) throw ComError(0x80004005, "SecurityService", "security database out of reach");
         held = true;

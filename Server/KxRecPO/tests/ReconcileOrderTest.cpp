@@ -30,6 +30,7 @@ public:
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}
+    void setSessionGUID(const std::string&) override {}
     void HasPrivilege(const std::string&, bool&) override { raiseError(kOutOfReach, "SecurityService", "unreachable"); }
     void GetPrivilegeScope(const std::string&, std::int32_t&) override {
         raiseError(kOutOfReach, "SecurityService", "unreachable");

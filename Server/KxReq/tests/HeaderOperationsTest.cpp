@@ -140,6 +140,27 @@ TEST_P(HeaderOperationsTest, PrivilegeScopeIsCheckedAgainstTheRequisition) {
     EXPECT_TRUE(r->UpdateHeader(c)) << failure(*r);
 }
 
+// A session object loaded before sign-out is refused as a session that never signed in is, and the
+// refusal writes nothing: a privilege lasts as long as the session's row.
+TEST_P(HeaderOperationsTest, ASignedOutSessionIsRefusedAsAnUnknownOne) {
+    const std::int32_t clerks = newReq(clerk_, root_, "Clerks");
+    const auto r = requisition();
+    const auto live = loaded(clerk_, kGuidC);
+    ASSERT_TRUE(r->GetHeader(live, clerks, false)) << failure(*r);
+    ASSERT_TRUE(r->UpdateReqName(live, clerks, "Clerks")) << failure(*r);
+    const auto unknown = session();
+    EXPECT_FALSE(unknown->GetCurrentSession(kGuidA, 1, root_));
+    const auto other = session();
+    ASSERT_TRUE(other->EndCurrentSession(kGuidC, 1)) << other->Error()->Description();
+    for (const auto& [who, s] : {std::pair{"unknown", unknown}, std::pair{"signed out", live}}) {
+        EXPECT_FALSE(r->GetHeader(s, clerks, false)) << who;
+        EXPECT_EQ(failure(*r), "11254 at [Requisition::GetHeader Requisition::GetHeader]") << who;
+        EXPECT_FALSE(r->UpdateReqName(s, clerks, "Renamed")) << who;
+        EXPECT_EQ(failure(*r), "11287 at [Requisition::UpdateReqName Requisition::UpdateReqName]") << who;
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Req WHERE ReqID = ? AND ReqName = 'Clerks'", {Variant(clerks)}), 1);
+}
+
 TEST_P(HeaderOperationsTest, FailuresAndTheErrorObject) {
     const auto a = signedIn(demo_, kGuidA);
     const auto r = requisition();

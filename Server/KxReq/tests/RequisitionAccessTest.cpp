@@ -44,6 +44,13 @@ protected:
         s->setBorgID(borg);
         return s;
     }
+    // The user's session object loaded from its row, whose row sign-out then deleted.
+    std::shared_ptr<IKxSession> signedOut(std::int32_t user) {
+        const std::string guid = "0FF0FF00-0000-0000-0000-000000000001";
+        auto s = loaded(user, guid);
+        EXPECT_TRUE(session()->EndCurrentSession(guid, 1));
+        return s;
+    }
     // The requisition in a known state: the status, line 1 with one cost distribution.
     void reset(std::int32_t status) {
         sql("DELETE FROM ReqCostDistrib WHERE ReqID = ?", {Variant(req_)});
@@ -168,6 +175,7 @@ TEST_P(RequisitionAccessTest, EveryMemberAsksWithTheScopeAgainstTheRequisition) 
          false},
         {"no privilege", as(user("nobody", root_, {}, 0), root_), false},
         {"an approver (bac) of the whole tree", as(user("approver", root_, {"bac"}, 4), root_), false},
+        {"the requisitioner's session loaded before sign-out", signedOut(owner_), false},
     };
     for (const Caller& c : callers) {
         for (const Member& m : members()) {

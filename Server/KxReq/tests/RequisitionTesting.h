@@ -32,6 +32,13 @@ protected:
         sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(user)});
         return sessionOf(user, guid);
     }
+    // A session object loaded from its row as a page loads it at each request (GetCurrentSession).
+    std::shared_ptr<IKxSession> loaded(std::int32_t user, const std::string& guid) {
+        sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(user)});
+        auto s = session();
+        EXPECT_TRUE(s->GetCurrentSession(guid, 1, root_)) << s->Error()->Description();
+        return s;
+    }
     // A session object without a row behind it.
     std::shared_ptr<IKxSession> sessionOf(std::int32_t user, const std::string& guid) {
         auto s = session();

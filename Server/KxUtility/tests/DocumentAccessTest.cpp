@@ -1,10 +1,11 @@
 // The document-access check over every kind of document: the asking user's own document, a peer's of
 // the same organization, one of a child organization and one of an unrelated organization, under each
 // scope 0-4 and without the privilege; a document that does not exist; the refusal as raised; a
-// revoked privilege at the next call; a failing check raised again.
+// revoked privilege at the next call; a failing check raised again; a signed-out session.
 #include <gtest/gtest.h>
 
 #include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/ComError.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/Privileges.h"
@@ -26,6 +27,7 @@ public:
     void setConnectionString(const std::string&) override {}
     void setSysUserID(std::int32_t) override {}
     void setBorgID(std::int32_t) override {}
+    void setSessionGUID(const std::string&) override {}
     void HasPrivilege(const std::string&, bool& held) override { held = true; }
     void GetPrivilegeScope(const std::string&, std::int32_t& value) override { value = 5; }
 };
@@ -182,6 +184,30 @@ TEST_P(DocumentAccessTest, ListFilterFollowsTheScope) {
     EXPECT_EQ(tree->borgIds.find(std::to_string(elsewhere_)), std::string::npos) << tree->borgIds;
     revoke();
     EXPECT_EQ(utility::listFilter(mine_, "poe"), std::nullopt);
+}
+
+// A session loaded from its row holds its privileges while the row exists and nothing once sign-out has
+// deleted it; its questions carry the session in the same statements, so the check costs no round trip.
+TEST_P(DocumentAccessTest, ASignedOutSessionHoldsNothing) {
+    grant(1);
+    const std::string guid = "D0C0A000-0000-4000-8000-000000000001";
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(me_)});
+    const auto loaded = session();
+    ASSERT_TRUE(loaded->GetCurrentSession(guid, 1, root_)) << loaded->Error()->Description();
+    const std::int32_t order = documentOf(documents::kOrder, ownerFor(Whose::SameOrganization));
+    const auto trips = [&](const std::shared_ptr<IKxSession>& s) {
+        const std::uint64_t before = ado::PgSession::roundTrips();
+        EXPECT_TRUE(utility::coversDocument(s, documents::kOrder, order, {"poe"}));
+        return ado::PgSession::roundTrips() - before;
+    };
+    trips(loaded);
+    trips(mine_);
+    EXPECT_EQ(trips(loaded), trips(mine_)) << "the session's row is read in the privilege read itself";
+    ASSERT_TRUE(session()->EndCurrentSession(guid, 1));
+    EXPECT_FALSE(utility::coversDocument(loaded, documents::kOrder, order, {"poe"}));
+    EXPECT_EQ(utility::listFilter(loaded, "poe"), std::nullopt);
+    // A session filled by property writes (a batch caller's) has no row to lose.
+    EXPECT_TRUE(utility::coversDocument(mine_, documents::kOrder, order, {"poe"}));
 }
 
 }  // namespace
