@@ -10,6 +10,7 @@
 namespace kx::db {
 
 inline constexpr std::int32_t kNotEditableMessage = 11320;
+inline constexpr std::int32_t kApprovedStatus = 5;
 
 // Refuses unless the status read under the requisition's key lock is one a requisitioner edits in:
 // -1 (being made), 1 (refused by the ERP), 3 (problem), 4 (rejected). No status (a requisition without
@@ -29,6 +30,15 @@ inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& statu
 inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
     call.lockKey("Requisition", vb::CLng(reqId));
     requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}));
+}
+
+// Takes the requisition's key lock and refuses unless it is approved (5): the one status past editing whose
+// lines submission's own tax step still writes (their tax alone) before the orders are made.
+inline void requireApproved(ado::ProcedureCall& call, const Variant& reqId) {
+    call.lockKey("Requisition", vb::CLng(reqId));
+    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
+    if (status.isNull() || status.isEmpty() || vb::CLng(status) != kApprovedStatus)
+        call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
 }
 
 }  // namespace kx::db

@@ -348,6 +348,18 @@ void itemUpdPrices(ado::ProcedureCall& call) {
     updateLine(call, {{"UnitPrice", 2}, {"ActualPrice", 3}});
 }
 
+// "ReqItem_Upd_ApprovedTax": @ReqID, @LineNum, @SalesTaxAmt, @SalesTaxPct. Submission's own tax step for
+// an approved requisition, whose lines no user edits any more: it writes a line's tax amount and rate and
+// nothing else, and only while the requisition is approved. The users' line writes keep refusing it.
+void itemUpdApprovedTax(ado::ProcedureCall& call) {
+    const Variant reqId(vb::CLng(call.arg(0)));
+    const Variant lineNum(vb::CLng(call.arg(1)));
+    requireApproved(call, reqId);
+    if (call.execute("UPDATE ReqItem SET SalesTaxAmt = ?, SalesTaxPct = ? WHERE ReqID = ? AND LineNum = ?",
+                     {call.arg(2), call.arg(3), reqId, lineNum}) == 0)
+        call.raise("No line " + vb::CStr(lineNum) + " on requisition " + vb::CStr(reqId));
+}
+
 const ado::ProcedureParameter kReqID{"@ReqID", ado::adInteger};
 
 ado::ProcedureParameter input(const char* name, std::int32_t type, std::int32_t size = 0) {
@@ -423,6 +435,11 @@ KX_REGISTER_PROCEDURES({
      {kReqID, input("@LineNum", ado::adInteger), input("@OrderQty", ado::adDecimal),
       output("@TaxOverride", ado::adBoolean)},
      "Writes a line's order quantity"},
+    {"ReqItem_Upd_ApprovedTax",
+     itemUpdApprovedTax,
+     {kReqID, input("@LineNum", ado::adInteger), input("@SalesTaxAmt", ado::adCurrency),
+      input("@SalesTaxPct", ado::adSingle)},
+     "Writes the tax of an approved requisition's line"},
     {"ReqItem_Upd_Prices",
      itemUpdPrices,
      {kReqID, input("@LineNum", ado::adInteger), input("@UnitPrice", ado::adCurrency),

@@ -11,7 +11,9 @@
 namespace kx::db {
 namespace {
 
+constexpr std::int32_t kAwaitingApprovalReq = 2;
 constexpr std::int32_t kApprovedReq = 5;
+constexpr std::int32_t kSubmittedReq = 7;
 
 // "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
 // date of its conversions), its line count and its organization's currency on every row. Its one
@@ -39,12 +41,18 @@ void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& 
 
 // "Req_Upd_ReqStatus_From": @ReqID, @FromStatusID, @ToStatusID, @Changed in-out. Moves the requisition
 // to the new status only while it still has the old one (one conditional update), so a submission
-// never writes over what another session made of the requisition since it read the status.
+// never writes over what another session made of the requisition since it read the status. A move to
+// awaiting approval (2) or submitted (7) is the requisition's submission: the same statement dates it,
+// so the submission and its date commit together, and a resubmission dates it anew.
 void reqUpdStatusFrom(ado::ProcedureCall& call) {
     const Variant now(call.now());
+    const std::int32_t to = vb::CLng(call.arg(2));
+    const bool submits = to == kAwaitingApprovalReq || to == kSubmittedReq;
     const std::int64_t changed =
-        call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ?",
-                     {call.arg(2), now, call.arg(0), call.arg(1)});
+        call.execute(std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ?") +
+                         (submits ? ", SubmitDate = ?" : "") + " WHERE ReqID = ? AND ReqStatusID = ?",
+                     submits ? VariantList{call.arg(2), now, now, call.arg(0), call.arg(1)}
+                             : VariantList{call.arg(2), now, call.arg(0), call.arg(1)});
     if (changed == 1)
         call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                      {call.arg(2), now, call.arg(0)});

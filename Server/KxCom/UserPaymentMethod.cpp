@@ -27,6 +27,9 @@ bool UserPaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, co
     return true;
 }
 
+// The three members below pass the own-cards check with 0 as with the caller's own id, but send the user
+// named as given: 0 is no one's, so it finds nothing and writes nothing (the supplier list of
+// PaymentMethod is the one that reads 0 as the caller).
 std::shared_ptr<ado::Recordset> UserPaymentMethod::GetDatabySysUserIDPayMethID(
     const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_SysUserID, std::int32_t p_PaymentMethodID,
     const Variant&) {
@@ -34,7 +37,7 @@ std::shared_ptr<ado::Recordset> UserPaymentMethod::GetDatabySysUserIDPayMethID(
         auto& s = utility::required(p_Session);
         requireOwnCards(s, p_SysUserID);
         return list("GetDatabySysUserIDPayMethID", p_Session, "UserPaymentMethod_Sel_CCExp",
-                    {{Variant(cardHolder(s, p_SysUserID)), Variant(p_PaymentMethodID)}}, true);
+                    {{Variant(p_SysUserID), Variant(p_PaymentMethodID)}}, true);
     });
 }
 
@@ -43,8 +46,7 @@ std::shared_ptr<ado::Recordset> UserPaymentMethod::GetDatabySysUserID(const std:
     return run<Outcome::FailureOnly>("GetDatabySysUserID", [&] {
         auto& s = utility::required(p_Session);
         requireOwnCards(s, p_SysUserID);
-        return list("GetDatabySysUserID", p_Session, "UserPaymentMethod_Sel", {{Variant(cardHolder(s, p_SysUserID))}},
-                    true);
+        return list("GetDatabySysUserID", p_Session, "UserPaymentMethod_Sel", {{Variant(p_SysUserID)}}, true);
     });
 }
 
@@ -59,9 +61,9 @@ bool UserPaymentMethod::SetCreditCardValues(const std::shared_ptr<IKxSession>& p
             requireOwnCards(s, p_SysUserID);
             const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
             data->setConnString(s.ConnectionString());
-            const bool done = data->SqlExecSp("UserPaymentMethod_Upd_CCExp",
-                                              {{Variant(cardHolder(s, p_SysUserID)), Variant(p_PaymentMethodID),
-                                                Variant(p_Priority), p_CCExpiration}});
+            const bool done = data->SqlExecSp(
+                "UserPaymentMethod_Upd_CCExp",
+                {{Variant(p_SysUserID), Variant(p_PaymentMethodID), Variant(p_Priority), p_CCExpiration}});
             setSuccess(done && data->Success());
             if (!Success()) recordFailureOf("SetCreditCardValues", *data);
             setDirty(false);

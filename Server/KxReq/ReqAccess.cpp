@@ -677,6 +677,30 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
         });
 }
 
+bool ReqAccess::UpdateApprovedTaxes(const std::shared_ptr<IKxSession>& p_Session,
+                                    const std::shared_ptr<IReqItems>& p_ReqItems) {
+    std::shared_ptr<IMDataAccess> data;
+    return run(
+        "UpdateApprovedTaxes",
+        [&] {
+            if (!p_ReqItems)
+                refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateApprovedTaxes"));
+            data = transaction(p_Session);
+            for (std::int32_t i = 1; i <= p_ReqItems->Count(); ++i) {
+                IReqItem& line = utility::required(p_ReqItems->Item(Variant(i)));
+                ParamArray values{{line.Property("ReqID"), line.Property("LineNum"), line.Property("SalesTaxAmt"),
+                                   line.Property("SalesTaxPct")}};
+                if (!data->SqlExecSp("ReqItem_Upd_ApprovedTax", values)) utility::raiseFailureOf(*data);
+            }
+            utility::commitOrRaise(*data);
+            return true;
+        },
+        false,
+        [&] {
+            if (data) data->RollbackTrans();
+        });
+}
+
 bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                   const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride) {
     std::shared_ptr<IMDataAccess> data;

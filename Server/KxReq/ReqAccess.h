@@ -111,6 +111,11 @@ public:
     bool UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                          const Variant& p_LineNumbers, const Variant& p_OrderQtys, const std::string& p_Delimiter,
                          bool& p_TaxOverride);
+    // Submission's tax step for an approved requisition: the tax amount and rate of every line of the
+    // collection and nothing else, in one transaction, through "ReqItem_Upd_ApprovedTax", which refuses
+    // (11320) unless the requisition is approved. C++ only: no user's line write comes this way.
+    bool UpdateApprovedTaxes(const std::shared_ptr<IKxSession>& p_Session,
+                             const std::shared_ptr<IReqItems>& p_ReqItems);
     // The two prices of each listed line, in one transaction.
     bool UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                            const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride);

@@ -587,6 +587,12 @@ void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, st
     if (!data.UpdateItems(session, items_, taxOverride)) raiseDataFailure(data);
 }
 
+void Requisition::rewriteApprovedTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
+    ReqAccess data;
+    if (!data.UpdateApprovedTaxes(session, items_)) raiseDataFailure(data);
+}
+
 bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
                              bool p_DeliverByDateCascade, bool p_ShipMethodCascade, bool p_TaxableCascade,
                              bool p_PaymentMethodCascade, bool p_SpecialInstructionsCascade,
@@ -925,8 +931,10 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         }
 
         if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
+            // An approved requisition is past the users' line writes: its taxes alone are written.
             bool taxOverride = true;
-            rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
+            if (status == kStatusApproved) rewriteApprovedTaxes(p_Session, p_ReqID);
+            else rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         }
 
         // An ERP step that answers False ends the submission; each starts with a clean Error so a
@@ -1197,8 +1205,11 @@ bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int3
 bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                               const Variant& p_LineNumbers, const Variant&) {
     return run("DeleteItems", [&] {
-        requireLineWrite(p_Session, p_ReqID, {"red"},
-                         {11253, "User does not have Requisition Delete privilege.", location("DeleteItems")});
+        const utility::Refusal refusal{11253, "User does not have Requisition Delete privilege.",
+                                       location("DeleteItems")};
+        // No requisition named: the plain question, then the data layer's 11206 before any database call.
+        if (p_ReqID > 0) requireLineWrite(p_Session, p_ReqID, {"red"}, refusal);
+        else requireHeld(p_Session, {"red"}, refusal);
         ReqAccess data;
         if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
         return true;

@@ -177,6 +177,9 @@ private:
     // recomputed and rewritten, or every stored line of the requisition.
     void rewriteLineTax(const std::shared_ptr<IKxSession>& session, bool& taxOverride);
     void rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride);
+    // Submission's tax step for an approved requisition: every line's tax worked out afresh and written
+    // alone (its lines are past the users' line writes, which refuse an approved requisition).
+    void rewriteApprovedTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     // The line's tax through the component configured for its supplier, with Header as the requisition.
     void calcLineTax(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IReqItem>& line);
 

@@ -191,41 +191,52 @@ TEST_P(PaymentMethodTest, UserLinksAndTheExpiryUpdate) {
 
 // Only the card's own user opens, lists or changes their cards: anyone else, whatever they hold
 // (the demonstration user holds every privilege; a stranger of another organization; a session
-// without a user), is refused with 70 and nothing is opened or written.
+// without a user), is refused with 70 and nothing is opened or written. User 0 passes the check as the
+// caller's own, but only the supplier list reads it as the caller: the user links send 0 as given, and
+// user 0 has no cards, so they find nothing and write nothing.
 TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
     const std::int32_t demo = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
     const std::int32_t europe = number(
         "SELECT SysUserID FROM SysUser WHERE HomeBorgID = "
         "(SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe')");
+    enum class Outcome { Reached, Nothing, Refused };
+    const auto listed = [](const IKxFrame& object, const std::shared_ptr<ado::Recordset>& rows) {
+        if (!rows) return object.Error()->Number() == 70 ? Outcome::Refused : Outcome::Nothing;
+        return rows->Bof() && rows->Eof() ? Outcome::Nothing : Outcome::Reached;
+    };
     struct Member {
         const char* name;
-        std::function<bool(const std::shared_ptr<IKxSession>&, std::int32_t)> call;  // the user named
+        bool zeroIsTheCaller;
+        std::function<Outcome(const std::shared_ptr<IKxSession>&, std::int32_t)> call;  // the user named
     };
     const std::vector<Member> members = {
-        {"GetData",
+        {"GetData", true,
          [&](const auto& s, std::int32_t) {
              const auto m = method(card_);
              const bool done = m->GetData(s);
              EXPECT_EQ(vb::CStr(m->Property("CreditNum")) == "4111111111111111", done) << "opened only when allowed";
-             return done;
+             return done ? Outcome::Reached : Outcome::Refused;
          }},
-        {"GetListByUserIDAndSupplierID",
+        {"GetListByUserIDAndSupplierID", true,
          [&](const auto& s, std::int32_t user) {
-             return method(card_)->GetListByUserIDAndSupplierID(s, 7, user) != nullptr;
+             const auto m = method(card_);
+             return listed(*m, m->GetListByUserIDAndSupplierID(s, 7, user));
          }},
-        {"GetDatabySysUserID",
+        {"GetDatabySysUserID", false,
          [&](const auto& s, std::int32_t user) {
-             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")->GetDatabySysUserID(s, user) != nullptr;
+             const auto link = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+             return listed(*link, link->GetDatabySysUserID(s, user));
          }},
-        {"GetDatabySysUserIDPayMethID",
+        {"GetDatabySysUserIDPayMethID", false,
          [&](const auto& s, std::int32_t user) {
-             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")
-                        ->GetDatabySysUserIDPayMethID(s, user, card_) != nullptr;
+             const auto link = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+             return listed(*link, link->GetDatabySysUserIDPayMethID(s, user, card_));
          }},
-        {"SetCreditCardValues",
+        {"SetCreditCardValues", false,
          [&](const auto& s, std::int32_t user) {
-             return make<IUserPaymentMethod>("KxCom03.UserPaymentMethod")
-                 ->SetCreditCardValues(s, user, card_, Variant(Date{47000}), 7);
+             const auto link = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+             if (link->SetCreditCardValues(s, user, card_, Variant(Date{47000}), 7)) return Outcome::Reached;
+             return link->Error()->Number() == 70 ? Outcome::Refused : Outcome::Nothing;
          }},
     };
     struct Caller {
@@ -235,14 +246,20 @@ TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
     };
     for (const Caller& c : {Caller{"the holder, by id", user_, user_, true}, Caller{"the holder, by 0", user_, 0, true},
                             Caller{"every privilege, the holder named", demo, user_, false},
-                            Caller{"another organization", europe, user_, false}, Caller{"no user", 0, user_, false}}) {
+                            Caller{"another organization", europe, user_, false}, Caller{"no user", 0, user_, false},
+                            Caller{"no user, 0 named", 0, 0, false}}) {
+        bool written = false;
         for (const Member& m : members) {
             SCOPED_TRACE(std::string(c.who) + " " + m.name);
-            EXPECT_EQ(m.call(sessionOf(c.sessionUser), c.named), c.allowed);
+            const bool own = c.sessionUser == user_ && (c.named == user_ || m.zeroIsTheCaller);
+            const Outcome expected = !c.allowed ? Outcome::Refused : own ? Outcome::Reached : Outcome::Nothing;
+            EXPECT_EQ(m.call(sessionOf(c.sessionUser), c.named), expected);
+            written = written || (expected == Outcome::Reached && std::string(m.name) == "SetCreditCardValues");
         }
         const std::int32_t changed = number(
             "SELECT COUNT(*) FROM UserPaymentMethod WHERE PaymentMethodID = ? AND Priority = 7", {Variant(card_)});
-        EXPECT_EQ(changed, c.allowed ? 1 : 0) << c.who;
+        EXPECT_EQ(changed, written ? 1 : 0) << c.who;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM UserPaymentMethod WHERE SysUserID = 0"), 0) << c.who;
         sql("UPDATE UserPaymentMethod SET Priority = 2 WHERE PaymentMethodID = ?", {Variant(card_)});
     }
     const auto refused = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");

@@ -119,6 +119,8 @@ TEST_P(CopyCancelDeleteTest, RefusalsChangeNothing) {
              Case{"red", [&] { return r->Delete(a_, req_); }, "11252 at [Requisition::Delete Requisition::Delete]"},
              Case{"red", [&] { return r->DeleteItems(a_, req_, Variant(1)); },
                   "11253 at [Requisition::DeleteItems Requisition::DeleteItems]"},
+             Case{"red", [&] { return r->DeleteItems(a_, 0, Variant(1)); },
+                  "11253 at [Requisition::DeleteItems Requisition::DeleteItems]"},
          }) {
         privileges.revoke(demo_, root_, k.code);
         EXPECT_FALSE(k.call()) << k.code;
@@ -217,6 +219,12 @@ TEST_P(CopyCancelDeleteTest, LineNumbersMustBeWholeNumbers) {
         EXPECT_EQ(failure(*r), "11206 at [Requisition::DeleteItems ]");
         EXPECT_EQ(lines(), "123456");
     }
+    // No requisition named: nothing to delete, refused before the database is asked.
+    for (const std::int32_t none : {0, -1}) {
+        EXPECT_FALSE(r->DeleteItems(a_, none, Variant(1))) << none;
+        EXPECT_EQ(failure(*r), "11206 at [Requisition::DeleteItems ]");
+    }
+    EXPECT_EQ(lines(), "123456");
     ASSERT_TRUE(r->DeleteItems(a_, req_, Variant(3.0))) << failure(*r);
     ASSERT_TRUE(r->DeleteItems(a_, req_, Variant(SafeArray::ofVariants({Variant(1), Variant("5")}))));
     ASSERT_TRUE(r->DeleteItems(a_, req_, Variant(" 2 , 6 ")));

@@ -8,6 +8,7 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
@@ -322,6 +323,104 @@ TEST_P(SubmitTest, TwoSessionsSubmittingAtOnceMakeTheOrdersOnce) {
             number("SELECT COUNT(*) FROM POItem i JOIN PO p ON p.POID = i.POID WHERE p.ReqID = ?", {Variant(req)}), 2)
             << flag;
     }
+}
+
+// With tax integration on, the approved requisition's lines are taxed afresh and the orders made: the
+// tax step writes the lines' tax alone, through its own procedure, which refuses every requisition but an
+// approved one (the users' line writes refuse an approved one, RequisitionAccessTest).
+TEST_P(SubmitTest, WithTaxIntegrationAnApprovedRequisitionIsTaxedAndOrdered) {
+    setting("Taxware", "TaxwareIntegration", "True");
+    const auto taxed = [&](std::int32_t statusId) {
+        const std::int32_t req = twoSuppliers(statusId);
+        sql("UPDATE ReqItem SET Taxable = ?, SalesTaxPct = 10 WHERE ReqID = ?", {Variant(true), Variant(req)});
+        return req;
+    };
+    const auto taxes = [&](std::int32_t req) {
+        return number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND SalesTaxAmt > 0", {Variant(req)});
+    };
+    const auto r = requisition();
+    const std::int32_t approved = taxed(5);
+    std::int32_t made = -1;
+    ASSERT_TRUE(r->SubmitReq(s_, approved, true, made)) << failure(*r);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(orders(approved), 2);
+    const auto cents = [&](std::int32_t lineNum) {
+        return number("SELECT CAST(ROUND(SalesTaxAmt * 100) AS INTEGER) FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
+                      {Variant(approved), Variant(lineNum)});
+    };
+    EXPECT_EQ(cents(1), 90) << "10 % of 9.00";
+    EXPECT_EQ(cents(2), 300) << "10 % of 30.00";
+
+    const auto writeTax = [&](std::int32_t req) {
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        const bool done = data->SqlExecSp("ReqItem_Upd_ApprovedTax",
+                                          {{Variant(req), Variant(1), Variant(vb::CCur(Variant(5))), Variant(10.0f)}});
+        return done ? 0 : data->Error()->Number() - vbObjectError;
+    };
+    for (const std::int32_t other : {-1, 1, 2, 3, 4, 6, 7}) {
+        const std::int32_t req = taxed(other);
+        EXPECT_EQ(writeTax(req), 11320) << other;
+        EXPECT_EQ(taxes(req), 0) << other;
+    }
+    const std::int32_t stillApproved = taxed(5);
+    EXPECT_EQ(writeTax(stillApproved), 0);
+    EXPECT_EQ(taxes(stillApproved), 1);
+}
+
+// The submission dates the requisition with the status it writes (awaiting approval or submitted), in
+// the same statement: a resubmission dates it anew, the approved requisition's orders keep the date of its
+// submission, and a submission that fails or is refused leaves no date.
+TEST_P(SubmitTest, TheSubmissionIsDatedWithItsStatus) {
+    const auto engine = std::make_shared<FakeWorkflow>();
+    const ScopedClass workflow = ScopedClass::instance("KxWF03.Workflow", engine);
+    const auto r = requisition();
+    const Date mark = vb::DateSerial(2024, 6, 2);
+    const auto dating = [&](std::int32_t req) {
+        const Variant date =
+            db().connect()->session().scalar("SELECT SubmitDate FROM Req WHERE ReqID = ?", {Variant(req)});
+        if (date.isNull()) return "none";
+        return vb::CDate(date).value == mark.value ? "earlier" : vb::CDate(date).value > mark.value ? "now" : "?";
+    };
+    const auto earlier = [&](std::int32_t req) {
+        sql("UPDATE Req SET SubmitDate = ? WHERE ReqID = ?", {Variant(mark), Variant(req)});
+        return req;
+    };
+    const std::int32_t noSupplier = twoSuppliers();
+    sql("UPDATE ReqItem SET SupplierID = NULL WHERE ReqID = ?", {Variant(noSupplier)});
+    limit(demo_, "100");
+    struct Case {
+        const char* what;
+        std::int32_t req;
+        bool workflow;
+        std::int16_t approvals;
+        bool submitted;
+        const char* dated;
+    };
+    for (const Case& c : {
+             Case{"into orders", twoSuppliers(), false, 0, true, "now"},
+             Case{"into approval", twoSuppliers(), true, 2, true, "now"},
+             Case{"a rejected one again", earlier(twoSuppliers(4)), true, 2, true, "now"},
+             Case{"an approved one into orders", earlier(twoSuppliers(5)), true, 0, true, "earlier"},
+             Case{"awaiting approval: refused", twoSuppliers(2), false, 0, false, "none"},
+             Case{"a conversion the database refuses", noSupplier, false, 0, false, "none"},
+         }) {
+        engine->approvals = c.approvals;
+        std::int32_t made = -1;
+        EXPECT_EQ(r->SubmitReq(s_, c.req, c.workflow, made), c.submitted) << c.what << ": " << failure(*r);
+        EXPECT_STREQ(dating(c.req), c.dated) << c.what;
+    }
+
+    // Over the spending limit the submission fails: status 3, no date; submitted again, it is dated.
+    limit(demo_, "1");
+    const std::int32_t over = twoSuppliers();
+    std::int32_t made = -1;
+    EXPECT_FALSE(r->SubmitReq(s_, over, false, made));
+    EXPECT_EQ(status(over), 3);
+    EXPECT_STREQ(dating(over), "none");
+    limit(demo_, "100");
+    ASSERT_TRUE(r->SubmitReq(s_, over, false, made)) << failure(*r);
+    EXPECT_STREQ(dating(over), "now");
 }
 
 TEST_P(SubmitTest, SubmissionWritesItsStatusOnlyOverTheOneItRead) {

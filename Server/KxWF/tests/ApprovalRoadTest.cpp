@@ -7,6 +7,8 @@
 #include <atomic>
 #include <thread>
 
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
@@ -91,6 +93,35 @@ TEST_P(ApprovalRoadTest, ACatalogueRequisitionIsApprovedTwiceAndOrderedOnce) {
 
     EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
     EXPECT_EQ(orders(reqId), 2);
+}
+
+// With tax integration on, the last approval's submission works the taxes out afresh (the rate changed
+// while the requisition waited) and still makes the orders: the approved requisition's tax step is not
+// a line edit. The submission is dated when the requisitioner submits, and the orders keep that date.
+TEST_P(ApprovalRoadTest, WithTaxIntegrationTheLastApprovalTaxesAndOrders) {
+    sql("UPDATE AppIni SET Value = 'True' WHERE AppName = 'Ordavia' AND Section = 'Taxware' AND "
+        "Name = 'TaxwareIntegration'");
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 2);
+    const auto submitted = [&] {
+        return db().connect()->session().scalar("SELECT SubmitDate FROM Req WHERE ReqID = ?", {Variant(reqId)});
+    };
+    const Variant submittedOn = submitted();
+    ASSERT_FALSE(submittedOn.isNull()) << "dated when submitted";
+    sql("UPDATE ReqItem SET Taxable = ?, SalesTaxPct = 10, SalesTaxAmt = 0 WHERE ReqID = ?",
+        {Variant(true), Variant(reqId)});
+
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 6);
+    EXPECT_EQ(orders(reqId), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND SalesTaxAmt > 0", {Variant(reqId)}), 2)
+        << "both lines taxed at the new rate";
+    EXPECT_EQ(vb::CDate(submitted()).value, vb::CDate(submittedOn).value);
 }
 
 TEST_P(ApprovalRoadTest, TheLastStepApprovedFromTwoSessionsAtOnceOrdersOnce) {
