@@ -229,7 +229,7 @@ TEST_P(ReportFacadeTest, ARefusedReportIsAnEmptyNameAndNoFile) {
 // and its location after the facade member's, for every report file alike.
 TEST_P(ReportFacadeTest, AReportWithoutFileLeavesItsReasonInError) {
     const Variant none{ObjectPtr(signedInReporter(nobody_, root_, "en", "US"))};
-    const Variant s{ObjectPtr(signedInReporter(director_, root_, "en", "US"))};
+    const Variant s{ObjectPtr(signedInReporter(demo_, root_, "en", "US"))};  // holds all six report codes
     const Variant hostile("1) OR (1 = 1"), day("20240301");
     const std::string noPrivilege = "User does not have the privilege to run this report.";
     const std::string notAList = "The report's list is not a list of ids.";
