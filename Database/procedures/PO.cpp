@@ -485,13 +485,16 @@ void reqToPo(ado::ProcedureCall& call) {
     // of the following is one statement for all of them. An order's number is its id, which the identity
     // never gives twice.
     call.executeUnwaited("UPDATE PO SET PONum = 'PO' || CAST(POID AS VARCHAR(20)) WHERE ReqID = ?", {call.arg(0)});
-    // A line goes to its supplier's order, numbered from 1 there in the requisition's order.
+    // A line goes to its supplier's order, numbered from 1 there in the requisition's order. Its actual
+    // price is the requisition line's, or the line's unit price where the requisition line has none: a
+    // line added from the catalogue or as a special request stores none, and an order line is priced.
     static const std::string orderLines =
         "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
         std::string(kCopiedColumns) +
         ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
         "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), 1, ?, 0, ReqID, LineNum, " +
-        kCopiedColumns + " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
+        vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(ActualPrice, UnitPrice)") +
+        " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
     call.executeUnwaited(orderLines, {now, call.arg(0)});
     carryOver(call, call.arg(0));
     call.executeUnwaited("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});

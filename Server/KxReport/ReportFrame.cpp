@@ -1,5 +1,6 @@
 #include "Server/KxReport/ReportFrame.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -15,6 +16,7 @@
 #include "Server/KxReport/ReportLayout.h"
 #include "Server/KxReport/ReportTitle.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/ReportFiles.h"
 
 namespace kx::reports {
 namespace {
@@ -22,6 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int16_t kFontMessage = 11071;
+// Longer than any report runs, from its name's reservation to its file: the largest measured (100,000
+// orders, 2,130 pages) takes under a minute, and a loaded host several times that. A reservation or a
+// writer's temporary file untouched for longer belongs to a run that died, and the next report removes it.
+constexpr std::chrono::hours kLongestReportRun{1};
 constexpr std::int16_t kNoReportPrivilege = 11190;
 
 // Japanese, Chinese and Korean users get RTF, everyone else PDF.
@@ -81,14 +87,18 @@ void ReportFrame::refuse(std::int16_t message, const std::string& text) {
     utility::refuse(session_, {message, text, location(spec_.getMember)});
 }
 
-utility::ListFilter ReportFrame::requireCatalogueCode() {
+std::optional<utility::ListFilter> ReportFrame::catalogueScope() {
     const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(session_->ConnectionString());
     const auto row = data->SqlExecSpRs("Report_Sel_Class", {{Variant(spec_.className)}});
     if (!data->Success()) utility::raiseFailureOf(*data);
     const Variant code = data->NoRows() ? Variant() : row->Collect(Variant("PrivilegeCode"));
-    const auto filter =
-        code.isNull() || vb::CStr(code).empty() ? std::nullopt : utility::listFilter(session_, vb::CStr(code));
+    if (code.isNull() || vb::CStr(code).empty()) return std::nullopt;
+    return utility::listFilter(session_, vb::CStr(code));
+}
+
+utility::ListFilter ReportFrame::requireCatalogueCode() {
+    const auto filter = catalogueScope();
     if (!filter) refuse(kNoReportPrivilege, "User does not have the privilege to run this report.");
     return *filter;
 }
@@ -121,7 +131,9 @@ std::shared_ptr<ado::Recordset> ReportFrame::localize(const std::shared_ptr<ado:
     });
 }
 
-// A failed read or localisation writes no file; a file reserved for a run that then fails is removed.
+// A failed read or localisation writes no file. The file's name is reserved by its draft until the
+// export has written the file whole (the kit writes a hidden file and renames it), so a run that fails
+// or dies leaves no report file; the draft a dead run leaves is removed by a later report.
 std::string ReportFrame::generate(const std::function<VariantList()>& request) {
     std::optional<fs::path> reserved;
     return run<Outcome::Untouched>(
@@ -152,6 +164,7 @@ std::string ReportFrame::generate(const std::function<VariantList()>& request) {
             const bool rtf = writesRtf(session_->LanguageCode());
             const std::string extension = rtf ? ".rtf" : ".pdf";
             const std::string folder = ReportUtil::GetTempReportPath(session_);
+            utility::ReportFiles::removeStaleDrafts(folder, kLongestReportRun);
             const std::string name = ReportUtil::MakeUniqueReportFileName(session_, folder, extension);
             reserved = fs::path(folder) / (name + extension);
             std::unique_ptr<report::ExportFilter> filter;
@@ -159,14 +172,14 @@ std::string ReportFrame::generate(const std::function<VariantList()>& request) {
             else filter = std::make_unique<report::PdfExport>();
             filter->fileName = *reserved;
             layout->Run(false);
-            layout->Export(*filter);
+            layout->Export(*filter);  // written whole under the reserved name, or not at all
+            utility::ReportFiles::release(*reserved);
             reserved.reset();
             return name + extension;
         },
         std::string(),
         [&] {
-            std::error_code ignored;
-            if (reserved) fs::remove(*reserved, ignored);
+            if (reserved) utility::ReportFiles::release(*reserved);
         });
 }
 

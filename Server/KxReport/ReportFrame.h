@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,8 +114,10 @@ protected:
     const std::shared_ptr<IKxSession>& session() const { return session_; }
     std::int32_t userTimeZoneId() const { return userTimeZoneId_; }
     void setReportCurrency(const std::string& code) { reportCurrency_ = code; }
-    // The report's catalogue privilege: the user must hold the code of the class's catalogue row; its
-    // list filter (the organizations the user's scope of that code covers).
+    // The list filter of the report's catalogue privilege (the code of the class's catalogue row): the
+    // organizations the user's scope of that code covers. No value when the user does not hold it.
+    std::optional<utility::ListFilter> catalogueScope();
+    // As catalogueScope, refused when the user does not hold the code.
     utility::ListFilter requireCatalogueCode();
     // A refusal of this report's data operation.
     [[noreturn]] void refuse(std::int16_t message, const std::string& text);

@@ -1,8 +1,16 @@
 #include "Server/KxReport/ReportParam.h"
 
+#include <set>
+#include <vector>
+
+#include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Server/KxReport/RecordsetCopy.h"
 #include "Server/KxReport/ReportTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::reports {
 namespace {
@@ -51,23 +59,59 @@ std::shared_ptr<ado::Recordset> ReportParam::GetReportPickList(const std::shared
 
 std::shared_ptr<ado::Recordset> ReportParam::fixedPickList(std::string_view member,
                                                            const std::shared_ptr<IKxSession>& session,
-                                                           const std::string& procedure, const Variant& argument) {
+                                                           const std::string& procedure, const Variant& argument,
+                                                           const std::function<RowFilter()>& narrowing) {
     return run<Outcome::Untouched>(
         member,
         [&] {
+            const RowFilter keep = narrowing ? narrowing() : RowFilter();
             const auto data = dataFor(session);
             auto rows = data->SqlExecSpRs(procedure, {{argument}});
             setSuccess(data->Success());
-            if (data->NoRows() || !data->Success()) recordFailureOf(member, *data);
+            if (rows && data->Success() && keep) {
+                ado::Recordset& all = *rows;
+                rows = copyRows(
+                    all, [&] { return keep(all); },
+                    [&](std::int32_t i, const std::string&) { return all.Collect(Variant(i)); });
+                if (rows->Eof()) rows.reset();
+            }
+            if (!rows || !data->Success()) recordFailureOf(member, *data);
             setDirty(false);
             return rows;
         },
         std::shared_ptr<ado::Recordset>(), [&] { setDirty(false); });
 }
 
+// The organizations some report privilege of the user covers: the scopes of the catalogue's codes that
+// the user holds, as the reports themselves ask them.
+std::set<std::int32_t> ReportParam::reportableBorgs(const std::shared_ptr<IKxSession>& session) {
+    const auto data = dataFor(session);
+    const auto catalogue = data->SqlExecSpRs("Report_Lst", {{Variant(std::int16_t{0})}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    std::set<std::string> codes;
+    for (ado::Recordset* rows = catalogue.get(); rows && !rows->Eof(); rows->MoveNext()) {
+        const Variant code = rows->Collect(Variant("PrivilegeCode"));
+        if (!code.isNull() && !vb::Trim(vb::CStr(code)).empty()) codes.insert(vb::Trim(vb::CStr(code)));
+    }
+    std::set<std::int32_t> borgs;
+    for (const std::string& code : codes) {
+        const auto scope = utility::listFilter(session, code);
+        if (!scope) continue;
+        for (const std::int32_t id : ado::IdList::parse(scope->borgIds).value_or(std::vector<std::int32_t>{}))
+            borgs.insert(id);
+    }
+    return borgs;
+}
+
+// Only the organizations, of the one asked for and those below it, that the user may report on: one
+// outside every report scope answers as one that does not exist.
 std::shared_ptr<ado::Recordset> ReportParam::GetPickListBorgs(const std::shared_ptr<IKxSession>& p_Session,
                                                               std::int32_t p_BorgID, const Variant&) {
-    return fixedPickList("GetPickList_Borgs", p_Session, "Rpt_PickList_Borg", Variant(p_BorgID));
+    return fixedPickList("GetPickList_Borgs", p_Session, "Rpt_PickList_Borg", Variant(p_BorgID), [&]() -> RowFilter {
+        return [reportable = reportableBorgs(p_Session)](ado::Recordset& row) {
+            return reportable.contains(vb::CLng(row.Collect(Variant("BorgID"))));
+        };
+    });
 }
 
 std::shared_ptr<ado::Recordset> ReportParam::GetPickListCommodities(const std::shared_ptr<IKxSession>& p_Session,

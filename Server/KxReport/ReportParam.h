@@ -2,6 +2,10 @@
 // and name, and the pick lists a report page offers: a generic one over the table and columns that a
 // definition names, and the organizations, currencies and commodities.
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <set>
+
 #include "Server/KxReport/CatalogueRecord.h"
 #include "Server/References/KxReport03.h"
 
@@ -33,10 +37,15 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
+    // Whether a row of a pick list is the user's to see.
+    using RowFilter = std::function<bool(ado::Recordset&)>;
     // The three fixed pick lists: a list without rows still records the executor's (empty) error under
-    // the operation's location, as the pages expect.
+    // the operation's location, as the pages expect. `narrowing`, asked before the procedure runs, gives
+    // the rows kept; a list it empties answers as one without rows.
     std::shared_ptr<ado::Recordset> fixedPickList(std::string_view member, const std::shared_ptr<IKxSession>& session,
-                                                  const std::string& procedure, const Variant& argument);
+                                                  const std::string& procedure, const Variant& argument,
+                                                  const std::function<RowFilter()>& narrowing = {});
+    std::set<std::int32_t> reportableBorgs(const std::shared_ptr<IKxSession>& session);
 };
 
 }  // namespace kx::reports

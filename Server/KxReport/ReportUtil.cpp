@@ -85,9 +85,8 @@ std::optional<double> ReportUtil::TryConvertCurrency(const std::string& p_FromCu
                                                      std::int32_t p_BorgID, double p_Amount) {
     if (p_FromCurrency == p_ToCurrency) return p_Amount;
     double converted = 0;
-    const std::int32_t status =
-        converter().ConvertToCurrency(p_ConnString, p_BorgID, p_FromCurrency, p_ToCurrency, p_RateDate, p_Amount,
-                                      converted);
+    const std::int32_t status = converter().ConvertToCurrency(p_ConnString, p_BorgID, p_FromCurrency, p_ToCurrency,
+                                                              p_RateDate, p_Amount, converted);
     if (status != kConverted) return std::nullopt;
     return converted;
 }
@@ -139,16 +138,6 @@ std::string ReportUtil::GetTempReportPath(const std::shared_ptr<IKxSession>& p_S
         found ? utility::ReportFiles::folderOf(vb::Trim(settings->Value())) : win::InstallRoot::reportDirectory();
     const std::string text = folder.string();
     return text.ends_with('/') ? text : text + "/";
-}
-
-std::string ReportUtil::GetUserBorgList(const std::shared_ptr<IKxSession>& p_Session) {
-    const auto borg = createThroughFactory<IBorg>("KxCOM03.Borg");
-    borg->setBorgID(p_Session->BorgID());
-    const auto children = borg->GetChildList(p_Session);
-    std::string list;
-    for (; children && !children->Eof(); children->MoveNext())
-        list += (list.empty() ? "" : ", ") + vb::CStr(children->Collect(Variant(0)));
-    return list;
 }
 
 void ReportUtil::SetReportFont(report::Layout& p_Report, const std::string& p_FontName) {

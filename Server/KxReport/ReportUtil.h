@@ -62,14 +62,13 @@ public:
     // Hours to add to a time of the user's zone to get the time of the stored zone.
     std::int32_t GetTimeZoneOffsetHours(std::int32_t p_TimeZoneID);
 
-    // A new, empty report file of the session in the folder; its bare name (no folder, no extension).
+    // A new report file name of the session in the folder, reserved by its empty draft until the report
+    // is written (utility::ReportFiles); its bare name (no folder, no extension).
     static std::string MakeUniqueReportFileName(const std::shared_ptr<IKxSession>& p_Session,
                                                 const std::string& p_Folder, const std::string& p_Extension);
     // The report folder ("Ordavia"/"Reports"/"TempRptFiles", else the installation's reports folder),
     // ending in "/".
     static std::string GetTempReportPath(const std::shared_ptr<IKxSession>& p_Session);
-    // The ids of the organizations below the session's, joined by ", ".
-    static std::string GetUserBorgList(const std::shared_ptr<IKxSession>& p_Session);
     // A font other than Arial replaces the font of every "lbl" and "txt" control, with character set 128.
     static void SetReportFont(report::Layout& p_Report, const std::string& p_FontName);
     // Twips: A4 for the countries that use it, Letter for all others; "Width" selects the width.

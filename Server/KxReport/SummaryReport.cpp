@@ -40,8 +40,10 @@ std::string joined(const std::vector<std::int32_t>& ids) {
 
 }  // namespace
 
-void SummaryReport::defaultBorgList(std::string& list) const {
-    if (list.empty()) list = ReportUtil::GetUserBorgList(session());
+void SummaryReport::defaultBorgList(std::string& list) {
+    if (!list.empty()) return;
+    const auto scope = catalogueScope();
+    if (scope) list = joined(ado::IdList::parse(scope->borgIds).value_or(std::vector<std::int32_t>{}));
 }
 
 void SummaryReport::defaultWindow(std::string& start, std::string& end) {

@@ -16,8 +16,9 @@ class SummaryReport : public ReportFrame {
 protected:
     using ReportFrame::ReportFrame;
 
-    // An empty organization list becomes the user's child organizations (ReportUtil::GetUserBorgList).
-    void defaultBorgList(std::string& list) const;
+    // An empty organization list becomes the organizations the user's scope of the report's privilege
+    // covers ("" without the privilege, which the data operation then refuses).
+    void defaultBorgList(std::string& list);
     // An empty first day becomes "19980101", an empty last day today ("yyyymmdd", the server's date).
     static void defaultWindow(std::string& start, std::string& end);
     // An empty report currency becomes the organization's.

@@ -13,14 +13,17 @@ constexpr const char* kParameters = "KxReport03.ReportParam";
 
 }  // namespace
 
-// The report object's own Error is not looked at: what it returned is the page's answer.
+// A name is the page's answer; an empty one is the report's failure, raised again with its error, so the
+// page reads the reason in this object's Error as it does for the lists.
 template <class I, class Generate>
 std::string UIReport::generate(std::string_view member, const char* progId, const std::shared_ptr<IKxSession>& session,
                                Generate&& file) {
     return run(member, [&] {
         const auto report = create<I>(progId);
         report->setSession(session);
-        return file(*report);
+        std::string name = file(*report);
+        if (name.empty()) raiseBusinessFailure(*report);
+        return name;
     });
 }
 

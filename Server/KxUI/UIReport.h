@@ -26,8 +26,8 @@ public:
     std::string ValidationField() const { return validationField_; }
     std::string ValidationTable() const { return validationTable_; }
 
-    // The report files: the bare name the report class wrote, as it came (empty when it wrote none; its
-    // reason stays in the report object). The summary reports write the defaults they apply back into
+    // The report files: the bare name the report class wrote, as it came; empty when it wrote none, with
+    // the report object's failure in Error. The summary reports write the defaults they apply back into
     // the page's variables.
     std::string GenerateReqFile(const std::shared_ptr<IKxSession>& p_Session, std::int32_t& p_ReqID,
                                 Variant& p_CustomData);

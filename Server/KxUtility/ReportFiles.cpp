@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 #include <system_error>
 
 #include "Platform/com/ComError.h"
@@ -82,6 +83,14 @@ std::string installationKey() {
     return *key;
 }
 
+constexpr std::string_view kDraftSuffix = ".part";
+
+// A draft ("rpt_...~~<digits>.pdf.part") or a writer's hidden file (".rpt_...~~<digits>.pdf.XXXXXX").
+bool isTemporary(const std::string& name) {
+    if (name.starts_with(".rpt_")) return name.find("~~") != std::string::npos;
+    return name.starts_with("rpt_") && name.find("~~") != std::string::npos && name.ends_with(kDraftSuffix);
+}
+
 std::string twelveDigits() {
     std::uint64_t drawn = 0;
     randomBytes(reinterpret_cast<unsigned char*>(&drawn), sizeof drawn);
@@ -118,20 +127,43 @@ std::string sessionToken(const std::string& sessionGuid) {
     return hex(digest.data(), length).substr(0, kTokenDigits);
 }
 
+// The draft held by whoever drew the number, so a report file of that name appears only through it.
 std::string reserve(const fs::path& folder, const std::string& sessionGuid, const std::string& extension) {
     const std::string prefix = "rpt_" + sessionToken(sessionGuid) + "~~";
     for (;;) {
         const std::string name = prefix + twelveDigits();
-        const fs::path path = folder / (name + extension);
-        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno == EEXIST) continue;
-        if (errno == ENOENT) raiseError(vbErrPathNotFound, "ReportFiles", "Path not found: " + folder.string());
-        win::Files::raiseAccessError("ReportFiles", "create", path, {errno, std::generic_category()});
+        const fs::path file = folder / (name + extension);
+        const fs::path draft = draftOf(file);
+        const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0 && errno == ENOENT)
+            raiseError(vbErrPathNotFound, "ReportFiles", "Path not found: " + folder.string());
+        if (fd < 0) win::Files::raiseAccessError("ReportFiles", "create", draft, {errno, std::generic_category()});
+        ::close(fd);
+        if (!win::Files::exists(file)) return name;
+        release(file);  // an earlier report of the same number: draw again
     }
+}
+
+fs::path draftOf(const fs::path& file) { return file.string() + std::string(kDraftSuffix); }
+
+void release(const fs::path& file) {
+    std::error_code ignored;
+    fs::remove(draftOf(file), ignored);
+}
+
+std::size_t removeStaleDrafts(const fs::path& folder, std::chrono::seconds age) {
+    const auto oldest = fs::file_time_type::clock::now() - age;
+    std::size_t removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError) || !isTemporary(it->path().filename().string())) continue;
+        const auto written = it->last_write_time(entryError);
+        // Another generation may remove the same file at the same moment: whoever removes it counts it.
+        if (!entryError && written < oldest && fs::remove(it->path(), entryError)) ++removed;
+    }
+    return removed;
 }
 
 std::size_t deleteSessionFiles(const fs::path& folder, const std::string& sessionGuid) {

@@ -1,5 +1,5 @@
-// A requisition becomes one order per supplier, once: the orders' lines and totals, the refusals of
-// the check and of the conversion, and two sessions converting the same requisition at once.
+// A requisition becomes one order per supplier, once: the orders' lines (each priced) and totals, the
+// refusals of the check and of the conversion, and two sessions converting the same requisition at once.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -31,6 +31,9 @@ TEST_P(ConversionTest, OneOrderPerSupplierWithItsLinesAndTotals) {
     EXPECT_EQ(number("SELECT ReqLineNum FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(bolt)}), 2);
     EXPECT_EQ(number("SELECT COUNT(DISTINCT PONum) FROM PO WHERE ReqID IS NOT NULL"), 2);
     EXPECT_EQ(number("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {Variant(req)}), 6);
+    // The requisition's lines have no actual price: each order line takes its unit price.
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ? AND ActualPrice IS NULL", {Variant(req)}), 3);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE ReqID = ? AND ActualPrice = UnitPrice", {Variant(req)}), 3);
 }
 
 TEST_P(ConversionTest, RefusesWhatCannotBecomeOrders) {

@@ -1,7 +1,9 @@
 // The report catalogue and the reports' parameters: the menu a user may run, entries by page file
 // name, the highest menu row, parameter definitions, and pick lists (the generic one answers only the
-// tables and columns the parameter rows name).
+// tables and columns the parameter rows name; the organization list only what the user may report on).
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
@@ -175,7 +177,8 @@ TEST_P(CatalogueTest, TheFixedPickLists) {
     sql("INSERT INTO BorgCommodity (BorgID, CommodityID) VALUES (?, ?)", {Variant(east_), Variant(paper)});
 
     const auto p = param();
-    EXPECT_EQ(column(p->GetPickListBorgs(s, east_), "BorgName"), "Demonstration East|Demonstration East Plant");
+    EXPECT_EQ(column(p->GetPickListBorgs(as(director_, root_), east_), "BorgName"),
+              "Demonstration East|Demonstration East Plant");
     EXPECT_NE(column(param()->GetPickListCurrencies(s, root_), "CurrencyCode"), "nothing");
     EXPECT_EQ(
         column(param()->GetPickListCommodities(s, std::to_string(root_) + ", " + std::to_string(east_)), "Description"),
@@ -191,6 +194,37 @@ TEST_P(CatalogueTest, TheFixedPickLists) {
     EXPECT_FALSE(bad->GetPickListCommodities(s, "1; DROP TABLE Borg"));
     EXPECT_FALSE(bad->Success());
     EXPECT_TRUE(bad->Error()->Location().starts_with("ReportParam::GetPickList_Commodities ")) << failure(*bad);
+}
+
+// The organization pick list holds the organization asked for and those below it that a report privilege
+// of the user covers; an organization outside every report scope answers as one that does not exist
+// (no rows, number 0), so the list tells nobody which organizations there are.
+TEST_P(CatalogueTest, TheOrganizationPickListHoldsOnlyWhatTheUserMayReportOn) {
+    const std::string tree =
+        "Demonstration East|Demonstration East Plant|Demonstration Europe|Demonstration Organization";
+    const std::map<std::string, std::string> expected = {
+        {"owner", "Demonstration Organization"},
+        {"peer with scope 0", "Demonstration Organization"},
+        {"child organization's user", "Demonstration East"},
+        {"other organization's user", "nothing"},
+        {"no privilege", "nothing"},
+        {"approver only", tree},  // the report tests grant the approver the report codes over the children
+        {"director over the child organization", "Demonstration East|Demonstration East Plant"},
+        {"owner's scope 1 over the child organization", "nothing"},
+    };
+    for (const Who& who : accessTable()) {
+        const auto p = param();
+        const auto rows = p->GetPickListBorgs(as(who.user, who.borg), who.eastDoc ? east_ : root_);
+        EXPECT_EQ(column(rows, "BorgName"), expected.at(who.name)) << who.name;
+        EXPECT_TRUE(p->Success()) << who.name << ": " << failure(*p);
+        if (!rows) {
+            EXPECT_EQ(p->Error()->Location(), "ReportParam::GetPickList_Borgs ") << who.name;
+        }
+    }
+    const auto unknown = param(), foreign = param();
+    EXPECT_FALSE(unknown->GetPickListBorgs(as(stranger_, elsewhere_), 999999));
+    EXPECT_FALSE(foreign->GetPickListBorgs(as(stranger_, elsewhere_), root_));
+    EXPECT_EQ(failure(*foreign), failure(*unknown)) << "a foreign organization answers as an unknown one";
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(CatalogueTest);

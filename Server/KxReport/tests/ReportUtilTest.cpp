@@ -1,5 +1,5 @@
 // What every report shares: page sizes by country, the report font, addresses, conversions, the euro
-// opt-in, the report folder and the report files' names, the user's organizations and time zone.
+// opt-in, the report folder and the report files' names, and the time zone.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -111,7 +111,7 @@ TEST(ReportUtilRules, TimeZoneOffsetInHours) {
     EXPECT_EQ(util.GetTimeZoneOffsetHours(17), -2);
 }
 
-TEST_P(ReportUtilTest, EuroOptInFolderAndOrganizations) {
+TEST_P(ReportUtilTest, EuroOptInAndFolder) {
     const std::string conn = db().connectionString();
     EXPECT_TRUE(ReportUtil::IsCurrencyOptedIn("EUR", conn));
     EXPECT_TRUE(ReportUtil::IsCurrencyOptedIn("FRF", conn));
@@ -134,10 +134,6 @@ TEST_P(ReportUtilTest, EuroOptInFolderAndOrganizations) {
     }
     sql("DELETE FROM AppIni WHERE Section = 'Reports'");
     EXPECT_EQ(ReportUtil::GetTempReportPath(s), reports().string() + "/") << "no row: the installation's folder";
-
-    EXPECT_EQ(ReportUtil::GetUserBorgList(as(demo_, east_)),
-              std::to_string(number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East Plant'")));
-    EXPECT_EQ(ReportUtil::GetUserBorgList(as(stranger_, elsewhere_)), "");
 }
 
 TEST_P(ReportUtilTest, TwoHundredReportsAtOnceNeverShareAName) {
@@ -163,8 +159,10 @@ TEST_P(ReportUtilTest, TwoHundredReportsAtOnceNeverShareAName) {
         for (const std::string& part : std::vector<std::string>{guid.substr(0, 8), vb::LCase(guid.substr(24))})
             EXPECT_EQ(name.find(part), std::string::npos) << name << " holds " << part;
         struct stat status {};
-        ASSERT_EQ(::stat((reports() / (name + ".pdf")).c_str(), &status), 0) << name;
+        const fs::path file = reports() / (name + ".pdf");
+        ASSERT_EQ(::stat(utility::ReportFiles::draftOf(file).c_str(), &status), 0) << name << ": held by its draft";
         EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_FALSE(fs::exists(file)) << name << ": no file until the report is written";
     }
     EXPECT_EQ(raisedError([&] { ReportUtil::MakeUniqueReportFileName(s, (home() / "none").string(), ".pdf"); }),
               vbErrPathNotFound);

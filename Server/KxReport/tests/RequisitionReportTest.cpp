@@ -1,10 +1,14 @@
 // The requisition report from a small requisition: its rows (amounts converted into the organization's
 // currency, the running grand total), the printed file read back against the reviewed text and image,
-// the file's format and paper by the user's language and country, the failures that leave no file, and
-// who may print it.
+// the file's format and paper by the user's language and country, the failures that leave no file, a
+// run that dies after reserving its name, and who may print it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+
 #include "Platform/com/VbDate.h"
+#include "Server/KxReport/ReportUtil.h"
 #include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUtility/ReportFiles.h"
 #include "Testing/ReportReferences.h"
@@ -185,6 +189,33 @@ TEST_P(RequisitionReportTest, SignOutRemovesTheSessionsFilesOnly) {
     EXPECT_FALSE(fs::exists(reports() / pdf));
     EXPECT_FALSE(fs::exists(reports() / rtf));
     EXPECT_TRUE(fs::exists(reports() / other));
+}
+
+// A run that dies after reserving its name (here: reserved and never written) leaves no report file
+// under that name, only the draft that holds it; the next report removes such leftovers of any session
+// once they are older than the longest run, and keeps younger ones and whatever else the folder holds.
+TEST_P(RequisitionReportTest, ADeadRunLeavesNoReportFileAndItsLeftoversGoLater) {
+    const auto s = signedInReporter(demo_, root_, "en", "US");
+    const std::string folder = reports().string();
+    const fs::path dead = reports() / (reports::ReportUtil::MakeUniqueReportFileName(s, folder, ".pdf") + ".pdf");
+    const fs::path young = reports() / (reports::ReportUtil::MakeUniqueReportFileName(s, folder, ".pdf") + ".pdf");
+    EXPECT_FALSE(fs::exists(dead)) << "a reserved name is no report file before the report is written";
+    const fs::path deadDraft = utility::ReportFiles::draftOf(dead);
+    ASSERT_TRUE(fs::exists(deadDraft));
+    const fs::path deadWriter = reports() / ("." + dead.filename().string() + ".Xy12Zw");
+    const fs::path unrelated = reports() / "rpt_notes.txt";
+    for (const fs::path& p : {deadWriter, unrelated}) std::ofstream(p) << "x";
+    const auto twoHoursAgo = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const fs::path& p : {deadDraft, deadWriter, unrelated}) fs::last_write_time(p, twoHoursAgo);
+
+    const std::string name = reportFor(s)->GenerateReqFile(req_);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(fs::file_size(reports() / name) > 0);
+    EXPECT_FALSE(fs::exists(utility::ReportFiles::draftOf(reports() / name))) << "a written report holds no draft";
+    EXPECT_FALSE(fs::exists(deadDraft));
+    EXPECT_FALSE(fs::exists(deadWriter));
+    EXPECT_TRUE(fs::exists(utility::ReportFiles::draftOf(young))) << "a run that may still go on keeps its name";
+    EXPECT_TRUE(fs::exists(unrelated));
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RequisitionReportTest);

@@ -3,8 +3,8 @@
 // read back against its reviewed text and image (subtotal captions, the conversion into the report
 // currency, quantity and amount subtotals per level, the commodity caption cut to 50 characters, hidden
 // privilege rows without description); a conversion that fails; who may report on which organizations
-// (the list checked against the privilege's scope, hostile list text, the default list with and without
-// child organizations); and date windows that hold exactly the orders of the user's days, in a half-hour
+// (the list checked against the privilege's scope, hostile list text, the default list: what the scope
+// covers); an order converted from a requisition reported by commodity; and date windows that hold exactly the orders of the user's days, in a half-hour
 // zone and across the change to summer time.
 #include <gtest/gtest.h>
 
@@ -157,6 +157,32 @@ TEST_P(SummaryReportsTest, PrivilegesWithoutDescriptionTakeNoLine) {
     expectAsReviewed(reports() / name, text, "privileges-by-organization", KX_REPORT_REFERENCE_DATA, home());
 }
 
+// The system's own orders report by commodity: the conversion gives each order line an actual price,
+// the requisition line's or, where it has none (as the requisition's line inserts store), its unit price.
+TEST_P(SummaryReportsTest, AnOrderConvertedFromARequisitionReportsByCommodity) {
+    const std::int32_t req = newReq(demo_, root_, "Glassware");
+    sql("INSERT INTO ReqItem (ReqID, LineNum, PartID, BuyerPartNum, PartDesc, SupplierID, OrderQty, UnitPrice, "
+        "ActualPrice, CurrencyCode) VALUES (?, 1, ?, 'BP-R1', 'Flask', (SELECT MIN(SupplierID) FROM Supplier), 3, 7, "
+        "NULL, 'USD'), (?, 2, ?, 'BP-R2', 'Beaker', (SELECT MIN(SupplierID) FROM Supplier), 2, 9, 8, 'USD')",
+        {Variant(req), Variant(glass_), Variant(req), Variant(glass_)});
+    sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(req)});
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    ParamArray values{{Variant(req), Variant(demo_), Variant(root_), Variant(0)}};
+    ASSERT_TRUE(data->SqlExecSpOut("PO_Ins_ReqToPo", values)) << data->Error()->Description();
+    sql("UPDATE PO SET CreateDate = '2024-03-06 10:00:00', SubmitterName = 'Dee Fox' WHERE ReqID = ?", {Variant(req)});
+    EXPECT_EQ(number("SELECT CAST(SUM(ActualPrice) AS INTEGER) FROM POItem WHERE ReqID = ?", {Variant(req)}), 15)
+        << "7 where the requisition line had none, 8 where it had one";
+
+    const auto lines = byCommodity(signedInReporter(director_, root_, "en", "US"));
+    std::string list = std::to_string(root_), start = "20240306", end = "20240306", currency = "USD", commodities;
+    const std::string name = lines->GeneratePOByCommodityFile(list, start, end, currency, commodities);
+    ASSERT_FALSE(name.empty()) << lines->Error()->Location() << " " << lines->Error()->Description();
+    const std::string text = printedText(name);
+    for (const char* printed : {"Flask", "$7.00", "$21.00", "Beaker", "$8.00", "$16.00", "$37.00"})
+        EXPECT_NE(text.find(printed), std::string::npos) << printed << " in\n" << text;
+}
+
 TEST_P(SummaryReportsTest, AnAmountThatDoesNotConvertLeavesNoFile) {
     sql("UPDATE PO SET CurrencyCode = 'CHF' WHERE PONum = 'PO-B3'");
     const auto r = byBorg(signedInReporter(director_, root_, "en", "US"));
@@ -222,10 +248,14 @@ TEST_P(SummaryReportsTest, EmptyParametersTakeTheDefaults) {
         std::int32_t user, borg;
         std::string list;  // the default organization list
     };
+    // The default list is what the user's scope of the report's privilege covers, so a report run with
+    // it is never refused.
     const Case table[] = {
-        {"an organization with children: all below it", director_, root_,
-         std::to_string(east_) + ", " + std::to_string(europe) + ", " + std::to_string(plant)},
-        {"an organization without children: none", planner, plant, ""},
+        {"scope 2: the organization and all below it", director_, root_,
+         std::to_string(root_) + ", " + std::to_string(east_) + ", " + std::to_string(europe) + ", " +
+             std::to_string(plant)},
+        {"scope 1 in an organization with children: its own", demo_, root_, std::to_string(root_)},
+        {"scope 1 in an organization without children: its own", planner, plant, std::to_string(plant)},
     };
     for (const Case& c : table) {
         const auto s = signedInReporter(c.user, c.borg, "en", "US");
@@ -238,7 +268,7 @@ TEST_P(SummaryReportsTest, EmptyParametersTakeTheDefaults) {
         EXPECT_EQ(end, "20240320");
         EXPECT_EQ(currency, s->BorgCurrencyCode());
         std::string privilegeList;
-        privileges(s)->GeneratePrivByBorgFile(privilegeList);
+        EXPECT_NE(privileges(s)->GeneratePrivByBorgFile(privilegeList), "") << c.what;
         EXPECT_EQ(privilegeList, c.list) << c.what;
     }
 }

@@ -1,7 +1,7 @@
 // The report facade UIReport: each report file's arguments reach its report class after the session
 // (recording classes in their places) and the name comes back as the class gave it; the lookups' nine
 // values, copied in order also after a failed lookup; Nothing from the catalogue or a pick list recorded;
-// and the report classes' refusals reaching the page as an empty name and no file.
+// and the report classes' refusals reaching the page as an empty name, no file and their reason in Error.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -202,13 +202,15 @@ TEST_P(ReportFacadeTest, ARefusedReportIsAnEmptyNameAndNoFile) {
             who.allowed || (who.user == approver_ && !who.eastDoc) || (who.user == demo_ && who.eastDoc);
         const std::size_t before = reportFiles();
         std::int32_t req = who.eastDoc ? eastReq_ : rootReq_;
-        const std::string name = ui_->GenerateReqFile(signedInReporter(who.user, who.borg, "en", "US"), req, custom_);
+        const auto ui = facade<ui::UIReport>("KxUI03.UIReport");
+        const std::string name = ui->GenerateReqFile(signedInReporter(who.user, who.borg, "en", "US"), req, custom_);
         EXPECT_EQ(!name.empty(), allowed);
         EXPECT_EQ(reportFiles(), before + (allowed ? 1 : 0));
         if (allowed) {
             EXPECT_TRUE(std::filesystem::exists(reports() / name)) << name;
         }
-        EXPECT_EQ(failureOf(), "0 at [] ");
+        const std::int32_t refusal = who.user == nobody_ ? 11190 : 11191;
+        EXPECT_EQ(ui->Error()->Number(), allowed ? 0 : vbObjectError + refusal) << recorded(ui->Error());
     }
     // An organization outside the report privilege's scope in the list: no file, and the page's values as
     // the report left them.
@@ -221,6 +223,46 @@ TEST_P(ReportFacadeTest, ARefusedReportIsAnEmptyNameAndNoFile) {
     list = std::to_string(root_);
     EXPECT_NE(ui_->GeneratePOByBorgFile(s, list, start, end, currency, user, custom_), "");
     EXPECT_EQ(reportFiles(), before + 1);
+}
+
+// A report that writes no file gives the page its reason: the report object's number and description,
+// and its location after the facade member's, for every report file alike.
+TEST_P(ReportFacadeTest, AReportWithoutFileLeavesItsReasonInError) {
+    const Variant none{ObjectPtr(signedInReporter(nobody_, root_, "en", "US"))};
+    const Variant s{ObjectPtr(signedInReporter(demo_, root_, "en", "US"))};  // holds all six report codes
+    const Variant hostile("1) OR (1 = 1"), day("20240301");
+    const std::string noPrivilege = "User does not have the privilege to run this report.";
+    const std::string notAList = "The report's list is not a list of ids.";
+    struct Case {
+        const char* member;
+        VariantList args;
+        const char* location;  // the report's, after the facade member's
+        std::int32_t message;
+        std::string description;
+    };
+    const std::vector<Case> cases = {
+        {"GenerateReqFile", {none, Variant(rootReq_)}, "AR_Req::GetReqData", 11190, noPrivilege},
+        {"GeneratePOFile", {none, Variant(rootPO_)}, "AR_PO::GetPOData", 11190, noPrivilege},
+        {"GeneratePOReceiptsFile", {none, Variant(rootPO_)}, "AR_POReceipts::GetPOReceiptsData", 11190, noPrivilege},
+        {"GeneratePOByBorgFile", {s, hostile, day, day}, "AR_POByBorg::GetPOByBorgData", 11194, notAList},
+        {"GeneratePOByCommodityFile",
+         {s, hostile, day, day},
+         "AR_POByCommodity::GetPOByCommodityData",
+         11194,
+         notAList},
+        {"GeneratePrivByBorgFile", {s, hostile}, "AR_PrivByBorg::GetPrivByBorgData", 11194, notAList},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        const auto ui = facade<ui::UIReport>("KxUI03.UIReport");
+        const std::size_t before = reportFiles();
+        EXPECT_EQ(vb::CStr(call(ui, c.member, c.args)), "");
+        EXPECT_EQ(reportFiles(), before);
+        EXPECT_EQ(ui->Error()->Number(), vbObjectError + c.message) << recorded(ui->Error());
+        EXPECT_EQ(ui->Error()->Description(), c.description);
+        EXPECT_TRUE(ui->Error()->Location().starts_with(std::string("UIReport::") + c.member + " " + c.location))
+            << recorded(ui->Error());
+    }
 }
 
 TEST_P(ReportFacadeTest, LookupsKeepTheirNineValues) {
