@@ -74,7 +74,8 @@ void poReport(ado::ProcedureCall& call) {
         "COALESCE(p.ShipToContactName, '') AS ShipToContactName, p.ShipToTelephone, p.ShipToFax, p.ShipToEmail, "
         "p.ShipToContactLocation, COALESCE(sup.AddressID, 0) AS SupplierAddressID, "
         "COALESCE(c.ContactName, sup.Name, '') AS SupplierContactName, c.Telephone AS SupplierTelephone, "
-        "p.SubmitterName, p.CurrencyCode, i.SupplierPartNum, i.PartDesc, uom.BuyerDesc AS UOMDesc, i.OrderQty, "
+        "COALESCE(sup.Name, '') AS SupplierName, p.SubmitterName, p.CurrencyCode, i.SupplierPartNum, i.PartDesc, "
+        "uom.BuyerDesc AS UOMDesc, i.OrderQty, "
         "COALESCE(i.BackOrderQty, 0) AS BackOrderQty, i.UnitPrice, COALESCE(i.SalesTaxAmt, 0) AS SalesTaxAmt, "
         "i.OrderQty * i.UnitPrice + COALESCE(i.SalesTaxAmt, 0) AS TotalAmt, i.DeliverByDate, "
         "sm.BuyerDesc AS ShipMethod, i.ShipInstructions, i.SpecialInstructions, i.ShipFOB" +

@@ -3,6 +3,7 @@
 #include "Database/DbCommand.h"
 #include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
+#include "Outside/Setup/WebImages.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
@@ -45,9 +46,11 @@ std::vector<std::string> InitialConfiguration::write() {
     const bool tenant =
         security::TenantList::addTenant(kDemonstrationTenant, "Demonstration tenant", embeddedDatabase());
     const bool dispatcher = writeDispatcherDataSource();
+    const bool pictures = WebImages::write();
     return {outcome(std::string(kIniFile) + " [" + kSection + "] " + kDefaultKey, dataSource),
             outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant),
-            outcome(dsn::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher)};
+            outcome(dsn::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher),
+            outcome(WebImages::folder().string() + " (the web pages' pictures)", pictures)};
 }
 
 }  // namespace kx::setup

@@ -1,8 +1,9 @@
 // The configuration a new installation needs to run with no editing: "KxINFO03.INI" in the Windows
 // directory with the default data source (key "ORDAVIA" of section "DataSource": the embedded
 // database <root>/data/ordavia.db), and a demonstration tenant (id 1) on the same database in the
-// host's tenant list. Values already present are left as they are, so running it again, or on an
-// installation configured by hand, changes nothing.
+// host's tenant list, and the pictures of the web folder's pages (WebImages). Values and files already
+// present are left as they are, so running it again, or on an installation configured by hand, changes
+// nothing.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -1,6 +1,5 @@
 #include "Server/KxLocPODisp/GlobalSetting.h"
 
-#include <optional>
 #include <sstream>
 
 #include "Platform/com/ClassRegistry.h"
@@ -16,8 +15,6 @@ namespace {
 
 // The source of the entries written when the event-log class cannot be made.
 constexpr const char* kLibrarySource = "KxLocPODisp";
-
-thread_local std::optional<Settings> threadSettings;
 
 std::vector<std::string> folderList(const std::string& text) {
     std::vector<std::string> folders;
@@ -52,22 +49,17 @@ Settings Settings::defaults() {
 
 namespace GlobalSetting {
 
-void Main() {
+// Read at every call, never kept: a process that mailed before the settings were written would otherwise
+// render, mail and print with the defaults until it ends.
+Settings current() {
     try {
-        threadSettings = readSettings();
+        return readSettings();
     } catch (const ComError&) {
-        threadSettings = Settings::defaults();
+        return Settings::defaults();
     }
 }
 
-const Settings& current() {
-    if (!threadSettings) Main();
-    return *threadSettings;
-}
-
 bool GetUseCDONTS() { return current().useMapi == 0; }
-bool IsSendOnBehalf() { return current().useMapi == 2; }
-std::string GetMAPILogonProfile() { return current().mapiLogonProfile; }
 std::int16_t GetPrintTimeout() { return current().printTimeout; }
 
 void LogError(const std::string& prefix, std::int32_t number, const std::string& step) {
@@ -85,6 +77,10 @@ void LogError(const std::string& prefix, std::int32_t number, const std::string&
     } catch (...) {
         // nothing is left to tell
     }
+}
+
+std::string failure(const std::string& step, const std::string& subject, const std::string& reason) {
+    return step + " " + subject + ": " + reason;
 }
 
 }  // namespace GlobalSetting

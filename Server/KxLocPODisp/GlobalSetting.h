@@ -1,6 +1,6 @@
 // Module GlobalSetting of the local dispatch library: the settings every class of the library shares,
-// read through "KxRegLog.KxRegister" once on each thread before the library's first object there, and the
-// error logger that writes the library's failures to the event log.
+// read through "KxRegLog.KxRegister" at each call that uses them (a value written while the process runs
+// counts from the next call), and the error logger that writes the library's failures to the event log.
 //
 // Settings (HKEY_LOCAL_MACHINE\SOFTWARE\Velmora):
 //   POEmail     "Use MAPI" (DWORD: 0 CDONTS, else CDO; 2 also sends on behalf of the sender), default 0
@@ -29,20 +29,20 @@ struct Settings {
 
 namespace GlobalSetting {
 
-// Reads the settings of this thread (the library's start on a thread).
-void Main();
-// This thread's settings, read first when the thread has none yet.
-const Settings& current();
+// The settings as they stand now, read afresh.
+Settings current();
 
 bool GetUseCDONTS();
-bool IsSendOnBehalf();
-std::string GetMAPILogonProfile();
 std::int16_t GetPrintTimeout();
 
 // An error entry of category "PO local service" through "KxRegLog.KxEventLog" ("Error in " prefix,
 // "Error Code = " number, "Description: " step); without that class, a plain entry under the library's own
 // source. A failure inside is swallowed: the logger is what callers use when nobody else can be told.
 void LogError(const std::string& prefix, std::int32_t number, const std::string& step);
+
+// A failure's description: the step it reached, what it worked on (a file, an address) and why it failed,
+// "in load xsl. examples/order.xsl: The path lies outside the folders allowed."
+std::string failure(const std::string& step, const std::string& subject, const std::string& reason);
 
 }  // namespace GlobalSetting
 

@@ -18,11 +18,11 @@ constexpr const char* kPrintError = "IEPrint:PrintHTML Error:";
 }  // namespace
 
 IEPrint::IEPrint() {
-    GlobalSetting::current();
     try {
         printer_ = std::make_unique<print::Printer>();
     } catch (const ComError& e) {
-        GlobalSetting::LogError("IEPrint:Class_Initialize Error:", e.number(), "Create IE instance.");
+        GlobalSetting::LogError("IEPrint:Class_Initialize Error:", e.number(),
+                                "Create IE instance. " + e.description());
     }
 }
 
@@ -34,6 +34,7 @@ bool IEPrint::PrintHTML(const std::string& htmSource, bool isFile) {
     using Clock = std::chrono::steady_clock;
     const auto timeout = std::chrono::milliseconds(std::chrono::seconds(GlobalSetting::GetPrintTimeout()));
     const auto start = Clock::now();
+    const std::string what = isFile ? htmSource : "(the page given as text)";
     try {
         if (!printer_) raiseError(vbErrObjectNotSet, "IEPrint", "There is no printer to print on.");
         printed_ =
@@ -41,11 +42,14 @@ bool IEPrint::PrintHTML(const std::string& htmSource, bool isFile) {
         return true;
     } catch (const ComError& e) {
         if (printer_ && Clock::now() - start >= timeout) {
-            GlobalSetting::LogError(kPrintError, 0,
-                                    isFile ? "Waiting to load timeout!" : "Waiting to load string timeout!");
+            GlobalSetting::LogError(
+                kPrintError, 0,
+                GlobalSetting::failure(
+                    isFile ? "Waiting to load timeout!" : "Waiting to load string timeout!", what,
+                    "not printed within " + std::to_string(timeout.count() / 1000) + " seconds (POPrint \"Timeout\")"));
             return false;
         }
-        GlobalSetting::LogError(kPrintError, e.number(), e.description());
+        GlobalSetting::LogError(kPrintError, e.number(), what + ": " + e.description());
         return false;
     }
 }

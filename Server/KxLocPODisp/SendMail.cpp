@@ -74,6 +74,15 @@ void setReplyTo(const ObjectPtr& message, const std::string& address) {
 
 SendMail::SendMail() : useCdonts_(GlobalSetting::GetUseCDONTS()) {}
 
+namespace {
+
+// What a failed mail names in the log: its receiver and the files it was to carry.
+std::string mailSubject(const std::string& receiver, const std::string& attachFiles) {
+    return "the mail to " + receiver + (attachFiles.empty() ? "" : " with " + attachFiles);
+}
+
+}  // namespace
+
 std::vector<std::string> SendMail::attachmentPaths(const std::string& list) {
     if (vb::Len(list) > kLongestAttachmentList) raiseVbError(vbErrOverflow);
     std::vector<std::string> paths;
@@ -98,6 +107,7 @@ bool SendMail::SendByCDONTS(const std::string& senderAddress, const std::string&
                             const std::string& subject, const std::string& content, const std::string& attachFiles,
                             const std::string& replyToAddress) {
     std::string step = "in create new CDONTS.NewMail.";
+    const std::string what = mailSubject(receiverAddress, attachFiles);
     try {
         const ObjectPtr mail = createObject("CDONTS.NewMail");
         step = "in assign NewMail property.";
@@ -116,7 +126,8 @@ bool SendMail::SendByCDONTS(const std::string& senderAddress, const std::string&
                     Variant(importance_)});
         return true;
     } catch (const ComError& e) {
-        GlobalSetting::LogError("SendMail:SendByCDONTS Error:", e.number(), step);
+        GlobalSetting::LogError("SendMail:SendByCDONTS Error:", e.number(),
+                                GlobalSetting::failure(step, what, e.description()));
         return false;
     }
 }
@@ -125,15 +136,19 @@ bool SendMail::SendByCDO(const std::string& senderAddress, const std::string& re
                          const std::string& subject, const std::string& content, const std::string& attachFiles,
                          const std::string& replyToAddress) {
     std::string step = "in create MAPI.Session.";
+    const Settings settings = GlobalSetting::current();
+    std::string what = "the profile " + settings.mapiLogonProfile;
     try {
         const ObjectPtr session = createObject("MAPI.Session");
         step = "in Session.logon.";
-        callMember(session, "Logon", {Variant(GlobalSetting::GetMAPILogonProfile())});
+        callMember(session, "Logon", {Variant(settings.mapiLogonProfile)});
         step = "in using Session object.";
+        what = mailSubject(receiverAddress, attachFiles);
+        const bool onBehalf = settings.useMapi == 2;
         const ObjectPtr messages = objectOf(getProperty(objectOf(getProperty(session, "Outbox")), "Messages"));
         const ObjectPtr message = objectOf(callMember(messages, "Add"));
         letProperty(message, "Subject", Variant(subject));
-        if (GlobalSetting::IsSendOnBehalf()) sendOnBehalf(message, senderAddress);
+        if (onBehalf) sendOnBehalf(message, senderAddress);
         // The marker makes the message's body HTML; the mail layer sends it as a text/html part without it.
         letProperty(message, "Text", Variant(htmlContent_ ? "\\fromhtml1 " + content : content));
         if (!attachFiles.empty())
@@ -147,15 +162,15 @@ bool SendMail::SendByCDO(const std::string& senderAddress, const std::string& re
         addRecipient(message, receiverAddress, kRecipientTo);
         if (!cc_.empty()) addRecipient(message, cc_, kRecipientCc);
         if (!bcc_.empty()) addRecipient(message, bcc_, kRecipientBcc);
-        const std::string replyTo =
-            !replyToAddress.empty() || GlobalSetting::IsSendOnBehalf() ? replyToAddress : senderAddress;
+        const std::string replyTo = !replyToAddress.empty() || onBehalf ? replyToAddress : senderAddress;
         if (!replyTo.empty()) setReplyTo(message, replyTo);
         step = "in send mail.";
         callMember(message, "Send", {Variant::missing(), Variant(false)});
         callMember(session, "Logoff");
         return true;
     } catch (const ComError& e) {
-        GlobalSetting::LogError("SendMail:SendByCDO Error:", e.number(), step);
+        GlobalSetting::LogError("SendMail:SendByCDO Error:", e.number(),
+                                GlobalSetting::failure(step, what, e.description()));
         return false;
     }
 }

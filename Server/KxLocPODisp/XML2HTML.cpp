@@ -39,10 +39,10 @@ std::string FormatParseError(const ObjectPtr& error) {
 }
 
 // A document that reads only below the load folders (a folder that does not exist is passed over).
-ObjectPtr newDocument() {
+ObjectPtr newDocument(const std::vector<std::string>& loadFolders) {
     ObjectPtr document = createObject("MSXML2.DOMDocument");
     letProperty(document, "async", Variant(false));
-    for (const std::string& folder : GlobalSetting::current().loadFolders) {
+    for (const std::string& folder : loadFolders) {
         if (!win::Files::directoryExists(folder)) continue;
         callMember(document, "allowLoadsFrom", {Variant(folder)});
     }
@@ -55,6 +55,16 @@ ObjectPtr parseErrorOf(const ObjectPtr& document) {
     return vb::CLng(getProperty(error, "errorCode")) != 0 ? error : nullptr;
 }
 
+// What a failed load is logged with: the file (or that the document came as text), the parser's reason and
+// the folders loads may come from, so that a path the settings do not cover says which settings were read.
+std::string loadFailure(const std::string& step, const std::string& file, const ObjectPtr& error,
+                        const std::vector<std::string>& loadFolders) {
+    std::string folders;
+    for (const std::string& folder : loadFolders) folders += (folders.empty() ? "" : ";") + folder;
+    return GlobalSetting::failure(step, file,
+                                  vb::CStr(getProperty(error, "reason")) + " (load folders: " + folders + ")");
+}
+
 bool isBelow(const fs::path& file, const fs::path& folder) {
     const auto rel = file.lexically_relative(folder);
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
@@ -63,8 +73,9 @@ bool isBelow(const fs::path& file, const fs::path& folder) {
 // The file a page goes to: below the output folder, judged with the links of its folder resolved.
 fs::path outputFile(const std::string& path) {
     std::error_code ec;
-    const fs::path folder = fs::canonical(GlobalSetting::current().outputFolder, ec);
-    if (ec) raiseError(vbErrPathNotFound, "XML2HTML", "The output folder does not exist.");
+    const std::string output = GlobalSetting::current().outputFolder;
+    const fs::path folder = fs::canonical(output, ec);
+    if (ec) raiseError(vbErrPathNotFound, "XML2HTML", "The output folder " + output + " does not exist.");
     const fs::path given = fs::path(path).is_absolute() ? fs::path(path) : folder / path;
     const fs::path file = fs::weakly_canonical(given.parent_path(), ec) / given.filename();
     if (ec || given.filename().empty() || !isBelow(file, folder))
@@ -74,35 +85,39 @@ fs::path outputFile(const std::string& path) {
 
 }  // namespace
 
-XML2HTML::XML2HTML() { GlobalSetting::current(); }
+XML2HTML::XML2HTML() = default;
 
 bool XML2HTML::GenerateHTML(const std::string& xml, bool isXMLFile, const std::string& xslFile,
                             std::string& htmString) {
     std::string step = "in new DOMDocument.";
+    const std::string document = isXMLFile ? xml : "(the document given as text)";
+    std::string subject = document;
     try {
-        const ObjectPtr document = newDocument();
+        const std::vector<std::string> folders = GlobalSetting::current().loadFolders;
+        const ObjectPtr order = newDocument(folders);
         step = "in load xml.";
-        callMember(document, isXMLFile ? "load" : "loadXML", {Variant(xml)});
-        if (const ObjectPtr error = parseErrorOf(document)) {
+        callMember(order, isXMLFile ? "load" : "loadXML", {Variant(xml)});
+        if (const ObjectPtr error = parseErrorOf(order)) {
             htmString = FormatParseError(error);
-            GlobalSetting::LogError(kGenerateError, 0, step);
+            GlobalSetting::LogError(kGenerateError, 0, loadFailure(step, document, error, folders));
             return false;
         }
         step = "in new DOMDocument 2.";
-        const ObjectPtr styleSheet = newDocument();
+        subject = xslFile;
+        const ObjectPtr styleSheet = newDocument(folders);
         step = "in load xsl.";
         callMember(styleSheet, "load", {Variant(xslFile)});
         if (const ObjectPtr error = parseErrorOf(styleSheet)) {
             htmString = FormatParseError(error);
-            GlobalSetting::LogError(kGenerateError, 0, step);
+            GlobalSetting::LogError(kGenerateError, 0, loadFailure(step, xslFile, error, folders));
             return false;
         }
         step = "in transformNode.";
-        htmString = vb::CStr(callMember(document, "transformNode", {Variant(styleSheet)}));
+        htmString = vb::CStr(callMember(order, "transformNode", {Variant(styleSheet)}));
         return true;
     } catch (const ComError& e) {
         htmString = FormatRuntimeError(e.description());
-        GlobalSetting::LogError(kGenerateError, e.number(), step);
+        GlobalSetting::LogError(kGenerateError, e.number(), GlobalSetting::failure(step, subject, e.description()));
         return false;
     }
 }
@@ -115,7 +130,7 @@ bool XML2HTML::WriteFile(const std::string& path, const std::string& text) {
         win::Files::replaceText(file, text);
         return true;
     } catch (const ComError& e) {
-        GlobalSetting::LogError(kWriteError, e.number(), step);
+        GlobalSetting::LogError(kWriteError, e.number(), step + ": " + e.description());
         return false;
     }
 }

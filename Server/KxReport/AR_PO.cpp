@@ -105,8 +105,10 @@ const ReportSpec kSpec{
         {"FORMATTEDBACKORDERQTY", localNumber("BackOrderQty")},
         {"FORMATTEDSUPPLIER",
          [](RowContext& r) {
-             const Variant block = address("SupplierAddressID", "SupplierContactName")(r);
-             return Variant(vb::CStr(block) + (r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone")));
+             std::string block = vb::CStr(address("SupplierAddressID", "SupplierContactName")(r));
+             // A supplier without an address record is still named, from its own record.
+             if (block.empty()) block = r.text("SupplierName") + "\r\n";
+             return Variant(block + (r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone")));
          }},
     },
 };

@@ -1,10 +1,11 @@
 // What kx init writes: the default data source and the demonstration tenant, both on the embedded
-// database, and nothing that an installation already holds is replaced.
+// database, the web pages' pictures, and nothing that an installation already holds is replaced.
 #include <gtest/gtest.h>
 
 #include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
 #include "Outside/Setup/InitialConfiguration.h"
+#include "Outside/Setup/WebImages.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
@@ -26,10 +27,20 @@ TEST_F(InitialConfigurationTest, ANewInstallationRunsOnItsEmbeddedDatabase) {
     EXPECT_EQ(dsn::DataSourceList::connectionString("Dispatcher"), embedded) << "the dispatcher's data source";
     EXPECT_EQ(win::Registry().read("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia", "DispatcherDataSource")->text,
               "Dispatcher");
-    ASSERT_EQ(lines.size(), 3u);
+    ASSERT_EQ(lines.size(), 4u);
     for (const auto& line : lines) {
         EXPECT_TRUE(line.ends_with(": written")) << line;
         EXPECT_EQ(line.find("Provider="), std::string::npos) << "no connection string shown: " << line;
+    }
+    // The web pages' pictures: GIF files of the map's icon size (the spacer one pixel), under web/images.
+    EXPECT_EQ(WebImages::folder(), root_ / "web" / "images");
+    for (const auto& name : WebImages::names()) {
+        const std::string gif = readFile(root_ / "web" / "images" / name);
+        ASSERT_GE(gif.size(), 13u) << name;
+        EXPECT_TRUE(gif.starts_with("GIF89a")) << name;
+        EXPECT_TRUE(gif.ends_with(";")) << name;
+        const int width = static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8;
+        EXPECT_EQ(width, name == "spacer.gif" ? 1 : 15) << name;
     }
 }
 
@@ -39,8 +50,11 @@ TEST_F(InitialConfigurationTest, WhatIsThereStays) {
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ZELTRA", "keep me");
     security::TenantList::addTenant(1, "Mine", "Provider=SQLite;Data Source=/srv/tenant.db");
     dsn::DataSourceList::addUnlessSet("Dispatcher", "Provider=SQLite;Data Source=/srv/dispatch.db");
+    WebImages::write();
+    writeFile(WebImages::folder() / "icon_workflow_approved.gif", "the installation's own picture");
 
     for (const auto& line : InitialConfiguration::write()) EXPECT_TRUE(line.ends_with(": kept")) << line;
+    EXPECT_EQ(readFile(WebImages::folder() / "icon_workflow_approved.gif"), "the installation's own picture");
     EXPECT_EQ(defaultDataSource(), "Provider=SQLite;Data Source=/srv/mine.db");
     EXPECT_EQ(win::ProfileFile("KxINFO03.INI").getString("DataSource", "ZELTRA", "", 255), "keep me");
     EXPECT_EQ(security::TenantList::connectionString(1), "Provider=SQLite;Data Source=/srv/tenant.db");
@@ -55,7 +69,7 @@ TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {
             if (lines[n].ends_with(": written"))
                 writeFile(root_ / ("written" + std::to_string(n) + "." + std::to_string(i)), "");
     });
-    std::size_t written[3] = {0, 0, 0};
+    std::size_t written[4] = {0, 0, 0, 0};
     for (const auto& entry : std::filesystem::directory_iterator(root_)) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("written")) ++written[name[7] - '0'];
@@ -63,6 +77,7 @@ TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {
     EXPECT_EQ(written[0], 1u) << "the default data source";
     EXPECT_EQ(written[1], 1u) << "the demonstration tenant";
     EXPECT_EQ(written[2], 1u) << "the dispatcher's data source";
+    EXPECT_EQ(written[3], 1u) << "the web pages' pictures";
     const std::string ini = readFile(root_ / "windows" / "KxINFO03.INI");
     EXPECT_EQ(ini, "[DataSource]\nORDAVIA=" + InitialConfiguration::embeddedDatabase() + "\n");
     EXPECT_EQ(security::TenantList::connectionString(InitialConfiguration::kDemonstrationTenant),

@@ -30,7 +30,7 @@ protected:
         fs::permissions(script, fs::perms::owner_all);
         writeFile(root_ / "printer.ini", "[Printer]\nPython=" + script.string() + "\n");
     }
-    // The library reads its settings once on each thread: each case runs on a new one.
+    // Each case runs on a thread of its own: nothing the library reads may stay behind on the test's thread.
     template <class F>
     static void onNewThread(F work) {
         std::thread(work).join();
@@ -52,15 +52,17 @@ TEST_F(IEPrintTest, ARenderThatNeverFinishesEndsAtTheTimeout) {
         const char* name;
         std::string source;
         bool isFile;
-        std::string wait;
+        std::string wait, what;
     } cases[] = {
-        {"a page", "<p>order</p>", false, "Waiting to load string timeout!"},
-        {"a file", (root_ / "reports" / "order.htm").string(), true, "Waiting to load timeout!"},
+        {"a page", "<p>order</p>", false, "Waiting to load string timeout!", "(the page given as text)"},
+        {"a file", (root_ / "reports" / "order.htm").string(), true, "Waiting to load timeout!",
+         (root_ / "reports" / "order.htm").string()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         onNewThread([&] { EXPECT_FALSE(newPrint()->PrintHTML(c.source, c.isFile)); });
-        EXPECT_EQ(lastEventText(), "Error in IEPrint:PrintHTML Error: \r\nError Code = 0 \r\nDescription: " + c.wait);
+        EXPECT_EQ(lastEventText(), "Error in IEPrint:PrintHTML Error: \r\nError Code = 0 \r\nDescription: " + c.wait +
+                                       " " + c.what + ": not printed within 1 seconds (POPrint \"Timeout\")");
     }
 }
 
@@ -68,7 +70,9 @@ TEST_F(IEPrintTest, OtherUrlsAreRefused) {
     for (const std::string url : {"http://example.com/order.htm", "https://example.com/", "ftp://example.com/x"}) {
         SCOPED_TRACE(url);
         onNewThread([&] { EXPECT_FALSE(newPrint()->PrintFile(url)); });
-        EXPECT_NE(lastEventText().find("Error in IEPrint:PrintHTML Error: \r\nError Code = 5 \r\n"), std::string::npos)
+        EXPECT_NE(
+            lastEventText().find("Error in IEPrint:PrintHTML Error: \r\nError Code = 5 \r\nDescription: " + url + ": "),
+            std::string::npos)
             << lastEventText();
     }
 }

@@ -20,7 +20,7 @@ using test::SmtpTestServer;
 
 const std::string kEmailKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POEmail";
 
-// The library reads its settings once on each thread, so each case sends from a new one.
+// Each case runs on a thread of its own: nothing the library reads may stay behind on the test's thread.
 template <class F>
 void onNewThread(F work) {
     std::thread(work).join();
@@ -158,22 +158,24 @@ TEST_F(SendMailTest, AttachmentLists) {
     EXPECT_EQ(test::raisedError([] { SendMail::attachmentPaths(std::string(32767, 'x')); }), 6);
 }
 
-// A failure answers False and leaves the step it reached in the event log, under "PO local service".
+// A failure answers False and leaves the step it reached, what it was sending and the reason in the event
+// log, under "PO local service".
 TEST_F(SendMailTest, FailuresAreLoggedWithTheirStep) {
     struct Case {
         const char* name;
         std::uint32_t useMapi;
         const char* profile;
         std::string attachments;
-        std::string prefix, step;
+        std::string prefix, step, what;
     } cases[] = {
         {"attachment outside the roots, CDONTS", 0, nullptr, "/etc/hostname",
-         "SendMail:SendByCDONTS Error:", "in send mail."},
-        {"attachment outside the roots, CDO", 1, nullptr, "/etc/hostname",
-         "SendMail:SendByCDO Error:", "in send mail."},
-        {"a profile that does not exist", 1, "Nobody", "", "SendMail:SendByCDO Error:", "in Session.logon."},
-        {"a list too long", 0, nullptr, std::string(40000, 'x'),
-         "SendMail:SendByCDONTS Error:", "in add attachments, cc, bcc and reply-to address."},
+         "SendMail:SendByCDONTS Error:", "in send mail.", "the mail to vendor@vendor.example with /etc/hostname: "},
+        {"attachment outside the roots, CDO", 1, nullptr, "/etc/hostname", "SendMail:SendByCDO Error:", "in send mail.",
+         "the mail to vendor@vendor.example with /etc/hostname: "},
+        {"a profile that does not exist", 1, "Nobody", "", "SendMail:SendByCDO Error:", "in Session.logon.",
+         "the profile Nobody: "},
+        {"a list too long", 0, nullptr, std::string(40000, 'x'), "SendMail:SendByCDONTS Error:",
+         "in add attachments, cc, bcc and reply-to address.", "the mail to vendor@vendor.example with xxx"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +193,7 @@ TEST_F(SendMailTest, FailuresAreLoggedWithTheirStep) {
         EXPECT_EQ(entry.eventId, 259u);
         EXPECT_EQ(entry.category, 2);
         EXPECT_NE(entry.text.find("Error in " + c.prefix), std::string::npos) << entry.text;
-        EXPECT_NE(entry.text.find("Description: " + c.step), std::string::npos) << entry.text;
+        EXPECT_NE(entry.text.find("Description: " + c.step + " " + c.what), std::string::npos) << entry.text;
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/win/EventLog.h"
+#include "Platform/win/Registry.h"
 #include "Server/References/KxLocPODisp.h"
 #include "Testing/TempHome.h"
 
@@ -25,7 +26,7 @@ protected:
         writeFile(reports_ / "order.xsl", kStyleSheet);
         writeFile(reports_ / "order.xml", "<order number=\"4711\"/>");
     }
-    // The library reads its folders once on each thread: each case runs on a new one.
+    // Each case runs on a thread of its own: nothing the library reads may stay behind on the test's thread.
     template <class F>
     static void onNewThread(F work) {
         std::thread(work).join();
@@ -60,37 +61,68 @@ TEST_F(XML2HTMLTest, TransformsTextAndFilesIntoPages) {
 }
 
 // A document that does not parse gives the error page (its place, the line, a caret) and an event with
-// code 0 and the step; the line is the document's own text, so it is shown escaped.
+// code 0, the step, the file and the reason; the line is the document's own text, so it is shown escaped.
 TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
+    const std::string asText = "(the document given as text)";
+    const std::string missing = (reports_ / "missing.xsl").string();
+    const std::string outside = "The path lies outside the folders allowed.";
+    const std::string notUrl = "Only a file path can be loaded, not a URL.";
     struct Case {
         const char* name;
         std::string xml;
         bool isFile;
         std::string xslFile;
         std::vector<std::string> shown;
-        std::string step;
+        std::string step, file, reason;
     } cases[] = {
         {"malformed",
          "<order>\n<line>1</lines>\n</order>",
          false,
          "",
          {"XML Error loading ''", "at line 2, character", "<pre>&lt;line&gt;1&lt;/lines&gt;</pre>", "^</pre>"},
-         "in load xml."},
+         "in load xml.",
+         asText,
+         ""},
         {"a line holding markup",
          "<order>\n<a>x</a></XMP><script>alert(1)</script>\n</order>",
          false,
          "",
          {"&lt;/XMP&gt;&lt;script&gt;alert(1)"},
-         "in load xml."},
-        {"missing style sheet", "<order number=\"1\"/>", false, "missing.xsl", {"XML Error loading"}, "in load xsl."},
-        {"a document outside the folders", "/etc/hostname", true, "", {"XML Error loading"}, "in load xml."},
-        {"a URL", "http://example.com/order.xml", true, "", {"XML Error loading"}, "in load xml."},
+         "in load xml.",
+         asText,
+         ""},
+        {"missing style sheet",
+         "<order number=\"1\"/>",
+         false,
+         "missing.xsl",
+         {"XML Error loading"},
+         "in load xsl.",
+         missing,
+         "The system cannot locate the file specified."},
+        {"a document outside the folders",
+         "/etc/hostname",
+         true,
+         "",
+         {"XML Error loading"},
+         "in load xml.",
+         "/etc/hostname",
+         outside},
+        {"a URL",
+         "http://example.com/order.xml",
+         true,
+         "",
+         {"XML Error loading"},
+         "in load xml.",
+         "http://example.com/order.xml",
+         notUrl},
         {"a style sheet by URL",
          "<order/>",
          false,
          "http://example.com/order.xsl",
          {"XML Error loading"},
-         "in load xsl."},
+         "in load xsl.",
+         "http://example.com/order.xsl",
+         notUrl},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,7 +138,11 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
         EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
         EXPECT_EQ(html.find("<XMP>"), std::string::npos);
         const auto entry = lastEvent();
-        EXPECT_EQ(entry.text, "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = 0 \r\nDescription: " + c.step);
+        EXPECT_TRUE(entry.text.starts_with(
+            "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = 0 \r\nDescription: " + c.step + " " + c.file +
+            ": " + c.reason))
+            << entry.text;
+        EXPECT_TRUE(entry.text.ends_with("(load folders: " + reports_.string() + ")")) << entry.text;
         EXPECT_EQ(entry.category, 2);
     }
 }
@@ -121,13 +157,40 @@ TEST_F(XML2HTMLTest, PagesAreWrittenOnlyBelowTheOutputFolder) {
             SCOPED_TRACE(target);
             EXPECT_FALSE(renderer->DoString2File("<order number=\"1\"/>", xsl(), target));
             EXPECT_FALSE(fs::exists(target));
-            EXPECT_NE(lastEvent().text.find("Description: in open file " + target), std::string::npos);
+            EXPECT_NE(lastEvent().text.find("Description: in open file " + target + ": The file " + target +
+                                            " lies outside the output folder."),
+                      std::string::npos)
+                << lastEvent().text;
             EXPECT_NE(lastEvent().text.find("XML2HTML:WriteFile Error: "), std::string::npos);
         }
     });
     // The error page is written when the transform failed.
     EXPECT_NE(readFile(reports_ / "error.htm").find("XML Error loading"), std::string::npos);
     EXPECT_FALSE(fs::exists(root_ / "escape.htm"));
+}
+
+// The settings are read at each call: a process that mailed before the dispatch settings were written
+// (the mail read them with the defaults) renders from the folders written afterwards, on the same thread
+// and the same object, and a failure before names the style sheet, the reason and the folders read.
+TEST_F(XML2HTMLTest, SettingsWrittenAfterAMailCountFromTheNextCall) {
+    const fs::path sheets = root_ / "sheets";
+    fs::create_directories(sheets);
+    writeFile(sheets / "order.xsl", kStyleSheet);
+    const std::string sheet = (sheets / "order.xsl").string();
+    onNewThread([&] {
+        EXPECT_TRUE(queryInterface<ISendMail>(createObject("KxLocPODisp.SendMail"))
+                        ->Send("po@buyer.example", "orders@vendor.example", "Order", "Text", "", ""));
+        const auto renderer = newRenderer();
+        std::string html;
+        EXPECT_FALSE(renderer->DoString2String("<order number=\"1\"/>", sheet, html));
+        EXPECT_EQ(lastEvent().text,
+                  "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = 0 \r\nDescription: in load xsl. " + sheet +
+                      ": The path lies outside the folders allowed. (load folders: " + reports_.string() + ")");
+        win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POTransform", "Load Folders",
+                              win::RegValue::string(sheets.string()));
+        EXPECT_TRUE(renderer->DoString2String("<order number=\"2\"/>", sheet, html)) << lastEvent().text;
+        EXPECT_NE(html.find("<h1>Order 2</h1>"), std::string::npos) << html;
+    });
 }
 
 }  // namespace

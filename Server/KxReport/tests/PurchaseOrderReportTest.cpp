@@ -20,19 +20,18 @@ protected:
         const std::int32_t billTo =
             point("BillTo", root_, address("Demonstration Organization", "1 Market St", "San Francisco", "94105"));
         const std::int32_t shipTo = point("ShipTo", root_, address("Warehouse 7", "40 Dock Rd", "Oakland", "94607"));
-        const std::int32_t acme =
-            supplier("Acme Paper", address("Acme Paper", "9 Mill Lane", "Fresno", "93650"), "Jo Smith", "555-0100");
+        acme_ = supplier("Acme Paper", address("Acme Paper", "9 Mill Lane", "Fresno", "93650"), "Jo Smith", "555-0100");
         po_ = newOrder(demo_, root_, "PO-900");
         sql("UPDATE PO SET POName = 'Paper order', CreateDate = '2024-03-01 09:30:00', SupplierID = ?, BillToID = ?, "
             "ShipToID = ?, BillToContactName = 'Ann Lee', ShipToContactName = 'Dock 2', SubmitterName = "
             "'Demonstration User', CurrencyCode = 'USD', AcctNum = 'A-77' WHERE POID = ?",
-            {Variant(acme), Variant(billTo), Variant(shipTo), Variant(po_)});
+            {Variant(acme_), Variant(billTo), Variant(shipTo), Variant(po_)});
         const char* prices[] = {"10", "10", "30.5"};
         for (std::int32_t line = 1; line <= 3; ++line)
             sql("INSERT INTO POItem (POID, LineNum, SupplierID, PartDesc, SupplierPartNum, OrderQty, UnitPrice, "
                 "SalesTaxAmt, CurrencyCode, DeliverByDate, ShipInstructions) VALUES (?, ?, ?, ?, ?, ?, "
                 "CAST(? AS NUMERIC(19,4)), 0, 'USD', ?, 'Leave at the gate')",
-                {Variant(po_), Variant(line), Variant(acme), Variant("Copy paper " + std::to_string(line)),
+                {Variant(po_), Variant(line), Variant(acme_), Variant("Copy paper " + std::to_string(line)),
                  Variant("CP-" + std::to_string(line)), Variant(line == 2 ? 2 : 1), Variant(prices[line - 1]),
                  Variant(vb::DateSerial(2024, 3, 10 + line))});
         sql("INSERT INTO SmartFormPOItem (POID, LineNum, SmartFormID, Name, Value) VALUES (?, 2, 1, 'Colour', 'Red'), "
@@ -49,6 +48,7 @@ protected:
     }
 
     std::int32_t po_ = 0;
+    std::int32_t acme_ = 0;
 };
 
 TEST_P(PurchaseOrderReportTest, TheTotalRunsAndGainsItsEuroLine) {
@@ -103,6 +103,21 @@ TEST_P(PurchaseOrderReportTest, ALineWithoutDeliveryDatePrintsNone) {
     const std::string file = r->GeneratePOFile(po_);
     ASSERT_NE(file, "") << r->Error()->Description();
     EXPECT_NE(printedText(file).find("Copy paper 2"), std::string::npos);
+}
+
+// The supplier block is the supplier's address with its contact and telephone; a supplier without an
+// address record is named from its own record (the block used to stay empty).
+TEST_P(PurchaseOrderReportTest, TheSupplierIsNamedWithOrWithoutAnAddress) {
+    const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
+    auto rows = r->GetPOData(po_);
+    ASSERT_TRUE(rows) << r->Error()->Description();
+    const std::string withAddress = column(rows, "FormattedSupplier");
+    EXPECT_NE(withAddress.find("9 Mill Lane"), std::string::npos) << withAddress;
+    sql("UPDATE Supplier SET AddressID = NULL WHERE SupplierID = ?", {Variant(acme_)});
+    rows = r->GetPOData(po_);
+    ASSERT_TRUE(rows) << r->Error()->Description();
+    const std::string block = "Acme Paper\r\n555-0100";
+    EXPECT_EQ(column(rows, "FormattedSupplier"), block + "|" + block + "|" + block);
 }
 
 TEST_P(PurchaseOrderReportTest, OnlyReadersOfTheOrderPrintIt) {
