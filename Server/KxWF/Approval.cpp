@@ -244,8 +244,7 @@ bool Approval::GetStepData(const std::shared_ptr<IKxSession>& session, std::int3
     });
 }
 
-bool Approval::GetDecidedStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                  std::int32_t seqNum) {
+bool Approval::GetDecidedStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
     return run("GetData", [&] {
         noRows_ = false;
         returnCode_ = 0;

@@ -500,9 +500,9 @@ bool Workflow::logDecision(const std::shared_ptr<IKxSession>& session, std::int3
     return run<Outcome::Untouched>("LogToReqLog", [&] {
         auto& s = utility::required(session);
         const auto data = executor(session);
-        if (!data->SqlExecSp("ReqLog_Ins", {{Variant(reqId), Variant(s.BorgID()), Variant(s.UserID()),
-                                              Variant(std::string("Workflow")), Variant(std::string("Approval")),
-                                              Variant(comment)}}))
+        if (!data->SqlExecSp("ReqLog_Ins",
+                             {{Variant(reqId), Variant(s.BorgID()), Variant(s.UserID()),
+                               Variant(std::string("Workflow")), Variant(std::string("Approval")), Variant(comment)}}))
             utility::raiseFailureOf(*data);
         return true;
     });

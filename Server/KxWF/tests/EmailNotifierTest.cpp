@@ -357,9 +357,9 @@ TEST_P(EmailNotifierTest, ADelegatesDecisionIsLoggedAndMailed) {
         EXPECT_EQ(std::to_string(number("SELECT ApprovalStatusID FROM Approval WHERE SeqNum = 1")) +
                       std::to_string(number("SELECT ApprovalStatusID FROM Approval WHERE SeqNum = 2")),
                   c.statuses);
-        EXPECT_EQ(vb::CStr(db().connect()->session().scalar("SELECT Comment FROM ReqLog WHERE ReqID = ?",
-                                                            {Variant(kReq)})),
-                  c.logged);
+        EXPECT_EQ(
+            vb::CStr(db().connect()->session().scalar("SELECT Comment FROM ReqLog WHERE ReqID = ?", {Variant(kReq)})),
+            c.logged);
         EXPECT_EQ(number("SELECT SysUserID FROM ReqLog WHERE ReqID = ?", {Variant(kReq)}), einkauf);
         std::vector<std::string> to;
         for (const Sent& m : pickedUp()) to.push_back(m.to);
@@ -392,7 +392,8 @@ TEST_P(EmailNotifierTest, ADelegationSavedForAnotherUserMailsItsDelegate) {
 
 // A mail's times are the addressee's, in the general date form with the zone named.
 TEST_P(EmailNotifierTest, TheMailsTimesAreTheAddresseesWithTheZoneNamed) {
-    sql("UPDATE Req SET CreateDate = ? WHERE ReqID = ?", {Variant(Date{46000.5}), Variant(kReq)});  // 9 Dec 2025 12:00 UTC
+    sql("UPDATE Req SET CreateDate = ? WHERE ReqID = ?",
+        {Variant(Date{46000.5}), Variant(kReq)});  // 9 Dec 2025 12:00 UTC
     struct Case {
         std::int32_t zone;
         const char* shown;
