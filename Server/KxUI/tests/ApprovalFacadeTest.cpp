@@ -361,6 +361,8 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
     }
 
     // The approver's own Pending step is in the approver's in-box.
+    sql("UPDATE Approval SET ApproveBeginDate = ? WHERE ReqID = ? AND SeqNum = 1",
+        {Variant(Date{kToday}), Variant(req_)});
     auto own = page("GetApproverListPage", s, 0);
     ASSERT_TRUE(own) << failureOf();
     EXPECT_EQ(vb::CLng(own->Collect(Variant("UIDisplay_TotalRecords"))), 1);
