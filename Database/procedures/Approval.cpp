@@ -313,8 +313,19 @@ std::int32_t supervisorOf(ado::ProcedureCall& call, const Variant& reqId, const 
         {reqId, seq}));
 }
 
+// The organization a supervisor approves an escalated step in: the step's own organization when the
+// supervisor belongs to it, else the supervisor's home organization.
+Variant supervisorBorg(ado::ProcedureCall& call, const Variant& reqId, const Variant& seq, std::int32_t supervisor) {
+    return call.session().scalar(
+        "SELECT CASE WHEN EXISTS (SELECT 1 FROM BorgUser bu WHERE bu.BorgID = a.ApproverBorgID AND bu.SysUserID = ?) "
+        "THEN a.ApproverBorgID ELSE (SELECT u.HomeBorgID FROM SysUser u WHERE u.SysUserID = ?) END "
+        "FROM Approval a WHERE a.ReqID = ? AND a.SeqNum = ?",
+        {Variant(supervisor), Variant(supervisor), reqId, seq});
+}
+
 // "Approval_Upd_NextEscalation": @P0 requisition, @P1 step. Hands the step to the approver's
-// supervisor when there is one (reminders start again) and sets the next escalation date, while the
+// supervisor when there is one, in the supervisor's organization (reminders start again) and sets the
+// next escalation date, while the
 // step is still Pending and due. Under the requisition's lock, a second escalation of the same step
 // finds its date moved past now (every due step has a time-out) and leaves it alone, so a step is
 // never handed on twice for one lapse of its time-out.
@@ -332,10 +343,11 @@ void approvalUpdNextEscalation(ado::ProcedureCall& call) {
                      {next, call.arg(0), call.arg(1)});
         return;
     }
+    const Variant borg = supervisorBorg(call, call.arg(0), call.arg(1), supervisor);
     call.execute(
-        "UPDATE Approval SET ApproverID = ?, NextEscalationDate = ?, ReNotifySent = 0 "
-        "WHERE ReqID = ? AND SeqNum = ?",
-        {Variant(supervisor), next, call.arg(0), call.arg(1)});
+        "UPDATE Approval SET ApproverID = ?, ApproverBorgID = COALESCE(?, ApproverBorgID), NextEscalationDate = ?, "
+        "ReNotifySent = 0 WHERE ReqID = ? AND SeqNum = ?",
+        {Variant(supervisor), borg, next, call.arg(0), call.arg(1)});
 }
 
 // "Approval_Supervisor_Exist": @P0 requisition, @P1 step, @P2 out: 1 when its approver has a supervisor.
@@ -391,19 +403,19 @@ void approvalLstApprover(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// "Approval_Lst_Delegation": the same values. The Pending steps of the approvers whose approvals
-// reach the user through delegations in force now, of the requisitions of those organizations.
+// "Approval_Lst_Delegation": the same values. The approver's whole in-box: the Pending steps the user
+// approves and those of the approvers whose approvals reach the user through delegations in force now,
+// of the requisitions of those organizations. Each step is one row, however it reaches the user.
 void approvalLstDelegation(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
-    std::string who;
-    VariantList values{Variant(kPending)};
+    std::string who = "(a.ApproverID = ?";
+    VariantList values{Variant(kPending), call.arg(0)};
     for (const Delegator& d : delegatorsOf(call, vb::CLng(call.arg(0)))) {
-        who += who.empty() ? "(" : " OR ";
-        who += "(a.ApproverBorgID = ? AND a.ApproverID = ?)";
+        who += " OR (a.ApproverBorgID = ? AND a.ApproverID = ?)";
         values.push_back(Variant(d.borgId));
         values.push_back(Variant(d.userId));
     }
-    who += who.empty() ? "(1 = 0)" : ")";
+    who += ")";
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
     call.returnRows(std::string(kStepView) + "WHERE a.ApprovalStatusID = ? AND " + who + " AND r.ReqBorgID IN " +
                         ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
@@ -541,7 +553,7 @@ KX_REGISTER_PROCEDURES({
     {"Approval_Lst_Approver", approvalLstApprover, kInboxParameters, "The Pending steps a user approves",
      ado::ProcedureAccess::Reads},
     {"Approval_Lst_Delegation", approvalLstDelegation, kInboxParameters,
-     "The Pending steps of the approvers who delegate to a user", ado::ProcedureAccess::Reads},
+     "The Pending steps of a user and of the approvers who delegate to the user", ado::ProcedureAccess::Reads},
     {"Approval_Lst_Notification",
      approvalLstNotification,
      {},

@@ -194,8 +194,7 @@ void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, con
     if (mayDecideStep(session, step.owner, step.approverId, step.approverBorgId)) return;
     if (!writes && mayReadChain(session, step.reqId, step.owner)) return;
     if (writes) refuse(session, kNotTheDeciderCode, kNotTheDecider);
-    refuse(session, kNotTheDeciderCode,
-           {12159, "User does not have Requisition privilege to read this approval step."});
+    refuse(session, kNotTheDeciderCode, kNoChainRead);
 }
 
 // The row carries its requisition's requisitioner and organization: the questions ask against them.
@@ -243,6 +242,23 @@ bool Approval::GetStepData(const std::shared_ptr<IKxSession>& session, std::int3
         setDirty(false);
         return true;
     });
+}
+
+bool Approval::GetDecidedStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    return run("GetData", [&] {
+        noRows_ = false;
+        returnCode_ = 0;
+        read_.reset();
+        loadStep(session, readStep(session, reqId, seqNum));
+        setDirty(false);
+        return true;
+    });
+}
+
+bool readDecidedStep(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                     std::int32_t seqNum) {
+    if (auto* own = dynamic_cast<Approval*>(&step)) return own->GetDecidedStepData(session, reqId, seqNum);
+    return step.GetData(session, reqId, seqNum);
 }
 
 bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,

@@ -54,6 +54,10 @@ public:
     // GetData without the step's lines: the same access question, row and errors, for the engine's
     // own reads that use no lines (the workflow mail, a decision).
     bool GetStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+    // A step of a chain the caller's decision has just changed (the decided step, or one the decision
+    // made due or suspended), loaded as GetStepData loads it but without asking again: the workflow mail
+    // about a committed decision, whose decider was asked when deciding and may not read the other steps.
+    bool GetDecidedStepData(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
     // InsertMulti for the engine's build, which read the requisition's owner for its own access question
     // earlier in the same call: the step's questions ask against it instead of reading it again
     // (InsertMulti passes none, and the first question reads it).
@@ -126,6 +130,10 @@ private:
 // The library's own step read without its lines (GetStepData); a replacement class with GetData.
 bool readStepWithoutLines(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                           std::int32_t seqNum);
+// A step the caller's decision has just changed, for its mail: the library's own GetDecidedStepData; a
+// replacement class with GetData.
+bool readDecidedStep(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                     std::int32_t seqNum);
 // The decision of a step read so in the same call: the library's own UpdateReadStepAndSetNextStatus; a
 // replacement class with UpdateAndSetNextStatus.
 bool decideReadStep(IApproval& step, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,

@@ -191,8 +191,9 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
             const bool enabled = Util::NullToBoolean(field("Enabled"));
             if (enabled || loadedEnabled_) {
                 const auto notifier = create<IEmailNotifier>("KxWF03.EmailNotifier");
-                if (!notifier->EmailNotifier(p_Session, 0, 0, kToTheDelegate, enabled ? kSwitchedOn : kSwitchedOff, 0,
-                                             0, "")) {
+                // The mail is about the delegation just saved, which need not be the signed-in user's.
+                if (!notifier->EmailNotifier(p_Session, 0, 0, kToTheDelegate, enabled ? kSwitchedOn : kSwitchedOff,
+                                             vb::CLng(field("SysUserID")), vb::CLng(field("BorgID")), "")) {
                     utility::raiseFailureOf(*notifier);
                 }
             }

@@ -23,6 +23,8 @@ inline constexpr WorkflowMessage kNotTheDecider{
 inline constexpr WorkflowMessage kOwnRequisition{
     12158, "A requisitioner cannot decide an approval step of their own Requisition."};
 inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the approval chain of this Requisition."};
+inline constexpr WorkflowMessage kNoChainRead{12159,
+                                              "User does not have Requisition privilege to read this approval step."};
 
 // The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
 // A question given one asks against it as read earlier in the same call (a step's row carries the

@@ -50,6 +50,16 @@ Date date(ado::Recordset& rows, const char* column) { return utility::Util::Null
 // Whole days from one date to a later one, rounded down.
 std::int32_t daysBetween(Date from, Date to) { return static_cast<std::int32_t>(std::floor(to.value - from.value)); }
 
+// A step's end date of 4000-01-01 says it has not ended (a suspended step keeps it): no date to show.
+constexpr double kNoEnd = 767011.0;
+bool ended(Date endDate) { return endDate.value < kNoEnd; }
+
+// The requisition's statuses once its orders exist: ordered (6) after the approval's submission, or
+// submitted (7).
+constexpr std::int16_t kReqOrdered = 6;
+constexpr std::int16_t kReqSubmitted = 7;
+constexpr std::int16_t kReqRejected = 4;
+
 }  // namespace
 
 Diagram::Diagram() : ClassFrame({"Diagram", "KxWF03"}) { clear(); }
@@ -330,7 +340,8 @@ std::string Diagram::detailScript(const std::shared_ptr<IKxSession>& session, Da
         if (s.approvalStatusId != Suspended && s.approvalStatusId != Waiting)
             entry += label(session, 12110, "Received") + ":  " + shownDate(session, s.approveBeginDate) + "\n";
         if (s.approvalStatusId == Suspended || s.approvalStatusId == Rejected || s.approvalStatusId == Approved)
-            entry += s.approvalStatusCode + ":  " + shownDate(session, s.approveEndDate) + "\n";
+            entry += s.approvalStatusCode +
+                     (ended(s.approveEndDate) ? ":  " + shownDate(session, s.approveEndDate) : std::string()) + "\n";
         else if (s.approvalStatusId == Pending)
             entry += label(session, 12111, "Days Elapsed") + ":  " + number(daysBetween(s.approveBeginDate, now)) + "\n";
         script += " comment[" + number(s.seqNum) + "]=\"" + html::scriptString(entry) + " \";";
@@ -404,7 +415,7 @@ std::string Diagram::stepBox(std::int16_t kind, const MapStep& s, const std::sha
            html::escape(s.approvalStatusCode);
     const bool decided = kind == 1 ? (status == Approved || status == Rejected)
                                    : (status == Suspended || status == Rejected || status == Approved);
-    if (decided) out += ": " + html::escape(shownDate(session, s.approveEndDate));
+    if (decided && ended(s.approveEndDate)) out += ": " + html::escape(shownDate(session, s.approveEndDate));
     if (status == Pending) out += ": " + html::escape(shownDate(session, s.approveBeginDate));
     return out + kBoxClosing + "<!-- End: SeqNum=" + number(s.seqNum) + " -->";
 }
@@ -430,13 +441,14 @@ std::string Diagram::requesterBox(const MapStep& header, const std::shared_ptr<I
 }
 
 std::string Diagram::orderBox(const MapStep&, const std::shared_ptr<IKxSession>& session) {
+    const bool ordered = headerStatusId_ == kReqOrdered || headerStatusId_ == kReqSubmitted;
     const std::int16_t status =
-        headerStatusId_ == 7 ? Approved : (headerStatusId_ == 4 && vb::LCase(mode_) != "preview" ? Suspended : Waiting);
+        ordered ? Approved : (headerStatusId_ == kReqRejected && vb::LCase(mode_) != "preview" ? Suspended : Waiting);
     std::string out = "<!-- Start: Create PO -->" + headerBoxOpening(status) +
                       "<td nowrap align='center' valign='center' width='100%'><font face='" + html::escape(fontFace_) +
                       "' size='-2'><a class='workflow' href='javascript:SendComment(0);' id='cellanchor'>&nbsp;<br>" +
                       html::escape(label(session, 12114, "Purchase Order")) + "<br>";
-    out += headerStatusId_ == 7 ? html::escape(label(session, 12115, "Days to Process")) + ": " +
+    out += ordered ? html::escape(label(session, 12115, "Days to Process")) + ": " +
                                       number(daysBetween(minBeginDate_, maxEndDate_))
                                 : "&nbsp;";
     return out + kBoxClosing + "<!-- End:  -->";

@@ -18,6 +18,7 @@
 #include "Server/KxWF/Approvals.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
+#include "Server/KxWF/WorkflowNotifier.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxReq03.h"
 
@@ -489,6 +490,24 @@ void Workflow::notify(const std::shared_ptr<IKxSession>& session, std::int32_t r
     }
 }
 
+void Workflow::notifyOfDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                                std::int32_t sendToWho, std::int16_t message) {
+    const auto notifier = create<IEmailNotifier>("KxWF03.EmailNotifier");
+    if (!mailAboutDecision(*notifier, session, reqId, seqNum, sendToWho, message)) utility::raiseFailureOf(*notifier);
+}
+
+bool Workflow::logDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const std::string& comment) {
+    return run<Outcome::Untouched>("LogToReqLog", [&] {
+        auto& s = utility::required(session);
+        const auto data = executor(session);
+        if (!data->SqlExecSp("ReqLog_Ins",
+                             {{Variant(reqId), Variant(s.BorgID()), Variant(s.UserID()),
+                               Variant(std::string("Workflow")), Variant(std::string("Approval")), Variant(comment)}}))
+            utility::raiseFailureOf(*data);
+        return true;
+    });
+}
+
 const DispatchTable& Workflow::dispatchTable() const {
     static const DispatchTable table =
         Dispatch<Workflow>()
@@ -687,19 +706,29 @@ std::shared_ptr<IRequisition> Workflow::requisitionObject() { return create<IReq
 
 // A requisition call that failed: the log entry "Error:" + its description, then its error passed on.
 void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                   const IKxFrame& requisition, const WorkflowMessage& prefix) {
-    LogToReqLog(session, reqId,
-                messageText(session, prefix.id, prefix.text) + utility::required(requisition.Error()).Description());
+                                   const IKxFrame& requisition, const WorkflowMessage& prefix, bool decided) {
+    const std::string entry =
+        messageText(session, prefix.id, prefix.text) + utility::required(requisition.Error()).Description();
+    if (decided) {
+        logDecision(session, reqId, entry);
+    } else {
+        LogToReqLog(session, reqId, entry);
+    }
     utility::raiseFailureOf(requisition);
 }
 
 // One mail of the given message to the approver of each step of the list (ReqID, SeqNum), in list order.
 void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
-                           std::int16_t message) {
+                           std::int16_t message, bool decided) {
     if (!hasRows(steps)) return;
     for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
-        notify(session, Util::NullToLong(steps->Collect(Variant("ReqID"))),
-               Util::NullToLong(steps->Collect(Variant("SeqNum"))), kToApprover, message);
+        const std::int32_t reqId = Util::NullToLong(steps->Collect(Variant("ReqID")));
+        const std::int32_t seqNum = Util::NullToLong(steps->Collect(Variant("SeqNum")));
+        if (decided) {
+            notifyOfDecision(session, reqId, seqNum, kToApprover, message);
+        } else {
+            notify(session, reqId, seqNum, kToApprover, message);
+        }
     }
 }
 
@@ -802,10 +831,10 @@ void Workflow::finishChain(const std::shared_ptr<IKxSession>& session, std::int3
     const auto requisition = requisitionObject();
     std::int32_t orders = 0;
     if (!requisition->SubmitReq(session, reqId, true, orders)) {
-        failWithLoggedError(session, reqId, *requisition, kApproval.errorPrefix);
+        failWithLoggedError(session, reqId, *requisition, kApproval.errorPrefix, true);
     }
-    LogToReqLog(session, reqId, messageText(session, 12139, "The Requisition has finished all the approval steps."));
-    notify(session, reqId, seqNum, kToRequisitioner, 12811);
+    logDecision(session, reqId, messageText(session, 12139, "The Requisition has finished all the approval steps."));
+    notifyOfDecision(session, reqId, seqNum, kToRequisitioner, 12811);
 }
 
 bool Workflow::Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
@@ -815,13 +844,13 @@ bool Workflow::Approve(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         const auto step = create<IApproval>("KxWF03.Approval");
         std::string logText;
         const auto pending = recordDecision(p_Session, kApproval, plngReqID, plngSeqNum, pstrComments, *step, logText);
-        LogToReqLog(p_Session, plngReqID, logText);
-        notifySteps(p_Session, pending, 12815);
+        logDecision(p_Session, plngReqID, logText);
+        notifySteps(p_Session, pending, 12815, true);
         // Exactly one approval marks the requisition approved: the one that completed the chain.
         if (vb::CBool(step->Property("ReqApproved"))) {
             finishChain(p_Session, plngReqID, plngSeqNum);
         } else {
-            notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12813);
+            notifyOfDecision(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12813);
         }
         return true;
     });
@@ -836,9 +865,9 @@ bool Workflow::Reject(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
         const auto suspended =
             recordDecision(p_Session, kRejection, plngReqID, plngSeqNum, pstrComments, *step, logText);
         // The step's record wrote the requisition's rejection with the decision, in its one transaction.
-        LogToReqLog(p_Session, plngReqID, logText);
-        notifySteps(p_Session, suspended, 12814);
-        notify(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12812);
+        logDecision(p_Session, plngReqID, logText);
+        notifySteps(p_Session, suspended, 12814, true);
+        notifyOfDecision(p_Session, plngReqID, plngSeqNum, kToRequisitioner, 12812);
         return true;
     });
 }
@@ -980,6 +1009,8 @@ bool Workflow::IsApprovalStatusExist(const std::shared_ptr<IKxSession>& p_Sessio
 std::int32_t Workflow::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
                                         const Variant&) {
     return run("GetApprovalCount", [&] {
+        // How many steps a chain has tells of the requisition: asked as a read of its steps is.
+        if (!mayReadChain(p_Session, p_lReqID)) refuse(p_Session, kNotTheDeciderCode, kNoChainRead);
         const auto steps = create<IApprovals>("KxWF03.Approvals");
         const std::int32_t count = steps->GetApprovalCount(p_Session, p_lReqID);
         if (!steps->Success()) utility::raiseFailureOf(*steps);

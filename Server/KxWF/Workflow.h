@@ -97,6 +97,12 @@ private:
     // One workflow mail through the notifier; its failure is raised.
     void notify(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
                 std::int32_t sendToWho, std::int16_t message, std::int32_t userId = 0, std::int32_t borgId = 0);
+    // The mail about a step the caller's decision has just changed: the step as the decision left it.
+    void notifyOfDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                          std::int32_t sendToWho, std::int16_t message);
+    // The requisition log entry of a committed decision, in the decider's name. The decision was the
+    // question: a delegate or a scope holder who may decide need not edit the requisition to have it logged.
+    bool logDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const std::string& comment);
     // Raises the engine's own recorded error again, after a private procedure failed.
     [[noreturn]] void raiseOwnError();
     void setReturnCode(std::int32_t value) { returnCode_ = value; }
@@ -133,9 +139,11 @@ private:
                 VariantList values);
     std::shared_ptr<IRequisition> requisitionObject();
     [[noreturn]] void failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                          const IKxFrame& requisition, const WorkflowMessage& prefix);
+                                          const IKxFrame& requisition, const WorkflowMessage& prefix,
+                                          bool decided = false);
+    // `decided`: the steps are those the caller's decision has just changed (notifyOfDecision).
     void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
-                     std::int16_t message);
+                     std::int16_t message, bool decided = false);
     bool mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step);
     void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
     [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,

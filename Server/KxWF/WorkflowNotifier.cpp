@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "Outside/KxLocale/KxLocale03.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/AsciiText.h"
@@ -44,6 +45,8 @@ constexpr std::int16_t kCannotEscalate = 12821;
 constexpr std::int16_t kReviewed = 12822;
 constexpr std::int16_t kEscalationLog = 12152;
 constexpr std::int16_t kSender = 12807;
+
+constexpr std::int32_t kUniversalZone = 15;  // the zone stored times are in
 
 constexpr char kApp[] = "Ordavia";
 constexpr char kSection[] = "Workflow";
@@ -156,10 +159,31 @@ bool WorkflowNotifier::EmailNotifier(const std::shared_ptr<IKxSession>& p_Sessio
                                      const Variant&) {
     return run("EmailNotifier", [&] {
         const auto session = SessionCopy::of(p_Session);
+        delegator_.reset();
+        // The delegation mail names the delegation just saved by its user and organization; none named is
+        // the signed-in user's own.
+        if (SendToWho == ToDelegate && p_lUserID != 0) actAsDelegator(session, p_lUserID, p_lBorgID);
         const auto step =
             loadStep(session, p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum, p_lUserID, p_lBorgID, p_sComment);
         return mailAbout(session, step, SendToWho, p_iMessageNum);
     });
+}
+
+bool WorkflowNotifier::mailAboutDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                         std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message) {
+    return run("EmailNotifier", [&] {
+        const auto copy = SessionCopy::of(session);
+        const auto step = create<IApproval>("KxWF03.Approval");
+        if (!readDecidedStep(*step, copy, reqId, seqNum) || step->NoRows()) utility::raiseFailureOf(*step);
+        return mailAbout(copy, step, sendToWho, message);
+    });
+}
+
+bool mailAboutDecision(IEmailNotifier& notifier, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                       std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message) {
+    if (auto* own = dynamic_cast<WorkflowNotifier*>(&notifier))
+        return own->mailAboutDecision(session, reqId, seqNum, sendToWho, message);
+    return notifier.EmailNotifier(session, reqId, seqNum, sendToWho, message, 0, 0, "");
 }
 
 // A pass's mail to the approver of a step its service user was just allowed to change or read: `load`
@@ -170,6 +194,21 @@ bool WorkflowNotifier::mailApprover(const std::shared_ptr<IKxSession>& session, 
         if (!load() || step->NoRows()) utility::raiseFailureOf(*step);
         return mailAbout(SessionCopy::of(session), step, ToApprover, message);
     });
+}
+
+void WorkflowNotifier::actAsDelegator(const std::shared_ptr<IKxSession>& session, std::int32_t userId,
+                                      std::int32_t borgId) {
+    if (userId == session->UserID() && borgId == session->BorgID()) return;
+    Delegator names{text(*userById(session, userId), "Name"), session->BorgName()};
+    if (borgId != session->BorgID()) {
+        const auto borg = create<IBorg>("KxCOM03.Borg");
+        borg->setBorgID(borgId);
+        if (!borg->GetData(session, false)) utility::raiseFailureOf(*borg);
+        names.borgName = text(*borg, "BorgName");
+    }
+    session->setUserID(userId);
+    session->setBorgID(borgId);
+    delegator_ = std::move(names);
 }
 
 // The step's switches decide whether the mail is wanted; an addressee without a valid address gets none.
@@ -228,7 +267,6 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
         const auto setting = create<IAppIni>("KxUtility03.AppIni");
         const WorkflowSettings settings(session, *setting);
         places_.set(Place::ReqName, text(step, "ReqName"));
-        places_.set(Place::ReqCreateDate, generalDate(step, "ReqCreateDate"));
         const auto url = settings.value(session, "URL");
         if (!url) utility::raiseFailureOf(*setting);
         places_.set(Place::URL, *url);
@@ -247,7 +285,8 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
         mail_.sender = text(*sender, "Email");
         address(session, step, sendToWho, *sender);
 
-        places_.set(Place::ApproveBeginDate, generalDate(step, "ApproveBeginDate"));
+        places_.set(Place::ReqCreateDate, mailDate(session, step.Property("ReqCreateDate")));
+        places_.set(Place::ApproveBeginDate, mailDate(session, step.Property("ApproveBeginDate")));
         places_.set(Place::Comments, text(step, "Comments"));
         std::int16_t body = message;
         if (const auto emailFormat = settings.value(session, "EmailFormat")) {
@@ -267,15 +306,21 @@ bool WorkflowNotifier::GetApprovalInfo(const std::shared_ptr<IKxSession>& sessio
 void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho,
                                IRecord& sender) {
     std::shared_ptr<ISysUser> user;
+    zone_ = kUniversalZone;
+    // The addressee's language and time zone, as the documents take the user's.
+    const auto takeAddressee = [&](IRecord& addressee) {
+        takeLanguageOf(*session, addressee);
+        zone_ = number(addressee, "TimeZoneID");
+    };
     const auto load = [&](std::int32_t id) {
         user = userById(session, id);
-        takeLanguageOf(*session, *user);
+        takeAddressee(*user);
     };
     switch (sendToWho) {
         case ToAdministrator:
             mail_.receiver = mail_.sender;
             places_.set(Place::Administrator, text(sender, "Name"));
-            takeLanguageOf(*session, sender);
+            takeAddressee(sender);
             break;
         case ToRequisitioner:
             mail_.receiver = text(step, "RequisitionerEmail");
@@ -290,21 +335,52 @@ void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IAppr
             load(number(step, "ReviewerID"));
             break;
         case ToDelegate: {
-            places_.set(Place::Approver, session->UserName());
-            places_.set(Place::ApproverBorgName, session->BorgName());
+            const std::string borgName = delegator_ ? delegator_->borgName : session->BorgName();
+            places_.set(Place::Approver, delegator_ ? delegator_->name : session->UserName());
+            places_.set(Place::ApproverBorgName, borgName);
             const auto delegation = create<IBorgDelegation>("KxWF03.BorgDelegation");
             if (!delegation->GetData(session)) utility::raiseFailureOf(*delegation);
             places_.set(Place::Delegate, text(*delegation, "DelegateeName"));
-            places_.set(Place::DelegateBorgName, session->BorgName());
-            places_.set(Place::DelegateStartDate, generalDate(*delegation, "DelegateStartDate"));
-            places_.set(Place::DelegateEndDate, generalDate(*delegation, "DelegateEndDate"));
+            places_.set(Place::DelegateBorgName, borgName);
             load(number(*delegation, "DelegateeID"));
+            places_.set(Place::DelegateStartDate, mailDate(session, delegation->Property("DelegateStartDate")));
+            places_.set(Place::DelegateEndDate, mailDate(session, delegation->Property("DelegateEndDate")));
             mail_.receiver = text(*user, "Email");
             break;
         }
         default: return;
     }
     mail_.subject = messageText(session, static_cast<std::int16_t>(12800 + sendToWho), "Ordavia Notification Message");
+}
+
+// A stored time as the addressee's wall-clock time, in the general date form with the zone named:
+// "12/15/2026 9:26:22 PM (America/New_York)". The no-date markers (1800-01-01, 4000-01-01) and an
+// empty date are no moment, and stay as they are.
+std::string WorkflowNotifier::mailDate(const std::shared_ptr<IKxSession>& session, const Variant& stored) {
+    constexpr double kNoStart = -36522.0, kNoEnd = 767011.0;
+    const Date utc = Util::NullToDate(stored);
+    if (utc.value == 0.0 || utc.value <= kNoStart || utc.value >= kNoEnd) return vb::formatGeneralDate(utc);
+    Date local = utc;
+    if (zone_ != kUniversalZone) {
+        const auto formatter = queryInterface<IDateTimeFormatter>(createObject("KxLocale03.DateTimeFormatter"));
+        local = formatter->ConvertTimeZone(kUniversalZone, utc, zone_);
+    }
+    return vb::formatGeneralDate(local) + " (" + zoneName(session, zone_) + ")";
+}
+
+// The zone's name from the tenant's time-zone list (the zone database's name); its id when not listed.
+std::string WorkflowNotifier::zoneName(const std::shared_ptr<IKxSession>& session, std::int32_t zone) {
+    return readOnce(pass_ ? &pass_->zones : nullptr, zone, [&] {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(session->ConnectionString());
+        const auto rows = data->SqlExecSpRs("TimeZone_Lst", {});
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext()) {
+            if (Util::NullToLong(rs->Collect(Variant("TimeZoneID"))) == zone)
+                return vb::CStr(rs->Collect(Variant("ZoneName")));
+        }
+        return "zone " + std::to_string(zone);
+    });
 }
 
 // The approver's delegate in force gets a copy; no delegation, or one not in force, gives none.

@@ -38,6 +38,12 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // EmailNotifier about a step the caller's decision has just changed (the decided step, or one the
+    // decision made due or suspended): the step is read as the decision left it, without asking the
+    // decider again whether they may read it (a delegate may decide a step but not read the others).
+    bool mailAboutDecision(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum,
+                           std::int32_t sendToWho, std::int16_t message);
+
 private:
     struct Tenant {
         std::int32_t id;
@@ -59,10 +65,17 @@ private:
     // The addressee's address, name places and language, and the subject; the sender's user is loaded.
     void address(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t sendToWho, IRecord& sender);
     std::string delegateCopy(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    // A date of the mail as the addressee reads it, and a time zone's name.
+    std::string mailDate(const std::shared_ptr<IKxSession>& session, const Variant& stored);
+    std::string zoneName(const std::shared_ptr<IKxSession>& session, std::int32_t zone);
     // The mail's sender by the login the settings name (12106 when no user has it), and a user by id.
     std::shared_ptr<ISysUser> userByLogin(const std::shared_ptr<IKxSession>& session, const std::string& login);
     std::shared_ptr<ISysUser> userById(const std::shared_ptr<IKxSession>& session, std::int32_t id);
     void send(const std::string& copyTo);
+
+    // A delegation mail about another user's delegation (saved for them by a holder of "bac" over their
+    // organization): the session copy acts as that user, whose names the mail shows.
+    void actAsDelegator(const std::shared_ptr<IKxSession>& session, std::int32_t userId, std::int32_t borgId);
 
     std::vector<Tenant> tenants(bool wantConnections);
     // Signs the pass's session in as the tenant's workflow service user; false (logged) when the tenant
@@ -85,11 +98,22 @@ private:
         std::map<std::string, std::shared_ptr<ISysUser>> byLogin;
         std::map<std::int32_t, std::shared_ptr<ISysUser>> byId;
         std::map<std::pair<std::int32_t, std::int32_t>, std::string> copies;
+        std::map<std::int32_t, std::string> zones;
     };
 
     MailPlaceholders places_;
     Mail mail_;
     std::optional<PassReads> pass_;
+    struct Delegator {
+        std::string name, borgName;
+    };
+    std::optional<Delegator> delegator_;  // set by actAsDelegator for the current mail
+    std::int32_t zone_ = 15;              // the current mail's addressee's time zone
 };
+
+// The mail about a step the caller's decision has just changed: the library's own mailAboutDecision; a
+// replacement class with EmailNotifier.
+bool mailAboutDecision(IEmailNotifier& notifier, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                       std::int32_t seqNum, std::int32_t sendToWho, std::int16_t message);
 
 }  // namespace kx::wf

@@ -182,6 +182,44 @@ TEST_P(ApprovalFacadeTest, TheEnginesRefusalsAndAcceptancesReachThePage) {
     }
 }
 
+// The number of a chain's steps is asked as a read of its steps: the requisitioner, an approver, a
+// holder of "bac" over the organization; refused (0) to a peer whose scope covers only their own
+// requisitions, another organization's approver and a user without privileges.
+TEST_P(ApprovalFacadeTest, TheApprovalCountAnswersThoseWhoReadTheChain) {
+    const Privileges grants(db().connectionString());
+    for (const char* login : {"peer", "nobody"})
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES (?, ?, ?)",
+            {Variant(login), Variant(login), Variant(east_)});
+    const std::int32_t peer = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'peer'");
+    const std::int32_t nobody = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'nobody'");
+    const std::int32_t manager = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
+    grants.grant(peer, east_, "req", 0);
+    struct Case {
+        const char* who;
+        std::function<std::shared_ptr<IKxSession>()> session;
+        std::int32_t count;  // 0: refused
+    };
+    const Case cases[] = {
+        {"the requisitioner", [&] { return requester(); }, 2},
+        {"the step's approver", [&] { return buyer(); }, 2},
+        {"a bac holder over the organization", [&] { return as(manager, root_); }, 2},
+        {"a peer at scope 0", [&] { return as(peer, east_); }, 0},
+        {"another organization's approver", [&] { return einkauf(); }, 0},
+        {"no privilege", [&] { return as(nobody, east_); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        ui_->Error()->setNumber(0);
+        const Variant count = call(ui_, "GetApprovalCount", {Variant(ObjectPtr(c.session())), Variant(req_)});
+        EXPECT_EQ(vb::CLng(count), c.count) << failureOf();
+        EXPECT_EQ(ui_->Success(), c.count != 0);
+        if (c.count != 0) continue;
+        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 12159) << failureOf();
+        EXPECT_EQ(ui_->Error()->Location().rfind("UIWF::GetApprovalCount Workflow::GetApprovalCount", 0), 0u)
+            << failureOf();
+    }
+}
+
 // The header row, with or without a step; the step's lines; the reviewers, answered to those who read
 // the chain and refused to others.
 TEST_P(ApprovalFacadeTest, HeaderLinesAndReviewers) {
@@ -302,7 +340,7 @@ TEST_P(ApprovalFacadeTest, TheUsersDelegation) {
     EXPECT_TRUE(vb::CBool(stored()[7]));
 }
 
-// The in-box pages: an empty in-box, a refusal, and pages cut out of 45 rows (page size 20).
+// The in-box pages: an empty in-box, a refusal, the own step, and pages cut out of 46 rows (page size 20).
 TEST_P(ApprovalFacadeTest, InboxPages) {
     const Variant s{ObjectPtr(buyer())};
     const auto page = [&](const char* member, const Variant& session, std::int32_t asked) {
@@ -322,8 +360,16 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
         EXPECT_EQ(ui_->Error()->Number(), vbObjectError + refusal) << failureOf();
     }
 
-    // The approval in-box lists the Pending steps of the approvers who delegate to the user: the
-    // demonstration user hands the approvals to the buyer, who finds 45 of them.
+    // The approver's own Pending step is in the approver's in-box.
+    sql("UPDATE Approval SET ApproveBeginDate = ? WHERE ReqID = ? AND SeqNum = 1",
+        {Variant(Date{kToday}), Variant(req_)});
+    auto own = page("GetApproverListPage", s, 0);
+    ASSERT_TRUE(own) << failureOf();
+    EXPECT_EQ(vb::CLng(own->Collect(Variant("UIDisplay_TotalRecords"))), 1);
+    EXPECT_EQ(vb::CLng(own->Collect(Variant("ApproverID"))), buyer_);
+
+    // It lists the Pending steps of the approvers who delegate to the user too: the demonstration user
+    // hands the approvals to the buyer, who finds 45 of them beside the own one.
     sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
         "VALUES (?, ?, ?, ?, ?, TRUE)",
         {Variant(root_), Variant(demo_), Variant(buyer_), Variant(Date{kToday - 1}), Variant(Date{kToday + 1})});
@@ -341,7 +387,7 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
         std::int32_t asked;
         std::int32_t first, last, current;
     };
-    for (const Case& c : {Case{0, 1, 20, 1}, {3, 41, 45, 3}, {9, 41, 45, 3}, {-1, 41, 45, 3}, {2, 21, 40, 2}}) {
+    for (const Case& c : {Case{0, 1, 20, 1}, {3, 41, 46, 3}, {9, 41, 46, 3}, {-1, 41, 46, 3}, {2, 21, 40, 2}}) {
         SCOPED_TRACE("page " + std::to_string(c.asked));
         const auto rows = page("GetApproverListPage", s, c.asked);
         ASSERT_TRUE(rows) << failureOf();
@@ -349,7 +395,7 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
         EXPECT_EQ(vb::CLng(rows->Collect(Variant("UIDisplay_StartRecord"))), c.first);
         EXPECT_EQ(vb::CLng(rows->Collect(Variant("UIDisplay_EndRecord"))), c.last);
         EXPECT_EQ(vb::CLng(rows->Collect(Variant("UIDisplay_CurrentPage"))), c.current);
-        EXPECT_EQ(vb::CLng(rows->Collect(Variant("UIDisplay_TotalRecords"))), 45);
+        EXPECT_EQ(vb::CLng(rows->Collect(Variant("UIDisplay_TotalRecords"))), 46);
         EXPECT_FALSE(vb::CStr(rows->Collect(Variant("UIDisplay_ReceivedDate"))).empty());
     }
     EXPECT_FALSE(page("GetApproverListPage", s, -2)) << "only -1 asks for the last page";

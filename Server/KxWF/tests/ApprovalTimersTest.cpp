@@ -91,6 +91,15 @@ TEST_P(ApprovalTimersTest, EscalationMovesOnAndPassesTheStepToTheSupervisor) {
     call("Approval_Upd_NextEscalation", {Variant(kReq), Variant(1)});
     EXPECT_EQ(number("SELECT ApproverID FROM Approval WHERE SeqNum = 1"), buyer);
     EXPECT_NEAR(date("NextEscalationDate"), kStart + 365 * kMinute, 1e-6);
+    // The supervisor approves in their own organization, unless they belong to the step's.
+    const std::int32_t east = number("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'buyer'");
+    EXPECT_EQ(number("SELECT ApproverBorgID FROM Approval WHERE SeqNum = 1"), east);
+    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(borg), Variant(buyer)});
+    sql("UPDATE Approval SET ApproverID = ?, ApproverBorgID = ? WHERE SeqNum = 1", {Variant(demo), Variant(borg)});
+    at(370);
+    call("Approval_Upd_NextEscalation", {Variant(kReq), Variant(1)});
+    EXPECT_EQ(number("SELECT ApproverID FROM Approval WHERE SeqNum = 1"), buyer);
+    EXPECT_EQ(number("SELECT ApproverBorgID FROM Approval WHERE SeqNum = 1"), borg);
 }
 
 // A decided step leaves both lists, and a Waiting or Suspended one never enters them.

@@ -110,14 +110,14 @@ TEST_P(DecisionTest, OnlyTheApproverADelegateOrACoveringScopeDecides) {
         {"the approver", [&] { return buyer(); }, [] {}, true, "", "Approved."},
         {"a scope over the east", [&] { return demo(); }, [] {}, true, "Approved By: Demonstration User.",
          "Approved For: Demonstration Buyer."},
-        // The log entry is written with the decider's own rights on the requisition: a decider of
-        // another organization cannot edit the east's requisitions, so the decision stands unlogged.
+        // The decision is logged in the decider's name, also for a decider of another organization
+        // who cannot edit the east's requisitions: deciding the step was the question.
         {"a delegate in force", [&] { return einkauf(); }, delegation(kToday - 1, kToday + 1), true,
-         "Approved By: Demonstration Einkauf.", nullptr},
+         "Approved By: Demonstration Einkauf.", "Approved For: Demonstration Buyer."},
         {"a delegation that has ended", [&] { return einkauf(); }, delegation(kToday - 9, kToday - 1), false, "", ""},
         {"an approver of another organization", [&] { return einkauf(); }, [] {}, false, "", ""},
         {"anyone with the setting", [&] { return einkauf(); }, [&] { anyApproverDecides(); }, true,
-         "Approved By: Demonstration Einkauf.", nullptr},
+         "Approved By: Demonstration Einkauf.", "Approved For: Demonstration Buyer."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,7 +132,7 @@ TEST_P(DecisionTest, OnlyTheApproverADelegateOrACoveringScopeDecides) {
         if (c.decided) {
             EXPECT_EQ(statuses(), "AP");
             EXPECT_EQ(stepText(1), c.stepComment);
-            EXPECT_EQ(logged(), c.logEntry ? Mails{c.logEntry} : Mails{});
+            EXPECT_EQ(logged(), Mails{c.logEntry});
             EXPECT_EQ(number("SELECT ActedByID FROM Approval WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)}),
                       c.who()->UserID());
         } else {

@@ -1,5 +1,5 @@
 // Delegations in force: their dated windows, delegations passed on along a chain to a bounded depth,
-// circles, and the delegation in-box and the acting check built on them.
+// circles, and the approver's in-box (own steps and delegated ones) and the acting check built on them.
 #include <gtest/gtest.h>
 
 #include "Server/KxWF/tests/ApprovalTesting.h"
@@ -34,7 +34,7 @@ protected:
                                     Variant(Date{kNow + startDays}), Variant(Date{kNow + endDays}), Variant(enabled)});
     }
 
-    // The approvers (as user numbers) whose steps the user's delegation in-box lists.
+    // The approvers (as user numbers) whose steps the user's in-box lists, in step order.
     std::vector<int> inbox(int user, const std::string& borgs = "") {
         std::vector<int> approvers;
         auto rs =
@@ -68,7 +68,7 @@ TEST_P(DelegationInboxTest, ADelegationActsOnlyWithinItsWindowWhileSwitchedOn) {
                             Window{-2, -0.01, true, false}, Window{-1, 1, false, false}}) {
         SCOPED_TRACE(std::to_string(w.start) + " .. " + std::to_string(w.end) + (w.enabled ? " on" : " off"));
         delegate(0, 1, w.start, w.end, w.enabled);
-        EXPECT_EQ(inbox(1), w.inForce ? Users{0} : Users{});
+        EXPECT_EQ(inbox(1), w.inForce ? (Users{0, 1}) : Users{1});
         EXPECT_EQ(actsFor(0, 1), w.inForce);
         EXPECT_TRUE(actsFor(0, 0)) << "an approver acts for himself";
     }
@@ -76,9 +76,9 @@ TEST_P(DelegationInboxTest, ADelegationActsOnlyWithinItsWindowWhileSwitchedOn) {
 
 TEST_P(DelegationInboxTest, DelegationsArePassedOnToABoundedDepth) {
     for (int i = 0; i < 6; ++i) delegate(i, i + 1);  // 0 -> 1 -> 2 -> 3 -> 4 -> 5 -> 6
-    EXPECT_EQ(inbox(2), (Users{0, 1}));
-    EXPECT_EQ(inbox(5), (Users{0, 1, 2, 3, 4}));
-    EXPECT_EQ(inbox(6), (Users{1, 2, 3, 4, 5})) << "six delegations away is too far";
+    EXPECT_EQ(inbox(2), (Users{0, 1, 2}));
+    EXPECT_EQ(inbox(5), (Users{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(inbox(6), (Users{1, 2, 3, 4, 5, 6})) << "six delegations away is too far";
     EXPECT_TRUE(actsFor(0, 5));
     EXPECT_FALSE(actsFor(0, 6));
     EXPECT_FALSE(actsFor(3, 1)) << "delegations run one way";
@@ -88,15 +88,27 @@ TEST_P(DelegationInboxTest, ACircleOfDelegationsEnds) {
     delegate(0, 1);
     delegate(1, 2);
     delegate(2, 0);
-    EXPECT_EQ(inbox(0), (Users{1, 2}));
-    EXPECT_EQ(inbox(2), (Users{0, 1}));
+    EXPECT_EQ(inbox(0), (Users{0, 1, 2}));
+    EXPECT_EQ(inbox(2), (Users{0, 1, 2})) << "each step once";
     EXPECT_FALSE(actsFor(0, 7));
     EXPECT_TRUE(actsFor(1, 0));
 }
 
+// An approver who delegated nothing and to whom nothing is delegated still sees the steps awaiting
+// them; only Pending steps are listed.
+TEST_P(DelegationInboxTest, TheInboxHoldsTheUsersOwnPendingSteps) {
+    EXPECT_EQ(inbox(7), Users{7});
+    delegate(7, 6);
+    EXPECT_EQ(inbox(7), Users{7}) << "delegating leaves the approver's own in-box as it was";
+    EXPECT_EQ(inbox(6), (Users{6, 7}));
+    sql("UPDATE Approval SET ApprovalStatusID = 4 WHERE ApproverID = ?", {Variant(users_[7])});
+    EXPECT_EQ(inbox(7), Users{});
+    EXPECT_EQ(inbox(6), Users{6});
+}
+
 TEST_P(DelegationInboxTest, TheInboxKeepsToTheGivenOrganizations) {
     delegate(0, 1);
-    EXPECT_EQ(inbox(1, std::to_string(borg_) + ", 99999"), Users{0});
+    EXPECT_EQ(inbox(1, std::to_string(borg_) + ", 99999"), (Users{0, 1}));
     EXPECT_EQ(inbox(1, "99999"), Users{});
     sql("UPDATE Req SET BorgID = (SELECT MIN(BorgID) FROM Borg WHERE BorgID <> ?) WHERE ReqID = ?",
         {Variant(borg_), Variant(kReq)});

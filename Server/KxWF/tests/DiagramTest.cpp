@@ -192,6 +192,37 @@ TEST_P(DiagramTest, ValuesReachThePageAsTextOnly) {
     }
 }
 
+// What the boxes say: a step that has not ended (a suspended one keeps the no-end date) shows no end
+// date, in its box or its details; the purchase-order box shows the orders once they exist.
+TEST_P(DiagramTest, TheBoxesSayWhatHappened) {
+    // Three branches, so the middle one's box is one row high; the first step rejected the rest.
+    chain({{1, 0, -999, 1, 0}, {2, 1, 5, 1, 0}, {3, 1, 5, 1, 0}, {4, 1, 5, 1, 0}, {5, -999, 0, 1, 0}});
+    sql("UPDATE Approval SET ApprovalStatusID = 5, ApproveBeginDate = ?, ApproveEndDate = ? WHERE ReqID = ?",
+        {Variant(Date{46001.25}), Variant(Date{767011.0}), Variant(kReq)});
+    sql("UPDATE Approval SET ApprovalStatusID = 2, ApproveEndDate = ? WHERE ReqID = ? AND SeqNum = 1",
+        {Variant(Date{46002.5}), Variant(kReq)});
+    struct Case {
+        std::int32_t reqStatus;
+        const char* orderImage;
+        bool daysToProcess;
+    };
+    for (const Case& c : {Case{4, "icon_workflow_suspend", false}, Case{2, "icon_workflow_waiting", false},
+                          Case{5, "icon_workflow_waiting", false}, Case{6, "icon_workflow_approved", true},
+                          Case{7, "icon_workflow_approved", true}}) {
+        SCOPED_TRACE(c.reqStatus);
+        sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(c.reqStatus), Variant(kReq)});
+        std::string html;
+        std::shared_ptr<IDiagram> map;
+        ASSERT_TRUE(build(html, map)) << map->Error()->Description();
+        EXPECT_EQ(html.find("3999"), std::string::npos) << html;
+        EXPECT_EQ(html.find("4000"), std::string::npos) << html;
+        EXPECT_NE(html.find("2025"), std::string::npos) << "the rejection's date shows";
+        const std::string order = map->GetHTML(map->HTMLxMax(), 1);
+        EXPECT_NE(order.find(c.orderImage), std::string::npos) << order;
+        EXPECT_EQ(order.find("Days to Process") != std::string::npos, c.daysToProcess) << order;
+    }
+}
+
 // The whole page of a three-step chain and of the split and join, against the pages kept in
 // tests/golden (on both engines the same page). KX_UPDATE_GOLDEN=1 writes them anew.
 TEST_P(DiagramTest, GoldenPages) {

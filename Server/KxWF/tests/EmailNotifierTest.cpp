@@ -3,6 +3,7 @@
 // session after the call; the mails read back from the pickup folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
 #include "Testing/ResourceTesting.h"
 #include "Testing/SmtpTestServer.h"
 
@@ -313,6 +315,98 @@ TEST_P(EmailNotifierTest, SettingsAreFoundWhateverTheirCaseAndNoFormatIsPlainTex
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].body.find(c.bodyHas), std::string::npos) << sent[0].body;
         EXPECT_EQ(sent[0].type.find("text/html") != std::string::npos, c.html) << sent[0].type;
+    }
+}
+
+// A delegate of another organization decides the manager's step: the delegate may decide it but may
+// read none of the chain's other steps. The committed decision answers True, is logged in the
+// delegate's name and is mailed: to the next (or suspended) step's approver and to the requisitioner.
+TEST_P(EmailNotifierTest, ADelegatesDecisionIsLoggedAndMailed) {
+    const Date now{46000.5};
+    const ScopedClock clock(now);
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    const std::int32_t einkauf = user("einkauf");
+    Privileges(db().connectionString()).grant(einkauf, europe, "bac", 1);
+    sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
+        "VALUES (?, ?, ?, ?, ?, TRUE)",
+        {Variant(borg_), Variant(manager_), Variant(einkauf), Variant(Date{now.value - 1}),
+         Variant(Date{now.value + 1})});
+    struct Case {
+        bool approving;
+        const char* logged;
+        const char* statuses;
+    };
+    for (const Case& c : {Case{true, "Approved For: Demonstration Manager.", "13"},
+                          Case{false, "Rejected For: Demonstration Manager.", "25"}}) {
+        SCOPED_TRACE(c.logged);
+        sql("DELETE FROM Approval");
+        sql("DELETE FROM ReqLog");
+        sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(kReq)});
+        addStep({1, 0, 2, 1, 0}, manager_);
+        addStep({2, 1, 0, 1, 0}, director_);
+        sql("UPDATE Approval SET ApproverBorgID = ?, ApprovalStatusID = 3 WHERE ReqID = ?",
+            {Variant(borg_), Variant(kReq)});
+        sql("UPDATE Approval SET ApprovalStatusID = 4 WHERE SeqNum = 2");
+        flags(true, true, true);
+        auto delegate = caller();
+        delegate->setUserID(einkauf);
+        delegate->setBorgID(europe);
+        auto wf = make<IWorkflow>("KxWF03.Workflow");
+        const bool done = c.approving ? wf->Approve(delegate, kReq, 1, "") : wf->Reject(delegate, kReq, 1, "");
+        ASSERT_TRUE(done) << wf->Error()->Description() << " at " << wf->Error()->Location();
+        EXPECT_EQ(std::to_string(number("SELECT ApprovalStatusID FROM Approval WHERE SeqNum = 1")) +
+                      std::to_string(number("SELECT ApprovalStatusID FROM Approval WHERE SeqNum = 2")),
+                  c.statuses);
+        EXPECT_EQ(
+            vb::CStr(db().connect()->session().scalar("SELECT Comment FROM ReqLog WHERE ReqID = ?", {Variant(kReq)})),
+            c.logged);
+        EXPECT_EQ(number("SELECT SysUserID FROM ReqLog WHERE ReqID = ?", {Variant(kReq)}), einkauf);
+        std::vector<std::string> to;
+        for (const Sent& m : pickedUp()) to.push_back(m.to);
+        std::sort(to.begin(), to.end());
+        EXPECT_EQ(to, (std::vector<std::string>{"demo@example.com", "director@example.com"}));
+    }
+}
+
+// A holder of "bac" over the manager's organization saves the manager's delegation: it is stored and
+// the delegate is told of the manager's delegation, not of the signed-in user's (who has none).
+TEST_P(EmailNotifierTest, ADelegationSavedForAnotherUserMailsItsDelegate) {
+    const Date now{46000.5};
+    const ScopedClock clock(now);
+    auto delegation = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    delegation->LetProperty("BorgID", Variant(borg_));
+    delegation->LetProperty("SysUserID", Variant(manager_));
+    delegation->LetProperty("DelegateeID", Variant(director_));
+    delegation->LetProperty("DelegateStartDate", Variant(Date{now.value - 1}));
+    delegation->LetProperty("DelegateEndDate", Variant(Date{now.value + 1}));
+    delegation->LetProperty("Enabled", Variant(true));
+    ASSERT_TRUE(delegation->Save(caller())) << delegation->Error()->Description();
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation WHERE SysUserID = ? AND DelegateeID = ?",
+                     {Variant(manager_), Variant(director_)}),
+              1);
+    const auto sent = pickedUp();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, "director@example.com");
+    EXPECT_NE(sent[0].body.find("User: Demonstration Manager"), std::string::npos) << sent[0].body;
+}
+
+// A mail's times are the addressee's, in the general date form with the zone named.
+TEST_P(EmailNotifierTest, TheMailsTimesAreTheAddresseesWithTheZoneNamed) {
+    sql("UPDATE Req SET CreateDate = ? WHERE ReqID = ?",
+        {Variant(Date{46000.5}), Variant(kReq)});  // 9 Dec 2025 12:00 UTC
+    struct Case {
+        std::int32_t zone;
+        const char* shown;
+    };
+    for (const Case& c : {Case{9, "Requisition Created Date: 12/9/2025 7:00:00 AM (America/New_York)"},
+                          Case{15, "Requisition Created Date: 12/9/2025 12:00:00 PM (Etc/UTC)"},
+                          Case{26, "Requisition Created Date: 12/9/2025 9:00:00 PM (Asia/Tokyo)"}}) {
+        SCOPED_TRACE(c.zone);
+        sql("UPDATE SysUser SET TimeZoneID = ? WHERE SysUserID = ?", {Variant(c.zone), Variant(manager_)});
+        ASSERT_TRUE(mail(2, 12815)) << notifier_->Error()->Description();
+        const auto sent = pickedUp();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_NE(sent[0].body.find(c.shown), std::string::npos) << sent[0].body;
     }
 }
 
