@@ -278,7 +278,8 @@ std::vector<std::string> ClassReference::notes(const std::string& file, const st
     std::vector<std::string> items;
     std::vector<std::string> codes;
     auto mention = [&](const std::string& name, const std::string& link) {
-        const std::string item = "`" + name + "`: " + link;
+        // A property holds the code itself; an argument is named.
+        const std::string item = name == member ? link : "`" + name + "`: " + link;
         if (!link.empty() && std::find(codes.begin(), codes.end(), item) == codes.end()) codes.push_back(item);
     };
     const std::pair<const DispatchTable::Thunk*, InvokeKind> kinds[] = {{&thunks.call, InvokeKind::Method},
