@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Platform/com/ComError.h"
+#include "Platform/com/Vb.h"
 
 namespace kx::ado {
 
@@ -36,6 +37,17 @@ std::string adoErrorText(std::int32_t number) {
 }
 
 void raiseAdoError(std::int32_t number, const std::string& source) { raiseError(number, source, adoErrorText(number)); }
+
+void raiseItemNotFound(const std::string& source, const std::string& asked) {
+    raiseError(adErrItemNotFound, source, adoErrorText(adErrItemNotFound) + " (" + asked + ")");
+}
+
+std::string itemAsked(const Variant& key) {
+    if (key.isNull()) return "Null";
+    if (key.isObject()) return "Object";
+    if (key.isArray()) return "Array";
+    return vb::CStr(key);
+}
 
 void raiseProviderError(std::int32_t number, const std::string& source, const std::string& text) {
     raiseError(number, source, text);

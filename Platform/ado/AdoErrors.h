@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Platform/com/Variant.h"
+
 namespace kx::ado {
 
 inline constexpr std::int32_t adErrProviderFailed = 3000;
@@ -40,6 +42,11 @@ std::string adoErrorText(std::int32_t number);
 
 // Raises one of ADO's own errors with its standard text; source names the object ("ADODB.Recordset").
 [[noreturn]] void raiseAdoError(std::int32_t number, const std::string& source);
+// 3265 for the field or parameter asked for: ADO's text, then what was asked in brackets
+// ("... name or ordinal. (Nope)", "... (7)"), so a wrong name is seen in the message itself.
+[[noreturn]] void raiseItemNotFound(const std::string& source, const std::string& asked);
+// A key as that message shows it: its text; "Null", "Object" or "Array" for one that has none.
+std::string itemAsked(const Variant& key);
 [[noreturn]] void raiseProviderError(std::int32_t number, const std::string& source, const std::string& text);
 
 }  // namespace kx::ado

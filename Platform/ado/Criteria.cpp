@@ -132,7 +132,7 @@ private:
         }
         if (name.empty()) invalid();
         const int index = store_.fieldIndex(name);
-        if (index < 0) raiseAdoError(adErrItemNotFound, "ADODB.Recordset");
+        if (index < 0) raiseItemNotFound("ADODB.Recordset", name);
         return static_cast<std::size_t>(index);
     }
 

@@ -38,15 +38,15 @@ std::size_t Parameters::position(const Variant& index) const {
     if (key.isString()) {
         for (std::size_t i = 0; i < items_.size(); ++i)
             if (vb::EqualsText(items_[i]->Name(), key.rawString())) return i;
-        raiseAdoError(adErrItemNotFound, "ADODB.Parameters");
+        raiseItemNotFound("ADODB.Parameters", key.rawString());
     }
     std::int32_t ordinal = -1;
     try {
         ordinal = vb::CLng(key);
     } catch (const ComError&) {
-        raiseAdoError(adErrItemNotFound, "ADODB.Parameters");
+        raiseItemNotFound("ADODB.Parameters", itemAsked(key));
     }
-    if (ordinal < 0 || ordinal >= Count()) raiseAdoError(adErrItemNotFound, "ADODB.Parameters");
+    if (ordinal < 0 || ordinal >= Count()) raiseItemNotFound("ADODB.Parameters", std::to_string(ordinal));
     return static_cast<std::size_t>(ordinal);
 }
 

@@ -244,7 +244,7 @@ const FieldInfo& Recordset::fieldInfo(std::size_t index) const { return store_->
 
 std::size_t Recordset::fieldIndexByName(std::string_view name) const {
     const int index = store_->fieldIndex(name);
-    if (index < 0) raiseAdoError(adErrItemNotFound, kSource);
+    if (index < 0) raiseItemNotFound(kSource, std::string(name));
     return static_cast<std::size_t>(index);
 }
 
@@ -257,9 +257,10 @@ std::size_t Recordset::fieldIndex(const Variant& nameOrOrdinal) const {
     try {
         ordinal = vb::CLng(key);
     } catch (const ComError&) {
-        raiseAdoError(adErrItemNotFound, kSource);
+        raiseItemNotFound(kSource, itemAsked(key));
     }
-    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= fieldCount()) raiseAdoError(adErrItemNotFound, kSource);
+    if (ordinal < 0 || static_cast<std::size_t>(ordinal) >= fieldCount())
+        raiseItemNotFound(kSource, std::to_string(ordinal));
     return static_cast<std::size_t>(ordinal);
 }
 
@@ -289,7 +290,7 @@ const Variant& Recordset::heldValue(std::size_t index) {
         return store_->values(view_[static_cast<std::size_t>(position_)])[index];
     ensureOpen();
     const auto values = currentValues();
-    if (index >= values.size()) raiseAdoError(adErrItemNotFound, kSource);
+    if (index >= values.size()) raiseItemNotFound(kSource, std::to_string(index));
     return values[index];
 }
 

@@ -16,26 +16,41 @@ std::vector<std::string> DispatchTable::memberNames() const {
     return names;
 }
 
-void DispatchTable::add(InvokeKind kind, const std::string& name, Thunk thunk) {
+const Signature& DispatchTable::Member::signature(InvokeKind kind) const {
+    switch (kind) {
+        case InvokeKind::PropertyGet: return getSignature;
+        case InvokeKind::PropertyLet: return letSignature;
+        case InvokeKind::PropertySet: return setSignature;
+        default: return callSignature;
+    }
+}
+
+void DispatchTable::add(InvokeKind kind, const std::string& name, Thunk thunk, Signature signature) {
     Member* member = const_cast<Member*>(find(name));
     if (!member) {
-        members_.push_back(Member{name, {}, {}, {}, {}});
+        members_.push_back(Member{name, {}, {}, {}, {}, {}, {}, {}, {}});
         member = &members_.back();
     }
     switch (kind) {
-        case InvokeKind::Method: member->call = std::move(thunk); break;
-        case InvokeKind::PropertyGet: member->get = std::move(thunk); break;
-        case InvokeKind::PropertyLet: member->let = std::move(thunk); break;
-        case InvokeKind::PropertySet: member->set = std::move(thunk); break;
+        case InvokeKind::Method: member->call = std::move(thunk), member->callSignature = std::move(signature); break;
+        case InvokeKind::PropertyGet:
+            member->get = std::move(thunk), member->getSignature = std::move(signature);
+            break;
+        case InvokeKind::PropertyLet:
+            member->let = std::move(thunk), member->letSignature = std::move(signature);
+            break;
+        case InvokeKind::PropertySet:
+            member->set = std::move(thunk), member->setSignature = std::move(signature);
+            break;
     }
 }
 
 void DispatchTable::merge(const DispatchTable& base) {
     for (const auto& m : base.members_) {
-        if (m.get) add(InvokeKind::PropertyGet, m.name, m.get);
-        if (m.let) add(InvokeKind::PropertyLet, m.name, m.let);
-        if (m.set) add(InvokeKind::PropertySet, m.name, m.set);
-        if (m.call) add(InvokeKind::Method, m.name, m.call);
+        if (m.get) add(InvokeKind::PropertyGet, m.name, m.get, m.getSignature);
+        if (m.let) add(InvokeKind::PropertyLet, m.name, m.let, m.letSignature);
+        if (m.set) add(InvokeKind::PropertySet, m.name, m.set, m.setSignature);
+        if (m.call) add(InvokeKind::Method, m.name, m.call, m.callSignature);
     }
     if (defaultMember_.empty()) defaultMember_ = base.defaultMember_;
 }

@@ -15,6 +15,7 @@
 // ObjectPtr, std::shared_ptr<I> for an interface I, a non-const reference to any of these
 // (by reference: converted in, written back out), and ParamArray as the last parameter.
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -46,12 +47,40 @@ private:
     std::size_t position_;
 };
 
+// What a row's C++ function takes and gives, for the tools that describe a table (the class
+// reference): the types as the binder binds them (const and references removed), which arguments are
+// written back, how many trailing ones may be left out. Not used by calls.
+struct Signature {
+    struct Argument {
+        const std::type_info* type = nullptr;
+        bool byRef = false;
+    };
+    const std::type_info* owner = nullptr;   // the class that declares the function; none for a row a class
+                                             // builds itself (a record's property), which has no declaration
+    const std::type_info* result = nullptr;  // void for none; null when the row was added undescribed
+    std::vector<Argument> arguments;         // a ParamArray, last, takes the rest
+    std::size_t optional = 0;                // trailing arguments that may be left out
+
+    bool described() const { return result != nullptr; }
+    // A row a class builds itself: a property of type T, read (no arguments) or written (one).
+    template <class T>
+    static Signature property(bool write) {
+        Signature s;
+        s.result = write ? &typeid(void) : &typeid(T);
+        if (write) s.arguments.push_back({&typeid(T), false});
+        return s;
+    }
+};
+
 class DispatchTable {
 public:
     using Thunk = std::function<Variant(Object&, VariantList&)>;
     struct Member {
         std::string name;
         Thunk get, let, set, call;
+        Signature getSignature, letSignature, setSignature, callSignature;
+
+        const Signature& signature(InvokeKind kind) const;
     };
 
     Variant invoke(Object& self, std::string_view name, InvokeKind kind, VariantList& args) const;
@@ -59,7 +88,7 @@ public:
     std::vector<std::string> memberNames() const;
     const std::string& defaultMember() const { return defaultMember_; }
 
-    void add(InvokeKind kind, const std::string& name, Thunk thunk);
+    void add(InvokeKind kind, const std::string& name, Thunk thunk, Signature signature = {});
     void setDefaultMember(std::string name) { defaultMember_ = std::move(name); }
     void merge(const DispatchTable& base);
 
@@ -173,6 +202,17 @@ Variant callBound(C& obj, Fn fn, VariantList& slots, ParamArray& restArgs, std::
     return result;
 }
 
+template <class B, class R, class... A>
+Signature describe(std::size_t defaults) {
+    Signature s;
+    s.owner = &typeid(B);
+    s.result = &typeid(std::remove_cvref_t<R>);
+    (s.arguments.push_back({&typeid(std::remove_cvref_t<A>), Binder<A>::byRef}), ...);
+    const std::size_t fixed = s.arguments.size() - (lastIsParamArray<A...>() ? 1 : 0);
+    s.optional = std::min(defaults, fixed);
+    return s;
+}
+
 template <class C, class Fn, class R, class... A>
 DispatchTable::Thunk makeThunk(Fn fn, VariantList defaults) {
     return [fn, defaults = std::move(defaults)](Object& self, VariantList& args) -> Variant {
@@ -263,7 +303,9 @@ private:
     template <class B, class R, class... A, class Fn>
     Dispatch& add(InvokeKind kind, const std::string& name, Fn fn, VariantList defaults) {
         static_assert(std::is_base_of_v<B, C>, "member of another class");
-        table_.add(kind, name, dispatch_detail::makeThunk<C, Fn, R, A...>(fn, std::move(defaults)));
+        Signature signature = dispatch_detail::describe<B, R, A...>(defaults.size());
+        table_.add(kind, name, dispatch_detail::makeThunk<C, Fn, R, A...>(fn, std::move(defaults)),
+                   std::move(signature));
         return *this;
     }
 

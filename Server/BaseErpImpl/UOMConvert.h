@@ -9,8 +9,8 @@ namespace kx::baseerpimpl {
 
 class UOMConvert : public virtual Object {
 public:
-    std::string ANSI2ISO(std::string&) { return ""; }
-    std::string ISO2ANSI(std::string&) { return ""; }
+    std::string ANSI2ISO(std::string& /*pANSICode*/) { return ""; }
+    std::string ISO2ANSI(std::string& /*pISOCode*/) { return ""; }
 
     const DispatchTable& dispatchTable() const override;
 };

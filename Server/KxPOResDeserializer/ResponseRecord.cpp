@@ -44,7 +44,9 @@ Variant ResponseRecord::getAt(std::size_t i) const {
     return held;
 }
 
-void ResponseRecord::letAt(std::size_t i, Variant value) { values_[i] = value.isByRef() ? value.deref() : std::move(value); }
+void ResponseRecord::letAt(std::size_t i, Variant value) {
+    values_[i] = value.isByRef() ? value.deref() : std::move(value);
+}
 
 DispatchTable ResponseRecord::propertyMembers(const std::vector<ResponseProperty>& properties) {
     DispatchTable table;
@@ -54,12 +56,15 @@ DispatchTable ResponseRecord::propertyMembers(const std::vector<ResponseProperty
             dynamic_cast<ResponseRecord&>(self).letAt(place, args[0]);
             return Variant();
         };
-        table.add(InvokeKind::PropertyLet, properties[place].name, store);
-        table.add(InvokeKind::PropertySet, properties[place].name, store);
-        table.add(InvokeKind::PropertyGet, properties[place].name, [place](Object& self, VariantList& args) {
-            if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
-            return dynamic_cast<ResponseRecord&>(self).getAt(place);
-        });
+        table.add(InvokeKind::PropertyLet, properties[place].name, store, Signature::property<Variant>(true));
+        table.add(InvokeKind::PropertySet, properties[place].name, store, Signature::property<Variant>(true));
+        table.add(
+            InvokeKind::PropertyGet, properties[place].name,
+            [place](Object& self, VariantList& args) {
+                if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
+                return dynamic_cast<ResponseRecord&>(self).getAt(place);
+            },
+            Signature::property<Variant>(false));
     }
     return table;
 }

@@ -91,6 +91,27 @@ Variant columnText(TextRule rule, const Variant& value) {
     return Variant(std::string(text));
 }
 
+// What a property of the type takes and gives, as a typed property would declare it (the class reference
+// reads it).
+Signature propertySignature(FieldType type, bool write) {
+    switch (type) {
+        case FieldType::Text: return Signature::property<std::string>(write);
+        case FieldType::Long:
+        case FieldType::LongFlag: return Signature::property<std::int32_t>(write);
+        case FieldType::Integer: return Signature::property<std::int16_t>(write);
+        case FieldType::Boolean:
+        case FieldType::BooleanInInteger: return Signature::property<bool>(write);
+        case FieldType::Date: return Signature::property<Date>(write);
+        case FieldType::Currency: return Signature::property<Currency>(write);
+        case FieldType::Single:
+        case FieldType::SingleInCurrency:
+        case FieldType::SingleFromCurrency: return Signature::property<float>(write);
+        case FieldType::Double: return Signature::property<double>(write);
+        case FieldType::Decimal: return Signature::property<Variant>(write);
+    }
+    return Signature::property<Variant>(write);
+}
+
 }  // namespace
 
 Variant columnValue(const FieldSpec& spec, const Variant& value) {
@@ -119,10 +140,7 @@ void copyRowInto(IRecord& record, ado::Recordset& row, const std::vector<FieldSp
 
 RecordFrame::RecordFrame(Identity identity, const std::vector<FieldSpec>& fields, Reporting reporting,
                          std::pmr::memory_resource* memory)
-    : ClassFrame(std::move(identity)),
-      fields_(fields),
-      reporting_(reporting),
-      values_(memory) {
+    : ClassFrame(std::move(identity)), fields_(fields), reporting_(reporting), values_(memory) {
     // Each empty value is moved into its place once, not written over a default one.
     values_.reserve(fields.size());
     for (const FieldSpec& spec : fields) values_.push_back(emptyValue(spec.type));
@@ -250,8 +268,10 @@ std::shared_ptr<ado::Recordset> RecordFrame::list(std::string_view member, const
 DispatchTable RecordFrame::recordMembers(const std::vector<FieldSpec>& fields) {
     DispatchTable table;
     table.merge(frameMembers());
-    table.add(InvokeKind::PropertyGet, "IsDirty",
-              [](Object& self, VariantList&) { return Variant(dynamic_cast<RecordFrame&>(self).IsDirty()); });
+    table.add(
+        InvokeKind::PropertyGet, "IsDirty",
+        [](Object& self, VariantList&) { return Variant(dynamic_cast<RecordFrame&>(self).IsDirty()); },
+        Signature::property<bool>(false));
     table.merge(propertyMembers(fields));
     return table;
 }
@@ -261,16 +281,22 @@ DispatchTable RecordFrame::propertyMembers(const std::vector<FieldSpec>& fields)
     for (const FieldSpec& spec : fields) {
         if (!spec.exposed) continue;
         const std::string name = spec.name;
-        table.add(InvokeKind::PropertyGet, name, [name](Object& self, VariantList& args) {
-            if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
-            return dynamic_cast<RecordFrame&>(self).Property(name);
-        });
+        table.add(
+            InvokeKind::PropertyGet, name,
+            [name](Object& self, VariantList& args) {
+                if (!args.empty()) raiseVbError(vbErrWrongArgumentCount);
+                return dynamic_cast<RecordFrame&>(self).Property(name);
+            },
+            propertySignature(spec.type, false));
         if (!spec.writable) continue;
-        table.add(InvokeKind::PropertyLet, name, [name](Object& self, VariantList& args) {
-            if (args.size() != 1) raiseVbError(vbErrWrongArgumentCount);
-            dynamic_cast<RecordFrame&>(self).LetProperty(name, args[0].deref());
-            return Variant();
-        });
+        table.add(
+            InvokeKind::PropertyLet, name,
+            [name](Object& self, VariantList& args) {
+                if (args.size() != 1) raiseVbError(vbErrWrongArgumentCount);
+                dynamic_cast<RecordFrame&>(self).LetProperty(name, args[0].deref());
+                return Variant();
+            },
+            propertySignature(spec.type, true));
     }
     return table;
 }

@@ -1,38 +1,80 @@
 // The class reference: every class a caller can create by ProgID, with its members as its dispatch
-// table has them and their arguments as the C++ declarations behind the table give them (names, types,
-// Optional and ByRef marks, results), written as Markdown to docs/classes.md. The test
-// ClassReferenceIsCurrent compares the file with what the tables and sources say now, so a class added
-// or changed without regenerating the file fails the tests.
+// table has them, written as Markdown to docs/classes.md. Each line's types, Optional and ByRef marks and
+// result are the compiled table's (the signature each row keeps); the argument names come from the C++
+// declaration of the row's function, which must have those very types: a member whose declaration cannot
+// be found, or differs from what was compiled, is a problem, and a reference with problems is not
+// written. Members that return a recordset list its columns, and arguments and columns that hold a
+// code name their code table (Columns.h, Codes.h). The test ClassReferenceIsCurrent compares the file
+// with what this writes now, so a class added or changed without regenerating the file fails the tests.
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "Platform/com/Dispatch.h"
+#include "Tools/classref/Codes.h"
+#include "Tools/classref/ReferenceDatabase.h"
 #include "Tools/classref/SourceIndex.h"
 
 namespace kx::classref {
 
 class ClassReference {
 public:
-    explicit ClassReference(const SourceIndex& sources) : sources_(sources) {}
+    // The columns of a procedure's result, nothing when no procedure has the name (ReferenceDatabase).
+    using ColumnsOf = std::function<std::optional<ReferenceDatabase::Columns>(const std::string& procedure)>;
+    struct Codes {
+        CodeSet set;
+        std::vector<CodeValue> values;
+    };
 
-    // The whole reference: every registered ProgID, by component.
-    std::string write() const;
+    explicit ClassReference(const SourceIndex& sources, ColumnsOf columnsOf = {}, std::vector<Codes> codes = {})
+        : sources_(sources), columnsOf_(std::move(columnsOf)), codes_(std::move(codes)) {}
+
+    // The whole reference: every registered ProgID, by component; problems() says what could not be
+    // checked against its declaration.
+    std::string write();
     // A member's declarations, one line each, in Visual Basic's form
     // ("Function GetData(p_Session As IKxSession, Optional p_CustomData As Variant) As Boolean").
     // file: the .cpp that registers the class; className: its C++ name.
     std::vector<std::string> declarations(const std::string& file, const std::string& className,
-                                          const std::string& member, const DispatchTable::Member& thunks) const;
+                                          const std::string& member, const DispatchTable::Member& thunks);
+    // What the lines of a member say no line can: the columns of the recordset it returns and the code
+    // tables its arguments, its property and those columns hold, as Markdown list items ("- `GetList` ...").
+    std::vector<std::string> notes(const std::string& file, const std::string& className, const std::string& member,
+                                   const DispatchTable::Member& thunks);
+    // The members found wrong or unchecked so far, one line each ("KxCom03.Address.GetData: ...").
+    const std::vector<std::string>& problems() const { return problems_; }
 
-    // The type a caller knows for a C++ parameter or result type: "const std::string&" -> "String".
+    // The type a caller knows for a C++ parameter or result type: "const std::shared_ptr<IKxSession>&" ->
+    // "IKxSession".
     static std::string callerType(std::string_view cppType);
+    // The same for a compiled type: typeid(std::int32_t) -> "Long".
+    static std::string callerType(const std::type_info& type);
 
 private:
-    std::string line(const char* kind, const std::string& file, const std::string& className,
-                     const std::string& member) const;
+    struct Written {
+        std::string line;
+        std::vector<std::string> arguments;  // names, in order
+        std::string function;                // the C++ owner::function behind it, "" for a row of its own
+        std::vector<std::string> owners;
+    };
+    Written line(InvokeKind kind, const std::string& file, const std::string& className, const std::string& member,
+                 const Signature& signature);
+    void problem(const std::string& member, const std::string& text);
+    // The procedures whose result a member hands back: those its function's body names (or a function it
+    // calls names), else the list procedure its class's table entry names.
+    std::vector<std::string> proceduresOf(const std::string& file, const Written& written);
+    // "[Requisition statuses](#requisition-statuses)" for a name that holds a code, "" otherwise.
+    std::string codeLink(std::string_view name) const;
+    std::string codeSection() const;
 
     const SourceIndex& sources_;
+    ColumnsOf columnsOf_;
+    std::vector<Codes> codes_;
+    std::string progId_;  // the class being written, for problems
+    std::vector<std::string> problems_;
 };
 
 }  // namespace kx::classref

@@ -57,6 +57,50 @@ bool lends(const std::string& path, const std::string& near) {
     return !path.starts_with(facade) || near.starts_with(facade);
 }
 
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool endsWithText(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && sameText(text.substr(text.size() - end.size()), end);
+}
+
+// Text without its comments, except a comment that names an unnamed parameter ("std::string& /*pCode*/"),
+// which stays as the name.
+std::string withoutComments(std::string_view text) {
+    static const std::regex named(R"re(/\*\s*(\w+)\s*\*/)re");
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text.substr(i, 2) == "//") {
+            i = std::min(text.find('\n', i), text.size());
+            out += ' ';
+        } else if (text.substr(i, 2) == "/*") {
+            const std::size_t end = std::min(text.find("*/", i + 2), text.size());
+            const std::string comment(text.substr(i, end + 2 - i));
+            std::smatch m;
+            out += std::regex_match(comment, m, named) ? " " + m[1].str() : std::string(" ");
+            i = end + 1;
+        } else out += text[i];
+    }
+    return out;
+}
+
+// The text after a parameter list's closing bracket at close up to a body's opening brace, when only
+// qualifiers stand between them ("const override {"); npos when a declaration ends there.
+std::size_t bodyOpening(std::string_view text, std::size_t close) {
+    for (std::size_t i = close + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{') return i;
+        if (c == ';' || c == '=' || c == ',' || c == ')' || c == '(' || c == '}' || c == ':')
+            return std::string_view::npos;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 SourceIndex::SourceIndex(const fs::path& root) {
@@ -80,14 +124,23 @@ SourceIndex::SourceIndex(const fs::path& root) {
 SourceIndex::SourceIndex(std::map<std::string, std::string> files) : files_(std::move(files)) { index(); }
 
 void SourceIndex::index() {
-    for (const auto& [path, text] : files_)
-        if (path.ends_with(".cpp")) entries_[path] = entriesIn(text);
+    for (const auto& [path, text] : files_) {
+        entries_[path] = entriesIn(path, text);
+        indexNames(path, text);
+    }
+}
+
+const std::string& SourceIndex::text(const std::string& file) const {
+    static const std::string none;
+    const auto it = files_.find(file);
+    return it == files_.end() ? none : it->second;
 }
 
 std::vector<Parameter> SourceIndex::parametersIn(std::string_view text) {
     std::vector<Parameter> parameters;
-    for (std::string part : topLevelParts(text)) {
+    for (std::string part : topLevelParts(withoutComments(text))) {
         Parameter p;
+        if (part.starts_with("[[")) part = trim(part.substr(std::min(part.find("]]") + 2, part.size())));
         // A default value ends the declarator: "const Variant& v = Variant()" names v.
         int depth = 0;
         for (std::size_t i = 0; i < part.size(); ++i) {
@@ -113,30 +166,22 @@ std::vector<Parameter> SourceIndex::parametersIn(std::string_view text) {
     return parameters;
 }
 
-std::vector<DispatchEntry> SourceIndex::entriesIn(const std::string& text) const {
-    static const std::regex head(
-        R"re(\.(method|get|let|set|prop|objectProp)\(\s*"([^"]+)"\s*,\s*&(\w+)::(\w+)(\s*,\s*&(\w+)::(\w+))?)re");
+std::vector<DispatchEntry> SourceIndex::entriesIn(const std::string& path, const std::string& text) const {
+    // .method("Name", &Owner::Function  or  .get(prefix + "Name", static_cast<Fn>(&Owner::Function)
+    static const std::string function = R"re(\s*,\s*(?:static_cast<[^>]*>\(\s*)?&(\w+)::(\w+)\)?)re";
+    static const std::regex head(R"re(\.(method|get|let|set|prop|objectProp)\(\s*(\w+\s*\+\s*)?"([^"]+)")re" +
+                                 function + "(?:" + function + ")?");
     std::vector<DispatchEntry> entries;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), head); it != std::sregex_iterator(); ++it) {
         const std::smatch& m = *it;
         const std::string kind = m[1];
+        const bool prefixed = m[2].matched;
         if (kind == "prop" || kind == "objectProp") {
-            entries.push_back({"get", m[2], m[3], m[4], 0});
-            if (m[5].matched) entries.push_back({kind == "prop" ? "let" : "set", m[2], m[6], m[7], 0});
+            entries.push_back({"get", m[3], m[4], m[5], prefixed, path});
+            if (m[6].matched) entries.push_back({kind == "prop" ? "let" : "set", m[3], m[6], m[7], prefixed, path});
             continue;
         }
-        DispatchEntry e{kind, m[2], m[3], m[4], 0};
-        // Defaults: ", {a, b}" after the function.
-        std::size_t at = static_cast<std::size_t>(m.position(0) + m.length(0));
-        while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-        if (at < text.size() && text[at] == ',') {
-            ++at;
-            while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-            if (at < text.size() && text[at] == '{')
-                if (const auto inside = bracketed(text, at))
-                    e.defaults = static_cast<int>(topLevelParts(*inside).size());
-        }
-        entries.push_back(std::move(e));
+        entries.push_back({kind, m[3], m[4], m[5], prefixed, path});
     }
     return entries;
 }
@@ -174,87 +219,165 @@ std::vector<Registration> SourceIndex::registrations() const {
     return out;
 }
 
-std::optional<DispatchEntry> SourceIndex::entry(const std::string& file, std::string_view kind,
-                                                std::string_view name) const {
+std::vector<DispatchEntry> SourceIndex::entries(const std::string& file, std::string_view kind, std::string_view name,
+                                                const std::vector<std::string>& owners) const {
     auto matches = [&](const DispatchEntry& e) {
-        if (e.kind != kind || e.name.size() != name.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(e.name[i])) !=
-                std::tolower(static_cast<unsigned char>(name[i])))
-                return false;
-        return true;
+        return e.kind == kind && (sameText(e.name, name) || (e.prefixed && endsWithText(name, e.name)));
     };
-    if (const auto own = entries_.find(file); own != entries_.end())
-        for (const auto& e : own->second)
-            if (matches(e)) return e;
-    for (const auto& [path, entries] : entries_)
-        if (lends(path, file))
-            for (const auto& e : entries)
-                if (matches(e)) return e;
-    return std::nullopt;
+    auto named = [&](const DispatchEntry& e) {
+        return std::find(owners.begin(), owners.end(), e.owner) != owners.end();
+    };
+    // Ranks: 0 the file's own, 1 naming an owner, 2 the folder's, 3 any other that lends.
+    std::vector<std::pair<int, DispatchEntry>> found;
+    for (const auto& [path, rows] : entries_) {
+        if (!lends(path, file)) continue;
+        for (const auto& e : rows) {
+            if (!matches(e)) continue;
+            const int rank = path == file ? 0 : named(e) ? 1 : folderOf(path) == folderOf(file) ? 2 : 3;
+            found.emplace_back(rank, e);
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<DispatchEntry> out;
+    for (auto& [rank, e] : found) out.push_back(std::move(e));
+    return out;
 }
 
-std::optional<Declaration> SourceIndex::declaration(const std::string& owner, const std::string& function,
-                                                    const std::string& near, std::optional<std::size_t> count) const {
-    auto inText = [&](const std::string& text) -> std::optional<Declaration> {
-        for (std::size_t at = text.find(function); at != std::string::npos; at = text.find(function, at + 1)) {
-            if (at > 0 && (identifierChar(text[at - 1]) || text[at - 1] == '~' || text[at - 1] == '.' ||
-                           text[at - 1] == '>' || text[at - 1] == ':'))
-                continue;
-            std::size_t open = at + function.size();
-            while (open < text.size() && text[open] == ' ') ++open;
-            if (open >= text.size() || text[open] != '(') continue;
+namespace {
+
+// The declaration whose name (a function's, or "Owner::Function") starts at at and is length long, if one
+// stands there: the name followed by its parameter list, preceded by its result type back to the end of the
+// previous statement.
+std::optional<Declaration> declarationAt(std::string_view text, std::size_t at, std::size_t length,
+                                         const std::string& file) {
+    std::size_t open = at + length;
+    while (open < text.size() && text[open] == ' ') ++open;
+    if (open >= text.size() || text[open] != '(') return std::nullopt;
+    const auto inside = bracketed(text, open);
+    if (!inside) return std::nullopt;
+    std::size_t begin = at;
+    while (begin > 0) {
+        const char c = text[begin - 1];
+        const bool scope = c == ':' && begin >= 2 && text[begin - 2] == ':';
+        if (scope) {
+            begin -= 2;
+            continue;
+        }
+        if (c == ';' || c == '{' || c == '}' || c == ':' || c == '\n') break;
+        --begin;
+    }
+    std::string result = trim(text.substr(begin, at - begin));
+    for (const char* word : {"virtual ", "static ", "inline ", "[[nodiscard]] ", "explicit ", "friend "})
+        if (result.starts_with(word)) result = trim(result.substr(std::string(word).size()));
+    if (result.empty() || result.starts_with("//") || result.starts_with("return") ||
+        result.find('=') != std::string::npos || result.find('(') != std::string::npos)
+        return std::nullopt;
+    return Declaration{result, SourceIndex::parametersIn(*inside), file};
+}
+
+}  // namespace
+
+void SourceIndex::indexNames(const std::string& path, const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (!identifierChar(text[i]) || (i > 0 && identifierChar(text[i - 1]))) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && identifierChar(text[end])) ++end;
+        const std::string_view word(text.data() + i, end - i);
+        std::size_t next = end;
+        while (next < text.size() && text[next] == ' ') ++next;
+        if (next < text.size() && text[next] == '(') names_[std::string(word)].push_back({&path, i});
+        if (word == "class" || word == "struct") {
+            std::size_t n = next;
+            std::size_t nameEnd = n;
+            while (nameEnd < text.size() && identifierChar(text[nameEnd])) ++nameEnd;
+            const std::size_t stop = text.find_first_of(";{(=", nameEnd);
+            if (nameEnd > n && stop != std::string::npos && text[stop] == '{')
+                if (const auto body = bracketed(text, stop))
+                    classes_[text.substr(n, nameEnd - n)].push_back({&path, *body});
+        }
+        i = end;
+    }
+}
+
+std::vector<Declaration> SourceIndex::declarations(const std::vector<std::string>& owners, const std::string& function,
+                                                   const std::string& near) const {
+    std::vector<Declaration> own, folder, other;
+    const auto it = names_.find(function);
+    if (it == names_.end()) return own;
+    auto inside = [](std::string_view body, const std::string& text, std::size_t at) {
+        return text.data() + at >= body.data() && text.data() + at < body.data() + body.size();
+    };
+    for (const auto& [path, at] : it->second) {
+        if (!lends(*path, near)) continue;
+        const std::string& text = files_.at(*path);
+        const char before = at > 0 ? text[at - 1] : ' ';
+        if (before == '~' || before == '.' || before == '>' || before == '&') continue;
+        if (before == ':') {
+            // Owner::Function: the owner's own definition.
+            if (at < 2 || text[at - 2] != ':') continue;
+            std::size_t start = at - 2;
+            while (start > 0 && identifierChar(text[start - 1])) --start;
+            const std::string owner = text.substr(start, at - 2 - start);
+            if (std::find(owners.begin(), owners.end(), owner) == owners.end()) continue;
+            if (auto d = declarationAt(text, start, at + function.size() - start, *path)) own.push_back(*d);
+            continue;
+        }
+        auto d = declarationAt(text, at, function.size(), *path);
+        if (!d) continue;
+        bool inOwner = false;
+        for (const auto& owner : owners)
+            if (const auto bodies = classes_.find(owner); bodies != classes_.end())
+                for (const auto& [file, body] : bodies->second)
+                    inOwner = inOwner || (file == path && inside(body, text, at));
+        (inOwner ? own : folderOf(*path) == folderOf(near) ? folder : other).push_back(std::move(*d));
+    }
+    for (auto* more : {&folder, &other})
+        for (auto& d : *more) own.push_back(std::move(d));
+    return own;
+}
+
+std::string SourceIndex::body(const std::vector<std::string>& owners, const std::string& function) const {
+    const auto it = names_.find(function);
+    if (it == names_.end()) return {};
+    for (const auto& owner : owners)
+        for (const auto& [path, at] : it->second) {
+            const std::string& text = files_.at(*path);
+            const bool qualified = at >= owner.size() + 2 && text.compare(at - 2, 2, "::") == 0 &&
+                                   text.compare(at - 2 - owner.size(), owner.size(), owner) == 0;
+            bool inOwner = false;
+            if (const auto bodies = classes_.find(owner); !qualified && bodies != classes_.end())
+                for (const auto& [file, b] : bodies->second)
+                    inOwner = inOwner ||
+                              (file == path && text.data() + at >= b.data() && text.data() + at < b.data() + b.size());
+            if (!qualified && !inOwner) continue;
+            const std::size_t open = text.find('(', at);
             const auto inside = bracketed(text, open);
             if (!inside) continue;
-            // The result type: the words before the name, back to the end of the previous statement.
-            std::size_t begin = at;
-            while (begin > 0) {
-                const char c = text[begin - 1];
-                const bool scope = c == ':' && begin >= 2 && text[begin - 2] == ':';
-                if (scope) {
-                    begin -= 2;
-                    continue;
-                }
-                if (c == ';' || c == '{' || c == '}' || c == ':' || c == '\n') break;
-                --begin;
-            }
-            std::string result = trim(text.substr(begin, at - begin));
-            for (const char* word : {"virtual ", "static ", "inline ", "[[nodiscard]] ", "explicit "})
-                if (result.starts_with(word)) result = trim(result.substr(std::string(word).size()));
-            if (result.empty() || result.starts_with("//") || result.starts_with("return") ||
-                result.find('=') != std::string::npos || result.find('(') != std::string::npos)
-                continue;
-            Declaration d{result, parametersIn(*inside)};
-            if (count && d.parameters.size() != *count) continue;
-            return d;
+            const std::size_t brace = bodyOpening(text, open + inside->size() + 1);
+            if (brace == std::string::npos) continue;
+            if (const auto b = bracketed(text, brace)) return std::string(*b);
         }
-        return std::nullopt;
-    };
-    std::vector<const std::string*> order;
-    for (const auto& [path, text] : files_)
-        if (path.ends_with("/" + owner + ".h")) order.push_back(&text);
-    for (const auto& [path, text] : files_)
-        if (path.ends_with(".h") && folderOf(path) == folderOf(near)) order.push_back(&text);
-    for (const auto& [path, text] : files_)
-        if (path.ends_with(".h") && lends(path, near)) order.push_back(&text);
-    for (const auto* text : order)
-        if (auto d = inText(*text)) return d;
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> SourceIndex::fieldType(const std::string& file, std::string_view property) const {
-    const auto it = files_.find(file);
-    if (it == files_.end()) return std::nullopt;
-    const std::string& text = it->second;
-    const std::string key = "{\"" + std::string(property) + "\"";
-    const auto at = text.find(key);
-    if (at == std::string::npos) return std::nullopt;
-    const auto end = text.find('}', at);
-    const auto type = text.find("FieldType::", at);
-    if (type == std::string::npos || type > end) return "Text";
-    std::size_t stop = type + 11;
-    while (stop < text.size() && identifierChar(text[stop])) ++stop;
-    return text.substr(type + 11, stop - type - 11);
+std::vector<std::string> SourceIndex::definitions(const std::string& function) const {
+    std::vector<std::string> out;
+    const auto it = names_.find(function);
+    if (it == names_.end()) return out;
+    for (const auto& [path, at] : it->second) {
+        const std::string& text = files_.at(*path);
+        if (at < 3 || text.compare(at - 2, 2, "::") != 0 || !identifierChar(text[at - 3])) continue;
+        const std::size_t open = text.find('(', at);
+        const auto inside = bracketed(text, open);
+        if (!inside) continue;
+        const std::size_t brace = bodyOpening(text, open + inside->size() + 1);
+        if (brace == std::string::npos) continue;
+        if (const auto b = bracketed(text, brace)) out.emplace_back(*b);
+    }
+    return out;
 }
 
 }  // namespace kx::classref

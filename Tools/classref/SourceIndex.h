@@ -1,7 +1,7 @@
 // What the source tree says about the classes callers create by ProgID: where each registers, how its
-// dispatch table names its C++ functions (and how many trailing arguments may be left out), and the C++
-// declarations those functions have (parameter types and names, result type). C++ keeps no parameter
-// names, so the class reference reads them here.
+// dispatch table names its C++ functions, the C++ declarations of those functions (parameter types and
+// names, result type) and their bodies. C++ keeps no parameter names, so the class reference reads them
+// here; the types it takes from the compiled table and checks the declaration read here against them.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -20,22 +20,24 @@ struct Registration {
 
 // One row of a dispatch table as written: .method("GetData", &AppIni::GetData, {Variant::missing()}).
 struct DispatchEntry {
-    std::string kind;      // "method", "get", "let" or "set" (prop and objectProp give two rows)
-    std::string name;      // the name callers use
-    std::string owner;     // the C++ class of the function: "AppIni", "ClassFrame"
-    std::string function;  // "GetData"
-    int defaults = 0;      // trailing arguments that may be left out
+    std::string kind;       // "method", "get", "let" or "set" (prop and objectProp give two rows)
+    std::string name;       // the name callers use, or its end when prefixed
+    std::string owner;      // the C++ class named in the row: "AppIni", "ReqAttachment"
+    std::string function;   // "GetData"
+    bool prefixed = false;  // the name is written after an expression: .get(prefix + "GIC", ...)
+    std::string file;       // where the row stands
 };
 
 struct Parameter {
     std::string type;  // as written: "const std::shared_ptr<IKxSession>&"
-    std::string name;  // empty when the declaration names none
+    std::string name;  // empty when the declaration names none ("std::string&", or the name in "/*name*/")
     bool hasDefault = false;
 };
 
 struct Declaration {
     std::string result;  // as written: "bool", "std::shared_ptr<ado::Recordset>"
     std::vector<Parameter> parameters;
+    std::string file;  // where it stands
 };
 
 class SourceIndex {
@@ -44,31 +46,51 @@ public:
     explicit SourceIndex(const std::filesystem::path& root);
     // For tests: files by path, as they would be read.
     explicit SourceIndex(std::map<std::string, std::string> files);
+    // The index points into its own texts.
+    SourceIndex(const SourceIndex&) = delete;
+    SourceIndex& operator=(const SourceIndex&) = delete;
 
     // Every KX_REGISTER_CLASS, by ProgID.
     std::vector<Registration> registrations() const;
-    // The entry for a member of the class registered in file, of that kind; the frames' entries (in
-    // other files; never the facade's, whose members bear the components' names) when the class's own table
-    // does not name it.
-    std::optional<DispatchEntry> entry(const std::string& file, std::string_view kind, std::string_view name) const;
-    // The declaration of owner::function: in owner's header, then the other headers of the folder of
-    // near (the registering file), then every header; the first with the given number of parameters
-    // when count is given.
-    std::optional<Declaration> declaration(const std::string& owner, const std::string& function,
-                                           const std::string& near, std::optional<std::size_t> count) const;
-    // The type of a property declared as a row of a field table in file ({"BorgID", ..., FieldType::Long}):
-    // the FieldType's name, "Text" when the row gives none; nothing when file has no such row.
-    std::optional<std::string> fieldType(const std::string& file, std::string_view property) const;
+    // The rows that may have made a member of the class registered in file, of that kind, most likely
+    // first: the file's own, then rows naming one of owners (the C++ class the compiled row names), then
+    // the folder's, then every other (never the facade's for a component: its members bear the
+    // components' names).
+    std::vector<DispatchEntry> entries(const std::string& file, std::string_view kind, std::string_view name,
+                                       const std::vector<std::string>& owners = {}) const;
+    // The declarations of function, most likely first: inside the body of one of owners and as owner::function
+    // (the function's own), then in the files of near's folder, then every other file. A caller keeps the
+    // first whose types are the compiled ones.
+    std::vector<Declaration> declarations(const std::vector<std::string>& owners, const std::string& function,
+                                          const std::string& near) const;
+    // The body of owner::function (defined in its class or outside it), the first found; empty when none.
+    std::string body(const std::vector<std::string>& owners, const std::string& function) const;
+    // The bodies of every Owner::function defined outside its class, whatever the owner.
+    std::vector<std::string> definitions(const std::string& function) const;
+    // A file's text; empty for a file not read.
+    const std::string& text(const std::string& file) const;
 
     // The parameters of a declaration's text between its parentheses ("int a, const X& b = {}").
     static std::vector<Parameter> parametersIn(std::string_view text);
 
 private:
     void index();
-    std::vector<DispatchEntry> entriesIn(const std::string& text) const;
+    std::vector<DispatchEntry> entriesIn(const std::string& path, const std::string& text) const;
+    // Notes where text names a function (a name followed by its parameter list) and defines a class.
+    void indexNames(const std::string& path, const std::string& text);
 
+    struct Place {
+        const std::string* path;
+        std::size_t at;
+    };
+    struct ClassBody {
+        const std::string* path;
+        std::string_view body;  // between the braces
+    };
     std::map<std::string, std::string> files_;                   // path -> text
-    std::map<std::string, std::vector<DispatchEntry>> entries_;  // .cpp path -> its dispatch rows
+    std::map<std::string, std::vector<DispatchEntry>> entries_;  // path -> its dispatch rows
+    std::map<std::string, std::vector<Place>, std::less<>> names_;
+    std::map<std::string, std::vector<ClassBody>, std::less<>> classes_;
 };
 
 }  // namespace kx::classref

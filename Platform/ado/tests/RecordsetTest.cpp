@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ado/AdoErrors.h"
+#include "Platform/ado/Command.h"
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
+#include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/RowStore.h"
-#include "Testing/TestDatabase.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::ado {
 namespace {
@@ -165,6 +167,32 @@ TEST(Recordset, ErrorsCarryAdoNumbers) {
         {"clone with another lock type", [&] { rs->Clone(adLockOptimistic); }, adErrInvalidArgument},
     };
     for (const auto& c : cases) EXPECT_EQ(raisedError(c.action), c.number) << c.name;
+}
+
+// 3265 keeps ADO's number and text and names what was asked after it, so a wrong column name is seen in
+// the message: fields and parameters by name and by ordinal, a sort's field, and a key that is no name.
+TEST(Recordset, ItemNotFoundNamesWhatWasAsked) {
+    auto rs = numbered(1);
+    Command command;
+    command.Parameters()->Append(command.CreateParameter("@P0", adInteger, adParamInput, 0, Variant(1)));
+    const std::string text = "Item cannot be found in the collection corresponding to the requested name or ordinal.";
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        const char* asked;
+    } cases[] = {
+        {"field by name", [&] { rs->Fields()->Item(Variant("ReqStatusID")); }, "ReqStatusID"},
+        {"field by ordinal", [&] { rs->Fields()->Item(Variant(2)); }, "2"},
+        {"field by Null", [&] { rs->Fields()->Item(Variant::null()); }, "Null"},
+        {"value by name", [&] { rs->Collect(Variant("Nope")); }, "Nope"},
+        {"sort field", [&] { rs->setSort("Nope DESC"); }, "Nope"},
+        {"parameter by name", [&] { command.Parameters()->Item(Variant("@P1")); }, "@P1"},
+        {"parameter by ordinal", [&] { command.Parameters()->Item(Variant(-1)); }, "-1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(raisedError(c.action), adErrItemNotFound) << c.name;
+        EXPECT_EQ(kx::test::errorTextOf(c.action), text + " (" + c.asked + ")") << c.name;
+    }
 }
 
 TEST(Recordset, AbsolutePositionPagesThroughTheRows) {
@@ -353,7 +381,8 @@ TEST(Recordset, ClosedFabricatedRecordsetKeepsItsFieldsForReopening) {
 // case of the letters, also for names with letters outside ASCII; fields added and removed move the rest.
 TEST(Recordset, FieldsAreFoundByNameWhateverTheCaseTheFirstOfTheName) {
     RowSet result;
-    for (const char* name : {"ID", "Name", "NAME", "St\u00fcckzahl", "Nam"}) result.fields.push_back({name, adVarWChar});
+    for (const char* name : {"ID", "Name", "NAME", "St\u00fcckzahl", "Nam"})
+        result.fields.push_back({name, adVarWChar});
     result.rows = RowList(result.fields.size());
     RowStore store(std::move(result));
     struct Case {
@@ -401,13 +430,33 @@ TEST(Recordset, FieldsAreFoundByNameInAnyOrder) {
     };
     const Case cases[] = {
         {{"ReqID", "LineNo", "Description", "Quantity", "UnitPrice"},
-         {{"ReqID", 0}, {"LineNo", 1}, {"Description", 2}, {"Quantity", 3}, {"UnitPrice", 4}, {"ReqID", 0},
-          {"unitprice", 4}, {"Quantity", 3}, {"quantity", 3}, {"Lineno", 1}, {"Descriptions", -1}, {"QUANTITY", 3},
-          {"Nothing", -1}, {"UnitPrice", 4}, {"ReqID", 0}},
+         {{"ReqID", 0},
+          {"LineNo", 1},
+          {"Description", 2},
+          {"Quantity", 3},
+          {"UnitPrice", 4},
+          {"ReqID", 0},
+          {"unitprice", 4},
+          {"Quantity", 3},
+          {"quantity", 3},
+          {"Lineno", 1},
+          {"Descriptions", -1},
+          {"QUANTITY", 3},
+          {"Nothing", -1},
+          {"UnitPrice", 4},
+          {"ReqID", 0}},
          {{"ReqID", -1}, {"LineNo", 0}, {"Description", 1}, {"Quantity", 2}, {"UnitPrice", 3}, {"LINENO", 0}}},
         {{"CustomerXNumberID", "CustomerYNumberID", "Code@", "Code`", "name", "NAME", "Name"},
-         {{"CustomerXNumberID", 0}, {"CustomerYNumberID", 1}, {"CustomerZNumberID", -1}, {"Code@", 2},
-          {"Code`", 3}, {"name", 4}, {"NAME", 4}, {"Name", 4}, {"customerynumberid", 1}, {"code`", 3}},
+         {{"CustomerXNumberID", 0},
+          {"CustomerYNumberID", 1},
+          {"CustomerZNumberID", -1},
+          {"Code@", 2},
+          {"Code`", 3},
+          {"name", 4},
+          {"NAME", 4},
+          {"Name", 4},
+          {"customerynumberid", 1},
+          {"code`", 3}},
          {{"CustomerYNumberID", 0}, {"Code@", 1}, {"Code`", 2}, {"Name", 3}, {"NAME", 3}, {"CustomerXNumberID", -1}}},
     };
     for (const Case& c : cases) {
@@ -415,7 +464,8 @@ TEST(Recordset, FieldsAreFoundByNameInAnyOrder) {
         for (const char* name : c.fields) result.fields.push_back({name, adVarWChar});
         result.rows = RowList(result.fields.size());
         RowStore store(std::move(result));
-        for (const Ask& ask : c.asks) EXPECT_EQ(store.fieldIndex(ask.name), ask.index) << c.fields[0] << ": " << ask.name;
+        for (const Ask& ask : c.asks)
+            EXPECT_EQ(store.fieldIndex(ask.name), ask.index) << c.fields[0] << ": " << ask.name;
         store.removeField(0);
         store.addField({c.fields[1], adInteger});
         for (const Ask& ask : c.afterChange)

@@ -30,6 +30,9 @@ TEST(SourceIndex, ReadsTheParametersOfADeclaration) {
          0},
         {"const Variant&, int", {"", ""}, {"const Variant&", "int"}, 0},
         {"double ratio = std::max(1, 2)", {"ratio"}, {"double"}, 1},
+        {"std::string& /*pANSICode*/", {"pANSICode"}, {"std::string&"}, 0},
+        {"const Variant& /* unused */, // the caller's\n int n", {"unused", "n"}, {"const Variant&", "int"}, 0},
+        {"[[maybe_unused]] const std::string& p_sName", {"p_sName"}, {"const std::string&"}, 0},
     };
     for (const auto& c : cases) {
         std::vector<std::string> names, types;
@@ -54,12 +57,14 @@ TEST(SourceIndex, TheFacadeLendsNothingToTheComponents) {
         {"Server/KxUI/UISample.cpp", "Dispatch<UISample>().method(\"DeleteAll\", &UISample::DeleteAll);\n"},
         {"Server/KxUtility/ClassFrame.cpp", "Dispatch<ClassFrame>().get(\"DLLName\", &ClassFrame::DLLName);\n"},
     });
-    EXPECT_FALSE(sources.entry("Server/KxSample/Sample.cpp", "method", "DeleteAll"));
-    EXPECT_FALSE(sources.declaration("Sample", "DeleteAll", "Server/KxSample/Sample.cpp", std::nullopt));
-    EXPECT_TRUE(sources.entry("Server/KxSample/Sample.cpp", "get", "DLLName"));
-    EXPECT_TRUE(sources.entry("Server/KxUI/UIOther.cpp", "method", "DeleteAll"));
-    EXPECT_TRUE(sources.declaration("UISample", "DeleteAll", "Server/KxUI/UISample.cpp", std::nullopt));
+    EXPECT_TRUE(sources.entries("Server/KxSample/Sample.cpp", "method", "DeleteAll").empty());
+    EXPECT_TRUE(sources.declarations({"Sample"}, "DeleteAll", "Server/KxSample/Sample.cpp").empty());
+    EXPECT_EQ(sources.entries("Server/KxSample/Sample.cpp", "get", "DLLName").size(), 1u);
+    EXPECT_EQ(sources.entries("Server/KxUI/UIOther.cpp", "method", "DeleteAll").size(), 1u);
+    EXPECT_EQ(sources.declarations({"UISample"}, "DeleteAll", "Server/KxUI/UISample.cpp").size(), 1u);
 }
+
+class IKxSample : public virtual Object {};
 
 TEST(ClassReference, CallerTypes) {
     const std::pair<const char*, const char*> cases[] = {
@@ -75,17 +80,34 @@ TEST(ClassReference, CallerTypes) {
         {"ObjectPtr", "Object"},
     };
     for (const auto& [cpp, vb] : cases) EXPECT_EQ(ClassReference::callerType(cpp), vb) << cpp;
+    const std::pair<const std::type_info*, const char*> compiled[] = {
+        {&typeid(std::shared_ptr<IKxSample>), "IKxSample"},
+        {&typeid(std::int32_t), "Long"},
+        {&typeid(std::int16_t), "Integer"},
+        {&typeid(std::string), "String"},
+        {&typeid(void), ""},
+        {&typeid(ObjectPtr), "Object"},
+        {&typeid(VariantList), "Variant()"},
+    };
+    for (const auto& [type, vb] : compiled) EXPECT_EQ(ClassReference::callerType(*type), vb) << vb;
 }
 
-// A class as a component writes one: its header, its table in its .cpp, a frame member from elsewhere.
-class Sample : public virtual Object {
+// A class as a component writes one: its header, its table in its .cpp, a frame member from elsewhere, a
+// function it inherits from a frame whose name another class's function of other types shares, and an
+// override that leaves its parameters unnamed (its interface names them).
+class SampleFrame : public virtual Object {
 public:
-    bool GetData(const ObjectPtr&, const std::string&, const Variant&) { return true; }
+    bool GetData(const ObjectPtr&, const Variant&) { return true; }
+    std::string DLLName() const { return ""; }
+};
+
+class Sample : public SampleFrame {
+public:
     void Clear() {}
     int Sum(int&, const ParamArray&) { return 0; }
     std::string Name() const { return ""; }
     void setName(const std::string&) {}
-    std::string DLLName() const { return ""; }
+    bool Put(ObjectPtr&, std::string&) { return true; }
 
     const DispatchTable& dispatchTable() const override {
         static const DispatchTable table = Dispatch<Sample>()
@@ -94,54 +116,117 @@ public:
                                                .method("Sum", &Sample::Sum)
                                                .prop("Name", &Sample::Name, &Sample::setName)
                                                .get("DLLName", &Sample::DLLName)
-                                               .get("BorgID", &Sample::DLLName)
+                                               .method("Put", &Sample::Put)
                                                .build();
         return table;
     }
 };
 
-TEST(ClassReference, WritesEachMemberInVisualBasicsForm) {
-    const SourceIndex sources(std::map<std::string, std::string>{
-        {"Server/KxSample/Sample.h",
-         "class Sample : public ClassFrame {\n"
-         "public:\n"
-         "    bool GetData(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_sName,\n"
-         "                 const Variant& p_CustomData = Variant::missing()) override;\n"
-         "    void Clear();\n"
-         "    std::int32_t Sum(std::int32_t& p_lTotal, const ParamArray& values);\n"
-         "    std::string Name() const;\n"
-         "    void setName(const std::string& value);\n"
+std::map<std::string, std::string> sampleSources(const std::string& sumDeclaration) {
+    return {
+        {"Server/KxOther/AppIni.h",
+         "class AppIni {\n    bool GetData(const std::string& application, const std::string& section);\n};\n"},
+        {"Server/KxOther/AppIni.cpp", "Dispatch<AppIni>().method(\"GetData\", &AppIni::GetData);\n"},
+        {"Server/KxSample/SampleFrame.h",
+         "class SampleFrame {\n"
+         "    bool GetData(const ObjectPtr& p_Session, const Variant& p_CustomData = Variant::missing());\n"
          "};\n"},
+        {"Server/KxSample/SampleFrame.cpp",
+         "DispatchTable frameRows() { return Dispatch<SampleFrame>().method(\"GetData\", &SampleFrame::GetData); }\n"},
+        {"Server/References/KxSample03.h",
+         "class ISample {\n    virtual bool Put(ObjectPtr& p_oObject, std::string& sRequest) = 0;\n};\n"},
+        {"Server/KxSample/Sample.h",
+         "class Sample : public SampleFrame {\n"
+         "public:\n"
+         "    void Clear();\n" +
+             sumDeclaration +
+             "    std::string Name() const;\n"
+             "    void setName(const std::string& value);\n"
+             "    bool Put(ObjectPtr&, std::string&) override { return true; }\n"
+             "};\n"},
         {"Server/KxSample/Sample.cpp",
-         "const Field kFields[] = {{{\"BorgID\", \"BorgID\", FieldType::Long}, false, true}};\n"
-         "Dispatch<Sample>().extends(frameMembers())\n"
-         "    .method(\"GetData\", &Sample::GetData, {Variant::missing()})\n"
+         "Dispatch<Sample>().extends(frameRows())\n"
          "    .method(\"Clear\", &Sample::Clear)\n"
          "    .method(\"Sum\", &Sample::Sum)\n"
-         "    .prop(\"Name\", &Sample::Name, &Sample::setName);\n"
+         "    .prop(\"Name\", &Sample::Name, &Sample::setName)\n"
+         "    .method(\"Put\", &Sample::Put);\n"
          "KX_REGISTER_CLASS(\"KxSample03.Sample\", Sample);\n"},
         {"Server/KxUtility/ClassFrame.h", "class ClassFrame {\n    std::string DLLName() const override;\n};\n"},
         {"Server/KxUtility/ClassFrame.cpp", "Dispatch<ClassFrame>().get(\"DLLName\", &ClassFrame::DLLName);\n"},
-    });
-    ASSERT_EQ(sources.registrations().size(), 1u);
-    EXPECT_EQ(sources.registrations()[0].progId, "KxSample03.Sample");
-    const ClassReference reference(sources);
+    };
+}
+
+std::vector<std::string> sampleLines(ClassReference& reference) {
     const Sample sample;
     std::vector<std::string> lines;
     for (const auto& name : sample.dispatchTable().memberNames())
         for (const auto& l :
              reference.declarations("Server/KxSample/Sample.cpp", "Sample", name, *sample.dispatchTable().find(name)))
             lines.push_back(l);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "Function GetData(p_Session As IKxSession, p_sName As String, "
-                         "Optional p_CustomData As Variant) As Boolean",
-                         "Sub Clear()",
-                         "Function Sum(ByRef p_lTotal As Long, ParamArray values() As Variant) As Long",
-                         "Property Get Name As String",
-                         "Property Let Name(value As String)",
-                         "Property Get DLLName As String",
-                         "Property Get BorgID As Long",
-                     }));
+    return lines;
+}
+
+// Types, Optional, ByRef and results are the compiled row's; names the declaration's that has those types:
+// the frame's GetData, not another class's GetData of other arguments; the interface's names for an override
+// that gives none.
+TEST(ClassReference, WritesEachMemberInVisualBasicsForm) {
+    const SourceIndex sources(
+        sampleSources("    std::int32_t Sum(std::int32_t& p_lTotal, const ParamArray& values);\n"));
+    ASSERT_EQ(sources.registrations().size(), 1u);
+    EXPECT_EQ(sources.registrations()[0].progId, "KxSample03.Sample");
+    ClassReference reference(sources);
+    EXPECT_EQ(sampleLines(reference),
+              (std::vector<std::string>{
+                  "Function GetData(p_Session As Object, Optional p_CustomData As Variant) "
+                  "As Boolean",
+                  "Sub Clear()",
+                  "Function Sum(ByRef p_lTotal As Long, ParamArray values() As Variant) As Long",
+                  "Property Get Name As String",
+                  "Property Let Name(value As String)",
+                  "Property Get DLLName As String",
+                  "Function Put(ByRef p_oObject As Object, ByRef sRequest As String) As Boolean",
+              }));
+    EXPECT_EQ(reference.problems(), std::vector<std::string>{});
+}
+
+// A declaration that is not what was compiled (another type, a lost reference, an argument more or less) is a
+// problem naming the member, never a line written from the declaration.
+TEST(ClassReference, ADeclarationThatDiffersFromTheCompiledRowIsAProblem) {
+    for (const char* drifted : {
+             "    std::int32_t Sum(std::int16_t& p_lTotal, const ParamArray& values);\n",
+             "    std::int32_t Sum(std::int32_t p_lTotal, const ParamArray& values);\n",
+             "    std::int32_t Sum(std::int32_t& p_lTotal);\n",
+             "    bool Sum(std::int32_t& p_lTotal, const ParamArray& values);\n",
+         }) {
+        const SourceIndex sources(sampleSources(drifted));
+        ClassReference reference(sources);
+        sampleLines(reference);
+        ASSERT_EQ(reference.problems().size(), 1u) << drifted;
+        EXPECT_EQ(reference.problems()[0].rfind(".Sum: no declaration of its function matches the compiled", 0), 0u)
+            << reference.problems()[0];
+    }
+}
+
+TEST(Codes, EnumerationsAndHolders) {
+    const auto values = enumerationIn(
+        "enum Other { a = 9 };\n"
+        "enum CatSortOrder : std::int32_t {\n"
+        "    catSortNone = 0,\n"
+        "    // a comment before an enumerator\n"
+        "    catSortShortDesc,  // by short description\n"
+        "    catSortRank = 7,\n"
+        "};\n",
+        "CatSortOrder");
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].value + values[0].code, "0catSortNone");
+    EXPECT_EQ(values[1].value + values[1].code + "|" + values[1].meaning, "1catSortShortDesc|by short description");
+    EXPECT_EQ(values[2].value, "7");
+    const CodeSet approval{.title = "Approval statuses", .holders = {"ApprovalStatusID"}};
+    for (const char* name :
+         {"ApprovalStatusID", "plngApprovalStatusID", "plngNextApprovalStatusID", "p_ApprovalStatusID"})
+        EXPECT_TRUE(holds(name, approval)) << name;
+    for (const char* name : {"StatusID", "ApprovalStatusIDs", "XApprovalStatusid2", "MyapprovalStatusID"})
+        EXPECT_FALSE(holds(name, approval)) << name;
 }
 
 }  // namespace
