@@ -93,14 +93,22 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 const char* member;
                 bool writes;
             };
-            for (const Op op : {Op{"GetAttachments", false}, Op{"GetAllAttachments", false}, Op{"Update", true},
-                                Op{"AddNew", true}, Op{"Delete", true}, Op{"DeleteAll", true}}) {
+            for (const Op op : {Op{"GetAttachments", false}, Op{"GetAllAttachments", false},
+                                Op{"CheckAttachmentNameExist", false}, Op{"CheckAttachmentExist", false},
+                                Op{"Update", true}, Op{"AddNew", true}, Op{"Delete", true}, Op{"DeleteAll", true}}) {
                 const std::int32_t id = record(k, doc);
                 const std::string before = stored(k, doc);
-                const auto object = open(k);
                 const std::string member = op.member;
+                // Whether a document has records of a kind is ReqAttachment's question for every kind.
+                const std::string className = member == "CheckAttachmentExist" ? "ReqAttachment" : k.className;
+                const auto object = open(member == "CheckAttachmentExist" ? kKinds[0] : k);
                 VariantList args;
                 if (member == "GetAttachments") args = {Variant(s), Variant(doc), Variant(id)};
+                if (member == "CheckAttachmentNameExist") args = keyed(k, s, doc, {Variant("quote.pdf")});
+                if (member == "CheckAttachmentExist") {
+                    args = {Variant(s), Variant(doc)};
+                    for (const Kind& asked : kKinds) args.emplace_back(std::int32_t{&asked == &k ? 1 : 0});
+                }
                 if (member == "GetAllAttachments") args = keyed(k, s, doc);
                 if (member == "Update")
                     args = {Variant(s), Variant(doc), Variant(id), Variant("Changed"), Variant(true)};
@@ -120,9 +128,7 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 }
                 EXPECT_EQ(stored(k, doc), before) << what;
                 const auto error = queryInterface<IRecord>(object)->Error();
-                EXPECT_EQ(error->Location(),
-                          std::string(k.className) + "::" + member + " " + k.className + "::" + member)
-                    << what;
+                EXPECT_EQ(error->Location(), className + "::" + member + " " + className + "::" + member) << what;
             }
         }
 }
@@ -285,6 +291,22 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                           {"", false},
                           {nul, false},
                           {"tab\there", false},
+                          {" ", false},
+                          {"   ", false},
+                          {"evil\u202Efdp.exe", false},
+                          {"a\u202Ab", false},
+                          {"a\u2066b", false},
+                          {"a\u2069b", false},
+                          {"a\u200Fb", false},
+                          {"..\u2215..\u2215etc", false},
+                          {"a\u2044b", false},
+                          {"a\uFF0Fb", false},
+                          {"a\u29F8b", false},
+                          {"a\uFF3Cb", false},
+                          {"a\u2216b", false},
+                          {"a\u29F5b", false},
+                          {"a\u29F9b", false},
+                          {"Angebot M\u00FCller.pdf", true},
                           {std::string(255, 'n'), true},
                           {std::string(300, 'n'), false}};
     for (const Kind& k : kKinds)
@@ -300,8 +322,9 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                 EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
             }
         }
-    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique <> 'u-1.pdf' AND "
-                     "LENGTH(AttachmentNameUnique) < 255"),
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique NOT IN ('u-1.pdf', ?) AND "
+                     "LENGTH(AttachmentNameUnique) < 255",
+                     {Variant("Angebot M\u00FCller.pdf")}),
               0);
 
     const auto files = make<IReqAttachment>("KxAttach03.ReqAttachment");
