@@ -417,7 +417,9 @@ TEST_P(AttachmentTest, AnInsertWithoutRowIsAFailure) {
     }
 }
 
-// Whether a document has records of the kinds asked for, as the facade asks ReqAttachment.
+// Whether a document has records of the kinds asked for, as the facade asks ReqAttachment. Each kind
+// asked for names a document of its own: the requisition's id asked as an order's too asks about that
+// order, and a document out of reach is a refusal.
 TEST_P(AttachmentTest, CheckAttachmentExistLooksInTheKindsAskedFor) {
     record(kKinds[1], rootReq_);
     record(kKinds[2], rootPO_);
@@ -427,9 +429,9 @@ TEST_P(AttachmentTest, CheckAttachmentExistLooksInTheKindsAskedFor) {
         bool found;
     };
     const Case table[] = {
-        {rootReq_, 1, 0, 0, 0, false}, {rootReq_, 0, 1, 0, 0, true}, {rootReq_, 1, 1, 1, 1, true},
-        {rootPO_, 0, 0, 1, 0, true},   {rootPO_, 0, 0, 0, 1, false}, {rootPO_, 0, 0, 0, 0, false},
-        {eastReq_, 1, 1, 0, 0, false},
+        {rootReq_, 1, 0, 0, 0, false}, {rootReq_, 0, 1, 0, 0, true},  {rootReq_, 1, 1, 0, 0, true},
+        {eastPO_, 1, 1, 1, 1, false},  {rootPO_, 0, 0, 1, 0, true},   {rootPO_, 0, 0, 0, 1, false},
+        {rootPO_, 0, 0, 0, 0, false},  {eastReq_, 1, 1, 0, 0, false},
     };
     const auto attach = make<IReqAttachment>("KxAttach03.ReqAttachment");
     for (const Case& c : table)
