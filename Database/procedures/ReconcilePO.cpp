@@ -49,10 +49,11 @@ const ado::OrderBy kListOrders({
     {"TotalAmtDue", "TotalAmtDue, POID"},
 });
 
-// "ReconcilePOView_Lst": @UserName, @BorgName, @SortBy, @StatusList, @BorgIDList. The reconciliations
-// of the listed organizations (none for an empty list) whose submitter's and organization's names
-// contain the filters (a blank filter matches all), in the listed order statuses (all for an empty
-// list), in one of the known orders (by order id when blank). Every value is bound.
+// "ReconcilePOView_Lst": @UserName, @BorgName, @SortBy, @StatusList, @BorgIDList, @UserID (0: every
+// purchaser). The reconciliations of the listed organizations (none for an empty list), of the one
+// purchaser's orders when the user value is not 0, whose submitter's and organization's names contain
+// the filters (a blank filter matches all), in the listed order statuses (all for an empty list), in
+// one of the known orders (by order id when blank). Every value is bound.
 void viewLst(ado::ProcedureCall& call) {
     const std::string sortBy = vb::Trim(vb::CStr(call.arg(2)));
     const auto order = kListOrders.clause(sortBy.empty() ? "POID" : sortBy);
@@ -61,6 +62,10 @@ void viewLst(ado::ProcedureCall& call) {
     const auto borgs = call.idList(4);
     std::string sql = std::string(kHeaderColumns) + "WHERE BorgID IN " + ado::IdList::markers(borgs.size());
     VariantList values = ado::IdList::values(borgs);
+    if (vb::CLng(call.arg(5)) != 0) {
+        sql += " AND POID IN (SELECT POID FROM PO WHERE PurchaserID = ?)";
+        values.push_back(Variant(vb::CLng(call.arg(5))));
+    }
     addContains(call, sql, values,
                 {{"COALESCE(SubmitterName, '')", literalBody(call.arg(0))}, {"BorgName", literalBody(call.arg(1))}});
     addAnyOf(sql, values, "POStatusID", statuses);
@@ -205,7 +210,7 @@ KX_REGISTER_PROCEDURES({
     {"ReconcilePOView_Lst",
      viewLst,
      {text("@UserName", 35), text("@BorgName", 35), text("@SortBy", 50), text("@StatusList", 50),
-      text("@BorgIDList", 0)},
+      text("@BorgIDList", 0), {"@UserID", ado::adInteger}},
      "The reconciliations a user may see",
      ado::ProcedureAccess::Reads},
     {"ReconcilePO_Upd",

@@ -32,10 +32,21 @@ void AttachmentRecord::refuse(const std::shared_ptr<IKxSession>& session, const 
 
 void AttachmentRecord::require(const std::shared_ptr<IKxSession>& session, const std::vector<std::string>& codes,
                                std::int32_t document, const Message& refusal, std::string_view member) {
-    const utility::DocumentOwner owner = utility::ownerOrOwn(session, *kind_.document, document);
+    require(session, kind_, codes, document, refusal, member);
+}
+
+void AttachmentRecord::require(const std::shared_ptr<IKxSession>& session, const AttachmentKind& of,
+                               const std::vector<std::string>& codes, std::int32_t document, const Message& refusal,
+                               std::string_view member) {
+    const utility::DocumentOwner owner = utility::ownerOrOwn(session, *of.document, document);
     for (const std::string& code : codes)
         if (utility::covers(session, {code}, owner)) return;
     refuse(session, refusal, member);
+}
+
+void AttachmentRecord::requireRead(const std::shared_ptr<IKxSession>& session, const AttachmentKind& of,
+                                   std::int32_t document, std::string_view member) {
+    require(session, of, {of.readCode}, document, of.getAllAttachments, member);
 }
 
 bool AttachmentRecord::change(std::string_view member, const std::shared_ptr<IKxSession>& session,
@@ -76,6 +87,8 @@ bool AttachmentRecord::addNew(const std::shared_ptr<IKxSession>& session, std::i
 bool AttachmentRecord::nameExists(const std::shared_ptr<IKxSession>& session, std::int32_t document, std::int32_t line,
                                   const std::string& name) {
     return run<Outcome::Untouched>("CheckAttachmentNameExist", [&] {
+        // Whether a document has a record of a name is a read of its records.
+        requireRead(session, kind_, document, "CheckAttachmentNameExist");
         ParamArray values = keyOf(document, line);
         values.items.emplace_back(name);
         values.items.emplace_back(std::int16_t{0});

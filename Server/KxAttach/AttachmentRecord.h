@@ -41,6 +41,11 @@ protected:
     bool update(const std::shared_ptr<IKxSession>& session, std::int32_t document, std::int32_t attachment,
                 const std::string& purpose, bool sendToSupplier);
 
+    // The read question of `of`'s records (its read code against its document's owner), refused with
+    // its GetAllAttachments message at the member: what a question about a document's records asks.
+    void requireRead(const std::shared_ptr<IKxSession>& session, const AttachmentKind& of, std::int32_t document,
+                     std::string_view member);
+
     const AttachmentKind& kind() const { return kind_; }
     // The class's own name: the C++ name is the shared template's.
     std::string typeName() const override { return kind_.className; }
@@ -52,10 +57,13 @@ private:
     std::string procedure(const char* suffix) const { return kind_.className + suffix; }
     // The key's values: the document's id, and the line number of a line's record.
     ParamArray keyOf(std::int32_t document, std::int32_t line) const;
-    // Raises the member's message unless one of the codes, with its scope, covers the document's
-    // owner and organization.
+    // Raises the member's message unless one of the codes, with its scope, covers the owner and
+    // organization of `of`'s document (the class's own kind when not named).
     void require(const std::shared_ptr<IKxSession>& session, const std::vector<std::string>& codes,
                  std::int32_t document, const Message& refusal, std::string_view member);
+    void require(const std::shared_ptr<IKxSession>& session, const AttachmentKind& of,
+                 const std::vector<std::string>& codes, std::int32_t document, const Message& refusal,
+                 std::string_view member);
     // Raises the class's own message with the member's location as source.
     [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, const Message& message,
                              std::string_view member);

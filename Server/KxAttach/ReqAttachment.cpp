@@ -1,5 +1,7 @@
 #include "Server/KxAttach/ReqAttachment.h"
 
+#include <utility>
+
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
@@ -11,6 +13,13 @@ bool ReqAttachment::CheckAttachmentExist(const std::shared_ptr<IKxSession>& p_Se
                                          std::int32_t InReq, std::int32_t InReqItem, std::int32_t InPO,
                                          std::int32_t InPOItem, const Variant&) {
     return run<Outcome::Untouched>("CheckAttachmentExist", [&] {
+        // The id may name a requisition or an order: each kind asked for is a read of that kind's records.
+        const std::pair<const AttachmentKind*, std::int32_t> asked[] = {{&kReqAttachment, InReq},
+                                                                        {&kReqItemAttachment, InReqItem},
+                                                                        {&kPOAttachment, InPO},
+                                                                        {&kPOItemAttachment, InPOItem}};
+        for (const auto& [kind, flag] : asked)
+            if (flag != 0) requireRead(p_Session, *kind, p_ID, "CheckAttachmentExist");
         ParamArray values{{Variant(p_ID), Variant(InReq), Variant(InReqItem), Variant(InPO), Variant(InPOItem),
                            Variant(std::int16_t{0})}};
         const auto data = dataFor(p_Session);

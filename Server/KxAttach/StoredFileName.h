@@ -9,8 +9,9 @@ namespace kx::attach {
 // The longest name accepted, in UTF-16 units: the width of the record's column.
 inline constexpr int kStoredNameLength = 255;
 
-// A bare file name: not empty, not "." or "..", no "/" or "\", no control character, at most
-// kStoredNameLength long.
+// A bare file name: not empty or blanks only, not "." or "..", no "/" or "\" nor a character that
+// looks like one, no control character (bidirectional controls included), at most kStoredNameLength
+// long.
 bool isBareFileName(std::string_view name);
 
 }  // namespace kx::attach

@@ -324,8 +324,10 @@ std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Sessi
             data = create<IMDataAccess>("KxUtility03.MDataAccess");
             auto& session = utility::required(p_Session);
             auto& header = utility::required(p_Header);
-            const bool hasHeader = !(header.Bof() && header.Eof());
-            if (hasHeader) header.MoveFirst();
+            // Moved to its first row, then tested for its end: a header whose only row was deleted stands
+            // on that row (neither at its start nor its end) until the move, and has no row after it.
+            if (!(header.Bof() && header.Eof())) header.MoveFirst();
+            const bool hasHeader = !header.Eof();
             // The privilege is asked about the order the header names, before anything is written.
             const std::int32_t poId = hasHeader ? vb::CLng(header.Collect(Variant("DocID"))) : 0;
             requireReceiving(p_Session, Document::Order, poId, 10820);

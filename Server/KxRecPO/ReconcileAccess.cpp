@@ -136,11 +136,12 @@ std::shared_ptr<ado::Recordset> ReconcileAccess::GetItems(const std::shared_ptr<
 std::shared_ptr<ado::Recordset> ReconcileAccess::GetList(const std::shared_ptr<IKxSession>& p_Session,
                                                          const std::string& p_UserName, const std::string& p_BorgName,
                                                          const std::string& p_SortBy, const std::string& p_StatusList,
-                                                         const std::string& p_BorgList) {
+                                                         const std::string& p_BorgList, std::int32_t p_UserID) {
     return run("GetList", [&] {
         return someRows(p_Session, "ReconcilePOView_Lst",
                         {{Variant(nameFilter(p_UserName)), Variant(nameFilter(p_BorgName)),
-                          Variant(vb::Left(p_SortBy, 50)), Variant(vb::Left(p_StatusList, 50)), Variant(p_BorgList)}},
+                          Variant(vb::Left(p_SortBy, 50)), Variant(vb::Left(p_StatusList, 50)), Variant(p_BorgList),
+                          Variant(p_UserID)}},
                         kNoListRow, "Unable to generate list of reconcile POs.", location("GetList"));
     });
 }

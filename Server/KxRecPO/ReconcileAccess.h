@@ -35,10 +35,11 @@ public:
                                              const std::shared_ptr<IKxExecutor>& p_Within = nullptr);
     // The names go with their apostrophes doubled, then cut to 35 characters; the sort and status texts
     // cut to 50; the organization list whole, since a cut one could end inside an id and name another
-    // organization. No row: 10906.
+    // organization. The purchaser's id, when not 0, keeps that purchaser's orders only. No row: 10906.
     std::shared_ptr<ado::Recordset> GetList(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_UserName,
                                             const std::string& p_BorgName, const std::string& p_SortBy,
-                                            const std::string& p_StatusList, const std::string& p_BorgList);
+                                            const std::string& p_StatusList, const std::string& p_BorgList,
+                                            std::int32_t p_UserID);
     // POID, POStatusID, SalesTaxPct, CurrencyCode and SupplierNote of the header.
     bool UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReconcileHeader>& p_Header);
     // Every line, its Deleted flag as -1 or 0 with it: all lines or none.

@@ -161,11 +161,12 @@ std::shared_ptr<ado::Recordset> ReconcileOrder::GetList(const std::shared_ptr<IK
                                                         const Variant&) {
     setSuccess(false);
     return runAt("ReconcileOrder::GetList", [&] {
+        // The privilege's filter whole: its organizations, and at scope 0 its user's own orders only.
         const auto filter = access::listFilter(p_Session, "pop");
         if (!filter) access::refuse(p_Session, {10907, kNoPrivilege, "ReconcileOrder::GetList"});
         ReconcileAccess data;
         auto rows = data.GetList(p_Session, filterText(p_UserName), filterText(p_BorgName), filterText(p_SortBy),
-                                 filterText(p_StatusList), filter->borgIds);
+                                 filterText(p_StatusList), filter->borgIds, filter->userId);
         if (!data.Success()) raiseDataFailure(data);
         return rows;
     });

@@ -93,14 +93,22 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 const char* member;
                 bool writes;
             };
-            for (const Op op : {Op{"GetAttachments", false}, Op{"GetAllAttachments", false}, Op{"Update", true},
-                                Op{"AddNew", true}, Op{"Delete", true}, Op{"DeleteAll", true}}) {
+            for (const Op op : {Op{"GetAttachments", false}, Op{"GetAllAttachments", false},
+                                Op{"CheckAttachmentNameExist", false}, Op{"CheckAttachmentExist", false},
+                                Op{"Update", true}, Op{"AddNew", true}, Op{"Delete", true}, Op{"DeleteAll", true}}) {
                 const std::int32_t id = record(k, doc);
                 const std::string before = stored(k, doc);
-                const auto object = open(k);
                 const std::string member = op.member;
+                // Whether a document has records of a kind is ReqAttachment's question for every kind.
+                const std::string className = member == "CheckAttachmentExist" ? "ReqAttachment" : k.className;
+                const auto object = open(member == "CheckAttachmentExist" ? kKinds[0] : k);
                 VariantList args;
                 if (member == "GetAttachments") args = {Variant(s), Variant(doc), Variant(id)};
+                if (member == "CheckAttachmentNameExist") args = keyed(k, s, doc, {Variant("quote.pdf")});
+                if (member == "CheckAttachmentExist") {
+                    args = {Variant(s), Variant(doc)};
+                    for (const Kind& asked : kKinds) args.emplace_back(std::int32_t{&asked == &k ? 1 : 0});
+                }
                 if (member == "GetAllAttachments") args = keyed(k, s, doc);
                 if (member == "Update")
                     args = {Variant(s), Variant(doc), Variant(id), Variant("Changed"), Variant(true)};
@@ -120,9 +128,7 @@ TEST_P(AttachmentTest, EveryOperationAsksAgainstTheDocumentsOwner) {
                 }
                 EXPECT_EQ(stored(k, doc), before) << what;
                 const auto error = queryInterface<IRecord>(object)->Error();
-                EXPECT_EQ(error->Location(),
-                          std::string(k.className) + "::" + member + " " + k.className + "::" + member)
-                    << what;
+                EXPECT_EQ(error->Location(), className + "::" + member + " " + className + "::" + member) << what;
             }
         }
 }
@@ -285,6 +291,22 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                           {"", false},
                           {nul, false},
                           {"tab\there", false},
+                          {" ", false},
+                          {"   ", false},
+                          {"evil\u202Efdp.exe", false},
+                          {"a\u202Ab", false},
+                          {"a\u2066b", false},
+                          {"a\u2069b", false},
+                          {"a\u200Fb", false},
+                          {"..\u2215..\u2215etc", false},
+                          {"a\u2044b", false},
+                          {"a\uFF0Fb", false},
+                          {"a\u29F8b", false},
+                          {"a\uFF3Cb", false},
+                          {"a\u2216b", false},
+                          {"a\u29F5b", false},
+                          {"a\u29F9b", false},
+                          {"Angebot M\u00FCller.pdf", true},
                           {std::string(255, 'n'), true},
                           {std::string(300, 'n'), false}};
     for (const Kind& k : kKinds)
@@ -300,8 +322,9 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                 EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
             }
         }
-    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique <> 'u-1.pdf' AND "
-                     "LENGTH(AttachmentNameUnique) < 255"),
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique NOT IN ('u-1.pdf', ?) AND "
+                     "LENGTH(AttachmentNameUnique) < 255",
+                     {Variant("Angebot M\u00FCller.pdf")}),
               0);
 
     const auto files = make<IReqAttachment>("KxAttach03.ReqAttachment");
@@ -394,7 +417,9 @@ TEST_P(AttachmentTest, AnInsertWithoutRowIsAFailure) {
     }
 }
 
-// Whether a document has records of the kinds asked for, as the facade asks ReqAttachment.
+// Whether a document has records of the kinds asked for, as the facade asks ReqAttachment. Each kind
+// asked for names a document of its own: the requisition's id asked as an order's too asks about that
+// order, and a document out of reach is a refusal.
 TEST_P(AttachmentTest, CheckAttachmentExistLooksInTheKindsAskedFor) {
     record(kKinds[1], rootReq_);
     record(kKinds[2], rootPO_);
@@ -404,9 +429,9 @@ TEST_P(AttachmentTest, CheckAttachmentExistLooksInTheKindsAskedFor) {
         bool found;
     };
     const Case table[] = {
-        {rootReq_, 1, 0, 0, 0, false}, {rootReq_, 0, 1, 0, 0, true}, {rootReq_, 1, 1, 1, 1, true},
-        {rootPO_, 0, 0, 1, 0, true},   {rootPO_, 0, 0, 0, 1, false}, {rootPO_, 0, 0, 0, 0, false},
-        {eastReq_, 1, 1, 0, 0, false},
+        {rootReq_, 1, 0, 0, 0, false}, {rootReq_, 0, 1, 0, 0, true},  {rootReq_, 1, 1, 0, 0, true},
+        {eastPO_, 1, 1, 1, 1, false},  {rootPO_, 0, 0, 1, 0, true},   {rootPO_, 0, 0, 0, 1, false},
+        {rootPO_, 0, 0, 0, 0, false},  {eastReq_, 1, 1, 0, 0, false},
     };
     const auto attach = make<IReqAttachment>("KxAttach03.ReqAttachment");
     for (const Case& c : table)

@@ -20,9 +20,11 @@ protected:
     std::string stored(const std::string& expression, std::int32_t po) {
         const auto rows = make<ICDataAccess>("KxUtility03.CDataAccess");
         rows->setConnString(db().connectionString());
-        const auto found = rows->SqlExecStringRs(
-            "SELECT " + expression + " FROM Receipt r LEFT JOIN ReceiptItem ri ON ri.ReceiptID = r.ReceiptID "
-            "WHERE r.DocID = " + std::to_string(po) + " ORDER BY ri.LineNum");
+        const auto found =
+            rows->SqlExecStringRs("SELECT " + expression +
+                                  " FROM Receipt r LEFT JOIN ReceiptItem ri ON ri.ReceiptID = r.ReceiptID "
+                                  "WHERE r.DocID = " +
+                                  std::to_string(po) + " ORDER BY ri.LineNum");
         return found ? vb::CStr(found->Collect(Variant(0))) : "none";
     }
     // A session of the demonstration user of its own (a UserSession row each).
@@ -95,6 +97,15 @@ TEST_P(ReceiptSubmissionTest, SubmissionTable) {
              f.header = std::make_shared<ado::Recordset>();
              f.header->Fields()->Append("DocID", ado::adInteger);
              f.header->Open();
+         },
+         10821,
+         {"0", "0"},
+         1},
+        {"a header whose only row was deleted",
+         {qty("1")},
+         [](std::int32_t, Filled& f) {
+             f.header->MoveFirst();
+             f.header->Delete();
          },
          10821,
          {"0", "0"},

@@ -75,7 +75,8 @@ TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
              return a.GetHeader(s, row, po_, "") && row && vb::CLng(row->Collect(Variant("POID"))) == po_;
          }},
         {"GetItems", [&](ReconcileAccess& a, const auto& s) { return a.GetItems(s, po_) != nullptr; }},
-        {"GetList", [&](ReconcileAccess& a, const auto& s) { return a.GetList(s, "", "", "", "", borgs) != nullptr; }},
+        {"GetList",
+         [&](ReconcileAccess& a, const auto& s) { return a.GetList(s, "", "", "", "", borgs, 0) != nullptr; }},
         {"UpdateHeader", [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, 1)); }},
         {"UpdateItems",
          [&](ReconcileAccess& a, const auto& s) {
@@ -118,7 +119,7 @@ TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
     EXPECT_EQ(access.GetItems(demo, 99999), nullptr);
     EXPECT_EQ(static_cast<std::uint32_t>(access.Error()->Number()), 0x80042A98u);
     EXPECT_EQ(failure(access), "10904 at [ReconcileAccess::GetItems ]");
-    EXPECT_EQ(access.GetList(demo, "", "", "", "", ""), nullptr) << "no organization, no reconciliation";
+    EXPECT_EQ(access.GetList(demo, "", "", "", "", "", 0), nullptr) << "no organization, no reconciliation";
     EXPECT_EQ(static_cast<std::uint32_t>(access.Error()->Number()), 0x80042A9Au);
     EXPECT_EQ(failure(access), "10906 at [ReconcileAccess::GetList ReconcileAccess::GetList]");
     EXPECT_FALSE(access.Success());
@@ -169,7 +170,7 @@ TEST_P(ReconcileAccessTest, WhatTheProceduresReceive) {
     };
     for (const Case& c : cases) {
         ProcedureSpy spy("ReconcilePOView_Lst");
-        const auto rows = access.GetList(demo, c.userName, c.borgName, "PONum", "1", borgs);
+        const auto rows = access.GetList(demo, c.userName, c.borgName, "PONum", "1", borgs, 0);
         EXPECT_EQ(rows != nullptr, c.found) << c.what << ": " << failure(access);
         ASSERT_EQ(spy.calls().size(), 1u) << c.what;
         const VariantList& sent = spy.calls()[0];
@@ -179,6 +180,11 @@ TEST_P(ReconcileAccessTest, WhatTheProceduresReceive) {
         if (rows) {
             EXPECT_EQ(vb::CLng(rows->Collect(Variant("POID"))), po_) << c.what;
         }
+    }
+    // A purchaser named keeps that purchaser's orders only (0: every purchaser).
+    for (const auto& [purchaser, found] : {std::pair{demo_, true}, std::pair{clerk_, false}}) {
+        const auto rows = access.GetList(demo, "", "", "PONum", "", borgs, purchaser);
+        EXPECT_EQ(rows != nullptr, found) << purchaser << ": " << failure(access);
     }
 }
 

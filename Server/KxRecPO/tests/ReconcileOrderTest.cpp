@@ -257,8 +257,8 @@ TEST_P(ReconcileOrderTest, QuantitiesAreCheckedInTheUsersLocale) {
         shipped[c.third ? 2 : 0] = c.shipped;
         backOrders[c.third ? 2 : 0] = c.backOrders;
         const auto reconcile = service();
-        const bool stored = reconcile->UpdateItemsQtys(demo, po_, lines, array(vtVariant, shipped),
-                                                       array(vtVariant, backOrders));
+        const bool stored =
+            reconcile->UpdateItemsQtys(demo, po_, lines, array(vtVariant, shipped), array(vtVariant, backOrders));
         EXPECT_EQ(stored, c.message == 0) << c.what << ": " << failure(*reconcile);
         if (!stored) {
             EXPECT_EQ(failure(*reconcile), std::to_string(c.message) + " at [ReconcileOrder::UpdateItemsQtys ]")
@@ -364,14 +364,24 @@ TEST_P(ReconcileOrderTest, EveryMemberAsksWithTheOrdersOwner) {
         EXPECT_TRUE(m.call(*reconcile, demo)) << m.name << ", the purchaser: " << failure(*reconcile);
     }
 
-    // The list asks "pop" for the organizations it shows.
+    // The list asks "pop" for the organizations it shows, and at scope 0 shows the user's own orders
+    // only: the peer's order beside the purchaser's.
+    sql("UPDATE PO SET PurchaserID = ? WHERE POID = ?", {Variant(clerk_), Variant(bolt)});
+    openReconciliation(bolt);
     const auto list = service();
     EXPECT_EQ(list->GetList(refused[2].session), nullptr);
     EXPECT_FALSE(list->Success());
     EXPECT_EQ(failure(*list), "10907 at [ReconcileOrder::GetList ReconcileOrder::GetList]");
-    const auto rows = list->GetList(demo);
-    ASSERT_NE(rows, nullptr) << failure(*list);
-    EXPECT_EQ(vb::CLng(rows->Collect(Variant("POID"))), po_);
+    const auto listed = [&](const std::shared_ptr<IKxSession>& s) {
+        std::vector<std::int32_t> orders;
+        const auto rows = list->GetList(s);
+        for (; rows && !rows->Eof(); rows->MoveNext()) orders.push_back(vb::CLng(rows->Collect(Variant("POID"))));
+        std::sort(orders.begin(), orders.end());
+        return orders;
+    };
+    EXPECT_EQ(listed(demo), (std::vector<std::int32_t>{std::min(po_, bolt), std::max(po_, bolt)}))
+        << "scope 1: the organization's";
+    EXPECT_EQ(listed(refused[0].session), std::vector<std::int32_t>{bolt}) << "scope 0: the peer's own";
 }
 
 // The scope reaches child organizations from 2 on; the settings' service user reads and accepts any
@@ -386,7 +396,8 @@ TEST_P(ReconcileOrderTest, ScopesTheServiceUserAndAFailingSecurityComponent) {
     for (std::int32_t order : {po_, europe}) {
         const auto reconcile = service();
         EXPECT_TRUE(reconcile->GetItems(batch, order, 0)) << failure(*reconcile);
-        EXPECT_TRUE(reconcile->UpdateItemsQtys(batch, order, Variant(1), Variant(1), Variant(0))) << failure(*reconcile);
+        EXPECT_TRUE(reconcile->UpdateItemsQtys(batch, order, Variant(1), Variant(1), Variant(0)))
+            << failure(*reconcile);
         EXPECT_TRUE(reconcile->Accept(batch, order)) << failure(*reconcile);
     }
 
@@ -455,10 +466,10 @@ TEST_P(ReconcileOrderTest, AQuantityUpdateRacingAnAcceptance) {
     update.join();
     accept.join();
     EXPECT_TRUE(accepted);
-    const std::string orderLine =
-        value("SELECT CAST(OrderQty AS INTEGER) || '/' || CAST(BackOrderQty AS INTEGER) FROM POItem WHERE POID = ? "
-              "AND LineNum = 2",
-              {Variant(po_)});
+    const std::string orderLine = value(
+        "SELECT CAST(OrderQty AS INTEGER) || '/' || CAST(BackOrderQty AS INTEGER) FROM POItem WHERE POID = ? "
+        "AND LineNum = 2",
+        {Variant(po_)});
     if (updated) {
         EXPECT_EQ(orderLine, "6/1");
     } else {

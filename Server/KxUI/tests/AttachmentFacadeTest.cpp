@@ -306,11 +306,20 @@ TEST_P(AttachmentFacadeTest, AClassThatCannotBeMadeIsRecorded) {
     EXPECT_TRUE(ui_->Error()->Location().starts_with("UIAttach::AddNew ")) << failureOf();
 }
 
-// The real classes decide who may add and read a document's records; a refusal is a bare False or
-// Nothing with Error as it was, and nothing written.
+// The real classes decide who may add and read a document's records, and who may ask whether it has
+// any; a refusal is a bare False or Nothing with Error as it was, and nothing written.
 TEST_P(AttachmentFacadeTest, TheClassesRefusalsReachThePageBare) {
     const std::string before = earlierFailure();
     const auto records = [&](const char* table) { return number(std::string("SELECT COUNT(*) FROM ") + table); };
+    // A record of each document the rows ask about, for the existence questions.
+    for (const std::int32_t req : {rootReq_, eastReq_})
+        sql("INSERT INTO ReqAttachment (ReqID, AttachmentName, AttachmentNameUnique, Purpose, SendtoSupplier) "
+            "VALUES (?, 'known.pdf', 'k.pdf', 'Known', FALSE)",
+            {Variant(req)});
+    for (const std::int32_t po : {rootPO_, eastPO_})
+        sql("INSERT INTO POItemAttachment (POID, LineNum, AttachmentName, AttachmentNameUnique, Purpose, "
+            "SendtoSupplier) VALUES (?, 1, 'known.pdf', 'k.pdf', 'Known', FALSE)",
+            {Variant(po)});
     int n = 0;
     for (const Who& who : accessTable()) {
         SCOPED_TRACE(who.name);
@@ -319,6 +328,10 @@ TEST_P(AttachmentFacadeTest, TheClassesRefusalsReachThePageBare) {
         const std::int32_t po = who.eastDoc ? eastPO_ : rootPO_;
         const std::string unique = "f" + std::to_string(++n) + ".pdf";
         const std::int32_t reqRecords = records("ReqAttachment"), lineRecords = records("POItemAttachment");
+        EXPECT_EQ(ui_->CheckAttachmentNameExist(s, req, 0, "known.pdf", 1, custom_), who.allowed);
+        EXPECT_EQ(ui_->CheckAttachmentNameExist(s, po, 1, "known.pdf", 4, custom_), who.allowed);
+        EXPECT_EQ(ui_->CheckAttachmentExist(s, req, 1, 0, 0, 0, custom_), who.allowed);
+        EXPECT_EQ(ui_->CheckAttachmentExist(s, po, 0, 0, 0, 1, custom_), who.allowed);
         EXPECT_EQ(ui_->AddNew(s, req, 0, "quote.pdf", unique, "Quote", true, 1, custom_), who.allowed);
         EXPECT_EQ(ui_->AddNew(s, po, 2, "drawing.png", unique, "Drawing", false, 4, custom_), who.allowed);
         EXPECT_EQ(records("ReqAttachment"), reqRecords + (who.allowed ? 1 : 0));
