@@ -337,6 +337,8 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const std::string printed = "Purchase order " + otherNumber;
     const Texts oneChanged = {"1: $3.06 for $3.00, price error 23", "2: $39.50 for $39.50, price error 0"};
     const Texts twoChanged = {"1: $3.06 for $3.00, price error 23", "2: $47.40 for $39.50, price error 23"};
+    // The buyer's acceptance carries the supplier's prices into the order's lines.
+    const Texts accepted = {"1: $3.06 for $3.06, price error 23", "2: $47.40 for $47.40, price error 23"};
     walk<OrdersState>(
         {
             {"the desk order mailed to its supplier",
@@ -363,10 +365,10 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
              {received, {66, 1, 0}, twoChanged, mailed, printed}},
             {"the reconciliation accepted",
              [&] { return r.acceptReconciliation(otherOrder); },
-             {received, {67, 1, 0}, twoChanged, mailed, printed}},
+             {received, {67, 1, 0}, accepted, mailed, printed}},
             {"accepted again is refused",
              [&] { return !r.acceptReconciliation(otherOrder); },
-             {received, {67, 1, 0}, twoChanged, mailed, printed}},
+             {received, {67, 1, 0}, accepted, mailed, printed}},
         },
         [&] {
             return OrdersState{r.orderState(deskOrder), r.orderState(otherOrder), r.reconciliation(otherOrder),
@@ -414,12 +416,12 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
         {"the ERP reads the desk order",
          [] { return true; },
          [&] { return r.erpOrder(deskOrder); },
-         {header(deskNumber, desk.supplier, "112500"), "1: DESK-160, 450 at 250, actual Null"}},
+         {header(deskNumber, desk.supplier, "112500"), "1: DESK-160, 450 at 250, actual 250"}},
         {"the ERP reads the other order",
          [] { return true; },
          [&] { return r.erpOrder(otherOrder); },
-         {header(otherNumber, otherSupplier, "188"), "1: NOTE_A5, 10 at 3, actual 3.06",
-          "2: , 4 at 39.5, actual 47.4"}},
+         {header(otherNumber, otherSupplier, "220.2"), "1: NOTE_A5, 10 at 3.06, actual 3.06",
+          "2: , 4 at 47.4, actual 47.4"}},
     });
 }
 

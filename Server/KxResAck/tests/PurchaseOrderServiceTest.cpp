@@ -356,7 +356,7 @@ TEST_P(PurchaseOrderServiceTest, AnAcceptedPriceChangeCarriesIntoTheOrdersTotals
                value("SELECT TotalSalesTaxAmt FROM PO WHERE POID = ?", {Variant(po_)}) + "/" +
                value("SELECT TotalAmtDue FROM PO WHERE POID = ?", {Variant(po_)});
     };
-    EXPECT_EQ(totals(), "4.5//0.9 0.25 11.5/0.9/12.4") << "the response alone changes no amount";
+    EXPECT_EQ(totals(), "4.5/4.5/0.9 0.25 11.5/0.9/12.4") << "the response alone changes no amount";
     const auto reconcile = make<IReconcileOrder>("KxRecPO03.ReconcileOrder");
     ASSERT_TRUE(reconcile->Accept(demo, po_)) << reconcile->Error()->Description();
     EXPECT_EQ(totals(), "5/5/1 0.25 12.5/1/13.5");

@@ -172,12 +172,16 @@ TEST_P(UIComListsTest, ListsPassTheirArgumentsThrough) {
 
 TEST_P(UIComListsTest, CardValuesAreStoredForTheSignedInUserOnly) {
     const std::int32_t account = number("SELECT PaymentMethodID FROM PaymentMethod WHERE CardRefNum = 'PA-0001'");
+    const std::string provider = engine() == test::Engine::SQLite ? "SQLite" : "PostgreSQL";
     struct Case {
         std::int32_t sysUser;
         bool stored;
-        const char* error;
+        std::string error;
     } cases[] = {
-        {0, true, "0 at [] "},  // passed on as 0: the business answer, nothing recorded
+        // 0 is passed on as 0, and user 0 holds no card: the procedure finds no link to change.
+        {0, false,
+         "-2147217900 at [UICom::SetCreditCardValues UserPaymentMethod::SetCreditCardValues CDataAccess::SqlExecSp " +
+             provider + "] The user has no such payment method."},
         {demo, true, "0 at [] "},
         {peer, false, "70 at [UICom::SetCreditCardValues ] Permission denied"},
     };
