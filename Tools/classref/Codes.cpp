@@ -1,18 +1,11 @@
 #include "Tools/classref/Codes.h"
+#include "Tools/classref/SourceIndex.h"
 
 #include <cctype>
 #include <stdexcept>
 
 namespace kx::classref {
 namespace {
-
-bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::string trimmed(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
-}
 
 // The standard columns of the status tables: the code and meaning the product gives each row (an
 // organization renames the Buyer ones).
@@ -94,23 +87,23 @@ std::vector<CodeValue> enumerationIn(std::string_view text, const std::string& n
         std::string item;
         for (std::string_view part = body.substr(0, comma); !part.empty();) {
             const std::size_t end = part.find('\n');
-            const std::string line = trimmed(part.substr(0, end));
+            const std::string line = trim(part.substr(0, end));
             if (!line.starts_with("//")) item += line;
             part = end == std::string_view::npos ? std::string_view() : part.substr(end + 1);
         }
         body = comma == std::string_view::npos ? std::string_view() : body.substr(comma + 1);
         std::string meaning;
         if (const std::size_t line = body.find('\n'); line != std::string_view::npos) {
-            const std::string rest = trimmed(body.substr(0, line));
+            const std::string rest = trim(body.substr(0, line));
             if (rest.starts_with("//")) {
-                meaning = trimmed(rest.substr(2));
+                meaning = trim(rest.substr(2));
                 body = body.substr(line + 1);
             }
         }
         if (item.empty() || item.starts_with("//")) continue;
         const std::size_t equals = item.find('=');
-        const std::string enumerator = trimmed(item.substr(0, equals));
-        if (equals != std::string::npos) next = std::stol(trimmed(item.substr(equals + 1)), nullptr, 0);
+        const std::string enumerator = trim(item.substr(0, equals));
+        if (equals != std::string::npos) next = std::stol(trim(item.substr(equals + 1)), nullptr, 0);
         out.push_back({std::to_string(next), enumerator, meaning});
         ++next;
     }
@@ -125,9 +118,9 @@ std::string enumerationComment(std::string_view text, const std::string& name) {
     while (end != std::string_view::npos && end > 0) {
         const std::size_t start = text.rfind('\n', end - 1);
         const std::size_t from = start == std::string_view::npos ? 0 : start + 1;
-        const std::string line = trimmed(text.substr(from, end - from));
+        const std::string line = trim(text.substr(from, end - from));
         if (!line.starts_with("//")) break;
-        lines.insert(lines.begin(), trimmed(line.substr(2)));
+        lines.insert(lines.begin(), trim(line.substr(2)));
         if (start == std::string_view::npos) break;
         end = start;
     }

@@ -7,9 +7,6 @@
 #include <sstream>
 
 namespace kx::classref {
-namespace {
-
-namespace fs = std::filesystem;
 
 bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -18,6 +15,11 @@ std::string trim(std::string_view s) {
     if (first == std::string_view::npos) return {};
     return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
 }
+
+namespace {
+
+namespace fs = std::filesystem;
+
 
 // The text from the opening bracket at open to its match (exclusive), or nothing when it is not closed.
 std::optional<std::string_view> bracketed(std::string_view text, std::size_t open) {

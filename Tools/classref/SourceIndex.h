@@ -12,6 +12,11 @@
 
 namespace kx::classref {
 
+//! A letter, digit or "_": a character of a C++ name.
+bool identifierChar(char c);
+//! The text without the blanks, tabs and line ends around it.
+std::string trim(std::string_view s);
+
 struct Registration {
     std::string progId;     // as registered: "KxUtility03.AppIni"
     std::string className;  // the C++ class: "AppIni"
