@@ -28,6 +28,11 @@ namespace access = utility;
 constexpr const char* kProcessPOAck = "PurchaseOrderService:ProcessPOAck";
 constexpr const char* kUpdatePOLog = "PurchaseOrderService:UpdatePOLogForSupplierNotes";
 constexpr std::int16_t kNoEditPrivilege = 11405;
+
+// The refusal of a user without "poe" over the order, at the member that asked.
+utility::Refusal noEditPrivilege(const char* location) {
+    return {kNoEditPrivilege, "User does not have Purchase Order Edit privilege.", location};
+}
 constexpr std::int16_t kUnknownAction = 11406;
 
 // The actions a response may carry: "AcceptedAsIs" exactly accepts the order; a change ("Changed"),
@@ -168,9 +173,8 @@ bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, 
             const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
             session->setConnectionString(security->GetEBOConnectionString(p_EboId));
             actAsServiceUser(session);
-            access::requireDocument(
-                session, access::documents::kOrder, p_POID, {"poe"},
-                {kNoEditPrivilege, "User does not have Purchase Order Edit privilege.", kProcessPOAck});
+            access::requireDocument(session, access::documents::kOrder, p_POID, {"poe"},
+                                    noEditPrivilege(kProcessPOAck));
             trace("Processing PO acknowledgement for POID : " + number(p_POID));
 
             const Variant status = getProperty(p_OrderResponseHeader, "Status");
@@ -357,8 +361,7 @@ bool PurchaseOrderService::UpdatePOLogForSupplierNotes(const std::shared_ptr<IKx
                                                        std::int32_t p_POID, const Variant& p_note) {
     // A caller of its own writes into the order's log only with "poe" over the order, as a response does.
     const bool allowed = runAt<Outcome::Untouched>(kUpdatePOLog, [&] {
-        access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"},
-                                {kNoEditPrivilege, "User does not have Purchase Order Edit privilege.", kUpdatePOLog});
+        access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"}, noEditPrivilege(kUpdatePOLog));
         return true;
     });
     return allowed && logSupplierNote(p_Session, p_POID, p_note);

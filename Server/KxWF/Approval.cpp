@@ -15,8 +15,6 @@ using utility::FieldSpec;
 using utility::FieldType;
 using utility::TextRule;
 
-constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: start and creation dates not set
-constexpr Date kEndOfTime{767011.0};        // 4000-01-01: due and end dates not set
 constexpr std::int32_t kApproved = 1;
 constexpr std::int32_t kRejected = 2;
 constexpr std::int32_t kNotInTheChainCode = 14;

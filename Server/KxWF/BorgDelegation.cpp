@@ -7,6 +7,7 @@
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/WorkflowCollection.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::wf {
@@ -17,8 +18,6 @@ using utility::FieldSpec;
 using utility::FieldType;
 using utility::TextRule;
 
-constexpr Date kBeginningOfTime{-36522.0};  // 1800-01-01: no start date
-constexpr Date kEndOfTime{767011.0};        // 4000-01-01: no end date
 constexpr std::int32_t kNoDelegation = 4;
 constexpr std::int16_t kNoDelegationMessage = 12049;
 constexpr const char* kNoDelegationText = "No records found in BorgDelegation for this User in this Borg.";

@@ -11,6 +11,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/ApprovalReview.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/References/KxReq03.h"
 
 namespace kx::wf {
@@ -51,8 +52,7 @@ Date date(ado::Recordset& rows, const char* column) { return utility::Util::Null
 std::int32_t daysBetween(Date from, Date to) { return static_cast<std::int32_t>(std::floor(to.value - from.value)); }
 
 // A step's end date of 4000-01-01 says it has not ended (a suspended step keeps it): no date to show.
-constexpr double kNoEnd = 767011.0;
-bool ended(Date endDate) { return endDate.value < kNoEnd; }
+bool ended(Date endDate) { return endDate.value < kEndOfTime.value; }
 
 // The requisition's statuses once its orders exist: ordered (6) after the approval's submission, or
 // submitted (7).

@@ -19,6 +19,7 @@
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/KxWF/WorkflowNotifier.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxReq03.h"
 
@@ -47,9 +48,6 @@ constexpr std::int32_t kPending = 3;
 constexpr std::int32_t kToApprover = 2;
 constexpr std::int32_t kToReviewer = 3;
 constexpr std::int32_t kNoReviewers = 7;  // the review list's answer for a requisition without reviewers
-
-constexpr Date kNotYetBegun{-36522.0};  // 1 January 1800
-constexpr Date kNotYetDue{767011.0};    // 1 January 4000
 
 const char* const kAdHocProcedures[] = {"Approval_AddBeforeApproval", "Approval_AddAfterApproval",
                                         "Approval_AddParallelApproval"};
@@ -204,12 +202,12 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
                 {"SubmitterNotifySteps", Variant(s.submitterNotifySteps != 0)},
                 {"ApproverNotify", Variant(s.approverNotify != 0)},
                 {"ReNotifyCount", Variant(s.reNotifyCount)},
-                {"NextNotifyDate", Variant(kNotYetDue)},
-                {"ApproveBeginDate", Variant(kNotYetBegun)},
-                {"ApproveEndDate", Variant(kNotYetDue)},
+                {"NextNotifyDate", Variant(kEndOfTime)},
+                {"ApproveBeginDate", Variant(kBeginningOfTime)},
+                {"ApproveEndDate", Variant(kEndOfTime)},
                 {"ReNotifyTimeOut", Variant(s.reNotifyTimeOut)},
                 {"EscalationTimeOut", Variant(s.escalationTimeOut)},
-                {"NextEscalationDate", Variant(kNotYetDue)},
+                {"NextEscalationDate", Variant(kEndOfTime)},
                 {"ApprovalCreateDate", Variant(chain.created)},
                 {"Comments", Variant(std::string())},
             };

@@ -19,6 +19,7 @@
 #include "Server/KxWF/BorgDelegation.h"
 #include "Server/KxWF/SessionCopy.h"
 #include "Server/KxWF/WorkflowCollection.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxLocPODisp.h"
 
@@ -357,9 +358,8 @@ void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IAppr
 // "12/15/2026 9:26:22 PM (America/New_York)". The no-date markers (1800-01-01, 4000-01-01) and an
 // empty date are no moment, and stay as they are.
 std::string WorkflowNotifier::mailDate(const std::shared_ptr<IKxSession>& session, const Variant& stored) {
-    constexpr double kNoStart = -36522.0, kNoEnd = 767011.0;
     const Date utc = Util::NullToDate(stored);
-    if (utc.value == 0.0 || utc.value <= kNoStart || utc.value >= kNoEnd) return vb::formatGeneralDate(utc);
+    if (utc.value == 0.0 || utc.value <= kBeginningOfTime.value || utc.value >= kEndOfTime.value) return vb::formatGeneralDate(utc);
     Date local = utc;
     if (zone_ != kUniversalZone) {
         const auto formatter = queryInterface<IDateTimeFormatter>(createObject("KxLocale03.DateTimeFormatter"));
