@@ -1,8 +1,10 @@
 #include "Tools/classref/Codes.h"
-#include "Tools/classref/SourceIndex.h"
 
 #include <cctype>
 #include <stdexcept>
+
+#include "Platform/com/AsciiText.h"
+#include "Tools/classref/SourceIndex.h"
 
 namespace kx::classref {
 namespace {
@@ -55,10 +57,7 @@ bool holds(std::string_view name, const CodeSet& set) {
     for (const auto& holder : set.holders) {
         if (name.size() < holder.size()) continue;
         const std::size_t at = name.size() - holder.size();
-        bool same = true;
-        for (std::size_t i = 0; i < holder.size() && same; ++i)
-            same = std::tolower(static_cast<unsigned char>(name[at + i])) ==
-                   std::tolower(static_cast<unsigned char>(holder[i]));
+        const bool same = ascii::equalsIgnoringCase(name.substr(at), holder);
         // At the start of a word: the name's start, after "_", or a capital after a small letter.
         const bool wordStart = at == 0 || name[at - 1] == '_' ||
                                (std::islower(static_cast<unsigned char>(name[at - 1])) &&
