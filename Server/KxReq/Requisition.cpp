@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/ReadAhead.h"
@@ -698,19 +699,6 @@ bool Requisition::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session
 
 namespace {
 
-// Status codes as submission treats them.
-constexpr std::int32_t kStatusEditable = -1;
-constexpr std::int32_t kStatusNoState = 0;
-constexpr std::int32_t kStatusErpRefused = 1;
-constexpr std::int32_t kStatusAwaitingApproval = 2;
-constexpr std::int32_t kStatusProblem = 3;
-constexpr std::int32_t kStatusRejected = 4;
-constexpr std::int32_t kStatusApproved = 5;
-constexpr std::int32_t kStatusOrdered = 6;
-constexpr std::int32_t kStatusSubmitted = 7;
-constexpr std::int32_t kGlobalTemplate = -99;
-constexpr std::int32_t kPersonalTemplate = -98;
-
 constexpr std::int16_t kChainNotComplete = 11315;
 constexpr std::int16_t kErpRefused = 11316;
 constexpr std::int16_t kNoErpPrivilege = 11321;
@@ -804,11 +792,21 @@ bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
                                std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID, const Variant&) {
     return run("GetReqStatus", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
-                                 {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
+        // The status read is the owner read ("Req_Sel_StatusCode" answers both), so it is made once, with
+        // the "req" question named ahead of it as the document check names it; the outputs are written
+        // only once the question is answered. No requisition (organization 0) is asked with the session's
+        // own user, as the document check asks it.
+        const utility::PrivilegeAhead ahead(p_Session, {"req"});
         ReqAccess data;
-        if (!data.GetReqStatus(p_Session, p_ReqID, p_ReqStatusID, p_NumberOfItems, p_RequisitionerID, p_BorgID))
-            raiseDataFailure(data);
+        std::int32_t status = 0, lines = 0;
+        utility::DocumentOwner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId)) raiseDataFailure(data);
+        utility::requireOwner(p_Session, {"req"}, owner.borgId == 0 ? utility::ownOf(p_Session) : owner,
+                              {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
+        p_ReqStatusID = status;
+        p_NumberOfItems = lines;
+        p_RequisitionerID = owner.userId;
+        p_BorgID = owner.borgId;
         return true;
     });
 }
@@ -824,7 +822,7 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
         ReqAccess data;
         // Approved is what lets a requisition become orders without a further check: only a complete
         // approval chain (at least one step, every step approved) may give it.
-        if (p_ReqStatusID == kStatusApproved) {
+        if (p_ReqStatusID == db::kReqApproved) {
             bool approved = false;
             if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
             if (!approved)
@@ -897,7 +895,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         // Whoever submits needs the right to submit over the requisition. An approved requisition is
         // handed over by the engine with the last decider's session, whose decision the chain checked.
         const utility::Refusal noSubmit{11270, "User does not have Requisition Submit privilege.", source};
-        if (status != kStatusApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
+        if (status != db::kReqApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
         // The right to submit is also the requisitioner's, in the requisition's organization. The tax
         // setting read after this question travels with it.
         const ado::ReadAhead taxSetting("AppIni_Sel",
@@ -906,34 +904,34 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (lines == 0) utility::refuse(p_Session, {11271, "No items found in the requisition.", source});
 
         switch (status) {
-            case kGlobalTemplate:
-            case kPersonalTemplate:
+            case db::kReqPersonalTemplate:
+            case db::kReqGlobalTemplate:
                 utility::refuse(p_Session, {11274, "Cannot process a Global or Personal Template.", source});
-            case kStatusNoState:
+            case db::kReqNoStatus:
                 utility::refuse(p_Session,
                                 {11276, "Cannot process a Requisition as it is in a unknown state.", source});
-            case kStatusAwaitingApproval:
+            case db::kReqAwaitingApproval:
                 utility::refuse(
                     p_Session,
                     {11272,
                      "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
                      "is undefined.",
                      source});
-            case kStatusOrdered:
-            case kStatusSubmitted:
+            case db::kReqOrdered:
+            case db::kReqSubmitted:
                 utility::refuse(p_Session, {11273, "Requisition has already been submitted.", source});
-            case kStatusEditable:
-            case kStatusErpRefused:
-            case kStatusProblem:
-            case kStatusRejected:
-            case kStatusApproved: break;
+            case db::kReqIncomplete:
+            case db::kReqNotSubmitted:
+            case db::kReqReturned:
+            case db::kReqRejected:
+            case db::kReqApproved: break;
             default: utility::refuse(p_Session, {11277, "Current status of requisition is undefined.", source});
         }
 
         if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
             // An approved requisition is past the users' line writes: its taxes alone are written.
             bool taxOverride = true;
-            if (status == kStatusApproved) rewriteApprovedTaxes(p_Session, p_ReqID);
+            if (status == db::kReqApproved) rewriteApprovedTaxes(p_Session, p_ReqID);
             else rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         }
 
@@ -950,7 +948,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         const bool checkLimit = !p_WorkFlowFlag;
         std::int32_t orders = 0;
 
-        if (status == kStatusApproved) {
+        if (status == db::kReqApproved) {
             if (erp && publicSector) {
                 const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
                 if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
@@ -962,7 +960,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             return true;
         }
 
-        if (status == kStatusProblem)
+        if (status == db::kReqReturned)
             logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
         std::int16_t approvals = 0;
         if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
@@ -972,8 +970,8 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             // The ERP takes the requisition from here; orders come only after its approval.
             const bool waiting = approvals != 0;
             erpStep([&] {
-                return status == kStatusErpRefused ? erpSubmit(p_Session, p_ReqID, waiting)
-                                                   : erpReSubmit(p_Session, p_ReqID, waiting);
+                return status == db::kReqNotSubmitted ? erpSubmit(p_Session, p_ReqID, waiting)
+                                                      : erpReSubmit(p_Session, p_ReqID, waiting);
             });
         } else if (!handOver) {
             // Waiting for approval: no orders yet.
@@ -998,7 +996,7 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
         if (approvalsCount > 0) {
             ReqAccess data;
             bool changed = false;
-            if (!data.UpdateStatusFrom(session, reqId, statusRead, kStatusAwaitingApproval, changed))
+            if (!data.UpdateStatusFrom(session, reqId, statusRead, db::kReqAwaitingApproval, changed))
                 raiseDataFailure(data);
             if (!changed)
                 utility::refuse(
@@ -1025,7 +1023,7 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
                          "Requisition exceeds the User's spending limit.");
                 ReqAccess data;
                 bool changed = false;
-                data.UpdateStatusFrom(session, reqId, statusRead, kStatusProblem, changed);
+                data.UpdateStatusFrom(session, reqId, statusRead, db::kReqReturned, changed);
                 utility::refuse(session,
                                 {11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO")});
             }
@@ -1077,7 +1075,7 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
     };
     // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
-    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(kStatusProblem); }); };
+    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(db::kReqReturned); }); };
     return run<Outcome::Untouched>(
         "ERPSubmitReq",
         [&] {
@@ -1105,10 +1103,10 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
             }
             if (poTransfers > 0 && !publicSector) result = orders->Transfer(p_RequisitionID);
             if (!result) {
-                writeStatus(kStatusErpRefused);
+                writeStatus(db::kReqNotSubmitted);
                 return false;
             }
-            if (publicSector) writeStatus(kStatusProblem);
+            if (publicSector) writeStatus(db::kReqReturned);
             return true;
         },
         false, problem);
@@ -1118,7 +1116,7 @@ bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std:
                               bool p_WorkFlowFlag) {
     const auto problem = [&] {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, kStatusProblem)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned)) raiseDataFailure(data);
     };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",

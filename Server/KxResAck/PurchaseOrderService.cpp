@@ -140,6 +140,113 @@ private:
 
 std::string number(std::int32_t value) { return std::to_string(value); }
 
+// The tolerance pass in three steps: what a line's errors ask (classify), the line's rule (LineRules),
+// and the rule applied to the line's changes (applyRule).
+
+// A response line's two errors as the supplier reports them.
+struct LineErrors {
+    std::int32_t price = PriceErrorNone;
+    std::int32_t availability = AvailabilityErrorNone;
+};
+
+// What a line's errors ask of the pass.
+enum class LineKind {
+    WithoutError,  // nothing to check
+    ForItsRule,    // a change the line's tolerance rule judges
+    BeyondRules,   // an error no rule judges: the buyer adjusts the order
+};
+
+LineKind classify(const LineErrors& errors) {
+    // A changed price and a part available in part are the two changes a buyer writes tolerance rules
+    // for; any other error (a part not available at all, another price error) asks for the buyer.
+    if (errors.price == PriceErrorChanged || errors.availability == AvailabilityErrorPartAvailable)
+        return LineKind::ForItsRule;
+    if (errors.price != PriceErrorNone || errors.availability != AvailabilityErrorNone) return LineKind::BeyondRules;
+    return LineKind::WithoutError;
+}
+
+using Trace = std::function<void(const std::string&)>;
+// The service's check of one value against a rule's bounds (TolerateField).
+using Tolerate = std::function<bool(const Variant& poValue, const Variant& supplierValue, const Variant& minimum,
+                                    const Variant& maximum, const Variant& type)>;
+
+// The rules of one pass's lines: read for all lines at once when the first line needs one, and a line
+// the reading has no row for reads its own, as a single line always did.
+class LineRules {
+public:
+    LineRules(const std::shared_ptr<IMDataAccess>& transaction, const std::shared_ptr<IKxSession>& session,
+              std::int32_t poId, Trace trace)
+        : transaction_(transaction), session_(session), poId_(poId), trace_(std::move(trace)), data_(transaction) {}
+
+    // The line's rule, each rule converted once; `own` holds one read by the line's own query. Null when
+    // the line has no rule to read: a line without a rule is not tolerable. A line whose own query
+    // reports a failure counts once more (notTolerable).
+    const ToleranceRule* find(std::int16_t line, const std::string& lineText, std::int32_t& notTolerable,
+                              std::optional<ToleranceRule>& own) {
+        if (!all_) {
+            ResAckAccess all(transaction_);
+            all_.emplace(all, session_, poId_);
+        }
+        RulesOfLines::Rule* const known = all_->find(line);
+        // A rule converted for an earlier line is not converted again: it would give the same.
+        if (known && known->converted) {
+            traceFound(lineText, known->converted->name);
+            return &*known->converted;
+        }
+        std::shared_ptr<ado::Recordset> rows;
+        std::function<Variant(const char*)> column;
+        if (known) {
+            column = [&row = known->row](const char* name) { return columnOf(row, name); };
+        } else {
+            // No rule row for the line (or none read): its own query, as for a single line.
+            rows = data_.GetTolerances(session_, poId_, line);
+            if (!data_.Error()->Description().empty()) {
+                trace_("No tolerance record for this item Line Number " + lineText);
+                ++notTolerable;
+            }
+            // No rule row for the line: reading its rule fails, which fails the pass (the order goes to
+            // adjustment, traced as such).
+            if (!rows && data_.Success()) ado::raiseAdoError(ado::adErrNoCurrentRecord, "ADODB.Recordset");
+            if (!rows) return nullptr;
+            column = [&rows](const char* name) { return rows->Collect(Variant(name)); };
+        }
+        traceFound(lineText, vb::CStr(column("ToleranceName")));
+        return known ? &known->converted.emplace(ruleOf(column)) : &own.emplace(ruleOf(column));
+    }
+
+private:
+    void traceFound(const std::string& lineText, const std::string& name) {
+        trace_("There are  tolerance record for this item Line Number " + lineText + "Toleranc Name : " + name);
+    }
+
+    std::shared_ptr<IMDataAccess> transaction_;
+    std::shared_ptr<IKxSession> session_;
+    std::int32_t poId_;
+    Trace trace_;
+    // The line's own queries share one data layer object, as they always did.
+    ResAckAccess data_;
+    std::optional<RulesOfLines> all_;
+};
+
+// Counts each change of the line its rule does not tolerate (notTolerable): a price error of any kind
+// against the rule's price bounds, a part not available or available in part against its quantity bounds.
+void applyRule(const ToleranceRule& rule, IReconcileItem& item, const LineErrors& errors, const std::string& lineText,
+               const Tolerate& tolerate, const Trace& trace, std::int32_t& notTolerable) {
+    const std::string named = lineText + "Toleranc Name : " + rule.name;
+    if (errors.price > PriceErrorNone) {
+        const bool ok = tolerate(item.Property("UnitPrice"), item.Property("ActualPrice"), rule.priceMin, rule.priceMax,
+                                 Variant(rule.priceType));
+        if (!ok) ++notTolerable;
+        trace(ok ? "Price is  tolerant for Line Number " + named : "Price is not tolerant for Line Number " + named);
+    }
+    if (errors.availability == AvailabilityErrorNotAvailable || errors.availability == AvailabilityErrorPartAvailable) {
+        const bool ok = tolerate(item.Property("OrderQty"), item.Property("InStockQty"), rule.qtyMin, rule.qtyMax,
+                                 Variant(rule.qtyType));
+        if (!ok) ++notTolerable;
+        trace(ok ? "Qty is tolerant for Line Number " + named : "Qty is not tolerant for Line Number " + named);
+    }
+}
+
 }  // namespace
 
 PurchaseOrderService::PurchaseOrderService() : ClassFrame({"PurchaseOrderService", std::string(kResAckTitle)}) {
@@ -258,7 +365,6 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
                                                std::int32_t poId) {
     return runAt<Outcome::FailureOnly>("PurchaseOrderService:ProcessForTolerance", [&] {
         const auto reconciliation = create<IReconcileOrder>("KxRecPO03.ReconcileOrder");
-        std::int32_t withoutError = 0;
         setSuccess(false);
         trace("Get all reconcile items to get the tolrance for each item since the tolerance is borg commodity based");
         if (transaction_) reconciliation->GetItemsWithinTrans(session, transaction_, poId, 0);
@@ -267,9 +373,13 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
             trace("Unable to retrieve reconcile items to process for tolerance");
             raiseAgain(*reconciliation);
         }
-        ResAckAccess data(transaction_);
-        // Read once, when the first line with a price or availability error asks for its rule.
-        std::optional<RulesOfLines> rules;
+        const Trace say = [this](const std::string& text) { trace(text); };
+        const Tolerate tolerate = [this](const Variant& poValue, const Variant& supplierValue, const Variant& minimum,
+                                         const Variant& maximum, const Variant& type) {
+            return TolerateField(poValue, supplierValue, minimum, maximum, type);
+        };
+        LineRules rules(transaction_, session, poId, say);
+        std::int32_t withoutError = 0;
         const auto items = reconciliation->ReconcileItems();
         const std::int32_t count = items->Count();
         for (std::int32_t i = 1; i <= count; ++i) {
@@ -277,72 +387,31 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
             const std::int16_t line = vb::CInt(item->Property("LineNum"));
             const std::string lineText = std::to_string(line);
             trace("Checking whether supplier sent any error for line item : " + lineText);
-            const std::int32_t price = vb::CLng(item->Property("PriceErrorID"));
-            const std::int32_t availability = vb::CLng(item->Property("AvailabilityErrorID"));
-            if (price == 23 || availability == 2) {
-                trace("There are tolerance price error or availability error for the item Line Number " + lineText);
-                if (!rules) {
-                    ResAckAccess all(transaction_);
-                    rules.emplace(all, session, poId);
-                }
-                RulesOfLines::Rule* const known = rules->find(line);
-                std::function<Variant(const char*)> column;
-                std::shared_ptr<ado::Recordset> rows;
-                if (known) {
-                    column = [&row = known->row](const char* name) { return columnOf(row, name); };
-                } else {
-                    // No rule row for the line (or none read): its own query, as for a single line.
-                    rows = data.GetTolerances(session, poId, line);
-                    if (!data.Error()->Description().empty()) {
-                        trace("No tolerance record for this item Line Number " + lineText);
-                        ++notTolerable;
-                    }
-                    // No rule row for the line: reading its rule fails, which fails the pass (the order
-                    // goes to adjustment, traced as such).
-                    if (!rows && data.Success()) ado::raiseAdoError(ado::adErrNoCurrentRecord, "ADODB.Recordset");
-                    if (rows) column = [&rows](const char* name) { return rows->Collect(Variant(name)); };
-                }
-                if (!column) {
+            const LineErrors errors{vb::CLng(item->Property("PriceErrorID")),
+                                    vb::CLng(item->Property("AvailabilityErrorID"))};
+            switch (classify(errors)) {
+                case LineKind::WithoutError: ++withoutError; break;
+                case LineKind::BeyondRules:
+                    trace(
+                        "This means error is other than the qty or availability and so set not tolerable so that it "
+                        "can be set to adjust for Line Number : " +
+                        lineText);
                     ++notTolerable;
-                } else {
-                    // A rule converted for an earlier line is not converted again: it would give the same.
-                    const ToleranceRule* converted = known && known->converted ? &*known->converted : nullptr;
-                    trace("There are  tolerance record for this item Line Number " + lineText +
-                          "Toleranc Name : " + (converted ? converted->name : vb::CStr(column("ToleranceName"))));
+                    break;
+                case LineKind::ForItsRule: {
+                    trace("There are tolerance price error or availability error for the item Line Number " + lineText);
                     std::optional<ToleranceRule> own;
-                    if (!converted) {
-                        own = ruleOf(column);
-                        converted = &*own;
-                        if (known) converted = &known->converted.emplace(std::move(*own));
-                    }
-                    const ToleranceRule& rule = *converted;
-                    const std::string named = lineText + "Toleranc Name : " + rule.name;
-                    if (price > 0) {
-                        const bool ok = TolerateField(item->Property("UnitPrice"), item->Property("ActualPrice"),
-                                                      rule.priceMin, rule.priceMax, Variant(rule.priceType));
-                        if (!ok) ++notTolerable;
-                        trace(ok ? "Price is  tolerant for Line Number " + named
-                                 : "Price is not tolerant for Line Number " + named);
-                    }
-                    if (availability == 1 || availability == 2) {
-                        const bool ok = TolerateField(item->Property("OrderQty"), item->Property("InStockQty"),
-                                                      rule.qtyMin, rule.qtyMax, Variant(rule.qtyType));
-                        if (!ok) ++notTolerable;
-                        trace(ok ? "Qty is tolerant for Line Number " + named
-                                 : "Qty is not tolerant for Line Number " + named);
-                    }
+                    const ToleranceRule* const rule = rules.find(line, lineText, notTolerable, own);
+                    if (rule) applyRule(*rule, *item, errors, lineText, tolerate, say, notTolerable);
+                    else ++notTolerable;
+                    break;
                 }
-            } else if (price != 0 || availability != 0) {
-                trace(
-                    "This means error is other than the qty or availability and so set not tolerable so that it "
-                    "can be set to adjust for Line Number : " +
-                    lineText);
-                ++notTolerable;
-            } else {
-                ++withoutError;
             }
+            // One line out of tolerance sends the whole order to the buyer: the rest need no checking.
             if (notTolerable > 0) break;
         }
+        // A response that is not "AcceptedAsIs" yet reports no error on any line has nothing a rule
+        // tolerates: resending it would resend the order unchanged, so the buyer adjusts it.
         if (count == withoutError) notTolerable = 1;
         setSuccess(true);
         return true;

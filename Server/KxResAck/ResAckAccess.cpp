@@ -1,5 +1,6 @@
 #include "Server/KxResAck/ResAckAccess.h"
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/com/Decimal.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
@@ -10,8 +11,6 @@ namespace kx::poresack {
 namespace {
 
 constexpr std::int16_t kNoOrderForNumber = 11404;
-// The status the order waits in once its response is stored for reconciliation.
-constexpr std::int32_t kAwaitingReconciliation = 64;
 
 Variant valueOf(const ObjectPtr& record, const char* name) { return getProperty(record, name); }
 
@@ -184,7 +183,7 @@ bool ResAckAccess::InsrtIntoReconcileTables(const std::shared_ptr<IKxSession>& p
         runOrRaise(data, "ReconcilePOItem_Ins_All", {{Variant(p_POID), Variant(Decimal())}});
         clearParameters(data);
         runOrRaise(data, "ReconcilePO_Upd_Response",
-                   {{Variant(p_POID), Variant(kAwaitingReconciliation), valueOf(p_Header, "CurrencyCode"),
+                   {{Variant(p_POID), Variant(db::kPOAwaitingReconciliation), valueOf(p_Header, "CurrencyCode"),
                      valueOf(p_Header, "SupplierNote"), valueOf(p_Header, "OrderError")}});
         clearParameters(data);
         storeResponseLines(data, p_POID, p_Lines);

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/ReadAhead.h"
@@ -543,7 +544,6 @@ constexpr std::int32_t kStepApproved = 1;
 constexpr std::int32_t kStepRejected = 2;
 constexpr std::int32_t kStepPending = 3;
 constexpr std::int32_t kStepSuspended = 5;
-constexpr std::int32_t kReqAwaitingApproval = 2;
 
 constexpr std::int32_t kToRequisitioner = 1;
 
@@ -953,7 +953,7 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
             const IKxError& reported = utility::required(error);
             raiseError(reported.Number(), "", reported.Description());
         }
-        if (status == kReqAwaitingApproval) {
+        if (status == db::kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);
         }
         return true;
