@@ -38,11 +38,6 @@ PurchaseOrder::PurchaseOrder() : ClassFrame({"PurchaseOrder", std::string(kPOTit
     }
 }
 
-void PurchaseOrder::raiseRecorded() {
-    auto& error = utility::required(Error());
-    raiseError(error.Number(), "", error.Description());
-}
-
 bool PurchaseOrder::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& pobjPOItems,
                              std::int32_t plngPOID, std::int32_t& pCostCenterID, const Variant&) {
     return run("AddItems", [&] {
@@ -99,8 +94,9 @@ bool PurchaseOrder::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std
     return run("GetDetails", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
                                  {10636, kNoPrivilege, location("GetDetails")});
-        if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock))) raiseRecorded();
-        if (!GetItems(p_Session, p_POID, plngLineNumber)) raiseRecorded();
+        if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock)))
+            utility::raiseFailureOf(*this, utility::FailureSource::Empty);
+        if (!GetItems(p_Session, p_POID, plngLineNumber)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         return true;
     });
 }

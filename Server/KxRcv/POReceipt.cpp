@@ -285,10 +285,7 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr
         const BorrowedLock lock(p_Session, poId);
         receivableOrder(p_Session, poId, 10816, 10817);
         const auto lines = GetDocItemsList(p_Session, Variant(SafeArray::ofVariants({Variant(poId)})));
-        if (!Success()) {
-            const auto& error = utility::required(Error());
-            raiseError(error.Number(), "", error.Description());
-        }
+        if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         auto result = newTemplate(kLineFields);
         const Variant zero = NullToDecimal(Variant());
         for (; lines && !lines->Eof(); lines->MoveNext()) {

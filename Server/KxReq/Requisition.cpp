@@ -787,10 +787,8 @@ bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session,
         const auto borg = create<IBorg>("KxCom03.Borg");
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
                                  {11263, kNoRequisitionPrivilege, location("GetSpendingLimit")});
-        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
-            auto& error = utility::required(borg->Error());
-            raiseError(error.Number(), "", error.Description());
-        }
+        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode))
+            utility::raiseFailureOf(*borg, utility::FailureSource::Empty);
         Currency subTotal{}, tax{};
         std::int32_t lines = 0;
         if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))

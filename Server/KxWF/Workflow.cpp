@@ -945,11 +945,8 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
         const bool reviews = IsReviewer(p_Session, plngReqID, plngReviewerID);
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
         const std::int32_t status = chainOwner(p_Session, plngReqID).status;
-        if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
-            const auto error = review->Error();
-            const IKxError& reported = utility::required(error);
-            raiseError(reported.Number(), "", reported.Description());
-        }
+        if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID))
+            utility::raiseFailureOf(*review, utility::FailureSource::Empty);
         if (status == kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);
         }
