@@ -5,7 +5,6 @@
 
 #include "Database/procedures/DocumentStatus.h"
 #include "Outside/HvKxJReq/HvKxJReq.h"
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -13,8 +12,8 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
@@ -56,12 +55,6 @@ const std::vector<ColumnCopy>& headerColumns() {
 const std::string kNoRequisitionPrivilege = "User does not have Requisition privilege.";
 const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edit or Requisition Create privilege.";
 
-// A data-layer failure raised again: its number and description, an empty source.
-[[noreturn]] void raiseDataFailure(const ReqAccess& data) {
-    auto& error = utility::required(data.Error());
-    raiseError(error.Number(), "", error.Description());
-}
-
 bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
 
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
@@ -76,7 +69,7 @@ void requireUnlocked(const std::shared_ptr<IKxSession>& session, const Variant& 
 void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     ReqAccess data;
     std::shared_ptr<ado::Recordset> row;
-    if (!data.GetHeader(session, row, reqId, true)) raiseDataFailure(data);
+    if (!data.GetHeader(session, row, reqId, true)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     if (isEmpty(row)) return;
     requireUnlocked(session, row->Collect(Variant("IsLocked")));
 }
@@ -94,7 +87,7 @@ LineDoor readLineDoor(const std::shared_ptr<IKxSession>& session, std::int32_t r
     if (reqId <= 0) return {};
     ReqAccess data;
     const auto header = data.GetHeaderRs(session, reqId, true);
-    if (!data.Success()) raiseDataFailure(data);
+    if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     if (isEmpty(header)) return {};
     const utility::DocumentOwner owner{vb::CLng(header->Collect(Variant("RequisitionerID"))),
                                        vb::CLng(header->Collect(Variant("BorgID")))};
@@ -174,7 +167,7 @@ bool Requisition::AddHeader(const std::shared_ptr<IKxSession>& p_Session, const 
         utility::requireOwner(p_Session, {"rec"}, owner,
                               {11236, "User does not have Requisition Create privilege.", location("AddHeader")});
         ReqAccess data;
-        if (!data.AddHeader(p_Session, header_)) raiseDataFailure(data);
+        if (!data.AddHeader(p_Session, header_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -186,7 +179,8 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
         requireRequisition(p_Session, p_ReqID, {"req"}, {11254, kNoRequisitionPrivilege, location("GetHeader")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> row;
-        if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq)) raiseDataFailure(data);
+        if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (isEmpty(row)) return true;
         if (p_LockReq) requireUnlocked(p_Session, row->Collect(Variant("IsLocked")));
         copyColumns(utility::required(header_), *row, headerColumns());
@@ -206,10 +200,10 @@ bool Requisition::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::
 std::shared_ptr<ado::Recordset> Requisition::GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                                const Variant&) {
     return run("GetHeaderDefaults", [&] {
-        requireHeld(p_Session, {"req"}, {11302, kNoRequisitionPrivilege, location("GetHeaderDefaults")});
+        utility::requireHeld(p_Session, {"req"}, {11302, kNoRequisitionPrivilege, location("GetHeaderDefaults")});
         ReqAccess data;
         auto rows = data.GetHeaderDefaults(p_Session);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -220,7 +214,7 @@ bool Requisition::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, con
         utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
                                  {11279, kNoEditOrCreatePrivilege, location("UpdateHeader")});
         ReqAccess data;
-        if (!data.UpdateHeader(p_Session, header_)) raiseDataFailure(data);
+        if (!data.UpdateHeader(p_Session, header_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -231,7 +225,8 @@ bool Requisition::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, st
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
                                  {11287, kNoEditOrCreatePrivilege, location("UpdateReqName")});
         ReqAccess data;
-        if (!data.UpdateReqName(p_Session, p_ReqID, p_ReqName)) raiseDataFailure(data);
+        if (!data.UpdateReqName(p_Session, p_ReqID, p_ReqName))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -242,7 +237,7 @@ bool Requisition::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int
                                  {11295, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.ReqLock(p_Session, p_ReqID)) return true;
-        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {11296, "Unable to acquire a lock on the Requisition.", ""});
     });
 }
@@ -253,7 +248,7 @@ bool Requisition::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std:
                                  {11293, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.IsValidLock(p_Session, p_ReqID)) return true;
-        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {11294, "The Requisition lock is no longer valid.", ""});
     });
 }
@@ -261,7 +256,7 @@ bool Requisition::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std:
 bool Requisition::Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Reset", [&] {
         ReqAccess data;
-        if (!data.Reset(p_Session)) raiseDataFailure(data);
+        if (!data.Reset(p_Session)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -285,7 +280,8 @@ bool Requisition::GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int
                                  {11255, kNoRequisitionPrivilege, location("GetItem")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
+        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!rows)
             utility::refuse(p_Session, {11256, "The line item specified could not be retrieved.", location("GetItem")});
         if (!SetReqItem(utility::required(item_), *rows)) raiseRecorded(location("GetItem"));
@@ -300,7 +296,8 @@ bool Requisition::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::in
                                  {11257, kNoRequisitionPrivilege, location("GetItems")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
+        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (isEmpty(rows)) return true;
         // A line whose key Items already holds is dropped: the collection keeps the one it has.
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -321,7 +318,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemsRs(const std::shared_ptr<IK
                                  {11258, kNoRequisitionPrivilege, location("GetItemsRs")});
         ReqAccess data;
         auto rows = data.GetItemsRs(p_Session, p_ReqID, p_LineNumber);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -334,10 +331,10 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
         const utility::Refusal refusal{11303, kNoRequisitionPrivilege, location("GetItemDefaults")};
         if (p_ReqID > 0)
             utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"}, refusal);
-        else requireHeld(p_Session, {"req"}, refusal);
+        else utility::requireHeld(p_Session, {"req"}, refusal);
         ReqAccess data;
         auto rows = data.GetItemDefaults(p_Session, p_SupplierID, p_ReqID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -402,7 +399,8 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
                               {11245, "User does not have Requisition Special Request privilege.", source});
     utility::requireOwner(session, {"ree", "rec"}, asked, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     if (reqId == 0)
-        requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
+        utility::requireHeld(session, {"rec"},
+                             {kind.noCreate, "User does not have Requisition Create privilege.", source});
     if (owner) requireUnlocked(session, door.locked);
     if (kind.testsQuantity) {
         const Variant qty = item.Property("OrderQty");
@@ -548,7 +546,7 @@ void Requisition::calcLineTax(const std::shared_ptr<IKxSession>& session, const 
     ReqAccess data;
     std::string progId;
     if (!data.GetTaxProgID(session, vb::CLng(utility::required(line).Property("SupplierID")), progId))
-        raiseDataFailure(data);
+        utility::raiseFailureOf(data, utility::FailureSource::Empty);
     // A component per line, released before the next: a supplier's component may keep state.
     const auto tax = create<ITax>(vb::Trim(progId));
     if (!tax->CalcTax(session, header_, line)) utility::raiseFailureOf(*tax);
@@ -579,19 +577,19 @@ void Requisition::rewriteLineTax(const std::shared_ptr<IKxSession>& session, boo
     auto& item = utility::required(item_);
     if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum")))) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateItem(session, item_, {}, taxOverride)) raiseDataFailure(data);
+    if (!data.UpdateItem(session, item_, {}, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride) {
     if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateItems(session, items_, taxOverride)) raiseDataFailure(data);
+    if (!data.UpdateItems(session, items_, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteApprovedTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateApprovedTaxes(session, items_)) raiseDataFailure(data);
+    if (!data.UpdateApprovedTaxes(session, items_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
@@ -607,7 +605,8 @@ bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool 
             p_AssetCascade};
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!taxOverride) return true;
         // Addresses and the taxable flag carried to other lines change their taxes too.
         if (p_BillToCascade || p_ShipToCascade || p_TaxableCascade) rewriteAllTaxes(p_Session, reqId, taxOverride);
@@ -628,12 +627,13 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
             requireLineWrite(p_Session, reqId, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
         }
         if (asked.empty()) {
-            requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
+            utility::requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
             utility::refuse(p_Session, {11282, "No items to save.", ""});
         }
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItems(p_Session, items_, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItems(p_Session, items_, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) {
             const auto last = items.Item(Variant(items.Count()));
             rewriteAllTaxes(p_Session, vb::CLng(last->Property("ReqID")), taxOverride);
@@ -657,7 +657,8 @@ bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_
         item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteLineTax(p_Session, taxOverride);
         return true;
     });
@@ -673,7 +674,7 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
         ReqAccess data;
         bool taxOverride = false;
         if (!data.UpdateItemsQtys(p_Session, p_ReqID, p_LineNumbers, p_OrderQtys, p_Delimiter, taxOverride))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         return true;
     });
@@ -691,7 +692,8 @@ bool Requisition::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session
             raiseVbError(vbErrSubscriptOutOfRange);
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItemsPrices(p_Session, p_ReqID, lines, prices, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItemsPrices(p_Session, p_ReqID, lines, prices, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         return true;
     });
@@ -732,13 +734,10 @@ struct SubmissionReadsAhead {
 // question, so its connection is back in the pool for the reads after it: a read named ahead of the
 // question is held by that connection's session (ado::ReadAhead.h).
 bool requisitionerMaySubmit(const std::shared_ptr<IKxSession>& session, const utility::DocumentOwner& owner) {
-    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-    security->setConnectionString(utility::required(session).ConnectionString());
-    security->setBorgID(owner.borgId);
-    security->setSysUserID(owner.userId);
-    bool held = false;
-    security->HasPrivilege("ret", held);
-    return held;
+    utility::PrivilegeQuestion question;
+    question.database(utility::required(session).ConnectionString());
+    question.about(owner);
+    return question.holds("ret");
 }
 
 // A bridge class of the ERP, made straight from the class registry, given the session first.
@@ -764,7 +763,7 @@ bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::i
         ReqAccess data;
         if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
                             p_DisplayCurrencyCode))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -776,10 +775,8 @@ bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session,
         const auto borg = create<IBorg>("KxCom03.Borg");
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
                                  {11263, kNoRequisitionPrivilege, location("GetSpendingLimit")});
-        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
-            auto& error = utility::required(borg->Error());
-            raiseError(error.Number(), "", error.Description());
-        }
+        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode))
+            utility::raiseFailureOf(*borg, utility::FailureSource::Empty);
         Currency subTotal{}, tax{};
         std::int32_t lines = 0;
         if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))
@@ -800,7 +797,8 @@ bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std
         ReqAccess data;
         std::int32_t status = 0, lines = 0;
         utility::DocumentOwner owner;
-        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId)) raiseDataFailure(data);
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::requireOwner(p_Session, {"req"}, owner.borgId == 0 ? utility::ownOf(p_Session) : owner,
                               {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
         p_ReqStatusID = status;
@@ -824,7 +822,8 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
         // approval chain (at least one step, every step approved) may give it.
         if (p_ReqStatusID == db::kReqApproved) {
             bool approved = false;
-            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
+            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved))
+                utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!approved)
                 utility::refuse(p_Session,
                                 {kChainNotComplete,
@@ -832,7 +831,8 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                  location("UpdateStatus")});
             return true;
         }
-        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -843,7 +843,7 @@ bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, s
                                  {11267, "User does not have Requisition privilege or Requisition approval privilege.",
                                   location("IsValidReqToPO")});
         ReqAccess data;
-        if (!data.IsValidReqToPO(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.IsValidReqToPO(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -854,7 +854,8 @@ bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"poc"},
                                  {11269, "User does not have Purchase Order Create privilege.", location("ReqToPO")});
         ReqAccess data;
-        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs)) raiseDataFailure(data);
+        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -997,7 +998,7 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
             ReqAccess data;
             bool changed = false;
             if (!data.UpdateStatusFrom(session, reqId, statusRead, db::kReqAwaitingApproval, changed))
-                raiseDataFailure(data);
+                utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!changed)
                 utility::refuse(
                     session,
@@ -1072,7 +1073,8 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
                             bool p_WorkFlowFlag) {
     const auto writeStatus = [&](std::int32_t status) {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, status))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
     };
     // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
     const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(db::kReqReturned); }); };
@@ -1116,7 +1118,7 @@ bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std:
                               bool p_WorkFlowFlag) {
     const auto problem = [&] {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",
@@ -1165,10 +1167,11 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rey"},
                                  {11251, "User does not have Requisition Copy privilege.", location("Copy")});
         // Special-request lines are copied only for a user who may make them; lacking "res" refuses nothing.
-        const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
+        const bool specialRequests = utility::holdsPrivilege(p_Session, {"res"});
         ReqAccess data;
         std::int32_t newId = 0, items = 0, copied = 0;
-        if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied)) raiseDataFailure(data);
+        if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         p_NewReqID = newId;
         p_NumberOfItems = items;
         p_NumberofItemsCopied = copied;
@@ -1185,7 +1188,7 @@ bool Requisition::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int3
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rel"},
                                  {11250, "User does not have Requisition Cancel privilege.", location("Cancel")});
         ReqAccess data;
-        if (!data.Cancel(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.Cancel(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1195,7 +1198,7 @@ bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int3
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"red"},
                                  {11252, "User does not have Requisition Delete privilege.", location("Delete")});
         ReqAccess data;
-        if (!data.Delete(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.Delete(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1207,9 +1210,10 @@ bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std:
                                        location("DeleteItems")};
         // No requisition named: the plain question, then the data layer's 11206 before any database call.
         if (p_ReqID > 0) requireLineWrite(p_Session, p_ReqID, {"red"}, refusal);
-        else requireHeld(p_Session, {"red"}, refusal);
+        else utility::requireHeld(p_Session, {"red"}, refusal);
         ReqAccess data;
-        if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
+        if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1224,7 +1228,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetList(const std::shared_ptr<IKxSe
         ReqAccess data;
         auto rows =
             data.GetList(p_Session, filter->userId, p_UserName, p_BorgName, p_SortBy, p_StatusList, filter->borgIds);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -1237,7 +1241,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqLog(const std::shared_ptr<IKx
                                  {11260, kNoRequisitionPrivilege, location("GetReqLog")});
         ReqAccess data;
         auto rows = data.GetReqLog(p_Session, p_ReqID, p_Category);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -1247,7 +1251,7 @@ bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::i
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
                                  {11249, kNoEditOrCreatePrivilege, ""});
         ReqAccess data;
-        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
+        if (!data.AddReqLog(p_Session, p_ReqID, log_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1259,7 +1263,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqPOs(const std::shared_ptr<IKx
                                  {11261, kNoRequisitionPrivilege, location("GetReqPOs")});
         ReqAccess data;
         auto rows = data.GetReqPOs(p_Session, p_ReqID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }

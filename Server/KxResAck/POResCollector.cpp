@@ -96,10 +96,7 @@ bool POResCollector::SavePOResData(const std::string& pstrRefID, const ObjectPtr
         trace("PO Reference Log data retrieved sucessfully ");
         // The library's own class, made directly: the extension mechanism of the factory does not apply.
         const auto service = std::make_shared<PurchaseOrderService>();
-        if (!service->ProcessPOAck(POHeader, PODetails, eboid, poid)) {
-            const auto error = service->Error();
-            raiseError(error->Number(), error->Location(), error->Description());
-        }
+        if (!service->ProcessPOAck(POHeader, PODetails, eboid, poid)) utility::raiseFailureOf(*service);
         trace("PO Response data saved sucessfully");
         return true;
     });

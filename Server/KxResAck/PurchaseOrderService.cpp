@@ -47,12 +47,6 @@ bool isKnownAction(const Variant& status) {
            ascii::equalsIgnoringCase(action, "Changed");
 }
 
-// Another object's reported failure raised again with its number and description and an empty source.
-[[noreturn]] void raiseAgain(const IKxFrame& other) {
-    const auto& error = utility::required(other.Error());
-    raiseError(error.Number(), "", error.Description());
-}
-
 // One line's tolerance rule, read column by column from the rule row.
 struct ToleranceRule {
     std::int32_t id = 0;
@@ -298,7 +292,7 @@ bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, 
             else reconcile(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
             trace("Processing PO acknowledgement for POID : " + number(p_POID) + " is over");
             // Only a failed tolerance pass leaves Success False here.
-            if (!Success()) raiseAgain(*this);
+            if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
             utility::commitOrRaise(*transaction_);
             transaction_.reset();
             return true;
@@ -314,7 +308,7 @@ void PurchaseOrderService::acceptAsIs(const std::shared_ptr<IKxSession>& session
     setSuccess(data.AcceptOrderAsIs(session, poId, header, lines));
     if (!Success()) {
         trace("PO Response Status saving failed");
-        raiseAgain(data);
+        utility::raiseFailureOf(data, utility::FailureSource::Empty);
     }
     trace("PO Response Status accepted saved sucessfully");
     logSupplierNote(session, poId, getProperty(header, "SupplierNote"));
@@ -326,7 +320,7 @@ void PurchaseOrderService::reconcile(const std::shared_ptr<IKxSession>& session,
     ResAckAccess data(transaction_);
     if (!data.InsrtIntoReconcileTables(session, poId, header, lines)) {
         trace("Putting  response information into ReconcilePO and reconcilePOItem tables failed");
-        raiseAgain(data);
+        utility::raiseFailureOf(data, utility::FailureSource::Empty);
     }
     trace("Checking for tolerance");
     std::int32_t notTolerable = 0;
@@ -338,12 +332,12 @@ void PurchaseOrderService::reconcile(const std::shared_ptr<IKxSession>& session,
         trace("The PO is  tolerable, Updating PO " + number(poId) + " to Resend Status");
         if (!data.Accept(session, poId)) {
             trace("Could not Update  PO " + number(poId) + " to Resend Status", Type_Error);
-            raiseAgain(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         }
         return;
     }
     trace("The PO is not tolerable ");
-    if (!data.UpdatePOForAdjust(session, poId)) raiseAgain(data);
+    if (!data.UpdatePOForAdjust(session, poId)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     logSupplierNote(session, poId, getProperty(header, "SupplierNote"));
 }
 
@@ -371,7 +365,7 @@ bool PurchaseOrderService::ProcessForTolerance(const std::shared_ptr<IKxSession>
         else reconciliation->GetItems(session, poId, 0);
         if (!reconciliation->Success()) {
             trace("Unable to retrieve reconcile items to process for tolerance");
-            raiseAgain(*reconciliation);
+            utility::raiseFailureOf(*reconciliation, utility::FailureSource::Empty);
         }
         const Trace say = [this](const std::string& text) { trace(text); };
         const Tolerate tolerate = [this](const Variant& poValue, const Variant& supplierValue, const Variant& minimum,

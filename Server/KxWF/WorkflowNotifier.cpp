@@ -489,13 +489,6 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
     return true;
 }
 
-void WorkflowNotifier::logEvent(const std::string& entry) {
-    const auto log = create<INTLog>("KxUtility03.NTLog");
-    log->setNTLogErrType(1);
-    log->setMessage(entry);
-    log->WriteError();
-}
-
 // ---- The reminder pass ----
 
 bool WorkflowNotifier::EmailNotification(const Variant&) {
