@@ -8,9 +8,9 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxClassFactory/InterfaceRegistry.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxCat03.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -10,9 +10,9 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Platform/win/ProfileFile.h"
-#include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/KxPOResDeserializer/POResponseHeader.h"
 #include "Server/KxPOResDeserializer/POResponseItems.h"
+#include "Testing/OrderTesting.h"
 #include "Testing/RecordingTrace.h"
 #include "Testing/ScopedClass.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 

@@ -15,9 +15,9 @@
 #include "Server/KxReq/Requisition.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxReq03.h"
-#include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/FrameFailure.h"
+#include "Testing/NotifierDouble.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 

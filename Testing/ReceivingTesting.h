@@ -9,8 +9,8 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
-#include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/References/KxRcv03.h"
+#include "Testing/OrderTesting.h"
 #include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {

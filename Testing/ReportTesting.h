@@ -4,15 +4,15 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxAttach/tests/AttachmentTesting.h"
 #include "Server/References/KxReport03.h"
+#include "Testing/DocumentsTesting.h"
 
 namespace kx::test {
 

@@ -8,8 +8,8 @@
 
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Decimal.h"
-#include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/References/KxRecPO03.h"
+#include "Testing/OrderTesting.h"
 #include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {

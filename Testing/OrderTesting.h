@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/References/KxPO03.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 
