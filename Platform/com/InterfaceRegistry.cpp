@@ -1,4 +1,4 @@
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 
 #include "Platform/com/VbString.h"
 
