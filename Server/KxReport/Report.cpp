@@ -68,7 +68,7 @@ bool Report::ValidateUser(const std::shared_ptr<IKxSession>& p_Session, const st
                           const Variant&) {
     std::int32_t user = 0;
     std::string borgs;
-    return create<IUserPrivilege>("KxCOM03.UserPrivilege")->ReadAccess(p_Session, sPrivilegeCode, user, borgs);
+    return create<IUserPrivilege>("KxCom03.UserPrivilege")->ReadAccess(p_Session, sPrivilegeCode, user, borgs);
 }
 
 std::int32_t Report::MaxReportMenuRow(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {

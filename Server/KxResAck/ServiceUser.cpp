@@ -12,7 +12,7 @@ namespace kx::poresack {
 void actAsServiceUser(const std::shared_ptr<IKxSession>& session) {
     const auto settings = createThroughFactory<IAppIni>("KxUtility03.AppIni");
     if (!settings->GetData(session, "ServiceUser", "Reconciliation", "Ordavia")) utility::raiseFailureOf(*settings);
-    const auto user = createThroughFactory<ISysUser>("KxCOM03.SysUser");
+    const auto user = createThroughFactory<ISysUser>("KxCom03.SysUser");
     user->LetProperty("LoginID", Variant(settings->Value()));
     if (!user->GetDataByLoginID(session)) utility::raiseFailureOf(*user);
     const std::int32_t userId = vb::CLng(user->Property("SysUserID"));

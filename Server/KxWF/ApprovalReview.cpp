@@ -114,7 +114,7 @@ std::shared_ptr<ado::Recordset> ApprovalReview::GetReviewListRs(const std::share
                                                                 const std::string& p_SortBy, const Variant&) {
     return run<Outcome::FailureOnly>("GetReviewListRs", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+        const auto privilege = create<IUserPrivilege>("KxCom03.UserPrivilege");
         noRows_ = false;
         returnCode_ = 0;
         std::int32_t userFilter = 0;

@@ -109,7 +109,7 @@ std::shared_ptr<ado::Recordset> Approvals::inbox(const std::shared_ptr<IKxSessio
                                                  const std::string& procedure, const std::string& sortBy,
                                                  const InboxMessages& messages) {
     const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+    const auto privilege = create<IUserPrivilege>("KxCom03.UserPrivilege");
     setNoRows(false);
     setReturnCode(0);
     std::int32_t userFilter = 0;

@@ -127,7 +127,7 @@ void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session) {
     const std::int32_t borg = vb::CLng(field("BorgID"));
     const std::int32_t owner = vb::CLng(field("SysUserID"));
     if (borg == s.BorgID() && owner == s.UserID()) return;
-    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
+    const auto privilege = create<IUserPrivilege>("KxCom03.UserPrivilege");
     const bool covered = privilege->WriteAccess(session, "bac", owner, borg);
     if (!privilege->Success()) utility::raiseFailureOf(*privilege);
     if (!covered) {
@@ -225,7 +225,7 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
         result->Fields()->Append("SysUserName", ado::adVarWChar, 100);
         result->Fields()->Append("SysUserLogin", ado::adVarWChar, 50);
         result->Open();
-        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto borg = create<IBorg>("KxCom03.Borg");
         const auto users = borg->GetBorgUserSearchRs(p_objSession, p_sSearchName, p_sSearchLogin, Variant(0));
         setSuccess(borg->Success());
         if (!borg->Success()) utility::raiseFailureOf(*borg);
