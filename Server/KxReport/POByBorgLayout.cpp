@@ -1,4 +1,4 @@
-#include "Server/KxReport/ArPOByBorg.h"
+#include "Server/KxReport/POByBorgLayout.h"
 
 #include "Platform/com/VbString.h"
 #include "Platform/report/DataControl.h"
@@ -13,7 +13,7 @@ constexpr int kAmountWidth = 2500;
 
 }  // namespace
 
-ArPOByBorg::ArPOByBorg() : SummaryLayout("arPOByBorg") {
+POByBorgLayout::POByBorgLayout() : SummaryLayout("arPOByBorg") {
     design();
     section("gfSubmitter").onFormat = [this] {
         captionTotal("lblSubmitterSubtotal", vb::Trim(textBox("txtSubmitterName").Text()));
@@ -26,7 +26,7 @@ ArPOByBorg::ArPOByBorg() : SummaryLayout("arPOByBorg") {
     section("ReportFooter").onFormat = [this] { showAmount("txtGrandTotal", "txtFormattedGrandTotal"); };
 }
 
-void ArPOByBorg::design() {
+void POByBorgLayout::design() {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 900);
     addBandTitle(header, "lblTitle", "Purchase Orders By Buying Organization/Submitter");

@@ -1,4 +1,4 @@
-#include "Server/KxReport/ArPO.h"
+#include "Server/KxReport/POLayout.h"
 
 #include "Platform/com/Vb.h"
 #include "Platform/report/DataControl.h"
@@ -18,7 +18,7 @@ const LineSubReport::Design kSmartForm{"arPOSmartForm",  "dcPOSmartForm", "lblAd
 
 }  // namespace
 
-ArPO::ArPO() : ReportLayout("arPO") {
+POLayout::POLayout() : ReportLayout("arPO") {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     design();
     onReportStart = [this] {
@@ -33,7 +33,7 @@ ArPO::ArPO() : ReportLayout("arPO") {
     section("Detail").onFormat = [this] { formatDetail(); };
 }
 
-void ArPO::design() {
+void POLayout::design() {
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 4300);
     report::Section& detail = addSection(report::SectionType::Detail, "Detail", 1300);
     report::Label& title = addLabel(header, "lblTitle", {0, 0, 9700, 400}, "Purchase Order", Alignment::Center);
@@ -97,7 +97,7 @@ void ArPO::design() {
         .font.bold = true;
 }
 
-void ArPO::formatDetail() {
+void POLayout::formatDetail() {
     subReport("POSmartForm").report = smartForm_;
     const std::int32_t po = vb::CLng(Variant(textBox("txtPOID").Text()));
     const std::int32_t line = vb::CLng(Variant(textBox("txtLineNum").Text()));

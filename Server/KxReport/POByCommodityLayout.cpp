@@ -1,4 +1,4 @@
-#include "Server/KxReport/ArPOByCommodity.h"
+#include "Server/KxReport/POByCommodityLayout.h"
 
 #include "Platform/com/VbString.h"
 #include "Platform/report/DataControl.h"
@@ -14,7 +14,7 @@ constexpr std::int32_t kCommodityCaption = 50;  // characters of the description
 
 }  // namespace
 
-ArPOByCommodity::ArPOByCommodity() : SummaryLayout("arPOByCommodity") {
+POByCommodityLayout::POByCommodityLayout() : SummaryLayout("arPOByCommodity") {
     design();
     section("gfSubmitter").onFormat = [this] {
         captionTotal("lblSubmitterSubtotal", vb::Trim(textBox("txtSubmitterName").Text()));
@@ -34,13 +34,13 @@ ArPOByCommodity::ArPOByCommodity() : SummaryLayout("arPOByCommodity") {
     };
 }
 
-void ArPOByCommodity::showTotals(const std::string& prefix) {
+void POByCommodityLayout::showTotals(const std::string& prefix) {
     showQuantity("txt" + prefix + "Subtotal", "txtFormatted" + prefix + "Subtotal");
     showAmount("txt" + prefix + "SubtotalExtended", "txtFormatted" + prefix + "SubtotalExtended");
 }
 
-void ArPOByCommodity::addTotals(report::Section& footer, const std::string& prefix, const std::string& caption,
-                                const std::string& group) {
+void POByCommodityLayout::addTotals(report::Section& footer, const std::string& prefix, const std::string& caption,
+                                    const std::string& group) {
     addLabel(footer, caption, {0, 20, kQtyLeft, 0}, "", Alignment::Right);
     addSum(footer, "txt" + prefix + "Subtotal", "OrderQty", group);
     addSum(footer, "txt" + prefix + "SubtotalExtended", "ReportExtendedAmt", group);
@@ -52,7 +52,7 @@ void ArPOByCommodity::addTotals(report::Section& footer, const std::string& pref
             8, true);
 }
 
-void ArPOByCommodity::design() {
+void POByCommodityLayout::design() {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 1200);
     addRule(header, "Label27", 0);
@@ -67,8 +67,7 @@ void ArPOByCommodity::design() {
          {"lblPartNumber", "Part Number", "txtBuyerPartNum", "BuyerPartNum", 3500, 1100, Alignment::Left},
          {"lblPartDesc", "Part Description", "txtPartDesc", "PartDesc", 4600, 1500, Alignment::Left},
          {"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", kQtyLeft, kQtyWidth, Alignment::Right},
-         {"lblActual", "Actual Price", "txtFormattedActualPrice", "FormattedActualPrice", 6800, 1500,
-          Alignment::Right},
+         {"lblActual", "Actual Price", "txtFormattedActualPrice", "FormattedActualPrice", 6800, 1500, Alignment::Right},
          {"lblExtended", "Extended", "txtFormattedExtendedAmt", "FormattedExtendedAmt", kExtendedLeft, kExtendedWidth,
           Alignment::Right}});
     addRule(header, "Label12", 1120);

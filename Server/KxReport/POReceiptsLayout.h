@@ -11,11 +11,11 @@
 
 namespace kx::reports {
 
-class ArPOReceiptsSummary;
+class POReceiptsSummaryLayout;
 
-class ArPOReceipts : public ReportLayout {
+class POReceiptsLayout : public ReportLayout {
 public:
-    ArPOReceipts();
+    POReceiptsLayout();
 
     std::string LanguageCode;   // kept, not read
     std::int32_t LocaleID = 0;  // of the summary's quantities
@@ -32,7 +32,7 @@ private:
     std::shared_ptr<ado::Recordset> summaryRows();
     void drawSummaryFooter();
 
-    std::shared_ptr<ArPOReceiptsSummary> summary_;
+    std::shared_ptr<POReceiptsSummaryLayout> summary_;
     ReportUtil util_;
 };
 

@@ -1,11 +1,11 @@
-#include "Server/KxReport/ArPrivByBorg.h"
+#include "Server/KxReport/PrivByBorgLayout.h"
 
 #include "Platform/com/VbString.h"
 #include "Platform/report/DataControl.h"
 
 namespace kx::reports {
 
-ArPrivByBorg::ArPrivByBorg() : ReportLayout("arPrivByBorg") {
+PrivByBorgLayout::PrivByBorgLayout() : ReportLayout("arPrivByBorg") {
     design();
     report::Section& detail = section("Detail");
     detail.onFormat = [this, &detail] {
@@ -18,7 +18,7 @@ ArPrivByBorg::ArPrivByBorg() : ReportLayout("arPrivByBorg") {
     };
 }
 
-void ArPrivByBorg::design() {
+void PrivByBorgLayout::design() {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 500);
     addBandTitle(header, "lblTitle", "Privileges By Buying Organization/User");

@@ -5,9 +5,9 @@
 
 namespace kx::reports {
 
-class ArPOByBorg : public SummaryLayout {
+class POByBorgLayout : public SummaryLayout {
 public:
-    ArPOByBorg();
+    POByBorgLayout();
 
 private:
     void design();

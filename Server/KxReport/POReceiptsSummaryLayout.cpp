@@ -1,4 +1,4 @@
-#include "Server/KxReport/ArPOReceiptsSummary.h"
+#include "Server/KxReport/POReceiptsSummaryLayout.h"
 
 #include "Platform/report/DataControl.h"
 
@@ -6,7 +6,7 @@ namespace kx::reports {
 
 using report::Alignment;
 
-ArPOReceiptsSummary::ArPOReceiptsSummary() : ReportLayout("arPOReceiptsSummary") {
+POReceiptsSummaryLayout::POReceiptsSummaryLayout() : ReportLayout("arPOReceiptsSummary") {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     report::Section& detail = addSection(report::SectionType::Detail, "Detail", 260);
     addSection(report::SectionType::ReportFooter, "ReportFooter", 0);
@@ -30,8 +30,8 @@ ArPOReceiptsSummary::ArPOReceiptsSummary() : ReportLayout("arPOReceiptsSummary")
          {"lblOrderQtyTop", "Order Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 4600, 1400, Alignment::Right},
          {"lblRecQtyTop", "Received Qty.", "txtFormattedReceivedQty", "FormattedReceivedQty", 6000, 1700,
           Alignment::Right},
-         {"lblPackSlipQtyTop", "Packing Slip Qty.", "txtFormattedPackingSlipQty", "FormattedPackingSlipQty", 7700,
-          2000, Alignment::Right}});
+         {"lblPackSlipQtyTop", "Packing Slip Qty.", "txtFormattedPackingSlipQty", "FormattedPackingSlipQty", 7700, 2000,
+          Alignment::Right}});
     addRule(heading, "Label16", 1860);
     onNoData = [this] { Cancel(); };
 }

@@ -1,4 +1,4 @@
-#include "Server/KxReport/ArRequisition.h"
+#include "Server/KxReport/ReqLayout.h"
 
 #include "Platform/com/Vb.h"
 #include "Platform/report/DataControl.h"
@@ -28,7 +28,7 @@ const LineSubReport::Design kCostDistribution{"arReqCostDistribution",
 
 }  // namespace
 
-ArRequisition::ArRequisition() : ReportLayout("arRequisition") {
+ReqLayout::ReqLayout() : ReportLayout("arRequisition") {
     addSection(report::SectionType::ReportHeader, "ReportHeader", 0);
     design();
     onReportStart = [this] {
@@ -46,7 +46,7 @@ ArRequisition::ArRequisition() : ReportLayout("arRequisition") {
     section("Detail").onFormat = [this] { formatDetail(); };
 }
 
-void ArRequisition::design() {
+void ReqLayout::design() {
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 2000);
     report::Section& detail = addSection(report::SectionType::Detail, "Detail", 4300);
     report::Label& title = addLabel(header, "lblTitle", {0, 0, 9700, 400}, "Purchase Requisition", Alignment::Center);
@@ -109,7 +109,7 @@ void ArRequisition::design() {
         .font.bold = true;
 }
 
-void ArRequisition::formatDetail() {
+void ReqLayout::formatDetail() {
     const std::string reqText = textBox("txtReqID").Text();
     const std::string lineText = textBox("txtLineNum").Text();
     if (reqText.empty() || lineText.empty()) return;

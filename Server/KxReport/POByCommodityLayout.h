@@ -6,9 +6,9 @@
 
 namespace kx::reports {
 
-class ArPOByCommodity : public SummaryLayout {
+class POByCommodityLayout : public SummaryLayout {
 public:
-    ArPOByCommodity();
+    POByCommodityLayout();
 
 private:
     void design();

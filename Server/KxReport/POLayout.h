@@ -8,9 +8,9 @@
 
 namespace kx::reports {
 
-class ArPO : public ReportLayout {
+class POLayout : public ReportLayout {
 public:
-    ArPO();
+    POLayout();
 
 private:
     void design();

@@ -8,9 +8,9 @@
 
 namespace kx::reports {
 
-class ArRequisition : public ReportLayout {
+class ReqLayout : public ReportLayout {
 public:
-    ArRequisition();
+    ReqLayout();
 
 private:
     void design();

@@ -1,10 +1,10 @@
-#include "Server/KxReport/ArPOReceipts.h"
+#include "Server/KxReport/POReceiptsLayout.h"
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ComError.h"
 #include "Platform/report/DataControl.h"
 #include "Platform/report/SubReport.h"
-#include "Server/KxReport/ArPOReceiptsSummary.h"
+#include "Server/KxReport/POReceiptsSummaryLayout.h"
 #include "Server/KxReport/RecordsetCopy.h"
 #include "Server/References/KxClassFactory03.h"
 
@@ -34,11 +34,11 @@ constexpr SummaryCaption kSummaryCaptions[] = {
 
 }  // namespace
 
-ArPOReceipts::ArPOReceipts() : ReportLayout("arPOReceipts") {
+POReceiptsLayout::POReceiptsLayout() : ReportLayout("arPOReceipts") {
     design();
     onReportStart = [this] {
         applyPaper();
-        summary_ = std::make_shared<ArPOReceiptsSummary>();
+        summary_ = std::make_shared<POReceiptsSummaryLayout>();
     };
     onReportEnd = [this] {
         report::SubReport& holder = subReport("POReceiptsSummary");
@@ -48,7 +48,7 @@ ArPOReceipts::ArPOReceipts() : ReportLayout("arPOReceipts") {
     section("ReportHeader").onFormat = [this] { formatReportHeader(); };
 }
 
-void ArPOReceipts::design() {
+void POReceiptsLayout::design() {
     report::Section& cover = addSection(report::SectionType::ReportHeader, "ReportHeader", 100);
     cover.newPage = report::NewPage::After;
     cover.add<report::SubReport>("POReceiptsSummary", report::Rect{0, 0, 0, 0});
@@ -111,7 +111,7 @@ void ArPOReceipts::design() {
 }
 
 // The summary of the order's lines, captioned and sized for the user, and the footer of its page.
-void ArPOReceipts::formatReportHeader() {
+void POReceiptsLayout::formatReportHeader() {
     subReport("POReceiptsSummary").report = summary_;
     report::DataControl& data = summary_->dataControl("dcPOReceiptsSummary");
     data.connectionString.clear();
@@ -127,7 +127,7 @@ void ArPOReceipts::formatReportHeader() {
 }
 
 // A failing read raises the executor's error to the kit; no rows give the empty recordset as it came.
-std::shared_ptr<ado::Recordset> ArPOReceipts::summaryRows() {
+std::shared_ptr<ado::Recordset> POReceiptsLayout::summaryRows() {
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(ConnString);
     auto rows = data->SqlExecSpRs("rpt_POReceiptsSummary", {{Variant(POID)}});
@@ -139,7 +139,7 @@ std::shared_ptr<ado::Recordset> ArPOReceipts::summaryRows() {
     return LocalizePOReceiptsSummaryRS(rows);
 }
 
-std::shared_ptr<ado::Recordset> ArPOReceipts::LocalizePOReceiptsSummaryRS(
+std::shared_ptr<ado::Recordset> POReceiptsLayout::LocalizePOReceiptsSummaryRS(
     const std::shared_ptr<ado::Recordset>& rsInput) {
     ado::Recordset& rows = *rsInput;
     auto quantity = [&](const char* column) {
@@ -157,7 +157,7 @@ std::shared_ptr<ado::Recordset> ArPOReceipts::LocalizePOReceiptsSummaryRS(
 
 // The cover page has no page footer: its rule, page number and print date are drawn at the places the
 // page footer's would take, in the page footer's font.
-void ArPOReceipts::drawSummaryFooter() {
+void POReceiptsLayout::drawSummaryFooter() {
     const int height = ReportUtil::GetPageSize("Height", CountryCode);
     report::Canvas& page = canvas();
     page.font.name = label("lblPageBottom").font.name;

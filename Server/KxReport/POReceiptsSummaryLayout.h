@@ -6,9 +6,9 @@
 
 namespace kx::reports {
 
-class ArPOReceiptsSummary : public ReportLayout {
+class POReceiptsSummaryLayout : public ReportLayout {
 public:
-    ArPOReceiptsSummary();
+    POReceiptsSummaryLayout();
 };
 
 }  // namespace kx::reports

@@ -6,9 +6,9 @@
 
 namespace kx::reports {
 
-class ArPrivByBorg : public ReportLayout {
+class PrivByBorgLayout : public ReportLayout {
 public:
-    ArPrivByBorg();
+    PrivByBorgLayout();
 
 private:
     void design();
