@@ -40,17 +40,18 @@ protected:
             .writeString("1", "ConnectionString", db().connectionString());
     }
 
-    static std::shared_ptr<poresponse::POResponseHeader> header(const std::string& status, const std::string& note = "",
-                                                                const std::string& reference = "S-77") {
-        auto h = std::make_shared<poresponse::POResponseHeader>();
+    static std::shared_ptr<poresdeserializer::POResponseHeader> header(const std::string& status,
+                                                                       const std::string& note = "",
+                                                                       const std::string& reference = "S-77") {
+        auto h = std::make_shared<poresdeserializer::POResponseHeader>();
         h->let("Status", Variant(status));
         h->let("SupplierNote", Variant(note));
         h->let("SupplierReferenceNumber", Variant(reference));
         h->let("CurrencyCode", Variant("USD"));
         return h;
     }
-    static std::shared_ptr<poresponse::POResponseItems> lines(const std::vector<ResponseLine>& given) {
-        auto items = std::make_shared<poresponse::POResponseItems>();
+    static std::shared_ptr<poresdeserializer::POResponseItems> lines(const std::vector<ResponseLine>& given) {
+        auto items = std::make_shared<poresdeserializer::POResponseItems>();
         for (const ResponseLine& l : given) {
             const auto item = items->Add();
             item->let("LineItemNum", Variant(l.line));
