@@ -9,8 +9,8 @@
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
-#include "Server/KxResAck/ResAckAccess.h"
-#include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Server/KxPOResAck/ResAckAccess.h"
+#include "Server/KxPOResAck/tests/ResponseTesting.h"
 #include "Testing/RowSource.h"
 
 namespace kx::test {

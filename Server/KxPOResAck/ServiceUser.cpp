@@ -1,4 +1,4 @@
-#include "Server/KxResAck/ServiceUser.h"
+#include "Server/KxPOResAck/ServiceUser.h"
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"

@@ -1,4 +1,4 @@
-#include "Server/KxResAck/POResCollector.h"
+#include "Server/KxPOResAck/POResCollector.h"
 
 #include "Outside/DsnLocator/DsnLocator.h"
 #include "Platform/ado/Recordset.h"
@@ -6,8 +6,8 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/win/Registry.h"
-#include "Server/KxResAck/PurchaseOrderService.h"
-#include "Server/KxResAck/ResAckTitle.h"
+#include "Server/KxPOResAck/PurchaseOrderService.h"
+#include "Server/KxPOResAck/ResAckTitle.h"
 
 namespace kx::poresack {
 namespace {

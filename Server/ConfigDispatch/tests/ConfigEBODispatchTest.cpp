@@ -13,7 +13,7 @@
 #include "Platform/win/EventLog.h"
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
-#include "Server/KxConfigDispatch/InstallUtility.h"
+#include "Server/ConfigDispatch/InstallUtility.h"
 #include "Server/References/ConfigDispatch.h"
 #include "Server/kxinstutil/ProcessServices.h"
 #include "Testing/ProductTesting.h"

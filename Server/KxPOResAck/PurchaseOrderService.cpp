@@ -1,4 +1,4 @@
-#include "Server/KxResAck/PurchaseOrderService.h"
+#include "Server/KxPOResAck/PurchaseOrderService.h"
 
 #include <array>
 #include <optional>
@@ -13,10 +13,10 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/Registry.h"
-#include "Server/KxResAck/ResAckAccess.h"
-#include "Server/KxResAck/ResAckTitle.h"
-#include "Server/KxResAck/ServiceUser.h"
-#include "Server/KxResAck/ToleranceCheck.h"
+#include "Server/KxPOResAck/ResAckAccess.h"
+#include "Server/KxPOResAck/ResAckTitle.h"
+#include "Server/KxPOResAck/ServiceUser.h"
+#include "Server/KxPOResAck/ToleranceCheck.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxRecPO03.h"
 

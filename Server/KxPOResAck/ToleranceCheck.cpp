@@ -1,4 +1,4 @@
-#include "Server/KxResAck/ToleranceCheck.h"
+#include "Server/KxPOResAck/ToleranceCheck.h"
 
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbMath.h"

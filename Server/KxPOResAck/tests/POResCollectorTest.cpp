@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "Platform/win/Registry.h"
-#include "Server/KxResAck/POResCollector.h"
-#include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Server/KxPOResAck/POResCollector.h"
+#include "Server/KxPOResAck/tests/ResponseTesting.h"
 #include "Server/References/KxPOResDeserializer03.h"
 
 namespace kx::test {

@@ -1,4 +1,4 @@
-#include "Server/KxConfigDispatch/ConfigEBODispatch.h"
+#include "Server/ConfigDispatch/ConfigEBODispatch.h"
 
 #include <filesystem>
 
@@ -8,7 +8,7 @@
 #include "Platform/com/VbString.h"
 #include "Platform/win/Guid.h"
 #include "Platform/win/ProfileFile.h"
-#include "Server/KxConfigDispatch/InstallUtility.h"
+#include "Server/ConfigDispatch/InstallUtility.h"
 
 namespace kx::configdispatch {
 namespace {

@@ -1,10 +1,10 @@
-#include "Server/KxResAck/ResAckAccess.h"
+#include "Server/KxPOResAck/ResAckAccess.h"
 
 #include "Platform/com/Decimal.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbMath.h"
-#include "Server/KxResAck/ResAckTitle.h"
+#include "Server/KxPOResAck/ResAckTitle.h"
 
 namespace kx::poresack {
 namespace {

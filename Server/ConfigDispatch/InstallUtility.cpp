@@ -1,4 +1,4 @@
-#include "Server/KxConfigDispatch/InstallUtility.h"
+#include "Server/ConfigDispatch/InstallUtility.h"
 
 #include <dlfcn.h>
 

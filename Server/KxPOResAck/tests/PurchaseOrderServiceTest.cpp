@@ -9,9 +9,9 @@
 #include <thread>
 
 #include "Platform/com/Decimal.h"
-#include "Server/KxResAck/PurchaseOrderService.h"
-#include "Server/KxResAck/ToleranceCheck.h"
-#include "Server/KxResAck/tests/ResponseTesting.h"
+#include "Server/KxPOResAck/PurchaseOrderService.h"
+#include "Server/KxPOResAck/ToleranceCheck.h"
+#include "Server/KxPOResAck/tests/ResponseTesting.h"
 #include "Server/References/KxRecPO03.h"
 #include "Testing/ProcedureDoubles.h"
 
