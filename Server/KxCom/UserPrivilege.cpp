@@ -31,7 +31,7 @@ std::optional<std::int32_t> UserPrivilege::scopeOf(IKxSession& session, const st
 
 void UserPrivilege::forEachChild(const std::shared_ptr<IKxSession>& session,
                                  const std::function<bool(std::int32_t)>& visit) {
-    const auto borg = create<IBorg>("KxCOM03.Borg");
+    const auto borg = create<IBorg>("KxCom03.Borg");
     borg->setBorgID(session->BorgID());
     const auto children = borg->GetChildList(session);
     if (!borg->Success()) utility::raiseFailureOf(*borg);

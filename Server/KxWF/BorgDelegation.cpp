@@ -222,7 +222,7 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
         result->Fields()->Append("SysUserName", ado::adVarWChar, 100);
         result->Fields()->Append("SysUserLogin", ado::adVarWChar, 50);
         result->Open();
-        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto borg = create<IBorg>("KxCom03.Borg");
         const auto users = borg->GetBorgUserSearchRs(p_objSession, p_sSearchName, p_sSearchLogin, Variant(0));
         setSuccess(borg->Success());
         if (!borg->Success()) utility::raiseFailureOf(*borg);

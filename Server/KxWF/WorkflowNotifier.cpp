@@ -202,7 +202,7 @@ void WorkflowNotifier::actAsDelegator(const std::shared_ptr<IKxSession>& session
     if (userId == session->UserID() && borgId == session->BorgID()) return;
     Delegator names{text(*userById(session, userId), "Name"), session->BorgName()};
     if (borgId != session->BorgID()) {
-        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto borg = create<IBorg>("KxCom03.Borg");
         borg->setBorgID(borgId);
         if (!borg->GetData(session, false)) utility::raiseFailureOf(*borg);
         names.borgName = text(*borg, "BorgName");
@@ -401,7 +401,7 @@ std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& se
 std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IKxSession>& session,
                                                         const std::string& login) {
     return readOnce(pass_ ? &pass_->byLogin : nullptr, login, [&] {
-        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("LoginID", Variant(login));
         if (!user->GetDataByLoginID(session)) {
             raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
@@ -413,7 +413,7 @@ std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IK
 
 std::shared_ptr<ISysUser> WorkflowNotifier::userById(const std::shared_ptr<IKxSession>& session, std::int32_t id) {
     return readOnce(pass_ ? &pass_->byId : nullptr, id, [&] {
-        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("SysUserID", Variant(id));
         if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
         return user;
@@ -465,7 +465,7 @@ std::vector<WorkflowNotifier::Tenant> WorkflowNotifier::tenants(bool wantConnect
 bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant,
                                         const char* program) {
     const auto setting = create<IAppIni>("KxUtility03.AppIni");
-    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    const auto user = create<ISysUser>("KxCom03.SysUser");
     std::string why;
     if (!setting->GetData(session, "ServiceUser", kSection, kApp)) {
         why = descriptionOf(*setting);
@@ -586,7 +586,7 @@ void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, 
 void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                             std::int32_t seqNum) {
     const auto step = create<IApproval>("KxWF03.Approval");
-    const auto requisitioner = create<ISysUser>("KxCOM03.SysUser");
+    const auto requisitioner = create<ISysUser>("KxCom03.SysUser");
     if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
     requisitioner->LetProperty("SysUserID", step->Property("RequisitionerID"));
     if (!requisitioner->GetData(session) || !requisitioner->Success()) utility::raiseFailureOf(*requisitioner);

@@ -12,9 +12,9 @@
 #include "Platform/com/SafeArray.h"
 #include "Server/KxRecPO/ReconcileHeader.h"
 #include "Server/KxRecPO/ReconcileItem.h"
-#include "Server/KxRecPO/tests/ReconcileTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/Privileges.h"
+#include "Testing/ReconcileTesting.h"
 
 namespace kx::test {
 namespace {

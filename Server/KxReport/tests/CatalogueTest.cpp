@@ -7,8 +7,8 @@
 
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Testing/Privileges.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {
