@@ -21,7 +21,21 @@ void callProcedure(const std::string& connectionString, const std::string& name,
     command->Execute(affected, Variant(SafeArray::ofVariants(values)), ado::adExecuteNoRecords);
 }
 
+class UnreachableSecurity : public FakeSecurity {
+public:
+    void HasPrivilege(const std::string&, bool&) override { unreachable(); }
+    void GetPrivilegeScope(const std::string&, std::int32_t&) override { unreachable(); }
+
+private:
+    [[noreturn]] static void unreachable() {
+        raiseError(SecurityOutOfReach::kNumber, "SecurityService", "unreachable");
+    }
+};
+
 }  // namespace
+
+SecurityOutOfReach::SecurityOutOfReach()
+    : fake_(ScopedClass::of<UnreachableSecurity>("KxSecurity03.SecurityService")) {}
 
 void Privileges::grant(std::int32_t sysUserId, std::int32_t borgId, const std::string& code, std::int32_t scope) const {
     callProcedure(connectionString_, "SysUserPrivilege_Upd",

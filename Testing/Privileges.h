@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-namespace kx {
-class IQuestionLog;
-}
+#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Testing/ScopedClass.h"
 
 namespace kx::test {
 
@@ -23,6 +22,31 @@ public:
 
 private:
     std::string connectionString_;
+};
+
+// A stand-in for the security component that knows nothing: every member does nothing and answers
+// nothing. A test's fake derives from it and answers the questions its way.
+class FakeSecurity : public ISecurityService {
+public:
+    std::string GetEBOConnectionString(std::int32_t) override { return ""; }
+    std::string GetHostConnectionString() override { return ""; }
+    void setConnectionString(const std::string&) override {}
+    void setSysUserID(std::int32_t) override {}
+    void setBorgID(std::int32_t) override {}
+    void setSessionGUID(const std::string&) override {}
+    void HasPrivilege(const std::string&, bool&) override {}
+    void GetPrivilegeScope(const std::string&, std::int32_t&) override {}
+};
+
+// For its scope, the security component's database is out of reach: every privilege question raises
+// kNumber (0x80004005) with the source "SecurityService" and the description "unreachable".
+class SecurityOutOfReach {
+public:
+    static constexpr std::int32_t kNumber = static_cast<std::int32_t>(0x80004005u);
+    SecurityOutOfReach();
+
+private:
+    ScopedClass fake_;
 };
 
 // Records, from construction to destruction, the calls made on every security service of the process.

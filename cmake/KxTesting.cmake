@@ -1,4 +1,5 @@
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/KxTestIncludes.cmake)
 
 # The headers nearly every test and component source includes: GoogleTest and the automation layer's
 # templates (dispatch, Variant) dominate a test file's compile time otherwise. Each set is compiled once
@@ -62,7 +63,10 @@ function(kx_add_engine_tests)
 endfunction()
 
 # Fails the configuration when a source file under a tests folder belongs to no target: a test that
-# is written but never built passes silently otherwise.
+# is written but never built passes silently otherwise. It fails it too when a file includes another
+# component's tests folder (kx_foreign_test_includes): a fixture other components use lives in Testing/.
+# The test TestIncludesStayInComponent asks the same of the tree without a new configuration, and
+# TestIncludesCheck shows the refusals on a table of small trees.
 function(kx_check_test_sources)
   set(built "")
   kx_all_targets(targets)
@@ -92,4 +96,14 @@ function(kx_check_test_sources)
       message(SEND_ERROR "${source} is under a tests folder but in no target")
     endif()
   endforeach()
+  kx_foreign_test_includes(${PROJECT_SOURCE_DIR} foreign)
+  foreach(entry IN LISTS foreign)
+    message(SEND_ERROR "${entry}: another component's tests folder (shared fixtures live in Testing/)")
+  endforeach()
+  add_test(NAME TestIncludesStayInComponent
+           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/KxTestIncludes.cmake)
+  add_test(NAME TestIncludesCheck
+           COMMAND ${CMAKE_COMMAND} -DSCRATCH=${PROJECT_BINARY_DIR}/test-includes-check
+                   -P ${PROJECT_SOURCE_DIR}/cmake/tests/TestIncludesCheck.cmake)
+  set_tests_properties(TestIncludesStayInComponent TestIncludesCheck PROPERTIES LABELS unit)
 endfunction()

@@ -7,6 +7,7 @@
 
 #include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/Delegations.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -188,21 +189,25 @@ void approvalCnt(ado::ProcedureCall& call) {
         1, Variant(vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {call.arg(0)}))));
 }
 
-// A rejected step rejects its requisition (4, with its lines) in the same call, under the same lock:
+// A rejected step rejects its requisition (with its lines) in the same call, under the same lock:
 // the decision and the requisition's status stand or fall together, whoever decided (a delegate
 // holding no requisition privilege too).
 void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
     const Variant now(call.now());
-    call.execute("UPDATE Req SET ReqStatusID = 4, ReqStatusDate = ? WHERE ReqID = ?", {now, Variant(reqId)});
-    call.execute("UPDATE ReqItem SET ReqStatusID = 4, ReqStatusDate = ? WHERE ReqID = ?", {now, Variant(reqId)});
+    const Variant rejected(kReqRejected);
+    call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {rejected, now, Variant(reqId)});
+    call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                 {rejected, now, Variant(reqId)});
 }
 
 // Steps of a cancelled requisition are never decided nor due.
-constexpr char kOfOpenRequisition[] = "NOT EXISTS (SELECT 1 FROM Req c WHERE c.ReqID = a.ReqID AND c.ReqStatusID = 8) ";
+const std::string kOfOpenRequisition =
+    "NOT EXISTS (SELECT 1 FROM Req c WHERE c.ReqID = a.ReqID AND c.ReqStatusID = " + std::to_string(kReqCancelled) +
+    ") ";
 
 bool cancelled(ado::ProcedureCall& call, std::int32_t reqId) {
-    return vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Req WHERE ReqID = ? AND ReqStatusID = 8",
-                                          {Variant(reqId)})) > 0;
+    return vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Req WHERE ReqID = ? AND ReqStatusID = ?",
+                                          {Variant(reqId), Variant(kReqCancelled)})) > 0;
 }
 
 [[noreturn]] void raiseSuspended(const ado::ProcedureCall& call) {

@@ -3,6 +3,7 @@
 // requisition's key lock, which the write that follows holds to the end of its transaction, so a
 // submission cannot slip between the check and the write.
 #pragma once
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -10,20 +11,13 @@
 namespace kx::db {
 
 inline constexpr std::int32_t kNotEditableMessage = 11320;
-inline constexpr std::int32_t kApprovedStatus = 5;
 
-// Refuses unless the status read under the requisition's key lock is one a requisitioner edits in:
-// -1 (being made), 1 (refused by the ERP), 3 (problem), 4 (rejected). No status (a requisition without
-// a row) is left to the write, which reports it.
+// Refuses unless the status read under the requisition's key lock is one a requisitioner edits in
+// (isEditableReqStatus). No status (a requisition without a row) is left to the write, which reports it.
 inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& status) {
     if (status.isNull() || status.isEmpty()) return;
-    switch (vb::CLng(status)) {
-        case -1:
-        case 1:
-        case 3:
-        case 4: return;
-        default: call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
-    }
+    if (!isEditableReqStatus(vb::CLng(status)))
+        call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
 }
 
 // Takes the requisition's key lock and refuses unless its status is an editable one (above).
@@ -32,12 +26,12 @@ inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
     requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}));
 }
 
-// Takes the requisition's key lock and refuses unless it is approved (5): the one status past editing whose
+// Takes the requisition's key lock and refuses unless it is approved: the one status past editing whose
 // lines submission's own tax step still writes (their tax alone) before the orders are made.
 inline void requireApproved(ado::ProcedureCall& call, const Variant& reqId) {
     call.lockKey("Requisition", vb::CLng(reqId));
     const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId});
-    if (status.isNull() || status.isEmpty() || vb::CLng(status) != kApprovedStatus)
+    if (status.isNull() || status.isEmpty() || vb::CLng(status) != kReqApproved)
         call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
 }
 

@@ -1,6 +1,7 @@
 // A user's favourites: favourite catalogue parts and requisition templates.
 #include <string>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -8,10 +9,6 @@
 
 namespace kx::db {
 namespace {
-
-// The two template statuses: personal templates (the user's own) and global ones (the organization's).
-constexpr std::int32_t kPersonalTemplate = -99;
-constexpr std::int32_t kGlobalTemplate = -98;
 
 // "FavoriteItem_Ins": @UserID, @PartBaseID. A part base that is a favourite already stays one.
 void favoriteIns(ado::ProcedureCall& call) {
@@ -31,7 +28,7 @@ void favoriteDel(ado::ProcedureCall& call) {
 // lines only for a user who may make them. Any other status is refused: the copy could be submitted.
 void templateIns(ado::ProcedureCall& call) {
     const std::int32_t status = vb::CLng(call.arg(5));
-    if (status != kPersonalTemplate && status != kGlobalTemplate)
+    if (status != kReqPersonalTemplate && status != kReqGlobalTemplate)
         call.raise("Not a template status: " + std::to_string(status));
     copyRequisition(call, status);
 }
@@ -45,7 +42,7 @@ void templateLst(ado::ProcedureCall& call) {
         "FROM Req r LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID "
         "WHERE r.ReqStatusID = ? AND r.BorgID = ? AND (r.ReqStatusID = ? OR r.RequisitionerID = ?) "
         "ORDER BY r.ReqName, r.ReqID",
-        {Variant(vb::CLng(call.arg(1))), call.arg(2), Variant(kGlobalTemplate), call.arg(0)},
+        {Variant(vb::CLng(call.arg(1))), call.arg(2), Variant(kReqGlobalTemplate), call.arg(0)},
         {{"NumberOfItems", ado::adInteger}});
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/Receiving.h"
@@ -318,14 +319,16 @@ void poCpy(ado::ProcedureCall& call) {
     const Date now = call.now();
     const Variant id = call.session().scalar(
         "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
-        "ReqGUID) VALUES (?, ?, -1, ?, ?, ?, ?, ?) RETURNING ReqID",
-        {call.arg(2), call.arg(1), Variant(now), call.arg(3), call.arg(3), Variant(now), Variant(win::Guid::create())});
+        "ReqGUID) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(2), call.arg(1), Variant(kReqIncomplete), Variant(now), call.arg(3), call.arg(3), Variant(now),
+         Variant(win::Guid::create())});
     call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
     const std::string columns = kCopiedColumns;
     const std::int64_t copied = call.execute(
         "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, PaymentMethodID, BillToID, ShipToID, " +
-            columns + ") SELECT ?, LineNum, -1, ?, CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), " +
-            columns + " FROM POItem WHERE POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
+            columns + ") SELECT ?, LineNum, " + std::to_string(kReqIncomplete) +
+            ", ?, CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), " + columns +
+            " FROM POItem WHERE POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
         {id, Variant(now), po[0], po[1], po[2], call.arg(0), Variant(vb::CBool(call.arg(4)))});
     const Variant lines = call.session().scalar("SELECT COUNT(*) FROM POItem WHERE POID = ?", {call.arg(0)});
     call.returnRows(
@@ -350,8 +353,9 @@ std::int32_t requireConvertible(ado::ProcedureCall& call) {
         call.raise("No requisition " + vb::CStr(call.arg(0)));
     const auto row = read.rowSet->rows[0];
     const std::int32_t code = vb::CLng(row[0]);
-    if (code == -99 || code == -98) call.raise("A requisition template cannot become purchase orders");
-    if (code == 8) call.raise("A cancelled requisition cannot become purchase orders");
+    if (code == kReqPersonalTemplate || code == kReqGlobalTemplate)
+        call.raise("A requisition template cannot become purchase orders");
+    if (code == kReqCancelled) call.raise("A cancelled requisition cannot become purchase orders");
     if (vb::CLng(row[1]) == 0) call.raise("The requisition has no lines");
     if (vb::CLng(row[2]) != 0) call.raise("A line of the requisition has no supplier");
     if (vb::CLng(row[3]) != 0) call.raise("The requisition has already become purchase orders");
@@ -419,7 +423,7 @@ void carryOver(ado::ProcedureCall& call, const Variant& reqId) {
 void reqToPo(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const std::int32_t status = requireConvertible(call);
-    if (status != 5 && status != 7)
+    if (status != kReqApproved && status != kReqSubmitted)
         call.raise("The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
     // The requisition's organization, name and requisitioner, and the submitter's name.
     const ado::ResultSet req = call.session().query(
@@ -450,12 +454,15 @@ void reqToPo(ado::ProcedureCall& call) {
             "AcctNum, SubTotal, TotalSalesTaxAmt, TotalAmtDue, CurrencyCode, PaymentMethodID, BillToID, "
             "BillToContactName, BillToTelephone, BillToFax, BillToEmail, BillToContactLocation, ShipToID, "
             "ShipToContactName, ShipToTelephone, ShipToFax, ShipToEmail, ShipToContactLocation, POGUID) "
-            "SELECT ?, ?, ?, ?, 1, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-            "(SELECT AccountNumber FROM BorgSupplier WHERE BorgID = ? AND SupplierID = ?), ?, ?, ?, "
-            "i.CurrencyCode, i.PaymentMethodID, i.BillToID, i.BillToContactName, i.BillToTelephone, i.BillToFax, "
-            "i.BillToEmail, i.BillToContactLocation, i.ShipToID, i.ShipToContactName, i.ShipToTelephone, i.ShipToFax, "
-            "i.ShipToEmail, i.ShipToContactLocation, ? FROM ReqItem i WHERE i.ReqID = ? AND i.SupplierID = ? "
-            "ORDER BY i.LineNum LIMIT 1",
+            "SELECT ?, ?, ?, ?, " +
+                std::to_string(kPONew) +
+                ", ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                "(SELECT AccountNumber FROM BorgSupplier WHERE BorgID = ? AND SupplierID = ?), ?, ?, ?, "
+                "i.CurrencyCode, i.PaymentMethodID, i.BillToID, i.BillToContactName, i.BillToTelephone, i.BillToFax, "
+                "i.BillToEmail, i.BillToContactLocation, i.ShipToID, i.ShipToContactName, i.ShipToTelephone, "
+                "i.ShipToFax, "
+                "i.ShipToEmail, i.ShipToContactLocation, ? FROM ReqItem i WHERE i.ReqID = ? AND i.SupplierID = ? "
+                "ORDER BY i.LineNum LIMIT 1",
             {head[0],
              call.arg(0),
              Variant(win::Guid::create()),
@@ -492,13 +499,17 @@ void reqToPo(ado::ProcedureCall& call) {
         "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
         std::string(kCopiedColumns) +
         ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
-        "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), 1, ?, 0, ReqID, LineNum, " +
+        "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), " +
+        std::to_string(kPONew) + ", ?, 0, ReqID, LineNum, " +
         vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(ActualPrice, UnitPrice)") +
         " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
     call.executeUnwaited(orderLines, {now, call.arg(0)});
     carryOver(call, call.arg(0));
-    call.executeUnwaited("UPDATE Req SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
-    call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = 6, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    const Variant ordered(kReqOrdered);
+    call.executeUnwaited("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                         {ordered, now, call.arg(0)});
+    call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                         {ordered, now, call.arg(0)});
     call.setOutput(3, Variant(static_cast<std::int32_t>(bySupplier.size())));
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/IdList.h"
@@ -24,9 +25,6 @@ namespace kx::db {
 namespace {
 
 // A caller's session GUID as UserSession keeps it.
-// The status of a requisition still being written (new, or a copy).
-constexpr std::int32_t kNewRequisition = -1;
-
 constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
 
 // True while the row's lock belongs to a session that still exists.
@@ -41,9 +39,10 @@ void reqIns(ado::ProcedureCall& call) {
     const Variant id = call.session().scalar(
         "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, "
         "CreateDate, Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5, ReqGUID) "
-        "VALUES (?, ?, ?, -1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
-        {call.arg(0), call.arg(1), call.arg(2), Variant(now), call.arg(3), call.arg(4), Variant(now), call.arg(5),
-         call.arg(6), call.arg(7), call.arg(8), call.arg(9), call.arg(10), Variant(win::Guid::create())});
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(0), call.arg(1), call.arg(2), Variant(kReqIncomplete), Variant(now), call.arg(3), call.arg(4),
+         Variant(now), call.arg(5), call.arg(6), call.arg(7), call.arg(8), call.arg(9), call.arg(10),
+         Variant(win::Guid::create())});
     if (vb::Trim(vb::CStr(call.arg(1))).empty()) {
         call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
     }
@@ -186,13 +185,16 @@ void reqCancel(ado::ProcedureCall& call) {
     if (number(call, "SELECT COUNT(*) FROM PO WHERE ReqID = ?") > 0)
         call.raise("The requisition " + vb::CStr(call.arg(0)) + " has purchase orders and cannot be cancelled");
     const Variant now(call.now());
-    const std::int64_t changed = call.execute(
-        "UPDATE Req SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID <> 8", {now, call.arg(0)});
+    const Variant cancelled(kReqCancelled);
+    const std::int64_t changed =
+        call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID <> ?",
+                     {cancelled, now, call.arg(0), cancelled});
     if (changed == 0) {
         requireRow(call, number(call, "SELECT COUNT(*) FROM Req WHERE ReqID = ?"));
         call.raise("The requisition " + vb::CStr(call.arg(0)) + " is already cancelled");
     }
-    call.execute("UPDATE ReqItem SET ReqStatusID = 8, ReqStatusDate = ? WHERE ReqID = ?", {now, call.arg(0)});
+    call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                 {cancelled, now, call.arg(0)});
 }
 
 // "Req_Del": @ReqID, @UserID, @SessionGUID. The requisition with its lines (and what hangs on them),
@@ -214,7 +216,7 @@ void reqDel(ado::ProcedureCall& call) {
 // requisition of the user with the lines of the one copied; special-request lines (AdHocFlag) only
 // for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
 void reqCpy(ado::ProcedureCall& call) {
-    const RequisitionCopy copy = copyRequisition(call, kNewRequisition);
+    const RequisitionCopy copy = copyRequisition(call, kReqIncomplete);
     const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
     call.returnRows(
         "SELECT CAST(? AS INTEGER) AS NewReqId, CAST(? AS INTEGER) AS NumberofItems, "

@@ -3,15 +3,13 @@
 #include <string>
 
 #include "Database/procedures/ApprovalChain.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
 
 namespace kx::db {
 namespace {
-
-constexpr std::int32_t kAwaitingApproval = 2;
-constexpr std::int32_t kApprovedReq = 5;
 
 // "Req_Upd_Approved": @P0 requisition, @P1 in-out: 1 when this call marked it approved. The
 // requisition goes from awaiting approval to approved, with its lines, only while every step of its
@@ -24,10 +22,10 @@ void reqUpdApproved(ado::ProcedureCall& call) {
     const auto marked = call.execute(
         std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ? AND ") +
             kChainComplete,
-        {Variant(kApprovedReq), now, Variant(reqId), Variant(kAwaitingApproval), Variant(reqId), Variant(reqId)});
+        {Variant(kReqApproved), now, Variant(reqId), Variant(kReqAwaitingApproval), Variant(reqId), Variant(reqId)});
     if (marked > 0) {
         call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
-                     {Variant(kApprovedReq), now, Variant(reqId)});
+                     {Variant(kReqApproved), now, Variant(reqId)});
     }
     call.setOutput(1, Variant(marked > 0 ? 1 : 0));
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableRequisition.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -90,8 +91,9 @@ Variant requisitionFor(ado::ProcedureCall& call) {
     const Date now = call.now();
     const Variant id = call.session().scalar(
         "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
-        "ReqGUID) VALUES (?, ?, -1, ?, ?, ?, ?, ?) RETURNING ReqID",
-        {call.arg(0), call.arg(3), Variant(now), call.arg(1), call.arg(1), Variant(now), Variant(win::Guid::create())});
+        "ReqGUID) VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING ReqID",
+        {call.arg(0), call.arg(3), Variant(kReqIncomplete), Variant(now), call.arg(1), call.arg(1), Variant(now),
+         Variant(win::Guid::create())});
     call.executeUnwaited("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
     return id;
 }

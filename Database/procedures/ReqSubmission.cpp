@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Database/procedures/ApprovalChain.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -10,10 +11,6 @@
 
 namespace kx::db {
 namespace {
-
-constexpr std::int32_t kAwaitingApprovalReq = 2;
-constexpr std::int32_t kApprovedReq = 5;
-constexpr std::int32_t kSubmittedReq = 7;
 
 // "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
 // date of its conversions), its line count and its organization's currency on every row. Its one
@@ -47,7 +44,7 @@ void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& 
 void reqUpdStatusFrom(ado::ProcedureCall& call) {
     const Variant now(call.now());
     const std::int32_t to = vb::CLng(call.arg(2));
-    const bool submits = to == kAwaitingApprovalReq || to == kSubmittedReq;
+    const bool submits = to == kReqAwaitingApproval || to == kReqSubmitted;
     const std::int64_t changed =
         call.execute(std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ?") +
                          (submits ? ", SubmitDate = ?" : "") + " WHERE ReqID = ? AND ReqStatusID = ?",
@@ -69,7 +66,7 @@ void reqUpdStatusApproved(ado::ProcedureCall& call) {
     if (complete) {
         const Variant exists = call.session().scalar("SELECT 1 FROM Req WHERE ReqID = ?", {call.arg(0)});
         if (exists.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-        writeStatus(call, call.arg(0), Variant(kApprovedReq));
+        writeStatus(call, call.arg(0), Variant(kReqApproved));
     }
     call.setOutput(1, Variant(complete));
 }

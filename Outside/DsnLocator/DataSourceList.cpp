@@ -3,7 +3,7 @@
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 
-namespace kx::dsn {
+namespace kx::dsnlocator {
 namespace {
 
 constexpr const char* kConnectionKey = "ConnectionString";
@@ -23,4 +23,4 @@ bool DataSourceList::addUnlessSet(const std::string& name, const std::string& co
     return win::ProfileFile(file().string()).writeUnlessSet(name, kConnectionKey, {{kConnectionKey, connectionString}});
 }
 
-}  // namespace kx::dsn
+}  // namespace kx::dsnlocator

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace kx::dsn {
+namespace kx::dsnlocator {
 
 class DataSourceList {
 public:
@@ -18,4 +18,4 @@ public:
     static bool addUnlessSet(const std::string& name, const std::string& connectionString);
 };
 
-}  // namespace kx::dsn
+}  // namespace kx::dsnlocator

@@ -4,7 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::dsn {
+namespace kx::dsnlocator {
 
 bool DsnLocator::LocateDsn(const std::string& p_DsnName, std::string& p_ConnectionString) {
     const std::string found = DataSourceList::connectionString(p_DsnName);
@@ -20,4 +20,4 @@ const DispatchTable& DsnLocator::dispatchTable() const {
 
 KX_REGISTER_CLASS("DsnLocator.DsnLocator", DsnLocator);
 
-}  // namespace kx::dsn
+}  // namespace kx::dsnlocator

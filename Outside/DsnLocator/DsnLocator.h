@@ -16,7 +16,7 @@ public:
     virtual bool LocateDsn(const std::string& p_DsnName, std::string& p_ConnectionString) = 0;
 };
 
-namespace dsn {
+namespace dsnlocator {
 
 class DsnLocator : public IDsnLocator {
 public:
@@ -25,5 +25,5 @@ public:
     std::string typeName() const override { return "DsnLocator"; }
 };
 
-}  // namespace dsn
+}  // namespace dsnlocator
 }  // namespace kx

@@ -3,7 +3,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 void AdminBorg::LoadBorg(std::int32_t BorgID) { load(tenantDatabase(), "AdminBorg_Sel_News", {Variant(BorgID)}); }
 
@@ -18,4 +18,4 @@ const DispatchTable& AdminBorg::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.AdminBorg", AdminBorg);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -3,7 +3,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 void AdminBorgUser::LoadBorgUser(std::int32_t BorgID, std::int32_t SysUserID) {
     load(tenantDatabase(), "AdminBorgUser_Sel", {Variant(BorgID), Variant(SysUserID)});
@@ -24,4 +24,4 @@ const DispatchTable& AdminBorgUser::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.AdminBorgUser", AdminBorgUser);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -4,7 +4,7 @@
 #pragma once
 #include "Outside/KxAdminBusObj/AdminRecord.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 class AdminBorgUser : public AdminRecord {
 public:
@@ -19,4 +19,4 @@ public:
     const DispatchTable& dispatchTable() const override;
 };
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -3,7 +3,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 void AdminEbo::LoadEbo(std::int32_t EBOID) {
     setTenant(EBOID);
@@ -22,4 +22,4 @@ const DispatchTable& AdminEbo::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.AdminEbo", AdminEbo);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

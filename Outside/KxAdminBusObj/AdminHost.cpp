@@ -4,7 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 void AdminHost::LoadHost(std::int32_t HostID) {
     load(security::TenantList::hostConnectionString(), "AdminHost_Sel", {Variant(HostID)});
@@ -21,4 +21,4 @@ const DispatchTable& AdminHost::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.AdminHost", AdminHost);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -3,7 +3,7 @@
 #pragma once
 #include "Outside/KxAdminBusObj/AdminRecord.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 class AdminHost : public AdminRecord {
 public:
@@ -15,4 +15,4 @@ public:
     const DispatchTable& dispatchTable() const override;
 };
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

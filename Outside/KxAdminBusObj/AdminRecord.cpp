@@ -7,7 +7,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 std::string AdminRecord::tenantDatabase() const {
     if (tenant_ < 0) raiseError(vbErrInvalidCall, "KxAdminBusObj03", "No tenant was set");
@@ -46,4 +46,4 @@ std::string AdminRecord::text(const char* name) const {
     return vb::NullToString(value);
 }
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

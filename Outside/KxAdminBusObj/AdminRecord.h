@@ -7,7 +7,7 @@
 
 #include "Platform/com/Object.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 class AdminRecord : public Object {
 protected:
@@ -28,4 +28,4 @@ private:
     std::map<std::string, Variant> row_;
 };
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

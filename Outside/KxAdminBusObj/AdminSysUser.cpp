@@ -4,7 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 void AdminSysUser::LoadSysUser(std::int32_t SysUserID) {
     load(tenantDatabase(), "AdminSysUser_Sel", {Variant(SysUserID)});
@@ -32,4 +32,4 @@ const DispatchTable& AdminSysUser::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.AdminSysUser", AdminSysUser);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

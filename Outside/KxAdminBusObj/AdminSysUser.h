@@ -4,7 +4,7 @@
 #pragma once
 #include "Outside/KxAdminBusObj/AdminRecord.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 class AdminSysUser : public AdminRecord {
 public:
@@ -27,4 +27,4 @@ private:
     std::int32_t locale_ = 0;
 };
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -4,7 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 std::int16_t BorgUser::fetch(std::int32_t BorgID, std::int32_t SysUserID) {
     load(tenantDatabase(), "AdminBorgUser_Sel", {Variant(BorgID), Variant(SysUserID)});
@@ -37,4 +37,4 @@ const DispatchTable& BorgUser::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxAdminBusObj03.BorgUser", BorgUser);
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

@@ -4,7 +4,7 @@
 #pragma once
 #include "Outside/KxAdminBusObj/AdminRecord.h"
 
-namespace kx::admin {
+namespace kx::adminbusobj {
 
 class BorgUser : public AdminRecord {
 public:
@@ -25,4 +25,4 @@ private:
     std::int32_t borg_ = 0, changedBy_ = 0, user_ = 0, billTo_ = 0, shipTo_ = 0, costCenter_ = 0;
 };
 
-}  // namespace kx::admin
+}  // namespace kx::adminbusobj

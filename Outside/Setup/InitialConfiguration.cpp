@@ -22,7 +22,8 @@ constexpr const char* kDispatcherName = "Dispatcher";
 
 // The process that names the data source also points the registry at it, unless it points elsewhere.
 bool writeDispatcherDataSource() {
-    if (!dsn::DataSourceList::addUnlessSet(kDispatcherName, InitialConfiguration::embeddedDatabase())) return false;
+    if (!dsnlocator::DataSourceList::addUnlessSet(kDispatcherName, InitialConfiguration::embeddedDatabase()))
+        return false;
     win::Registry registry;
     if (!registry.read(kDispatcherKey, kDispatcherValue))
         registry.write(kDispatcherKey, kDispatcherValue, win::RegValue::string(kDispatcherName));
@@ -49,7 +50,7 @@ std::vector<std::string> InitialConfiguration::write() {
     const bool pictures = WebImages::write();
     return {outcome(std::string(kIniFile) + " [" + kSection + "] " + kDefaultKey, dataSource),
             outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant),
-            outcome(dsn::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher),
+            outcome(dsnlocator::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher),
             outcome(WebImages::folder().string() + " (the web pages' pictures)", pictures)};
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxCat/CatInfoStatics.h"
 #include "Server/KxCat/DSN.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::cat {
@@ -245,13 +246,16 @@ bool PartSearch::pageFirstPays(db::CatStatementWriter& w, std::int32_t borg, con
 std::int32_t PartSearch::organizationFor(const std::shared_ptr<IKxSession>& session, std::int32_t requested) {
     const std::int32_t own = utility::required(session).BorgID();
     if (requested == 0 || requested == own) return own;
-    const auto privilege = create<IUserPrivilege>("KxCom03.UserPrivilege");
-    std::int32_t userFilter = 0;
-    std::string organizations;
-    if (!privilege->ReadAccess(session, kOrganizationScopePrivilege, userFilter, organizations) ||
-        !privilege->Success())
+    // A check that fails narrows the search to the user's own organization, as a refusal does: the
+    // search goes on, in the narrowest tree.
+    std::optional<utility::ListFilter> filter;
+    try {
+        filter = utility::listFilter(session, kOrganizationScopePrivilege);
+    } catch (...) {
         return own;
-    for (const std::string& id : vb::Split(organizations, ","))
+    }
+    if (!filter) return own;
+    for (const std::string& id : vb::Split(filter->borgIds, ","))
         if (isWholeNumber(vb::Trim(id)) && vb::CLng(Variant(vb::Trim(id))) == requested) return requested;
     return own;
 }

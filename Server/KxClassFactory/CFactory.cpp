@@ -8,11 +8,11 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Dispatch.h"
+#include "Platform/com/InterfaceRegistry.h"
 #include "Platform/com/ThreadKept.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/Registry.h"
 #include "Platform/win/RegistryDocument.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/KxClassFactory/OwnComponents.h"
 
 namespace kx::classfactory {

@@ -1,18 +1,17 @@
 #include "Server/KxCom/UserPrivilege.h"
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxCom/KxCom.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 
 namespace kx::com {
 namespace {
 
 constexpr std::int16_t kReadScopeUndefined = 10202;
 constexpr std::int16_t kWriteScopeUndefined = 10203;
-constexpr std::int16_t kNTLogError = 1;
 
 bool coversTree(std::int32_t scope) { return scope >= 2 && scope <= 4; }
 
@@ -21,22 +20,18 @@ bool coversTree(std::int32_t scope) { return scope >= 2 && scope <= 4; }
 UserPrivilege::UserPrivilege() : ClassFrame({"UserPrivilege", std::string(kComTitle)}) {}
 
 std::optional<std::int32_t> UserPrivilege::scopeOf(IKxSession& session, const std::string& code) {
-    const auto security = create<ISecurityService>("KxSecurity03.SecurityService");
-    security->setConnectionString(session.ConnectionString());
-    security->setSysUserID(session.UserID());
-    security->setBorgID(session.BorgID());
-    security->setSessionGUID(utility::signedInGuid(session));
-    bool held = false;
-    security->HasPrivilege(code, held);
-    if (!held) return std::nullopt;
-    std::int32_t scope = -1;
-    security->GetPrivilegeScope(code, scope);
-    return scope;
+    utility::PrivilegeQuestion question;
+    question.database(session.ConnectionString());
+    question.about(utility::DocumentOwner{session.UserID(), session.BorgID()},
+                   utility::PrivilegeQuestion::Order::UserFirst);
+    question.from(session);
+    if (!question.holds(code)) return std::nullopt;
+    return question.scope(code);
 }
 
 void UserPrivilege::forEachChild(const std::shared_ptr<IKxSession>& session,
                                  const std::function<bool(std::int32_t)>& visit) {
-    const auto borg = create<IBorg>("KxCOM03.Borg");
+    const auto borg = create<IBorg>("KxCom03.Borg");
     borg->setBorgID(session->BorgID());
     const auto children = borg->GetChildList(session);
     if (!borg->Success()) utility::raiseFailureOf(*borg);
@@ -65,7 +60,7 @@ bool UserPrivilege::ReadAccess(const std::shared_ptr<IKxSession>& p_Session, con
             }
             return true;
         },
-        false, [&] { logError(); });
+        false, [&] { logFailure(); });
 }
 
 bool UserPrivilege::WriteAccess(const std::shared_ptr<IKxSession>& p_Session, const std::string& p_PrivilegeCode,
@@ -87,18 +82,7 @@ bool UserPrivilege::WriteAccess(const std::shared_ptr<IKxSession>& p_Session, co
             });
             return found;
         },
-        false, [&] { logError(); });
-}
-
-void UserPrivilege::logError() {
-    utility::ignoringErrors([&] {
-        const auto log = create<INTLog>("KxUtility03.NTLog");
-        log->setNTLogErrType(kNTLogError);
-        const auto error = Error();
-        const IKxError& recorded = utility::required(error);
-        log->setMessage(recorded.Location() + " :: " + recorded.Description());
-        log->WriteError();
-    });
+        false, [&] { logFailure(); });
 }
 
 const DispatchTable& UserPrivilege::dispatchTable() const {

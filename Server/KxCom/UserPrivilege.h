@@ -29,7 +29,6 @@ private:
     // Calls visit with each descendant organization's id until it returns false. A failing child
     // list fails the check: a scope is never narrowed silently to the user's own organization.
     void forEachChild(const std::shared_ptr<IKxSession>& session, const std::function<bool(std::int32_t)>& visit);
-    void logError();
 };
 
 }  // namespace kx::com

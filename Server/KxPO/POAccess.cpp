@@ -309,9 +309,4 @@ bool POAccess::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session
     });
 }
 
-void raiseDataFailure(const IKxFrame& data, const std::string& source) {
-    auto& error = utility::required(data.Error());
-    raiseError(error.Number(), source, error.Description());
-}
-
 }  // namespace kx::po

@@ -76,7 +76,4 @@ private:
                   Line&& line);
 };
 
-// A data-layer failure raised again: its number and description, the given source.
-[[noreturn]] void raiseDataFailure(const IKxFrame& data, const std::string& source = "");
-
 }  // namespace kx::po

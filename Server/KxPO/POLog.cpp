@@ -30,7 +30,7 @@ bool POLog::Add(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POI
         POAccess data;
         if (!data.AddPOLog(p_Session, p_POID, vb::CStr(field("Source")), vb::CStr(field("Category")),
                            vb::CStr(field("Comment"))))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }

@@ -1,6 +1,5 @@
 #include "Server/KxPO/PurchaseOrder.h"
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -8,6 +7,7 @@
 #include "Server/KxPO/POFields.h"
 #include "Server/KxPO/POTitle.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/RecordFrame.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCom03.h"
@@ -36,18 +36,14 @@ PurchaseOrder::PurchaseOrder() : ClassFrame({"PurchaseOrder", std::string(kPOTit
     }
 }
 
-void PurchaseOrder::raiseRecorded() {
-    auto& error = utility::required(Error());
-    raiseError(error.Number(), "", error.Description());
-}
-
 bool PurchaseOrder::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& pobjPOItems,
                              std::int32_t plngPOID, std::int32_t& pCostCenterID, const Variant&) {
     return run("AddItems", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, plngPOID, {"poe"},
                                  {10632, kNoEditPrivilege, location("AddItems")});
         POAccess data;
-        if (!data.AddItems(p_Session, pobjPOItems, plngPOID, pCostCenterID)) raiseDataFailure(data);
+        if (!data.AddItems(p_Session, pobjPOItems, plngPOID, pCostCenterID))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -56,21 +52,15 @@ bool PurchaseOrder::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int3
                          const std::string& p_ReqName, std::int32_t& p_NewReqID, std::int32_t& p_TotalItems,
                          std::int32_t& p_ItemsCopied, const Variant&) {
     return run("Copy", [&] {
-        auto& session = utility::required(p_Session);
-        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-        security->setConnectionString(session.ConnectionString());
-        security->setBorgID(session.BorgID());
-        security->setSysUserID(session.UserID());
-        security->setSessionGUID(utility::signedInGuid(session));
+        auto question = utility::PrivilegeQuestion::ofSession(p_Session);
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poc"},
                                  {10633, "User does not have Purchase Order Create privilege.", location("Copy")});
         // The special-request privilege refuses nothing: it decides whether special-request lines go along.
-        bool specialRequests = false;
-        security->HasPrivilege("res", specialRequests);
+        const bool specialRequests = question.holds("res");
         POAccess data;
         if (data.Copy(p_Session, p_POID, p_ReqName, specialRequests, p_NewReqID, p_TotalItems, p_ItemsCopied))
             return true;
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {10611, "Unable to retrieve Purchase Order.", ""});
     });
 }
@@ -80,7 +70,7 @@ bool PurchaseOrder::Delete(const std::shared_ptr<IKxSession>& p_Session, std::in
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pol"},
                                  {10634, "User does not have Purchase Order Delete privilege.", location("Delete")});
         POAccess data;
-        if (!data.Delete(p_Session, p_POID)) raiseDataFailure(data, utility::required(data.Error()).Location());
+        if (!data.Delete(p_Session, p_POID)) utility::raiseFailureOf(data);
         return true;
     });
 }
@@ -91,7 +81,8 @@ bool PurchaseOrder::DeleteItems(const std::shared_ptr<IKxSession>& p_Session,
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10635, kNoEditPrivilege, location("DeleteItems")});
         POAccess data;
-        if (!data.DeleteItems(p_Session, p_POItems, p_POID)) raiseDataFailure(data);
+        if (!data.DeleteItems(p_Session, p_POItems, p_POID))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -101,8 +92,9 @@ bool PurchaseOrder::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std
     return run("GetDetails", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
                                  {10636, kNoPrivilege, location("GetDetails")});
-        if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock))) raiseRecorded();
-        if (!GetItems(p_Session, p_POID, plngLineNumber)) raiseRecorded();
+        if (!GetHeader(p_Session, p_POID, vb::CBool(p_Lock)))
+            utility::raiseFailureOf(*this, utility::FailureSource::Empty);
+        if (!GetItems(p_Session, p_POID, plngLineNumber)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -114,7 +106,8 @@ bool PurchaseOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std:
                                  {10638, kNoPrivilege, location("GetHeader")});
         POAccess data;
         std::shared_ptr<ado::Recordset> row;
-        if (!data.GetHeader(p_Session, row, p_POID, p_Lock)) raiseDataFailure(data);
+        if (!data.GetHeader(p_Session, row, p_POID, p_Lock))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!ado::holdsNoRow(row)) utility::copyRowInto(utility::required(header_), *row, headerFields());
         return true;
     });
@@ -129,7 +122,7 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetItemsRS(const std::shared_ptr<
                                  {10648, kNoPrivilege, location("GetItemsRS")});
         POAccess data;
         auto rows = data.GetItemsRS(p_Session, p_POID, p_LineNumber);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -141,7 +134,8 @@ bool PurchaseOrder::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::
                                  {10637, kNoPrivilege, location("GetItems")});
         POAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_POID, plngLineNumber)) raiseDataFailure(data);
+        if (!data.GetItems(p_Session, rows, p_POID, plngLineNumber))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         // A line whose key Items already holds is dropped: the collection keeps the one it has.
         for (; rows && !rows->Eof(); rows->MoveNext()) {
             const auto line = create<IPOItem>("KxPO03.POItem");
@@ -163,7 +157,7 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetList(const std::shared_ptr<IKx
         POAccess data;
         auto rows = data.GetList(p_Session, filter->userId, filterText(p_sUserName), filterText(p_sBorgName), p_PONum,
                                  filterText(p_sSortBy), filterText(p_sStatusList), filter->borgIds);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -177,7 +171,7 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOLog(const std::shared_ptr<IK
                                  {10645, kNoPrivilege, location("GetPOLog")});
         POAccess data;
         auto rows = data.GetPOLog(p_Session, p_POID, pstrCategory);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -190,7 +184,7 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetPOsByRequisition(const std::sh
                                  {10649, kNoPrivilege, location("GetPOsByRequisition")});
         POAccess data;
         auto rows = data.GetPOsByRequisition(p_Session, plngReqID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -203,7 +197,7 @@ std::shared_ptr<ado::Recordset> PurchaseOrder::GetStatus(const std::shared_ptr<I
                                  {10646, kNoPrivilege, location("GetStatus")});
         POAccess data;
         auto rows = data.GetStatus(p_Session, p_POID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -214,7 +208,7 @@ bool PurchaseOrder::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, st
                                  {10651, "User does not have PO privilege.", ""});
         POAccess data;
         if (data.IsValidLock(p_Session, p_POID)) return true;
-        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {10650, "The Purchase Order lock is no longer valid.", ""});
     });
 }
@@ -224,7 +218,7 @@ bool PurchaseOrder::Reset(const std::shared_ptr<IKxSession>& p_Session, const Va
         utility::requireOwner(p_Session, {"poe"}, utility::ownOf(p_Session),
                               {10639, kNoEditPrivilege, location("Reset")});
         POAccess data;
-        if (!data.Reset(p_Session)) raiseDataFailure(data);
+        if (!data.Reset(p_Session)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -237,7 +231,8 @@ bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, s
         if (!header_ || vb::CLng(header_->Property("POID")) == 0)
             utility::refuse(p_Session, {10641, "No Purchase Order data to update.", ""});
         POAccess data;
-        if (!data.UpdateHeader(p_Session, header_, p_POID)) raiseDataFailure(data);
+        if (!data.UpdateHeader(p_Session, header_, p_POID))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -248,7 +243,8 @@ bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session,
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10642, kNoEditPrivilege, "PurchaseOrder::UpdatePOstatus"});
         POAccess data;
-        if (!data.UpdatePOStatus(p_Session, p_POID, p_Status)) raiseDataFailure(data);
+        if (!data.UpdatePOStatus(p_Session, p_POID, p_Status))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -259,7 +255,8 @@ bool PurchaseOrder::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Se
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10642, kNoEditPrivilege, location("UpdatePOStatusUnless")});
         POAccess data;
-        if (!data.UpdatePOStatusUnless(p_Session, p_POID, p_Status, p_KeptStatus)) raiseDataFailure(data);
+        if (!data.UpdatePOStatusUnless(p_Session, p_POID, p_Status, p_KeptStatus))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -270,7 +267,7 @@ bool PurchaseOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, st
                                  {10643, kNoEditPrivilege, location("UpdateItems")});
         if (!items_) utility::refuse(p_Session, {10644, "No Purchase Order item data to update.", ""});
         POAccess data;
-        if (!data.UpdateItems(p_Session, items_, p_POID)) raiseDataFailure(data);
+        if (!data.UpdateItems(p_Session, items_, p_POID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }

@@ -75,9 +75,6 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    // Raises this object's recorded failure again with an empty source.
-    [[noreturn]] void raiseRecorded();
-
     std::shared_ptr<IPOHeader> header_;
     std::shared_ptr<IPOItems> items_;
     std::shared_ptr<IPOLog> log_;

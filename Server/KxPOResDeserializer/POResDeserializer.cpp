@@ -15,7 +15,7 @@
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 namespace {
 
 constexpr std::int32_t kItemFault = static_cast<std::int32_t>(0x8004012C);
@@ -309,4 +309,4 @@ const DispatchTable& POResDeserializer::dispatchTable() const {
 
 KX_REGISTER_CLASS("KxPOResDeserializer03.POResDeserializer", POResDeserializer);
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

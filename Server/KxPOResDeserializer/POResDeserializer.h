@@ -20,7 +20,7 @@
 #include "Server/References/KxTraceLog.h"
 #include "Server/References/KxUtility03.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 class POResDeserializer : public virtual IPOResDeserializer {
 public:
@@ -53,4 +53,4 @@ private:
     std::shared_ptr<xml::Document> document_;
 };
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

@@ -1,7 +1,7 @@
 #include "Server/KxPOResDeserializer/POResponseHeader.h"
 
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 const std::vector<ResponseProperty>& POResponseHeader::properties() {
     static const std::vector<ResponseProperty> table = {
@@ -34,4 +34,4 @@ const DispatchTable& POResponseHeader::dispatchTable() const {
 }
 
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

@@ -2,7 +2,7 @@
 #pragma once
 #include "Server/KxPOResDeserializer/ResponseRecord.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 class POResponseHeader : public ResponseRecord {
 public:
@@ -12,4 +12,4 @@ public:
     std::string typeName() const override { return "POResponseHeader"; }
 };
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

@@ -1,7 +1,7 @@
 #include "Server/KxPOResDeserializer/POResponseItem.h"
 
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 const std::vector<ResponseProperty>& POResponseItem::properties() {
     static const std::vector<ResponseProperty> table = {
@@ -33,4 +33,4 @@ const DispatchTable& POResponseItem::dispatchTable() const {
 }
 
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

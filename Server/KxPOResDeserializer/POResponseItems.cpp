@@ -2,7 +2,7 @@
 
 #include "Platform/com/SafeArray.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 std::shared_ptr<POResponseItem> POResponseItems::Add(const std::string& sKey) {
     auto line = std::make_shared<POResponseItem>();
@@ -25,4 +25,4 @@ const DispatchTable& POResponseItems::dispatchTable() const {
 }
 
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

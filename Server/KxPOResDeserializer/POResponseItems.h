@@ -8,7 +8,7 @@
 #include "Platform/com/Collection.h"
 #include "Server/KxPOResDeserializer/POResponseItem.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 class POResponseItems : public virtual Object {
 public:
@@ -27,4 +27,4 @@ private:
     std::shared_ptr<Collection> lines_ = std::make_shared<Collection>();
 };
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

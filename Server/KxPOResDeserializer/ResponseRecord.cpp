@@ -6,7 +6,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 namespace {
 
 bool isEmptyValue(const Variant& v) { return v.isEmpty() || (v.isString() && v.rawString().empty()); }
@@ -69,4 +69,4 @@ DispatchTable ResponseRecord::propertyMembers(const std::vector<ResponseProperty
     return table;
 }
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

@@ -11,7 +11,7 @@
 #include "Platform/com/Dispatch.h"
 #include "Platform/com/Object.h"
 
-namespace kx::poresponse {
+namespace kx::poresdeserializer {
 
 // What a Get returns while its property is empty, or how it reads a stored value.
 enum class WhenEmpty {
@@ -51,4 +51,4 @@ private:
     std::vector<Variant> values_;
 };
 
-}  // namespace kx::poresponse
+}  // namespace kx::poresdeserializer

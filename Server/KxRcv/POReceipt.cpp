@@ -24,7 +24,6 @@ const std::string kDocumentIdRequired = "Document ID is required in Parameter ar
 const std::string kNotFound = "Purchase Order ID requested was not found.";
 const std::string kNotReceivable = "Purchase Order ID requested is not Receivable.";
 constexpr std::int16_t kNoClock = 10827;
-constexpr std::int16_t kNTLogError = 1;
 
 // The templates' fields: name, type and defined size (0 for the types without one). Texts are as wide
 // as the columns they are filled from, so any value an order holds fits; quantities are decimals of
@@ -143,7 +142,7 @@ POReceipt::POReceipt() : ClassFrame({"POReceipt", std::string(kRcvTitle)}) {
     } catch (...) {
         const ComError e = utility::currentError();
         SetError("POReceipt::Class_Initialize", e.number(), e.description(), e.source());
-        LogError();
+        logFailure();
     }
 }
 
@@ -152,17 +151,7 @@ auto POReceipt::operation(std::string_view member, Body&& body, Tail&& tail) {
     using R = std::invoke_result_t<Body&>;
     return run(member, std::forward<Body>(body), R{}, [&] {
         tail();
-        LogError();
-    });
-}
-
-void POReceipt::LogError() {
-    utility::ignoringErrors([&] {
-        const auto& error = utility::required(Error());
-        const auto log = create<INTLog>("KxUtility03.NTLog");
-        log->setNTLogErrType(kNTLogError);
-        log->setMessage(error.Location() + " :: " + error.Description());
-        log->WriteError();
+        logFailure();
     });
 }
 
@@ -278,10 +267,7 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr
         const BorrowedLock lock(p_Session, poId);
         receivableOrder(p_Session, poId, 10816, 10817);
         const auto lines = GetDocItemsList(p_Session, Variant(SafeArray::ofVariants({Variant(poId)})));
-        if (!Success()) {
-            const auto& error = utility::required(Error());
-            raiseError(error.Number(), "", error.Description());
-        }
+        if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         auto result = ado::emptyRecordset(kLineFields, ado::Opening::Open);
         const Variant zero = NullToDecimal(Variant());
         for (; lines && !lines->Eof(); lines->MoveNext()) {

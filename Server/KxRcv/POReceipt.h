@@ -59,7 +59,6 @@ private:
     // or not open for receiving.
     std::shared_ptr<ado::Recordset> receivableOrder(const std::shared_ptr<IKxSession>& session, std::int32_t poId,
                                                     std::int16_t notFound, std::int16_t notReceivable);
-    void LogError();
 };
 
 }  // namespace kx::rcv

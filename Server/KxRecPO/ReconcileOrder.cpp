@@ -3,7 +3,6 @@
 #include <set>
 #include <typeinfo>
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/BlockArena.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -13,6 +12,7 @@
 #include "Server/KxRecPO/ReconcileHeader.h"
 #include "Server/KxRecPO/ReconcileItem.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/RecordFrame.h"
 #include "Server/KxUtility/RowCopier.h"
 #include "Server/KxUtility/Util.h"
@@ -24,12 +24,6 @@ namespace access = utility;
 
 const std::string kNoPrivilege = "User does not have Purchase Order privilege.";
 const std::string kNoEditPrivilege = "User does not have Purchase Order Edit privilege.";
-
-// A data-layer failure raised again with its number and description and an empty source.
-[[noreturn]] void raiseDataFailure(const IKxFrame& data) {
-    const auto error = data.Error();
-    raiseError(utility::required(error).Number(), "", error->Description());
-}
 
 // A list filter as text; an omitted one is empty.
 std::string filterText(const Variant& value) { return value.isMissing() ? std::string() : vb::CStr(value); }
@@ -54,7 +48,7 @@ bool ReconcileOrder::Accept(const std::shared_ptr<IKxSession>& p_Session, std::i
         access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"},
                                 {10919, kNoEditPrivilege, "ReconcileOrder:Accept"});
         ReconcileAccess data;
-        if (!data.Accept(p_Session, p_POID)) raiseDataFailure(data);
+        if (!data.Accept(p_Session, p_POID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -66,7 +60,7 @@ bool ReconcileOrder::AddItems(const std::shared_ptr<IKxSession>& p_Session, std:
                                 {10920, kNoEditPrivilege, "ReconcileItems::AddItems"});
         ReconcileAccess data;
         if (!data.AddItems(p_Session, p_POID, p_CostCenterID, p_Items, Variant(Decimal::fromInt64(1))))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -76,7 +70,7 @@ bool ReconcileOrder::Delete(const std::shared_ptr<IKxSession>& p_Session, std::i
         access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"},
                                 {10921, kNoEditPrivilege, "ReconcileOrder:Delete"});
         ReconcileAccess data;
-        if (!data.DeleteReconcileOrder(p_Session, p_POID)) raiseDataFailure(data);
+        if (!data.DeleteReconcileOrder(p_Session, p_POID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -88,7 +82,8 @@ bool ReconcileOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std
                                 {10922, kNoPrivilege, "ReconcileItems:GetHeader"});
         ReconcileAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetHeader(p_Session, rows, p_POID, p_LockHolderGUId)) raiseDataFailure(data);
+        if (!data.GetHeader(p_Session, rows, p_POID, p_LockHolderGUId))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         // Every row from the current one; with several, the last wins.
         for (; !rows->Eof(); rows->MoveNext())
             utility::copyRowInto(utility::required(header_), *rows, recpo::ReconcileHeader::fields());
@@ -116,7 +111,7 @@ bool ReconcileOrder::readItems(const std::shared_ptr<IKxSession>& p_Session, std
                                 {10923, kNoPrivilege, "ReconcileItems::GetItems"});
         ReconcileAccess data;
         const auto rows = data.GetItems(p_Session, p_POID, p_LineNumber, within);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         // Appended under the line number; a line already held refuses its key and ends the read. The
         // factory makes the first line; when it answers with this library's own class, the others (up
         // to 32,767) are made directly, together in one arena of huge pages (a line is some 1.6 KB: a
@@ -150,7 +145,7 @@ std::shared_ptr<ado::Recordset> ReconcileOrder::GetItemsRs(const std::shared_ptr
                                 {10924, kNoPrivilege, "ReconcileOrder::GetItemsRs"});
         ReconcileAccess data;
         auto rows = data.GetItems(p_Session, p_POID, p_LineNumber);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -167,7 +162,7 @@ std::shared_ptr<ado::Recordset> ReconcileOrder::GetList(const std::shared_ptr<IK
         ReconcileAccess data;
         auto rows = data.GetList(p_Session, filterText(p_UserName), filterText(p_BorgName), filterText(p_SortBy),
                                  filterText(p_StatusList), filter->borgIds, filter->userId);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -178,7 +173,7 @@ bool ReconcileOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, 
         access::requireDocument(p_Session, access::documents::kOrder, poId, {"poe"},
                                 {10909, kNoEditPrivilege, "ReconcileOrder::AddItems"});
         ReconcileAccess data;
-        if (!data.UpdateHeader(p_Session, header_)) raiseDataFailure(data);
+        if (!data.UpdateHeader(p_Session, header_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -196,7 +191,7 @@ bool ReconcileOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, c
         for (std::int32_t poId : orders)
             access::requireDocument(p_Session, access::documents::kOrder, poId, {"poe"}, refused);
         ReconcileAccess data;
-        if (!data.UpdateItems(p_Session, items_)) raiseDataFailure(data);
+        if (!data.UpdateItems(p_Session, items_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -207,20 +202,12 @@ bool ReconcileOrder::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Sessio
     return runAt("ReconcileOrder::UpdateItemsQtys", [&] {
         const access::Refusal refused{10910, kNoEditPrivilege, "ReconcileOrder::UpdateItemsQtys"};
         // The security component's own question first, in its order of calls; then the order's scope.
-        IKxSession& session = utility::required(p_Session);
-        const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-        security->setConnectionString(session.ConnectionString());
-        security->setBorgID(session.BorgID());
-        security->setSysUserID(session.UserID());
-        security->setSessionGUID(utility::signedInGuid(session));
-        bool held = false;
-        security->HasPrivilege("poe", held);
-        if (!held) access::refuse(p_Session, refused);
+        if (!utility::holdsPrivilege(p_Session, {"poe"})) access::refuse(p_Session, refused);
         access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"poe"}, refused);
         if (isEmpty(p_LineNumbers) || isEmpty(p_ShippedQtys)) raiseMessage(p_Session, 10911, "No items to save.");
         ReconcileAccess data;
         if (!data.UpdateItemsQtys(p_Session, p_POID, p_LineNumbers, p_ShippedQtys, p_BackOrderQtys, ","))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }

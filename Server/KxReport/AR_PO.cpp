@@ -3,7 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxReport/ArPO.h"
+#include "Server/KxReport/POLayout.h"
 #include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::reports {
@@ -135,7 +135,7 @@ VariantList AR_PO::readableArguments(const VariantList& request, const utility::
     return request;
 }
 
-std::unique_ptr<ReportLayout> AR_PO::makeLayout() { return std::make_unique<ArPO>(); }
+std::unique_ptr<ReportLayout> AR_PO::makeLayout() { return std::make_unique<POLayout>(); }
 
 const DispatchTable& AR_PO::dispatchTable() const {
     static const DispatchTable table = reportMembers<AR_PO>()

@@ -2,7 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReport/ArPOByBorg.h"
+#include "Server/KxReport/POByBorgLayout.h"
 
 namespace kx::reports {
 namespace {
@@ -83,7 +83,7 @@ VariantList AR_POByBorg::readableArguments(const VariantList& request, const uti
     return {Variant(borgs), Variant(first), Variant(afterLast), Variant(readableUser(vb::CLng(request.at(4)), scope))};
 }
 
-std::unique_ptr<ReportLayout> AR_POByBorg::makeLayout() { return std::make_unique<ArPOByBorg>(); }
+std::unique_ptr<ReportLayout> AR_POByBorg::makeLayout() { return std::make_unique<POByBorgLayout>(); }
 
 void AR_POByBorg::handOver(ReportLayout& layout) {
     auto& totals = dynamic_cast<SummaryLayout&>(layout);

@@ -2,7 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReport/ArPOByCommodity.h"
+#include "Server/KxReport/POByCommodityLayout.h"
 
 namespace kx::reports {
 namespace {
@@ -90,7 +90,7 @@ VariantList AR_POByCommodity::readableArguments(const VariantList& request, cons
             Variant(readableUser(vb::CLng(request.at(5)), scope))};
 }
 
-std::unique_ptr<ReportLayout> AR_POByCommodity::makeLayout() { return std::make_unique<ArPOByCommodity>(); }
+std::unique_ptr<ReportLayout> AR_POByCommodity::makeLayout() { return std::make_unique<POByCommodityLayout>(); }
 
 void AR_POByCommodity::handOver(ReportLayout& layout) {
     auto& totals = dynamic_cast<SummaryLayout&>(layout);

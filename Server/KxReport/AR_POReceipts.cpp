@@ -2,7 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReport/ArPOReceipts.h"
+#include "Server/KxReport/POReceiptsLayout.h"
 
 namespace kx::reports {
 namespace {
@@ -68,10 +68,10 @@ VariantList AR_POReceipts::readableArguments(const VariantList& request, const u
     return request;
 }
 
-std::unique_ptr<ReportLayout> AR_POReceipts::makeLayout() { return std::make_unique<ArPOReceipts>(); }
+std::unique_ptr<ReportLayout> AR_POReceipts::makeLayout() { return std::make_unique<POReceiptsLayout>(); }
 
 void AR_POReceipts::handOver(ReportLayout& layout) {
-    auto& receipts = dynamic_cast<ArPOReceipts&>(layout);
+    auto& receipts = dynamic_cast<POReceiptsLayout&>(layout);
     receipts.LanguageCode = session()->LanguageCode();
     receipts.ConnString = connString();
     receipts.LocaleID = localeId();

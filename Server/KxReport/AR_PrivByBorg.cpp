@@ -2,7 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReport/ArPrivByBorg.h"
+#include "Server/KxReport/PrivByBorgLayout.h"
 
 namespace kx::reports {
 namespace {
@@ -48,7 +48,7 @@ VariantList AR_PrivByBorg::readableArguments(const VariantList& request, const u
             Variant(readableUser(vb::CLng(request.at(1)), scope))};
 }
 
-std::unique_ptr<ReportLayout> AR_PrivByBorg::makeLayout() { return std::make_unique<ArPrivByBorg>(); }
+std::unique_ptr<ReportLayout> AR_PrivByBorg::makeLayout() { return std::make_unique<PrivByBorgLayout>(); }
 
 const DispatchTable& AR_PrivByBorg::dispatchTable() const {
     static const DispatchTable table = reportMembers<AR_PrivByBorg>()

@@ -2,7 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReport/ArRequisition.h"
+#include "Server/KxReport/ReqLayout.h"
 #include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::reports {
@@ -127,7 +127,7 @@ VariantList AR_Req::readableArguments(const VariantList& request, const utility:
     return request;
 }
 
-std::unique_ptr<ReportLayout> AR_Req::makeLayout() { return std::make_unique<ArRequisition>(); }
+std::unique_ptr<ReportLayout> AR_Req::makeLayout() { return std::make_unique<ReqLayout>(); }
 
 // The supplier heading is the order report's message, without a colon.
 void AR_Req::handOver(ReportLayout& layout) {

@@ -6,6 +6,7 @@
 #include "Server/KxReport/RecordsetCopy.h"
 #include "Server/KxReport/ReportTitle.h"
 #include "Server/KxReport/ReportUtil.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::reports {
@@ -64,11 +65,10 @@ std::shared_ptr<ado::Recordset> Report::FilterRSByPrivileges(const std::shared_p
         [&](std::int32_t i, const std::string&) { return input.Collect(Variant(i)); });
 }
 
+// A check that fails raises its error (so the menu is refused) instead of answering "not held".
 bool Report::ValidateUser(const std::shared_ptr<IKxSession>& p_Session, const std::string& sPrivilegeCode,
                           const Variant&) {
-    std::int32_t user = 0;
-    std::string borgs;
-    return create<IUserPrivilege>("KxCOM03.UserPrivilege")->ReadAccess(p_Session, sPrivilegeCode, user, borgs);
+    return utility::listFilter(p_Session, sPrivilegeCode).has_value();
 }
 
 std::int32_t Report::MaxReportMenuRow(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {

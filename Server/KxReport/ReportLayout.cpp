@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ComError.h"
 #include "Platform/report/Line.h"
+#include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
 
 namespace kx::reports {
@@ -125,10 +126,7 @@ std::shared_ptr<ado::Recordset> lineRows(const std::string& connString, const st
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(connString);
     auto rows = data->SqlExecSpRs(procedure, {{Variant(documentId), Variant(lineNum)}});
-    if (!data->Success()) {
-        const auto e = data->Error();
-        raiseError(e->Number(), e->Location(), e->Description());
-    }
+    if (!data->Success()) utility::raiseFailureOf(*data);
     return rows ? rows : std::make_shared<ado::Recordset>();
 }
 

@@ -14,6 +14,7 @@
 #include "Platform/com/VbString.h"
 #include "Platform/report/Layout.h"
 #include "Platform/win/InstallRoot.h"
+#include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxUtility/ReportFiles.h"
 #include "Server/References/KxClassFactory03.h"
 #include "Server/References/KxCom03.h"
@@ -130,10 +131,7 @@ std::string ReportUtil::MakeUniqueReportFileName(const std::shared_ptr<IKxSessio
 std::string ReportUtil::GetTempReportPath(const std::shared_ptr<IKxSession>& p_Session) {
     const auto settings = createThroughFactory<IAppIni>("KxUtility03.AppIni");
     const bool found = settings->GetData(p_Session, "TempRptFiles", "Reports", "Ordavia");
-    if (!settings->Success()) {
-        const auto e = settings->Error();
-        raiseError(e->Number(), e->Location(), e->Description());
-    }
+    if (!settings->Success()) utility::raiseFailureOf(*settings);
     const auto folder =
         found ? utility::ReportFiles::folderOf(vb::Trim(settings->Value())) : win::InstallRoot::reportDirectory();
     const std::string text = folder.string();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
@@ -844,7 +845,6 @@ bool ReqAccess::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32
 
 bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                            std::int32_t p_StatusRead, std::int32_t& p_NumberofPOs, bool& p_Changed) {
-    constexpr std::int32_t kApproved = 5, kSubmitted = 7;
     std::shared_ptr<IMDataAccess> data;
     return run(
         "SubmitToPO",
@@ -852,8 +852,9 @@ bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::in
             auto& session = utility::required(p_Session);
             data = transaction(p_Session);
             p_Changed = true;
-            if (p_StatusRead != kApproved) {
-                ParamArray status{{Variant(p_ReqID), Variant(p_StatusRead), Variant(kSubmitted), Variant(false)}};
+            if (p_StatusRead != db::kReqApproved) {
+                ParamArray status{
+                    {Variant(p_ReqID), Variant(p_StatusRead), Variant(db::kReqSubmitted), Variant(false)}};
                 if (!data->SqlExecSpOut("Req_Upd_ReqStatus_From", status)) utility::raiseFailureOf(*data);
                 p_Changed = vb::CBool(status.items[3]);
                 if (!p_Changed) {

@@ -1,8 +1,8 @@
 #include "Server/KxReq/ReqCostAllocation.h"
 
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 
 namespace kx::req {
 

@@ -6,8 +6,8 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/ReqCostAllocation.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::req {

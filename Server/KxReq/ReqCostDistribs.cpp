@@ -9,8 +9,8 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqCostDistrib.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 
 namespace kx::req {
 namespace {

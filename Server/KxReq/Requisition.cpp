@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/HvKxJReq/HvKxJReq.h"
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -12,8 +12,8 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ColumnCopy.h"
 #include "Server/KxReq/ReqAccess.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxCat03.h"
 #include "Server/References/KxCom03.h"
@@ -55,12 +55,6 @@ const std::vector<ColumnCopy>& headerColumns() {
 const std::string kNoRequisitionPrivilege = "User does not have Requisition privilege.";
 const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edit or Requisition Create privilege.";
 
-// A data-layer failure raised again: its number and description, an empty source.
-[[noreturn]] void raiseDataFailure(const ReqAccess& data) {
-    auto& error = utility::required(data.Error());
-    raiseError(error.Number(), "", error.Description());
-}
-
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
 // session holds; whether the requisition is still editable the write's procedure checks under the
 // requisition's key lock. requireUnlocked asks it of a header row read with the lock (IsLocked False:
@@ -73,7 +67,7 @@ void requireUnlocked(const std::shared_ptr<IKxSession>& session, const Variant& 
 void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     ReqAccess data;
     std::shared_ptr<ado::Recordset> row;
-    if (!data.GetHeader(session, row, reqId, true)) raiseDataFailure(data);
+    if (!data.GetHeader(session, row, reqId, true)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     if (ado::holdsNoRow(row)) return;
     requireUnlocked(session, row->Collect(Variant("IsLocked")));
 }
@@ -91,7 +85,7 @@ LineDoor readLineDoor(const std::shared_ptr<IKxSession>& session, std::int32_t r
     if (reqId <= 0) return {};
     ReqAccess data;
     const auto header = data.GetHeaderRs(session, reqId, true);
-    if (!data.Success()) raiseDataFailure(data);
+    if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     if (ado::holdsNoRow(header)) return {};
     const utility::DocumentOwner owner{vb::CLng(header->Collect(Variant("RequisitionerID"))),
                                        vb::CLng(header->Collect(Variant("BorgID")))};
@@ -171,7 +165,7 @@ bool Requisition::AddHeader(const std::shared_ptr<IKxSession>& p_Session, const 
         utility::requireOwner(p_Session, {"rec"}, owner,
                               {11236, "User does not have Requisition Create privilege.", location("AddHeader")});
         ReqAccess data;
-        if (!data.AddHeader(p_Session, header_)) raiseDataFailure(data);
+        if (!data.AddHeader(p_Session, header_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -183,7 +177,8 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
         requireRequisition(p_Session, p_ReqID, {"req"}, {11254, kNoRequisitionPrivilege, location("GetHeader")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> row;
-        if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq)) raiseDataFailure(data);
+        if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (ado::holdsNoRow(row)) return true;
         if (p_LockReq) requireUnlocked(p_Session, row->Collect(Variant("IsLocked")));
         copyColumns(utility::required(header_), *row, headerColumns());
@@ -203,10 +198,10 @@ bool Requisition::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::
 std::shared_ptr<ado::Recordset> Requisition::GetHeaderDefaults(const std::shared_ptr<IKxSession>& p_Session,
                                                                const Variant&) {
     return run("GetHeaderDefaults", [&] {
-        requireHeld(p_Session, {"req"}, {11302, kNoRequisitionPrivilege, location("GetHeaderDefaults")});
+        utility::requireHeld(p_Session, {"req"}, {11302, kNoRequisitionPrivilege, location("GetHeaderDefaults")});
         ReqAccess data;
         auto rows = data.GetHeaderDefaults(p_Session);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -217,7 +212,7 @@ bool Requisition::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, con
         utility::requireDocument(p_Session, utility::documents::kRequisition, reqId, {"ree", "rec"},
                                  {11279, kNoEditOrCreatePrivilege, location("UpdateHeader")});
         ReqAccess data;
-        if (!data.UpdateHeader(p_Session, header_)) raiseDataFailure(data);
+        if (!data.UpdateHeader(p_Session, header_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -228,7 +223,8 @@ bool Requisition::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, st
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
                                  {11287, kNoEditOrCreatePrivilege, location("UpdateReqName")});
         ReqAccess data;
-        if (!data.UpdateReqName(p_Session, p_ReqID, p_ReqName)) raiseDataFailure(data);
+        if (!data.UpdateReqName(p_Session, p_ReqID, p_ReqName))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -239,7 +235,7 @@ bool Requisition::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int
                                  {11295, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.ReqLock(p_Session, p_ReqID)) return true;
-        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {11296, "Unable to acquire a lock on the Requisition.", ""});
     });
 }
@@ -250,7 +246,7 @@ bool Requisition::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std:
                                  {11293, kNoRequisitionPrivilege, ""});
         ReqAccess data;
         if (data.IsValidLock(p_Session, p_ReqID)) return true;
-        if (utility::required(data.Error()).Number() != 0) raiseDataFailure(data);
+        if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         utility::refuse(p_Session, {11294, "The Requisition lock is no longer valid.", ""});
     });
 }
@@ -258,7 +254,7 @@ bool Requisition::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std:
 bool Requisition::Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Reset", [&] {
         ReqAccess data;
-        if (!data.Reset(p_Session)) raiseDataFailure(data);
+        if (!data.Reset(p_Session)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -282,7 +278,8 @@ bool Requisition::GetItem(const std::shared_ptr<IKxSession>& p_Session, std::int
                                  {11255, kNoRequisitionPrivilege, location("GetItem")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
+        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!rows)
             utility::refuse(p_Session, {11256, "The line item specified could not be retrieved.", location("GetItem")});
         if (!SetReqItem(utility::required(item_), *rows)) raiseRecorded(location("GetItem"));
@@ -297,7 +294,8 @@ bool Requisition::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::in
                                  {11257, kNoRequisitionPrivilege, location("GetItems")});
         ReqAccess data;
         std::shared_ptr<ado::Recordset> rows;
-        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber)) raiseDataFailure(data);
+        if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (ado::holdsNoRow(rows)) return true;
         // A line whose key Items already holds is dropped: the collection keeps the one it has.
         for (; !rows->Eof(); rows->MoveNext()) {
@@ -318,7 +316,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemsRs(const std::shared_ptr<IK
                                  {11258, kNoRequisitionPrivilege, location("GetItemsRs")});
         ReqAccess data;
         auto rows = data.GetItemsRs(p_Session, p_ReqID, p_LineNumber);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -331,10 +329,10 @@ std::shared_ptr<ado::Recordset> Requisition::GetItemDefaults(const std::shared_p
         const utility::Refusal refusal{11303, kNoRequisitionPrivilege, location("GetItemDefaults")};
         if (p_ReqID > 0)
             utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"}, refusal);
-        else requireHeld(p_Session, {"req"}, refusal);
+        else utility::requireHeld(p_Session, {"req"}, refusal);
         ReqAccess data;
         auto rows = data.GetItemDefaults(p_Session, p_SupplierID, p_ReqID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -398,7 +396,8 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
                               {11245, "User does not have Requisition Special Request privilege.", source});
     utility::requireOwner(session, {"ree", "rec"}, asked, {kind.noEditOrCreate, kNoEditOrCreatePrivilege, source});
     if (reqId == 0)
-        requireHeld(session, {"rec"}, {kind.noCreate, "User does not have Requisition Create privilege.", source});
+        utility::requireHeld(session, {"rec"},
+                             {kind.noCreate, "User does not have Requisition Create privilege.", source});
     if (owner) requireUnlocked(session, door.locked);
     if (kind.testsQuantity) {
         const Variant qty = item.Property("OrderQty");
@@ -544,7 +543,7 @@ void Requisition::calcLineTax(const std::shared_ptr<IKxSession>& session, const 
     ReqAccess data;
     std::string progId;
     if (!data.GetTaxProgID(session, vb::CLng(utility::required(line).Property("SupplierID")), progId))
-        raiseDataFailure(data);
+        utility::raiseFailureOf(data, utility::FailureSource::Empty);
     // A component per line, released before the next: a supplier's component may keep state.
     const auto tax = create<ITax>(vb::Trim(progId));
     if (!tax->CalcTax(session, header_, line)) utility::raiseFailureOf(*tax);
@@ -575,19 +574,19 @@ void Requisition::rewriteLineTax(const std::shared_ptr<IKxSession>& session, boo
     auto& item = utility::required(item_);
     if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum")))) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateItem(session, item_, {}, taxOverride)) raiseDataFailure(data);
+    if (!data.UpdateItem(session, item_, {}, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride) {
     if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateItems(session, items_, taxOverride)) raiseDataFailure(data);
+    if (!data.UpdateItems(session, items_, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteApprovedTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
     if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
     ReqAccess data;
-    if (!data.UpdateApprovedTaxes(session, items_)) raiseDataFailure(data);
+    if (!data.UpdateApprovedTaxes(session, items_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool p_BillToCascade, bool p_ShipToCascade,
@@ -603,7 +602,8 @@ bool Requisition::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, bool 
             p_AssetCascade};
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItem(p_Session, item_, cascades, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!taxOverride) return true;
         // Addresses and the taxable flag carried to other lines change their taxes too.
         if (p_BillToCascade || p_ShipToCascade || p_TaxableCascade) rewriteAllTaxes(p_Session, reqId, taxOverride);
@@ -624,12 +624,13 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
             requireLineWrite(p_Session, reqId, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
         }
         if (asked.empty()) {
-            requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
+            utility::requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
             utility::refuse(p_Session, {11282, "No items to save.", ""});
         }
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItems(p_Session, items_, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItems(p_Session, items_, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) {
             const auto last = items.Item(Variant(items.Count()));
             rewriteAllTaxes(p_Session, vb::CLng(last->Property("ReqID")), taxOverride);
@@ -653,7 +654,8 @@ bool Requisition::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_
         item.LetProperty("AdHocFlag", Variant(!IsValidReqItemPart(p_Session, item_)));
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItemSpecialRequest(p_Session, item_, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteLineTax(p_Session, taxOverride);
         return true;
     });
@@ -669,7 +671,7 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
         ReqAccess data;
         bool taxOverride = false;
         if (!data.UpdateItemsQtys(p_Session, p_ReqID, p_LineNumbers, p_OrderQtys, p_Delimiter, taxOverride))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         return true;
     });
@@ -687,26 +689,14 @@ bool Requisition::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session
             raiseVbError(vbErrSubscriptOutOfRange);
         ReqAccess data;
         bool taxOverride = false;
-        if (!data.UpdateItemsPrices(p_Session, p_ReqID, lines, prices, taxOverride)) raiseDataFailure(data);
+        if (!data.UpdateItemsPrices(p_Session, p_ReqID, lines, prices, taxOverride))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (taxOverride) rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         return true;
     });
 }
 
 namespace {
-
-// Status codes as submission treats them.
-constexpr std::int32_t kStatusEditable = -1;
-constexpr std::int32_t kStatusNoState = 0;
-constexpr std::int32_t kStatusErpRefused = 1;
-constexpr std::int32_t kStatusAwaitingApproval = 2;
-constexpr std::int32_t kStatusProblem = 3;
-constexpr std::int32_t kStatusRejected = 4;
-constexpr std::int32_t kStatusApproved = 5;
-constexpr std::int32_t kStatusOrdered = 6;
-constexpr std::int32_t kStatusSubmitted = 7;
-constexpr std::int32_t kGlobalTemplate = -99;
-constexpr std::int32_t kPersonalTemplate = -98;
 
 constexpr std::int16_t kChainNotComplete = 11315;
 constexpr std::int16_t kErpRefused = 11316;
@@ -741,13 +731,10 @@ struct SubmissionReadsAhead {
 // question, so its connection is back in the pool for the reads after it: a read named ahead of the
 // question is held by that connection's session (ado::ReadAhead.h).
 bool requisitionerMaySubmit(const std::shared_ptr<IKxSession>& session, const utility::DocumentOwner& owner) {
-    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-    security->setConnectionString(utility::required(session).ConnectionString());
-    security->setBorgID(owner.borgId);
-    security->setSysUserID(owner.userId);
-    bool held = false;
-    security->HasPrivilege("ret", held);
-    return held;
+    utility::PrivilegeQuestion question;
+    question.database(utility::required(session).ConnectionString());
+    question.about(owner);
+    return question.holds("ret");
 }
 
 // A bridge class of the ERP, made straight from the class registry, given the session first.
@@ -773,7 +760,7 @@ bool Requisition::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::i
         ReqAccess data;
         if (!data.GetTotals(p_Session, p_ReqID, p_TotalAmtDue, p_SubTotal, p_TotalSalesTaxAmt, p_ReqItemCount,
                             p_DisplayCurrencyCode))
-            raiseDataFailure(data);
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -785,10 +772,8 @@ bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session,
         const auto borg = create<IBorg>("KxCom03.Borg");
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
                                  {11263, kNoRequisitionPrivilege, location("GetSpendingLimit")});
-        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode)) {
-            auto& error = utility::required(borg->Error());
-            raiseError(error.Number(), "", error.Description());
-        }
+        if (!borg->GetSpendingLimit(p_Session, p_SpendingLimit, p_CurrencyCode))
+            utility::raiseFailureOf(*borg, utility::FailureSource::Empty);
         Currency subTotal{}, tax{};
         std::int32_t lines = 0;
         if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))
@@ -801,11 +786,22 @@ bool Requisition::GetReqStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                std::int32_t& p_ReqStatusID, std::int32_t& p_NumberOfItems,
                                std::int32_t& p_RequisitionerID, std::int32_t& p_BorgID, const Variant&) {
     return run("GetReqStatus", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
-                                 {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
+        // The status read is the owner read ("Req_Sel_StatusCode" answers both), so it is made once, with
+        // the "req" question named ahead of it as the document check names it; the outputs are written
+        // only once the question is answered. No requisition (organization 0) is asked with the session's
+        // own user, as the document check asks it.
+        const utility::PrivilegeAhead ahead(p_Session, {"req"});
         ReqAccess data;
-        if (!data.GetReqStatus(p_Session, p_ReqID, p_ReqStatusID, p_NumberOfItems, p_RequisitionerID, p_BorgID))
-            raiseDataFailure(data);
+        std::int32_t status = 0, lines = 0;
+        utility::DocumentOwner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
+        utility::requireOwner(p_Session, {"req"}, owner.borgId == 0 ? utility::ownOf(p_Session) : owner,
+                              {11262, kNoRequisitionPrivilege, location("GetReqStatus")});
+        p_ReqStatusID = status;
+        p_NumberOfItems = lines;
+        p_RequisitionerID = owner.userId;
+        p_BorgID = owner.borgId;
         return true;
     });
 }
@@ -821,9 +817,10 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
         ReqAccess data;
         // Approved is what lets a requisition become orders without a further check: only a complete
         // approval chain (at least one step, every step approved) may give it.
-        if (p_ReqStatusID == kStatusApproved) {
+        if (p_ReqStatusID == db::kReqApproved) {
             bool approved = false;
-            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved)) raiseDataFailure(data);
+            if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved))
+                utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!approved)
                 utility::refuse(p_Session,
                                 {kChainNotComplete,
@@ -831,7 +828,8 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                  location("UpdateStatus")});
             return true;
         }
-        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_ReqID, p_ReqStatusID))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -842,7 +840,7 @@ bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, s
                                  {11267, "User does not have Requisition privilege or Requisition approval privilege.",
                                   location("IsValidReqToPO")});
         ReqAccess data;
-        if (!data.IsValidReqToPO(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.IsValidReqToPO(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -853,7 +851,8 @@ bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"poc"},
                                  {11269, "User does not have Purchase Order Create privilege.", location("ReqToPO")});
         ReqAccess data;
-        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs)) raiseDataFailure(data);
+        if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -894,7 +893,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         // Whoever submits needs the right to submit over the requisition. An approved requisition is
         // handed over by the engine with the last decider's session, whose decision the chain checked.
         const utility::Refusal noSubmit{11270, "User does not have Requisition Submit privilege.", source};
-        if (status != kStatusApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
+        if (status != db::kReqApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
         // The right to submit is also the requisitioner's, in the requisition's organization. The tax
         // setting read after this question travels with it.
         const ado::ReadAhead taxSetting("AppIni_Sel",
@@ -903,34 +902,34 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (lines == 0) utility::refuse(p_Session, {11271, "No items found in the requisition.", source});
 
         switch (status) {
-            case kGlobalTemplate:
-            case kPersonalTemplate:
+            case db::kReqPersonalTemplate:
+            case db::kReqGlobalTemplate:
                 utility::refuse(p_Session, {11274, "Cannot process a Global or Personal Template.", source});
-            case kStatusNoState:
+            case db::kReqNoStatus:
                 utility::refuse(p_Session,
                                 {11276, "Cannot process a Requisition as it is in a unknown state.", source});
-            case kStatusAwaitingApproval:
+            case db::kReqAwaitingApproval:
                 utility::refuse(
                     p_Session,
                     {11272,
                      "Unable to perform operation.  Requisition is awaiting approval, has already been submitted, or "
                      "is undefined.",
                      source});
-            case kStatusOrdered:
-            case kStatusSubmitted:
+            case db::kReqOrdered:
+            case db::kReqSubmitted:
                 utility::refuse(p_Session, {11273, "Requisition has already been submitted.", source});
-            case kStatusEditable:
-            case kStatusErpRefused:
-            case kStatusProblem:
-            case kStatusRejected:
-            case kStatusApproved: break;
+            case db::kReqIncomplete:
+            case db::kReqNotSubmitted:
+            case db::kReqReturned:
+            case db::kReqRejected:
+            case db::kReqApproved: break;
             default: utility::refuse(p_Session, {11277, "Current status of requisition is undefined.", source});
         }
 
         if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
             // An approved requisition is past the users' line writes: its taxes alone are written.
             bool taxOverride = true;
-            if (status == kStatusApproved) rewriteApprovedTaxes(p_Session, p_ReqID);
+            if (status == db::kReqApproved) rewriteApprovedTaxes(p_Session, p_ReqID);
             else rewriteAllTaxes(p_Session, p_ReqID, taxOverride);
         }
 
@@ -947,7 +946,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         const bool checkLimit = !p_WorkFlowFlag;
         std::int32_t orders = 0;
 
-        if (status == kStatusApproved) {
+        if (status == db::kReqApproved) {
             if (erp && publicSector) {
                 const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
                 if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
@@ -959,7 +958,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             return true;
         }
 
-        if (status == kStatusProblem)
+        if (status == db::kReqReturned)
             logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
         std::int16_t approvals = 0;
         if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
@@ -969,8 +968,8 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             // The ERP takes the requisition from here; orders come only after its approval.
             const bool waiting = approvals != 0;
             erpStep([&] {
-                return status == kStatusErpRefused ? erpSubmit(p_Session, p_ReqID, waiting)
-                                                   : erpReSubmit(p_Session, p_ReqID, waiting);
+                return status == db::kReqNotSubmitted ? erpSubmit(p_Session, p_ReqID, waiting)
+                                                      : erpReSubmit(p_Session, p_ReqID, waiting);
             });
         } else if (!handOver) {
             // Waiting for approval: no orders yet.
@@ -995,8 +994,8 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
         if (approvalsCount > 0) {
             ReqAccess data;
             bool changed = false;
-            if (!data.UpdateStatusFrom(session, reqId, statusRead, kStatusAwaitingApproval, changed))
-                raiseDataFailure(data);
+            if (!data.UpdateStatusFrom(session, reqId, statusRead, db::kReqAwaitingApproval, changed))
+                utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!changed)
                 utility::refuse(
                     session,
@@ -1022,7 +1021,7 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
                          "Requisition exceeds the User's spending limit.");
                 ReqAccess data;
                 bool changed = false;
-                data.UpdateStatusFrom(session, reqId, statusRead, kStatusProblem, changed);
+                data.UpdateStatusFrom(session, reqId, statusRead, db::kReqReturned, changed);
                 utility::refuse(session,
                                 {11278, "Requisition exceeds the User's spending limit.", location("SubmitReqToPO")});
             }
@@ -1071,10 +1070,11 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
                             bool p_WorkFlowFlag) {
     const auto writeStatus = [&](std::int32_t status) {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, status)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, status))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
     };
     // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
-    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(kStatusProblem); }); };
+    const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(db::kReqReturned); }); };
     return run<Outcome::Untouched>(
         "ERPSubmitReq",
         [&] {
@@ -1102,10 +1102,10 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
             }
             if (poTransfers > 0 && !publicSector) result = orders->Transfer(p_RequisitionID);
             if (!result) {
-                writeStatus(kStatusErpRefused);
+                writeStatus(db::kReqNotSubmitted);
                 return false;
             }
-            if (publicSector) writeStatus(kStatusProblem);
+            if (publicSector) writeStatus(db::kReqReturned);
             return true;
         },
         false, problem);
@@ -1115,7 +1115,7 @@ bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std:
                               bool p_WorkFlowFlag) {
     const auto problem = [&] {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, kStatusProblem)) raiseDataFailure(data);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
     };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",
@@ -1164,10 +1164,11 @@ bool Requisition::Copy(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rey"},
                                  {11251, "User does not have Requisition Copy privilege.", location("Copy")});
         // Special-request lines are copied only for a user who may make them; lacking "res" refuses nothing.
-        const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
+        const bool specialRequests = utility::holdsPrivilege(p_Session, {"res"});
         ReqAccess data;
         std::int32_t newId = 0, items = 0, copied = 0;
-        if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied)) raiseDataFailure(data);
+        if (!data.Copy(p_Session, p_ReqID, p_ReqName, specialRequests, newId, items, copied))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         p_NewReqID = newId;
         p_NumberOfItems = items;
         p_NumberofItemsCopied = copied;
@@ -1184,7 +1185,7 @@ bool Requisition::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int3
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"rel"},
                                  {11250, "User does not have Requisition Cancel privilege.", location("Cancel")});
         ReqAccess data;
-        if (!data.Cancel(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.Cancel(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1194,7 +1195,7 @@ bool Requisition::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int3
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"red"},
                                  {11252, "User does not have Requisition Delete privilege.", location("Delete")});
         ReqAccess data;
-        if (!data.Delete(p_Session, p_ReqID)) raiseDataFailure(data);
+        if (!data.Delete(p_Session, p_ReqID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1206,9 +1207,10 @@ bool Requisition::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std:
                                        location("DeleteItems")};
         // No requisition named: the plain question, then the data layer's 11206 before any database call.
         if (p_ReqID > 0) requireLineWrite(p_Session, p_ReqID, {"red"}, refusal);
-        else requireHeld(p_Session, {"red"}, refusal);
+        else utility::requireHeld(p_Session, {"red"}, refusal);
         ReqAccess data;
-        if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers)) raiseDataFailure(data);
+        if (!data.DeleteItems(p_Session, p_ReqID, p_LineNumbers))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1223,7 +1225,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetList(const std::shared_ptr<IKxSe
         ReqAccess data;
         auto rows =
             data.GetList(p_Session, filter->userId, p_UserName, p_BorgName, p_SortBy, p_StatusList, filter->borgIds);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -1236,7 +1238,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqLog(const std::shared_ptr<IKx
                                  {11260, kNoRequisitionPrivilege, location("GetReqLog")});
         ReqAccess data;
         auto rows = data.GetReqLog(p_Session, p_ReqID, p_Category);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }
@@ -1246,7 +1248,7 @@ bool Requisition::AddReqLog(const std::shared_ptr<IKxSession>& p_Session, std::i
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"ree", "rec"},
                                  {11249, kNoEditOrCreatePrivilege, ""});
         ReqAccess data;
-        if (!data.AddReqLog(p_Session, p_ReqID, log_)) raiseDataFailure(data);
+        if (!data.AddReqLog(p_Session, p_ReqID, log_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -1258,7 +1260,7 @@ std::shared_ptr<ado::Recordset> Requisition::GetReqPOs(const std::shared_ptr<IKx
                                  {11261, kNoRequisitionPrivilege, location("GetReqPOs")});
         ReqAccess data;
         auto rows = data.GetReqPOs(p_Session, p_ReqID);
-        if (!data.Success()) raiseDataFailure(data);
+        if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return rows;
     });
 }

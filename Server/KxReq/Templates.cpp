@@ -2,8 +2,8 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReq/ReqPrivilege.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 
 namespace kx::req {
 
@@ -16,7 +16,7 @@ bool Templates::AddNew(const std::shared_ptr<IKxSession>& p_Session, std::int32_
         // The template copies the requisition: the user must be one who may read it.
         utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
                                  {11254, "User does not have Requisition privilege.", location("AddNew")});
-        const bool specialRequests = holdsAnyPrivilege(p_Session, {"res"});
+        const bool specialRequests = utility::holdsPrivilege(p_Session, {"res"});
         auto& session = utility::required(p_Session);
         data->setConnString(session.ConnectionString());
         if (!data->SqlExecSp("FavoriteTemplates_Ins",

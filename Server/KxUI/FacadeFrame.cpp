@@ -1,7 +1,5 @@
 #include "Server/KxUI/FacadeFrame.h"
 
-#include "Platform/win/EventLog.h"
-
 namespace kx::ui {
 
 FacadeFrame::FacadeFrame(std::string name, Deferred) : ClassFrame({std::move(name), "KxUI03"}) {
@@ -23,7 +21,7 @@ void FacadeFrame::initialiseAt(const std::string& where, const std::function<voi
     } catch (...) {
         const ComError e = utility::currentError();
         SetError(where, e.number(), e.description(), e.source());
-        if (Error() || logging == Logging::Always) LogError(where + " " + e.source(), e.description());
+        if (Error() || logging == Logging::Always) logFailure(where + " " + e.source(), e.description());
     }
 }
 
@@ -31,20 +29,8 @@ void FacadeFrame::makeErrorObject() {
     replaceError(create<IKxError>("KxUtility03.KxError"));
 }
 
-void FacadeFrame::LogError(const std::string& fullLocation, const std::string& description) noexcept {
-    utility::ignoringErrors([&] {
-        const auto log = create<INTLog>("KxUtility03.NTLog");
-        log->setNTLogErrType(win::EventLog::Error);
-        log->setMessage(fullLocation + " :: " + description);
-        log->WriteError();
-    });
-}
-
 void FacadeFrame::raiseBusinessFailure(const IKxFrame& other, Source source) {
-    const auto error = other.Error();
-    if (!error) raiseVbError(vbErrObjectNotSet);
-    if (error->Number() == 0) raiseError(vbErrInvalidCall, error->Location(), vbErrorText(vbErrInvalidCall));
-    raiseError(error->Number(), source == Source::Location ? error->Location() : "", error->Description());
+    utility::raiseFailureOf(other, source, utility::FailureNumber::ZeroAsInvalidCall);
 }
 
 const DispatchTable& FacadeFrame::facadeMembers() {

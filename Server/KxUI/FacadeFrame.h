@@ -81,14 +81,11 @@ protected:
         return rows;
     }
 
-    enum class Source { Location, Empty };
-    // Raises another object's reported failure again: its number and description, with its location
-    // (or nothing) as source. A failure reported with number 0 is raised as error 5 with that location.
+    using Source = utility::FailureSource;
+    // Raises another object's reported failure again (utility::raiseFailureOf): its number and description,
+    // with its location (or nothing) as source. A failure reported with number 0 is raised as error 5 with
+    // that location.
     [[noreturn]] static void raiseBusinessFailure(const IKxFrame& other, Source source = Source::Location);
-
-private:
-    // Writes a failure to the event log: "<location> :: <description>". Never raises.
-    void LogError(const std::string& fullLocation, const std::string& description) noexcept;
 };
 
 }  // namespace kx::ui

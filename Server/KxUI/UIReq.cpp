@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Fields.h"
@@ -23,8 +24,6 @@ namespace kx::ui {
 namespace {
 
 constexpr std::int32_t kStoredZone = 15;  // the zone dates are stored in
-constexpr std::int32_t kPersonalTemplate = -99;
-constexpr std::int32_t kGlobalTemplate = -98;
 // The requisition answers a list without rows with this refusal; a page shows it as an empty page.
 constexpr std::int32_t kEmptyRequisitionList = vbObjectError + 11210;
 
@@ -128,12 +127,6 @@ DisplayBuilder::Column displayDate(DisplayBuilder& display, std::int32_t dateFor
 }
 
 }  // namespace
-
-bool UIReq::isEditable(std::int32_t status) {
-    for (const std::int32_t editable : {-1, 1, 3, 4})
-        if (status == editable) return true;
-    return false;
-}
 
 std::shared_ptr<IRequisition> UIReq::requisition() { return create<IRequisition>("KxReq03.Requisition"); }
 
@@ -526,7 +519,7 @@ bool UIReq::CreateTemplate(const std::shared_ptr<IKxSession>& p_objSession, std:
     return run(
         "CreateTemplate",
         [&] {
-            if (p_lTemplateType != kPersonalTemplate && p_lTemplateType != kGlobalTemplate)
+            if (p_lTemplateType != db::kReqPersonalTemplate && p_lTemplateType != db::kReqGlobalTemplate)
                 raiseError(vbErrInvalidCall, "",
                            "A template is kept under status -99 (personal) or -98 (global); " +
                                std::to_string(p_lTemplateType) + " was asked for.");
@@ -617,7 +610,7 @@ bool UIReq::GetReqStatus(const std::shared_ptr<IKxSession>& p_objSession, std::i
                 raiseBusinessFailure(*req);
             p_lReqStatusID = Variant(status);
             p_lNumberOfItems = Variant(lines);
-            p_bEditable = Variant(isEditable(status));
+            p_bEditable = Variant(db::isEditableReqStatus(status));
             return true;
         },
         false);
@@ -658,7 +651,7 @@ bool UIReq::GetHeaderJustification(const std::shared_ptr<IKxSession>& p_objSessi
             if (!req->GetHeader(p_objSession, p_lReqID, true, p_CustomData)) raiseBusinessFailure(*req);
             const auto header = req->Header();
             const Variant justification = header->Property("Justification");
-            const Variant editable(isEditable(vb::CLng(header->Property("ReqStatusID"))));
+            const Variant editable(db::isEditableReqStatus(vb::CLng(header->Property("ReqStatusID"))));
             p_sJustification = justification;
             p_bEditable = editable;
             return true;
@@ -803,7 +796,7 @@ std::shared_ptr<ado::Recordset> UIReq::GetItemDetails(const std::shared_ptr<IKxS
                     display.numberColumn("DisplayOrderQty", "OrderQty")});
         shown->setCollect(Variant("DeliverByDate"), Variant(deliverBy));
         shown->Update();
-        const bool editable = isEditable(vb::CLng(rows->Collect(Variant("ReqStatusID"))));
+        const bool editable = db::isEditableReqStatus(vb::CLng(rows->Collect(Variant("ReqStatusID"))));
         p_IsEditable = Variant(editable);
         return shown;
     });

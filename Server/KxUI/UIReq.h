@@ -166,9 +166,6 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    // Whether a requisition in that status may still be edited: -1, 1, 3 and 4.
-    static bool isEditable(std::int32_t status);
-
     std::shared_ptr<IRequisition> requisition();
     // The line row's unit price as a currency text of the organization's currency: the line's own
     // amount when its code is the organization's, else what `convert` gives; a refused conversion is

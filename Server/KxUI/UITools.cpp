@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -28,9 +29,6 @@ constexpr const char* kErrorInfo = "KxSupplier03.SupplierErrorInfo";
 const std::string kRequestingSystem = "Velmora";
 constexpr std::int32_t kWaitLimit = 95000;  // the connector's own; passed as the pages always passed it
 constexpr std::int32_t kPermissionDenied = 70;
-constexpr std::int32_t kStatusUnknown = 34;
-constexpr std::int32_t kStatusShipped = 23;
-constexpr std::int32_t kStatusClosed = 9;
 
 const std::string kConversionFailed = "Unable to convert unit price to local currency.";
 
@@ -81,14 +79,6 @@ ObjectPtr lineRequest(const Variant& lineNumber, const Variant& partNumber, cons
 }
 
 Variant answerOf(const ObjectPtr& request, const char* member) { return callMember(request, member); }
-
-// Whether a requisition in that status is still being made: -1, 1, 3 and 4 (the statuses its lines may
-// be written in).
-bool isEditable(std::int32_t status) {
-    for (const std::int32_t editable : {-1, 1, 3, 4})
-        if (status == editable) return true;
-    return false;
-}
 
 // The installation's leave for the fixed test question, which asks a real supplier for a built-in
 // tenant and organization: off unless KxINFO03.INI says QuickCheckTest=1 in section "SupplierConnector".
@@ -182,7 +172,7 @@ void UITools::savePrices(const std::shared_ptr<IKxSession>& session, std::int32_
     // made; the header is looked at first only to spare that refusal.
     const auto req = create<IRequisition>("KxReq03.Requisition");
     if (!req->GetHeader(session, reqId, false, customData)) return;
-    if (!isEditable(vb::CLng(req->Header()->Property("ReqStatusID")))) return;
+    if (!db::isEditableReqStatus(vb::CLng(req->Header()->Property("ReqStatusID")))) return;
     VariantList lines, prices;
     for (const auto& [line, price] : answered) {
         lines.emplace_back(line);
@@ -261,12 +251,12 @@ bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int
             status->LetProperty("VelmoraCode", Variant(vb::Trim(vb::CStr(answerOf(request, "getStatusCode")))));
             if (!status->GetDataByVelmoraCode(p_Session, p_CustomData)) raiseBusinessFailure(*status);
             const std::int32_t found = vb::CLng(status->Property("POStatusID"));
-            if (found == kStatusUnknown) return true;
+            if (found == db::kPOUnknown) return true;
             // The status alone: the header read before the question may be older than the order's. Shipped
             // never reopens a closed order, decided by the write itself, so an order another session closes
             // meanwhile stays closed.
-            const bool stored = found == kStatusShipped
-                                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, kStatusClosed, p_CustomData)
+            const bool stored = found == db::kPOShipped
+                                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, db::kPOClosed, p_CustomData)
                                     : order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData);
             if (!stored) raiseBusinessFailure(*order);
             return true;

@@ -1,6 +1,7 @@
 #include "Server/KxUtility/ClassFrame.h"
 
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/win/EventLog.h"
 
 namespace kx::utility {
 
@@ -93,10 +94,31 @@ void ClassFrame::raiseMessage(const std::shared_ptr<IKxSession>& session, std::i
     raiseError(vbObjectError + message, "", text);
 }
 
-void raiseFailureOf(const IKxFrame& other) {
+void ClassFrame::logEvent(const std::string& entry) {
+    const auto log = create<INTLog>("KxUtility03.NTLog");
+    log->setNTLogErrType(win::EventLog::Error);
+    log->setMessage(entry);
+    log->WriteError();
+}
+
+void ClassFrame::logFailure(const std::string& fullLocation, const std::string& description) noexcept {
+    ignoringErrors([&] { logEvent(fullLocation + " :: " + description); });
+}
+
+void ClassFrame::logFailure() noexcept {
+    ignoringErrors([&] {
+        const auto error = Error();
+        const IKxError& recorded = required(error);
+        logFailure(recorded.Location(), recorded.Description());
+    });
+}
+
+void raiseFailureOf(const IKxFrame& other, FailureSource source, FailureNumber number) {
     const auto error = other.Error();
     if (!error) raiseVbError(vbErrObjectNotSet);
-    raiseError(error->Number(), error->Location(), error->Description());
+    if (number == FailureNumber::ZeroAsInvalidCall && error->Number() == 0)
+        raiseError(vbErrInvalidCall, error->Location(), vbErrorText(vbErrInvalidCall));
+    raiseError(error->Number(), source == FailureSource::Location ? error->Location() : "", error->Description());
 }
 
 void commitOrRaise(IMDataAccess& data) {

@@ -54,9 +54,21 @@ inline constexpr std::string_view kUtilityTitle = "Velmora Utility 03";
 // The error being handled, in the shape of a raised error; call only inside a catch block.
 ComError currentError();
 
-// Passes on another object's reported failure: its number and description, with its location as
-// source, so that the location recorded next reads the operation's own, a blank and the other's.
-[[noreturn]] void raiseFailureOf(const IKxFrame& other);
+// What raiseFailureOf gives as the source of the failure it passes on.
+enum class FailureSource {
+    Location,  // the other's location: the location recorded next reads the operation's own, a blank and the other's
+    Empty,     // nothing: the location recorded next is the operation's own and a blank (the data layers' callers)
+};
+// What raiseFailureOf does with a failure reported without a number.
+enum class FailureNumber {
+    AsReported,         // passes 0 on
+    ZeroAsInvalidCall,  // error 5 with its text and the other's location, as Err.Raise 0 does (the facade)
+};
+
+// Passes on another object's reported failure: its number and description, with its location (or
+// nothing) as source. An object without an error object raises 91.
+[[noreturn]] void raiseFailureOf(const IKxFrame& other, FailureSource source = FailureSource::Location,
+                                 FailureNumber number = FailureNumber::AsReported);
 
 // Commits the caller's transaction on a kept-connection executor; a commit the database refuses is
 // passed on as raiseFailureOf does, so the operation fails (and its failure path rolls back) instead
@@ -171,6 +183,14 @@ protected:
         errorMade_ = true;
     }
     std::string location(std::string_view member) const;
+
+    // Writes one error entry to the application event log through "KxUtility03.NTLog" (made through the
+    // factory). Raises when the log object cannot be made.
+    void logEvent(const std::string& entry);
+    // Writes a failure to the event log as "<location> :: <description>". Never raises.
+    void logFailure(const std::string& fullLocation, const std::string& description) noexcept;
+    // The same for the failure recorded last (Error's Location and Description); nothing without an error object.
+    void logFailure() noexcept;
 
     // The object factory, made when first needed and kept for the object's life.
     ICFactory& factory();

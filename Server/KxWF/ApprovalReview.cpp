@@ -2,6 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -114,25 +115,22 @@ std::shared_ptr<ado::Recordset> ApprovalReview::GetReviewListRs(const std::share
                                                                 const std::string& p_SortBy, const Variant&) {
     return run<Outcome::FailureOnly>("GetReviewListRs", [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
         noRows_ = false;
         returnCode_ = 0;
-        std::int32_t userFilter = 0;
-        std::string borgs;
-        const bool held = privilege->ReadAccess(p_Session, "bac", userFilter, borgs);
-        if (!privilege->Success()) utility::raiseFailureOf(*privilege);
-        if (!held) {
+        const auto filter = utility::listFilter(p_Session, "bac");
+        if (!filter) {
             returnCode_ = kNoPrivilegeCode;
             raiseMessage(p_Session, kNoReviewPrivilege,
                          "User does not have Approve Requisition privilege to Review Approval.");
         }
-        if (userFilter != 0) {
+        if (filter->userId != 0) {
             returnCode_ = kOwnDocumentsCode;
             raiseMessage(p_Session, kNoReviewScope, "User does not have Borg or Super Borg scope to Review Approval.");
         }
         data->SetCursorStatic();
         return list(p_Session, *data, "ApprovalReview_Lst_Reviewer",
-                    {{Variant(utility::required(p_Session).UserID()), Variant(p_SortBy), Variant(borgs)}}, kNoReviews);
+                    {{Variant(utility::required(p_Session).UserID()), Variant(p_SortBy), Variant(filter->borgIds)}},
+                    kNoReviews);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxWF/Approval.h"
 #include "Server/References/KxCom03.h"
 
@@ -109,18 +110,14 @@ std::shared_ptr<ado::Recordset> Approvals::inbox(const std::shared_ptr<IKxSessio
                                                  const std::string& procedure, const std::string& sortBy,
                                                  const InboxMessages& messages) {
     const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
     setNoRows(false);
     setReturnCode(0);
-    std::int32_t userFilter = 0;
-    std::string borgs;
-    const bool held = privilege->ReadAccess(session, "bac", userFilter, borgs);
-    if (!privilege->Success()) utility::raiseFailureOf(*privilege);
-    if (!held) {
+    const auto filter = utility::listFilter(session, "bac");
+    if (!filter) {
         setReturnCode(kNoPrivilege);
         raiseMessage(session, messages.noPrivilege, "User does not have Approve Requisition privilege.");
     }
-    if (userFilter != 0) {
+    if (filter->userId != 0) {
         setReturnCode(kOwnDocumentsOnly);
         raiseMessage(session, messages.ownDocumentsOnly,
                      "User does not have Borg or Super Borg scope to Approve Requisition.");
@@ -128,7 +125,7 @@ std::shared_ptr<ado::Recordset> Approvals::inbox(const std::shared_ptr<IKxSessio
     auto& s = utility::required(session);
     data->setConnString(s.ConnectionString());
     data->SetCursorStatic();
-    auto rows = data->SqlExecSpRs(procedure, {{Variant(s.UserID()), Variant(sortBy), Variant(borgs)}});
+    auto rows = data->SqlExecSpRs(procedure, {{Variant(s.UserID()), Variant(sortBy), Variant(filter->borgIds)}});
     setSuccess(data->Success());
     if (!data->Success()) utility::raiseFailureOf(*data);
     setNoRows(data->NoRows());

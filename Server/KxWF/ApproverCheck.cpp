@@ -12,22 +12,14 @@ constexpr std::int16_t kOwnOrganizationScope = 1;
 
 }  // namespace
 
-ApproverCheck::ApproverCheck(const std::string& connectionString)
-    : security_(queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"))) {
-    security_->setConnectionString(connectionString);
-}
+ApproverCheck::ApproverCheck(const std::string& connectionString) { question_.database(connectionString); }
 
 bool ApproverCheck::qualifies(std::int32_t approverId, std::int32_t approverBorgId) {
-    security_->setSysUserID(0);
-    security_->setBorgID(0);
-    security_->setSysUserID(approverId);
-    security_->setBorgID(approverBorgId);
-    bool held = false;
-    security_->HasPrivilege(kApprovePrivilege, held);
-    if (!held) return false;
-    std::int32_t scope = 0;
-    security_->GetPrivilegeScope(kApprovePrivilege, scope);
-    return vb::CInt(Variant(scope)) > kOwnOrganizationScope;
+    using Order = utility::PrivilegeQuestion::Order;
+    question_.about({0, 0}, Order::UserFirst);
+    question_.about({approverId, approverBorgId}, Order::UserFirst);
+    if (!question_.holds(kApprovePrivilege)) return false;
+    return vb::CInt(Variant(question_.scope(kApprovePrivilege))) > kOwnOrganizationScope;
 }
 
 bool ApproverCheck::qualifiesRow(ado::Recordset& row) {

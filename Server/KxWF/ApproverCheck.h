@@ -4,10 +4,9 @@
 // rule: it is pointed afresh at each candidate (user and organization reset to 0 first).
 #pragma once
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 
 namespace kx::ado {
 class Recordset;
@@ -27,7 +26,7 @@ public:
     bool qualifiesRow(ado::Recordset& row);
 
 private:
-    std::shared_ptr<ISecurityService> security_;
+    utility::PrivilegeQuestion question_;
 };
 
 }  // namespace kx::wf

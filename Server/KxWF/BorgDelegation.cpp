@@ -1,13 +1,13 @@
 #include "Server/KxWF/BorgDelegation.h"
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
-#include "Server/KxWF/WorkflowCollection.h"
 #include "Server/KxWF/WorkFlowModule.h"
+#include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::wf {
@@ -127,10 +127,7 @@ void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session) {
     const std::int32_t borg = vb::CLng(field("BorgID"));
     const std::int32_t owner = vb::CLng(field("SysUserID"));
     if (borg == s.BorgID() && owner == s.UserID()) return;
-    const auto privilege = create<IUserPrivilege>("KxCOM03.UserPrivilege");
-    const bool covered = privilege->WriteAccess(session, "bac", owner, borg);
-    if (!privilege->Success()) utility::raiseFailureOf(*privilege);
-    if (!covered) {
+    if (!utility::covers(session, {"bac"}, {owner, borg})) {
         raiseMessage(session, kNotTheOwner,
                      "Only your own delegation can be saved, unless your approve privilege covers the organization "
                      "of the user who delegates.");
@@ -225,31 +222,20 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
         result->Fields()->Append("SysUserName", ado::adVarWChar, 100);
         result->Fields()->Append("SysUserLogin", ado::adVarWChar, 50);
         result->Open();
-        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto borg = create<IBorg>("KxCom03.Borg");
         const auto users = borg->GetBorgUserSearchRs(p_objSession, p_sSearchName, p_sSearchLogin, Variant(0));
         setSuccess(borg->Success());
         if (!borg->Success()) utility::raiseFailureOf(*borg);
-        const auto security = create<ISecurityService>("KxSecurity03.SecurityService");
-        security->setConnectionString(session.ConnectionString());
-        security->setBorgID(session.BorgID());
-        security->setSysUserID(session.UserID());
-        security->setSessionGUID(utility::signedInGuid(session));
-        std::int32_t ownScope = 0;
-        security->GetPrivilegeScope("bac", ownScope);
+        auto question = utility::PrivilegeQuestion::ofSession(p_objSession);
+        const std::int32_t ownScope = question.scope("bac");
         for (auto* rs = users.get(); rs && !rs->Eof(); rs->MoveNext()) {
             const std::int32_t candidate = Util::NullToLong(rs->Collect(Variant("SysUserID")));
             if (candidate == session.UserID()) continue;
-            security->setBorgID(0);
-            security->setSysUserID(0);
-            security->setConnectionString(session.ConnectionString());
-            security->setBorgID(session.BorgID());
-            security->setSysUserID(candidate);
-            bool held = false;
-            security->HasPrivilege("bac", held);
-            if (!held) continue;
-            std::int32_t scope = 0;
-            security->GetPrivilegeScope("bac", scope);
-            if (vb::CInt(Variant(scope)) < vb::CInt(Variant(ownScope))) continue;
+            question.about({0, 0});
+            question.database(session.ConnectionString());
+            question.about({candidate, session.BorgID()});
+            if (!question.holds("bac")) continue;
+            if (vb::CInt(Variant(question.scope("bac"))) < vb::CInt(Variant(ownScope))) continue;
             result->AddNew();
             result->setCollect(Variant("SysUserID"), Variant(candidate));
             result->setCollect(Variant("SysUserName"), rs->Collect(Variant("Name")));

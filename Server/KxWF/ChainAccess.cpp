@@ -1,10 +1,10 @@
 #include "Server/KxWF/ChainAccess.h"
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/References/KxClassFactory03.h"
 
@@ -144,14 +144,7 @@ bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner&
     if (owner.requisitionerId == s.UserID()) return false;
     const DecisionReadsAhead ahead(false);
     if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
-    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-    security->setConnectionString(s.ConnectionString());
-    security->setBorgID(s.BorgID());
-    security->setSysUserID(s.UserID());
-    security->setSessionGUID(utility::signedInGuid(s));
-    bool held = false;
-    security->HasPrivilege("bac", held);
-    return held;
+    return utility::holdsPrivilege(session, {"bac"});
 }
 
 }  // namespace kx::wf

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -50,12 +51,6 @@ std::int32_t daysBetween(Date from, Date to) { return static_cast<std::int32_t>(
 
 // A step's end date of 4000-01-01 says it has not ended (a suspended step keeps it): no date to show.
 bool ended(Date endDate) { return endDate.value < kEndOfTime.value; }
-
-// The requisition's statuses once its orders exist: ordered (6) after the approval's submission, or
-// submitted (7).
-constexpr std::int16_t kReqOrdered = 6;
-constexpr std::int16_t kReqSubmitted = 7;
-constexpr std::int16_t kReqRejected = 4;
 
 }  // namespace
 
@@ -425,7 +420,7 @@ std::string Diagram::headerBoxOpening(std::int16_t status) {
 }
 
 std::string Diagram::requesterBox(const MapStep& header, const std::shared_ptr<IKxSession>& session) {
-    const bool previewLike = headerStatusId_ == 1 || vb::LCase(mode_) == "preview";
+    const bool previewLike = headerStatusId_ == db::kReqNotSubmitted || vb::LCase(mode_) == "preview";
     std::string out = "<!-- Start: Requestor -->" + headerBoxOpening(previewLike ? Pending : Approved) +
                       "<td nowrap align='center' valign='center' width='100%'><font face='" + html::escape(fontFace_) +
                       "' size='-2'><a class='workflow' href='javascript:SendComment(0);' id='cellanchor'>" +
@@ -438,9 +433,11 @@ std::string Diagram::requesterBox(const MapStep& header, const std::shared_ptr<I
 }
 
 std::string Diagram::orderBox(const MapStep&, const std::shared_ptr<IKxSession>& session) {
-    const bool ordered = headerStatusId_ == kReqOrdered || headerStatusId_ == kReqSubmitted;
+    // The requisition's orders exist once it is ordered (after the approval's submission) or submitted.
+    const bool ordered = headerStatusId_ == db::kReqOrdered || headerStatusId_ == db::kReqSubmitted;
     const std::int16_t status =
-        ordered ? Approved : (headerStatusId_ == kReqRejected && vb::LCase(mode_) != "preview" ? Suspended : Waiting);
+        ordered ? Approved
+                : (headerStatusId_ == db::kReqRejected && vb::LCase(mode_) != "preview" ? Suspended : Waiting);
     std::string out = "<!-- Start: Create PO -->" + headerBoxOpening(status) +
                       "<td nowrap align='center' valign='center' width='100%'><font face='" + html::escape(fontFace_) +
                       "' size='-2'><a class='workflow' href='javascript:SendComment(0);' id='cellanchor'>&nbsp;<br>" +

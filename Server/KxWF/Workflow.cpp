@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "Outside/KxSecurity/KxSecurity03.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/ReadAhead.h"
 #include "Platform/ado/Recordset.h"
@@ -12,14 +12,15 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/ApprovalReview.h"
 #include "Server/KxWF/Approvals.h"
 #include "Server/KxWF/ChainAccess.h"
+#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/KxWF/WorkflowNotifier.h"
-#include "Server/KxWF/WorkFlowModule.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxReq03.h"
 
@@ -541,7 +542,6 @@ constexpr std::int32_t kStepApproved = 1;
 constexpr std::int32_t kStepRejected = 2;
 constexpr std::int32_t kStepPending = 3;
 constexpr std::int32_t kStepSuspended = 5;
-constexpr std::int32_t kReqAwaitingApproval = 2;
 
 constexpr std::int32_t kToRequisitioner = 1;
 
@@ -663,13 +663,10 @@ void Workflow::refuse(const std::shared_ptr<IKxSession>& session, std::int32_t c
 
 bool Workflow::holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t borgId, std::int32_t userId,
                               const std::string& code) {
-    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
-    security->setConnectionString(utility::required(session).ConnectionString());
-    security->setBorgID(borgId);
-    security->setSysUserID(userId);
-    bool held = false;
-    security->HasPrivilege(code, held);
-    return held;
+    utility::PrivilegeQuestion question;
+    question.database(utility::required(session).ConnectionString());
+    question.about({userId, borgId});
+    return question.holds(code);
 }
 
 bool Workflow::holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session) {
@@ -946,12 +943,9 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
         const bool reviews = IsReviewer(p_Session, plngReqID, plngReviewerID);
         if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
         const std::int32_t status = chainOwner(p_Session, plngReqID).status;
-        if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID)) {
-            const auto error = review->Error();
-            const IKxError& reported = utility::required(error);
-            raiseError(reported.Number(), "", reported.Description());
-        }
-        if (status == kReqAwaitingApproval) {
+        if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID))
+            utility::raiseFailureOf(*review, utility::FailureSource::Empty);
+        if (status == db::kReqAwaitingApproval) {
             notify(p_Session, plngReqID, 0, kToReviewer, 12817, plngReviewerID, plngReviewerBorgID);
         }
         return true;
@@ -1046,23 +1040,16 @@ std::shared_ptr<ado::Recordset> Workflow::GetApproverSearchResultsRs(const std::
         const std::int32_t requisitioner = Util::NullToLong(requisition->Header()->Property("RequisitionerID"));
 
         if (candidates) {
-            const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
+            utility::PrivilegeQuestion question;
             std::set<std::int32_t> listed;
             for (; !candidates->Eof(); candidates->MoveNext()) {
                 const std::int32_t user = Util::NullToLong(candidates->Collect(Variant("SysUserID")));
                 const std::int32_t borg = Util::NullToLong(candidates->Collect(Variant("BorgID")));
                 if (user == requisitioner || listed.count(user)) continue;
-                security->setConnectionString(session.ConnectionString());
-                security->setBorgID(borg);
-                security->setSysUserID(user);
-                bool held = false;
-                security->HasPrivilege("bac", held);
-                if (!held) continue;
-                if (borg != reqBorg) {
-                    std::int32_t scope = 0;
-                    security->GetPrivilegeScope("bac", scope);
-                    if (vb::CInt(Variant(scope)) <= 1) continue;
-                }
+                question.database(session.ConnectionString());
+                question.about({user, borg});
+                if (!question.holds("bac")) continue;
+                if (borg != reqBorg && vb::CInt(Variant(question.scope("bac"))) <= 1) continue;
                 listed.insert(user);
                 result->AddNew();
                 result->setCollect(Variant("SysUserID"), Variant(user));

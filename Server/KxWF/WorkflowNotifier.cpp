@@ -200,7 +200,7 @@ void WorkflowNotifier::actAsDelegator(const std::shared_ptr<IKxSession>& session
     if (userId == session->UserID() && borgId == session->BorgID()) return;
     Delegator names{text(*userById(session, userId), "Name"), session->BorgName()};
     if (borgId != session->BorgID()) {
-        const auto borg = create<IBorg>("KxCOM03.Borg");
+        const auto borg = create<IBorg>("KxCom03.Borg");
         borg->setBorgID(borgId);
         if (!borg->GetData(session, false)) utility::raiseFailureOf(*borg);
         names.borgName = text(*borg, "BorgName");
@@ -399,7 +399,7 @@ std::string WorkflowNotifier::delegateCopy(const std::shared_ptr<IKxSession>& se
 std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IKxSession>& session,
                                                         const std::string& login) {
     return readOnce(pass_ ? &pass_->byLogin : nullptr, login, [&] {
-        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("LoginID", Variant(login));
         if (!user->GetDataByLoginID(session)) {
             raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
@@ -411,7 +411,7 @@ std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IK
 
 std::shared_ptr<ISysUser> WorkflowNotifier::userById(const std::shared_ptr<IKxSession>& session, std::int32_t id) {
     return readOnce(pass_ ? &pass_->byId : nullptr, id, [&] {
-        const auto user = create<ISysUser>("KxCOM03.SysUser");
+        const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("SysUserID", Variant(id));
         if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
         return user;
@@ -463,7 +463,7 @@ std::vector<WorkflowNotifier::Tenant> WorkflowNotifier::tenants(bool wantConnect
 bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant,
                                         const char* program) {
     const auto setting = create<IAppIni>("KxUtility03.AppIni");
-    const auto user = create<ISysUser>("KxCOM03.SysUser");
+    const auto user = create<ISysUser>("KxCom03.SysUser");
     std::string why;
     if (!setting->GetData(session, "ServiceUser", kSection, kApp)) {
         why = descriptionOf(*setting);
@@ -485,13 +485,6 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
     session->setBorgID(!ado::holdsNoRow(row) ? Util::NullToLong(row->Collect(Variant("HomeBorgID"))) : 0);
     takeLanguageOf(*session, *user);
     return true;
-}
-
-void WorkflowNotifier::logEvent(const std::string& entry) {
-    const auto log = create<INTLog>("KxUtility03.NTLog");
-    log->setNTLogErrType(1);
-    log->setMessage(entry);
-    log->WriteError();
 }
 
 // ---- The reminder pass ----
@@ -591,7 +584,7 @@ void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, 
 void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                             std::int32_t seqNum) {
     const auto step = create<IApproval>("KxWF03.Approval");
-    const auto requisitioner = create<ISysUser>("KxCOM03.SysUser");
+    const auto requisitioner = create<ISysUser>("KxCom03.SysUser");
     if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
     requisitioner->LetProperty("SysUserID", step->Property("RequisitionerID"));
     if (!requisitioner->GetData(session) || !requisitioner->Success()) utility::raiseFailureOf(*requisitioner);

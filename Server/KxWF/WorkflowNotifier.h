@@ -90,7 +90,6 @@ private:
     bool mailApprover(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
                       std::int16_t message, const std::function<bool()>& load);
     void writeReqLog(const std::shared_ptr<IKxSession>& session, IApproval& step, const std::string& comment);
-    void logEvent(const std::string& text);
 
     // What a pass reads once over a tenant, where each mail outside a pass reads it for itself: the
     // users it mails from and to, and the copy address of each approver's delegate in force.

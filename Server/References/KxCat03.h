@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "Platform/com/InterfaceRegistry.h"
 #include "Platform/com/Variant.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx {

@@ -6,7 +6,7 @@
 // only when it implements the class's standard interface (IKxError), which it finds by name: each
 // component's header here registers its standard interfaces, after declaring them, with
 //     KX_REGISTER_INTERFACE(IKxError);
-// (from InterfaceRegistry.h). An interface nobody registered is one no object has: error 13.
+// (from Platform/com/InterfaceRegistry.h). An interface nobody registered is one no object has: error 13.
 #pragma once
 #include <string>
 

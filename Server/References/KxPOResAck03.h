@@ -7,14 +7,27 @@
 #include <memory>
 #include <string>
 
+#include "Platform/com/InterfaceRegistry.h"
 #include "Platform/com/Object.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx {
 
 // Kinds of tolerance of a rule's price or quantity.
 enum ToleranceType : std::int32_t { AUTOACCEPT = 1, RELATIVE = 2, PERCENTAGE = 3, AUTOREJECT = 4 };
+
+// A response line's price error (PriceErrorID, the code table PriceError).
+enum PriceErrorCode : std::int32_t {
+    PriceErrorNone = 0,      // no price error
+    PriceErrorChanged = 23,  // the supplier changed the price
+};
+
+// A response line's availability error (AvailabilityErrorID, the code table AvailabilityError).
+enum AvailabilityErrorCode : std::int32_t {
+    AvailabilityErrorNone = 0,           // no availability error
+    AvailabilityErrorNotAvailable = 1,   // the part is not available
+    AvailabilityErrorPartAvailable = 2,  // the part is available in part
+};
 
 // Applies one response to its order, in the tenant's database, as the service user the settings name:
 // accepted as it stands, stored for reconciliation and marked for resending (every change within the

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
+#include "Platform/com/InterfaceRegistry.h"
 #include "Platform/com/Object.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
 
 namespace kx {
 

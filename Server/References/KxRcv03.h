@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Platform/com/Dispatch.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "Platform/com/Dispatch.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxUtility03.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Platform/com/Dispatch.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 
 namespace kx {
 

@@ -7,7 +7,7 @@
 
 #include "Platform/com/Collection.h"
 #include "Platform/com/Dispatch.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx {

@@ -13,11 +13,11 @@
 #include "Server/KxUI/UIReq.h"
 #include "Server/KxUI/UISF.h"
 #include "Server/KxUI/UIWF.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxReq03.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::road {
 

@@ -17,11 +17,11 @@
 #include "Platform/win/Registry.h"
 #include "Server/KxUI/UIReconPO.h"
 #include "Server/KxUI/UIReport.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/References/KxLocPODisp.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxPOResDeserializer03.h"
 #include "Server/References/KxReq03.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/Road/Road.h"
 

@@ -20,7 +20,7 @@
 #include "Server/KxUI/UIReq.h"
 #include "Server/KxUI/UISF.h"
 #include "Server/KxUI/UIWF.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/Privileges.h"
 #include "Testing/ReportReferences.h"
 #include "Testing/Road/Road.h"

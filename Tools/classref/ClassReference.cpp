@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbString.h"
@@ -237,40 +239,266 @@ std::vector<std::string> namesQuoted(const std::string& text) {
 
 }  // namespace
 
+std::string ClassReference::columnList(const std::vector<std::string>& columns) const {
+    std::vector<std::string> shown;
+    for (const auto& column : columns) {
+        const std::string link = codeLink(column);
+        shown.push_back("`" + column + "`" + (link.empty() ? "" : " (" + link + ")"));
+    }
+    return vb::Join(shown, ", ");
+}
+
 std::string ClassReference::codeLink(std::string_view name) const {
     for (const auto& c : codes_)
         if (holds(name, c.set)) return "[" + c.set.title + "](#" + anchorOf(c.set.title) + ")";
     return {};
 }
 
-std::vector<std::string> ClassReference::proceduresOf(const std::string& file, const Written& written) {
-    std::vector<std::string> found;
-    auto keep = [&](const std::string& text) {
-        for (const auto& name : namesQuoted(text))
-            if (std::find(found.begin(), found.end(), name) == found.end() && columnsOf_(name)) found.push_back(name);
-    };
-    const std::string body = sources_.body(written.owners, written.function);
-    keep(body);
-    if (found.empty()) {
-        // One call deeper: a helper of the class that runs the procedure for it.
-        static const std::regex call(R"re(\b(\w+)\s*\()re");
-        std::set<std::string> seen;
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
-            const std::string called = (*it)[1];
-            if (!seen.insert(called).second || called == written.function) continue;
-            keep(sources_.body(written.owners, called));
-            // Another class's function the member hands the work to, when only one class defines it.
-            if (const auto elsewhere = sources_.definitions(called); elsewhere.size() == 1) keep(elsewhere[0]);
+bool ClassReference::isProcedure(const std::string& name) const {
+    if (name.empty()) return false;
+    const auto columns = columnsOf_(name);
+    return columns && !columns->runsStatement;
+}
+
+const Registration* ClassReference::registered(const std::string& progId) const {
+    if (registrations_.empty()) registrations_ = sources_.registrations();
+    for (const auto& r : registrations_)
+        if (ascii::equalsIgnoringCase(r.progId, progId)) return &r;
+    return nullptr;
+}
+
+bool ClassReference::givesRecordset(const std::vector<std::string>& owners, const std::string& function,
+                                    const std::string& near) const {
+    const auto found = sources_.declarations(owners, function, near);
+    return !found.empty() && callerType(found[0].result) == "Recordset";
+}
+
+namespace {
+
+// Whether a body makes a recordset of its own and appends fields to it by name.
+bool builds(const std::string& body) {
+    return body.find("make_shared<ado::Recordset>") != std::string::npos && body.find("Append(\"") != std::string::npos;
+}
+
+void keepOnce(std::vector<std::string>& into, const std::string& name) {
+    if (std::find(into.begin(), into.end(), name) == into.end()) into.push_back(name);
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the functions whose results a body hands back: those called in its return statements, and
+// in what the local variables it returns (or passes on in its return) were made from. Returns that hand
+// back a lambda's result (`return run("X", [&] {`) say nothing themselves; the lambda's own returns do.
+std::set<std::string> returnedCalls(const std::string& body) {
+    static const std::regex returned(R"re(\breturn\s+([^;]+);)re");
+    static const std::regex call(R"re((\w+)\s*\()re");
+    static const std::regex word(R"re(\b([a-z_]\w*)\b)re");
+    std::set<std::string> calls, chased;
+    std::vector<std::string> expressions;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), returned); it != std::sregex_iterator(); ++it)
+        if (const std::string e = (*it)[1]; e.find("[&") == std::string::npos && e.find("[=") == std::string::npos)
+            expressions.push_back(e);
+    for (std::size_t i = 0; i < expressions.size() && i < 32; ++i) {
+        const std::string e = expressions[i];
+        for (auto it = std::sregex_iterator(e.begin(), e.end(), call); it != std::sregex_iterator(); ++it)
+            calls.insert((*it)[1]);
+        // A variable it names: what it was made from ("auto rows = req->GetItemsRs(...);").
+        for (auto it = std::sregex_iterator(e.begin(), e.end(), word); it != std::sregex_iterator(); ++it) {
+            const std::string name = (*it)[1];
+            if (!chased.insert(name).second) continue;
+            const std::regex made("\\b" + name + R"re(\s*=\s*([^;]+);)re");
+            for (auto m = std::sregex_iterator(body.begin(), body.end(), made); m != std::sregex_iterator(); ++m)
+                expressions.push_back((*m)[1]);
         }
     }
-    if (found.empty() && written.function == "GetList") {
+    return calls;
+}
+
+}  // namespace
+
+std::vector<std::string> ClassReference::tableFields(const std::string& file, const std::string& body,
+                                                     const std::set<std::string>& returned) const {
+    // newTemplate(kLineFields) with "constexpr TemplateField kLineFields[] = {{"PartID", ...}, ...};" in file.
+    static const std::regex handed(R"re((\w+)\s*\(\s*(k[A-Z]\w*)\s*\))re");
+    const std::string& text = sources_.text(file);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), handed); it != std::sregex_iterator(); ++it) {
+        if (!returned.contains((*it)[1])) continue;
+        const std::regex table("\\b" + (*it)[2].str() + R"re(\s*\[\s*\]\s*=\s*\{)re");
+        std::smatch m;
+        if (!std::regex_search(text, m, table)) continue;
+        static const std::regex row(R"re(\{\s*"(\w+)")re");
+        const std::size_t open = static_cast<std::size_t>(m.position(0) + m.length(0) - 1);
+        const std::size_t close = text.find("};", open);
+        const std::string rows = text.substr(open + 1, close == std::string::npos ? 0 : close - open - 1);
+        std::vector<std::string> names;
+        for (auto r = std::sregex_iterator(rows.begin(), rows.end(), row); r != std::sregex_iterator(); ++r)
+            keepOnce(names, (*r)[1]);
+        if (!names.empty()) return names;
+    }
+    return {};
+}
+
+void ClassReference::read(const Place& place, const std::string& body, Rows& rows) const {
+    static const std::regex appended(R"re(\bAppend\(\s*"(\w+)")re");
+    // A recordset the body builds itself, or has a helper of its class build: its fields are the result,
+    // whatever procedures fill it.
+    std::vector<std::string> builders;
+    if (builds(body)) builders.push_back(body);
+    static const std::regex call(R"re((?:^|[^.>\w])(\w+)\s*\()re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
+        if (const std::string helper = sources_.body(place.owners, (*it)[1]);
+            (*it)[1] != place.function && builds(helper))
+            builders.push_back(helper);
+    for (const auto& b : builders)
+        for (auto it = std::sregex_iterator(b.begin(), b.end(), appended); it != std::sregex_iterator(); ++it)
+            keepOnce(rows.built, (*it)[1]);
+    if (rows.built.empty()) rows.built = tableFields(place.file, body, returnedCalls(body));
+    if (!rows.built.empty()) return;
+    // The names the body quotes, and those its text constants hold ("kListProcedure").
+    std::vector<std::string> names = namesQuoted(body);
+    static const std::regex constantName(R"re((?:^|[^:\w])(k[A-Z]\w*)\b)re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), constantName); it != std::sregex_iterator(); ++it)
+        if (const auto value = sources_.constant((*it)[1], place.file)) names.push_back(*value);
+    for (const auto& name : names) {
+        if (isProcedure(name)) keepOnce(rows.procedures, name);
+        // A suffix the class's name goes before ("_Sel_All": "ReqAttachment_Sel_All").
+        else if (name.starts_with("_") && isProcedure(place.className + name))
+            keepOnce(rows.procedures, place.className + name);
+    }
+    // A procedure named by a field of the class's table entry: spec_.procedure, table_.lineRows.
+    static const std::regex entryField(R"re(\b(\w+_)\.(\w+)\b)re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), entryField); it != std::sregex_iterator(); ++it)
+        if (const auto value = sources_.entryField(place.file, (*it)[1], (*it)[2]); value && isProcedure(*value))
+            keepOnce(rows.procedures, *value);
+    // Columns added to the rows by name: display.dateColumn("UIDisplay_DeliverByDate", ...), or a column
+    // written out with its type: {"UIDisplay_UnitPrice", ado::adVarWChar, 100, ...}.
+    static const std::regex added(R"re((?:Column\(|\{)\s*"(\w+)"\s*,\s*(?:"|ado::ad))re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), added); it != std::sregex_iterator(); ++it)
+        keepOnce(rows.added, (*it)[1]);
+}
+
+std::vector<ClassReference::Place> ClassReference::callsOf(const Place& place, const std::string& body,
+                                                           std::set<std::string>& seen) const {
+    std::vector<Place> next;
+    auto add = [&](Place p) {
+        if (givesRecordset(p.owners, p.function, p.file) &&
+            seen.insert(vb::Join(p.owners, ",") + "::" + p.function).second)
+            next.push_back(std::move(p));
+    };
+    // The classes the body creates by ProgID, quoted or held in a constant.
+    std::vector<const Registration*> created;
+    std::vector<std::string> names = namesQuoted(body);
+    static const std::regex dotted(R"re("(\w+\.\w+)")re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), dotted); it != std::sregex_iterator(); ++it)
+        names.push_back((*it)[1]);
+    static const std::regex constantName(R"re((?:^|[^:\w])(k[A-Z]\w*)\b)re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), constantName); it != std::sregex_iterator(); ++it)
+        if (const auto value = sources_.constant((*it)[1], place.file)) names.push_back(*value);
+    static const std::regex call(R"re((->|\.)?\s*\b(\w+)\s*\()re");
+    auto addCreated = [&](const std::vector<std::string>& progIds) {
+        for (const auto& name : progIds)
+            if (const auto* r = registered(name); r && std::find(created.begin(), created.end(), r) == created.end())
+                created.push_back(r);
+    };
+    addCreated(names);
+    // ... or the one registered class that implements an interface the body names (IUOM& units).
+    static const std::regex interfaceName(R"re(\b(I[A-Z]\w+)\b)re");
+    if (registrations_.empty()) registrations_ = sources_.registrations();
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), interfaceName); it != std::sregex_iterator(); ++it) {
+        const Registration* only = nullptr;
+        int count = 0;
+        for (const auto& r : registrations_) {
+            const auto bases = sources_.withBases(r.className);
+            if (std::find(bases.begin(), bases.end(), (*it)[1].str()) != bases.end() && ++count == 1) only = &r;
+        }
+        if (count == 1) addCreated({only->progId});
+    }
+    // ... or in a helper of its class that makes it ("requisition()": create<IRequisition>("KxReq03.Requisition")).
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
+        if (!(*it)[1].matched && (*it)[2] != place.function) {
+            const std::string helper = sources_.body(place.owners, (*it)[2]);
+            std::vector<std::string> made;
+            for (auto d = std::sregex_iterator(helper.begin(), helper.end(), dotted); d != std::sregex_iterator(); ++d)
+                made.push_back((*d)[1]);
+            addCreated(made);
+        }
+    // The calls whose results the body hands back come first: when there are such, only they are followed.
+    const std::set<std::string> returned = returnedCalls(body);
+    bool any = false;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator() && !any; ++it)
+        any = returned.contains((*it)[2]);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it) {
+        const std::string called = (*it)[2];
+        if (any && !returned.contains(called)) continue;
+        if (!(*it)[1].matched && called != place.function && !sources_.body(place.owners, called).empty()) {
+            // A helper of the class (or of a class it derives from) that runs the procedure for it.
+            add({place.file, place.className, place.owners, called, place.via});
+            continue;
+        }
+        // A member of an object the body made by ProgID: that class's function behind the member, of the
+        // first class made (named in the body before one a helper makes) that has the member.
+        bool followed = false;
+        for (const auto* r : created)
+            for (const auto& e : sources_.entries(r->file, "method", called, {r->className})) {
+                if (followed) break;
+                // The class's own rows: its file's, its folder's or those naming it.
+                const bool own =
+                    e.file == r->file || e.owner == r->className ||
+                    std::filesystem::path(e.file).parent_path() == std::filesystem::path(r->file).parent_path();
+                if (!own || sources_.body(sources_.withBases(r->className), e.function).empty()) continue;
+                auto owners = sources_.withBases(r->className);
+                if (std::find(owners.begin(), owners.end(), e.owner) == owners.end()) owners.push_back(e.owner);
+                add({r->file, r->className, owners, e.function,
+                     place.via.empty() ? r->progId + "." + called : place.via});
+                followed = true;
+                break;
+            }
+        if (followed) continue;
+        // A member of an object of a class the body names, or of the only class that defines it.
+        const auto owners = sources_.owners(called);
+        for (const auto& owner : owners) {
+            const bool named = std::regex_search(body, std::regex("\\b" + owner + "\\b"));
+            if (named || owners.size() == 1) add({place.file, place.className, {owner}, called, place.via});
+        }
+    }
+    return next;
+}
+
+ClassReference::Rows ClassReference::rowsOf(const std::string& file, const std::string& className,
+                                            const Written& written) const {
+    Rows rows;
+    // The registered class and what it derives from first: a frame's function may be overridden below it.
+    std::vector<std::string> owners = sources_.withBases(className);
+    for (const auto& owner : written.owners)
+        for (const auto& o : sources_.withBases(owner))
+            if (std::find(owners.begin(), owners.end(), o) == owners.end()) owners.push_back(o);
+    std::vector<Place> level = {{file, className, owners, written.function, ""}};
+    rows.nothing = trim(sources_.body(owners, written.function)) == "return nullptr;";
+    std::set<std::string> seen = {vb::Join(written.owners, ",") + "::" + written.function};
+    // Breadth first, a few calls deep: the nearest procedure is the one whose rows the member hands back.
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<Place> next;
+        for (const auto& place : level) {
+            const std::string body = sources_.body(place.owners, place.function);
+            const auto before = rows.procedures.size();
+            read(place, body, rows);
+            const bool found = rows.procedures.size() > before || !rows.built.empty();
+            if (found && rows.via.empty()) rows.via = place.via;
+            for (auto& p : callsOf(place, body, seen)) next.push_back(std::move(p));
+        }
+        if (!rows.procedures.empty() || !rows.built.empty()) break;
+        level = std::move(next);
+    }
+    if (rows.procedures.empty() && written.function == "GetList") {
         // A reference class: its table entry names its list procedure.
         static const std::regex listed(R"re(\.listProcedure\s*=\s*"(\w+)")re");
         const std::string& text = sources_.text(file);
         std::smatch m;
-        if (std::regex_search(text, m, listed) && columnsOf_(m[1])) found.push_back(m[1]);
+        if (std::regex_search(text, m, listed) && isProcedure(m[1])) rows.procedures.push_back(m[1]);
     }
-    return found;
+    return rows;
 }
 
 std::vector<std::string> ClassReference::notes(const std::string& file, const std::string& className,
@@ -299,27 +527,43 @@ std::vector<std::string> ClassReference::notes(const std::string& file, const st
         if (callerType(*signature.result) != "Recordset" || !columnsOf_ || written.function.empty() ||
             file.starts_with("Platform/"))
             continue;
-        const auto procedures = proceduresOf(file, written);
-        if (procedures.empty()) {
-            items.push_back(
-                "- `" + member +
-                "` returns a recordset; its columns are not listed: its code names no procedure that fills it.");
+        const Rows rows = rowsOf(file, className, written);
+        const std::string head = "- `" + member + "` returns ";
+        if (!rows.built.empty()) {
+            const std::string by = rows.via.empty() ? "it builds" : "built by `" + rows.via + "`";
+            items.push_back(head + "a recordset " + by + ", with the fields " + columnList(rows.built) + ".");
             continue;
         }
-        for (const auto& procedure : procedures) {
+        if (rows.procedures.empty()) {
+            std::string given;
+            for (std::size_t i = 0; i < signature.arguments.size() && i < written.arguments.size(); ++i)
+                if (given.empty() && callerType(*signature.arguments[i].type) == "Recordset")
+                    given = written.arguments[i];
+            if (rows.nothing) items.push_back(head + "Nothing.");
+            else if (!given.empty())
+                items.push_back(head + "the rows of the recordset it is given (`" + given +
+                                "`); its columns are that recordset's.");
+            else
+                items.push_back(head +
+                                "a recordset; its columns are not listed: its code names no procedure that fills it.");
+            continue;
+        }
+        const std::string via = rows.via.empty() ? "" : " (through `" + rows.via + "`)";
+        const std::string added = rows.added.empty() ? "" : "; it adds " + columnList(rows.added);
+        for (const auto& procedure : rows.procedures) {
             const auto columns = columnsOf_(procedure);
+            const std::string of = head + "the rows of \"" + procedure + "\"" + via;
             if (!columns->failure.empty()) {
-                items.push_back("- `" + member + "` returns the rows of \"" + procedure +
-                                "\", whose columns it does not give without data (" + columns->failure + ").");
+                items.push_back(of + ", whose columns it does not give without data (" + columns->failure + ").");
                 continue;
             }
-            std::vector<std::string> shownColumns;
-            for (const auto& column : columns->names) {
-                const std::string link = codeLink(column);
-                shownColumns.push_back("`" + column + "`" + (link.empty() ? "" : " (" + link + ")"));
-            }
-            items.push_back("- `" + member + "` returns the rows of \"" + procedure + "\": " +
-                            (shownColumns.empty() ? std::string("no row set") : vb::Join(shownColumns, ", ")) + ".");
+            std::string ran;
+            for (const auto& value : columns->arguments)
+                ran += (ran.empty() ? "" : ", ") + std::string("\"") + vb::CStr(value) + "\"";
+            if (!ran.empty()) ran = " (run with a stored row's " + ran + ")";
+            items.push_back(of + ran + ": " +
+                            (columns->names.empty() ? std::string("no row set") : columnList(columns->names)) + added +
+                            ".");
         }
     }
     problems_.resize(problemsBefore);  // the lines already reported them

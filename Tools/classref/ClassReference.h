@@ -8,6 +8,7 @@
 // with what this writes now, so a class added or changed without regenerating the file fails the tests.
 #pragma once
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -63,16 +64,46 @@ private:
     Written line(InvokeKind kind, const std::string& file, const std::string& className, const std::string& member,
                  const Signature& signature);
     void problem(const std::string& member, const std::string& text);
-    // The procedures whose result a member hands back: those its function's body names (or a function it
-    // calls names), else the list procedure its class's table entry names.
-    std::vector<std::string> proceduresOf(const std::string& file, const Written& written);
+    // Where the rows of a member come from.
+    struct Rows {
+        std::vector<std::string> procedures;  // whose rows it hands back
+        std::vector<std::string> built;       // the fields of a recordset it builds itself, by name
+        std::vector<std::string> added;       // columns it adds to a procedure's rows by name
+        std::string via;                      // "KxPO03.PurchaseOrder.GetItemsRS": another class's member
+        bool nothing = false;                 // its function only returns nullptr
+    };
+    // A function searched for the procedure behind a member's rows.
+    struct Place {
+        std::string file;       // the .cpp that registers its class: its constants and table entries
+        std::string className;  // the C++ class registered there: the front of a procedure suffix
+        std::vector<std::string> owners;
+        std::string function;
+        std::string via;
+    };
+    // The rows a member hands back: the procedures its function's body names (quoted, in a text constant,
+    // as a suffix of its class's name, or in a field of its class's table entry), else those of the
+    // nearest function it calls that gives a recordset (a helper of its class, a member of a class it
+    // creates by ProgID, a class it names), breadth first; or the fields of a recordset it builds.
+    Rows rowsOf(const std::string& file, const std::string& className, const Written& written) const;
+    void read(const Place& place, const std::string& body, Rows& rows) const;
+    // The fields of a recordset made from a table of the file by a call whose result is handed back.
+    std::vector<std::string> tableFields(const std::string& file, const std::string& body,
+                                         const std::set<std::string>& returned) const;
+    std::vector<Place> callsOf(const Place& place, const std::string& body, std::set<std::string>& seen) const;
+    bool isProcedure(const std::string& name) const;
+    bool givesRecordset(const std::vector<std::string>& owners, const std::string& function,
+                        const std::string& near) const;
+    const Registration* registered(const std::string& progId) const;
     // "[Requisition statuses](#requisition-statuses)" for a name that holds a code, "" otherwise.
     std::string codeLink(std::string_view name) const;
+    // "`ReqID`, `ReqStatusID` ([Requisition statuses](#requisition-statuses))".
+    std::string columnList(const std::vector<std::string>& columns) const;
     std::string codeSection() const;
 
     const SourceIndex& sources_;
     ColumnsOf columnsOf_;
     std::vector<Codes> codes_;
+    mutable std::vector<Registration> registrations_;
     std::string progId_;  // the class being written, for problems
     std::vector<std::string> problems_;
 };

@@ -9,9 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "Platform/com/Variant.h"
+
 namespace kx::ado {
 class Connection;
-}
+struct ProcedureInfo;
+}  // namespace kx::ado
 
 namespace kx::classref {
 
@@ -25,13 +28,20 @@ public:
     struct Columns {
         std::vector<std::string> names;  // of the first result that is a row set; none when it gives none
         std::string failure;             // the error the run raised, "" when it ran
+        std::vector<Variant> arguments;  // the stored values it ran with when it refuses empty ones
+        bool runsStatement = false;      // it runs the statement its caller gives ("sp_executesql": @stmt)
     };
-    // Nothing when no procedure has the name.
+    // Nothing when no procedure has the name. A procedure that refuses empty values runs once more with
+    // the first row of a table that has a column of each parameter's name (ReportParam for
+    // "Report_Lst_Pick"), the values it was made to take.
     std::optional<Columns> columnsOf(const std::string& procedure);
     // The rows of a statement, every value as text (Null as "").
     std::vector<std::vector<std::string>> rows(const std::string& sql);
 
 private:
+    Columns run(const ado::ProcedureInfo& info, const std::vector<Variant>& values);
+    std::optional<std::vector<Variant>> storedRowFor(const ado::ProcedureInfo& info);
+
     std::filesystem::path folder_;
     std::shared_ptr<ado::Connection> connection_;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 
 namespace kx::classref {
@@ -19,7 +20,6 @@ std::string trim(std::string_view s) {
 namespace {
 
 namespace fs = std::filesystem;
-
 
 // The text from the opening bracket at open to its match (exclusive), or nothing when it is not closed.
 std::optional<std::string_view> bracketed(std::string_view text, std::size_t open) {
@@ -126,10 +126,131 @@ SourceIndex::SourceIndex(const fs::path& root) {
 SourceIndex::SourceIndex(std::map<std::string, std::string> files) : files_(std::move(files)) { index(); }
 
 void SourceIndex::index() {
+    // constexpr const char* kName = "Text";  const std::string kName = "Text";  std::string_view kName{"Text"}
+    static const std::regex constant(
+        R"re((?:const\s+char\s*\*|std::string_view|std::string)\s+(?:const\s+)?(k\w+)\s*(?:=\s*|\{)"([^"\\]*)")re");
     for (const auto& [path, text] : files_) {
         entries_[path] = entriesIn(path, text);
         indexNames(path, text);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), constant); it != std::sregex_iterator(); ++it)
+            constants_[(*it)[1]].emplace_back(path, (*it)[2]);
     }
+}
+
+std::optional<std::string> SourceIndex::constant(const std::string& name, const std::string& near) const {
+    const auto it = constants_.find(name);
+    if (it == constants_.end()) return std::nullopt;
+    for (const auto& [path, value] : it->second)
+        if (folderOf(path) == folderOf(near)) return value;
+    return std::nullopt;
+}
+
+namespace {
+
+// The names of a structure's fields in their order: "const char* a; bool b, c; std::string d{};" ->
+// a, b, c, d. Functions, nested types and aliases are no fields.
+std::vector<std::string> fieldsOf(std::string_view body) {
+    const std::string text = withoutComments(body);
+    std::vector<std::string> statements;
+    int depth = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '{' || c == '(') ++depth;
+        else if (c == '}' || c == ')') --depth;
+        else if (c == ';' && depth == 0) {
+            statements.push_back(trim(std::string_view(text).substr(start, i - start)));
+            start = i + 1;
+        }
+    }
+    std::vector<std::string> fields;
+    for (std::string statement : statements) {
+        for (const char* access : {"public:", "private:", "protected:"})
+            if (const auto at = statement.rfind(access); at != std::string::npos)
+                statement = trim(statement.substr(at + std::string(access).size()));
+        if (statement.empty() || statement.find('(') != std::string::npos) continue;
+        bool type = false;
+        for (const char* word : {"struct ", "class ", "using ", "enum ", "static ", "friend ", "template"})
+            type = type || statement.starts_with(word);
+        if (type) continue;
+        for (std::string part : topLevelParts(statement)) {
+            part = trim(part.substr(0, std::min(part.find('='), part.find('{'))));
+            std::size_t begin = part.size();
+            while (begin > 0 && identifierChar(part[begin - 1])) --begin;
+            if (begin < part.size()) fields.push_back(part.substr(begin));
+        }
+    }
+    return fields;
+}
+
+// The string literal a part of an initializer is, without its quotes; nothing for another expression.
+std::optional<std::string> literalOf(const std::string& part) {
+    if (part.size() < 2 || part.front() != '"' || part.back() != '"') return std::nullopt;
+    const std::string inside = part.substr(1, part.size() - 2);
+    if (inside.find('"') != std::string::npos) return std::nullopt;
+    return inside;
+}
+
+}  // namespace
+
+std::optional<std::string> SourceIndex::entryField(const std::string& file, const std::string& variable,
+                                                   const std::string& field) const {
+    // The variable's declared type: "const Table& table_;" -> Table.
+    auto known = variableTypes_.find(variable);
+    if (known == variableTypes_.end()) {
+        const std::regex declared(R"re((\w+)\s*[&*]?\s*\b)re" + variable + R"re(\s*[;{=])re");
+        std::set<std::string> found;
+        for (const auto& [path, text] : files_)
+            if (text.find(variable) != std::string::npos)
+                for (auto it = std::sregex_iterator(text.begin(), text.end(), declared); it != std::sregex_iterator();
+                     ++it)
+                    found.insert((*it)[1]);
+        known = variableTypes_.emplace(variable, std::move(found)).first;
+    }
+    const std::set<std::string>& types = known->second;
+    const std::string& text = this->text(file);
+    for (const auto& type : types) {
+        const auto bodies = classes_.find(type);
+        if (bodies == classes_.end()) continue;
+        for (const auto& [path, body] : bodies->second) {
+            const auto fields = fieldsOf(body);
+            const auto place = std::find(fields.begin(), fields.end(), field);
+            if (place == fields.end()) continue;
+            // The file's entries of that type ("const LineScopedRule::Table kTable{", "ReportSpec kSpec = {"):
+            // the field's literal when exactly one of them gives one.
+            const std::regex entry(R"re(\b)re" + type + R"re(\s+\w+\s*=?\s*\{)re");
+            const auto index = static_cast<std::size_t>(place - fields.begin());
+            std::set<std::string> values;
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it) {
+                const auto inside = bracketed(text, static_cast<std::size_t>(it->position(0) + it->length(0) - 1));
+                if (!inside) continue;
+                const auto parts = topLevelParts(withoutComments(*inside));
+                std::optional<std::string> value;
+                if (!parts.empty() && parts[0].starts_with(".")) {
+                    for (const auto& part : parts)
+                        if (const auto equals = part.find('=');
+                            equals != std::string::npos && trim(std::string_view(part).substr(1, equals - 1)) == field)
+                            value = literalOf(trim(std::string_view(part).substr(equals + 1)));
+                } else if (index < parts.size()) {
+                    value = literalOf(parts[index]);
+                }
+                if (value) values.insert(*value);
+            }
+            // Else a braced list of the structure's shape handed on as it stands ({"BillToID", "BillTo_Sel", ...}).
+            std::set<std::string> shaped;
+            for (std::size_t open = text.find('{'); values.empty() && open != std::string::npos;
+                 open = text.find('{', open + 1)) {
+                const auto inside = bracketed(text, open);
+                if (!inside || inside->find('{') != std::string_view::npos) continue;
+                const auto parts = topLevelParts(withoutComments(*inside));
+                if (parts.size() != fields.size() || !literalOf(parts[0])) continue;
+                if (const auto value = literalOf(parts[index])) shaped.insert(*value);
+            }
+            if (values.empty()) values = std::move(shaped);
+            if (values.size() == 1) return *values.begin();
+        }
+    }
+    return std::nullopt;
 }
 
 const std::string& SourceIndex::text(const std::string& file) const {
@@ -297,8 +418,24 @@ void SourceIndex::indexNames(const std::string& path, const std::string& text) {
             while (nameEnd < text.size() && identifierChar(text[nameEnd])) ++nameEnd;
             const std::size_t stop = text.find_first_of(";{(=", nameEnd);
             if (nameEnd > n && stop != std::string::npos && text[stop] == '{')
-                if (const auto body = bracketed(text, stop))
-                    classes_[text.substr(n, nameEnd - n)].push_back({&path, *body});
+                if (const auto body = bracketed(text, stop)) {
+                    const std::string name = text.substr(n, nameEnd - n);
+                    classes_[name].push_back({&path, *body});
+                    // "class ReqAttachment : public DocumentAttachment<IReqAttachment, kReqAttachment> {"
+                    const std::size_t colon = text.find(':', nameEnd);
+                    if (colon < stop && text.compare(colon, 2, "::") != 0)
+                        for (std::string base :
+                             topLevelParts(std::string_view(text).substr(colon + 1, stop - colon - 1))) {
+                            base = base.substr(0, base.find('<'));
+                            for (const char* word : {"public ", "protected ", "private ", "virtual "})
+                                if (const auto at = base.find(word); at != std::string::npos)
+                                    base.erase(at, std::string(word).size());
+                            base = trim(base);
+                            if (const auto scope = base.rfind("::"); scope != std::string::npos)
+                                base = base.substr(scope + 2);
+                            if (!base.empty()) bases_[name].push_back(base);
+                        }
+                }
         }
         i = end;
     }
@@ -379,6 +516,30 @@ std::vector<std::string> SourceIndex::definitions(const std::string& function) c
         if (brace == std::string::npos) continue;
         if (const auto b = bracketed(text, brace)) out.emplace_back(*b);
     }
+    return out;
+}
+
+std::vector<std::string> SourceIndex::owners(const std::string& function) const {
+    std::vector<std::string> out;
+    const auto it = names_.find(function);
+    if (it == names_.end()) return out;
+    for (const auto& [path, at] : it->second) {
+        const std::string& text = files_.at(*path);
+        if (at < 3 || text.compare(at - 2, 2, "::") != 0 || !identifierChar(text[at - 3])) continue;
+        std::size_t start = at - 2;
+        while (start > 0 && identifierChar(text[start - 1])) --start;
+        const std::string owner = text.substr(start, at - 2 - start);
+        if (std::find(out.begin(), out.end(), owner) == out.end()) out.push_back(owner);
+    }
+    return out;
+}
+
+std::vector<std::string> SourceIndex::withBases(const std::string& className) const {
+    std::vector<std::string> out = {className};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        if (const auto it = bases_.find(out[i]); it != bases_.end())
+            for (const auto& base : it->second)
+                if (std::find(out.begin(), out.end(), base) == out.end()) out.push_back(base);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,8 +73,22 @@ public:
     std::string body(const std::vector<std::string>& owners, const std::string& function) const;
     // The bodies of every Owner::function defined outside its class, whatever the owner.
     std::vector<std::string> definitions(const std::string& function) const;
+    // The class and the classes it derives from, nearest first ("ReqAttachment", "DocumentAttachment",
+    // "AttachmentRecord", ...), as their declarations name them.
+    std::vector<std::string> withBases(const std::string& className) const;
+    // The classes that define Owner::function outside their body.
+    std::vector<std::string> owners(const std::string& function) const;
     // A file's text; empty for a file not read.
     const std::string& text(const std::string& file) const;
+    // The text a named constant holds ("kOrders" -> "KxPO03.PurchaseOrder" for
+    // constexpr const char* kOrders = "KxPO03.PurchaseOrder"): the one defined in near's folder (file-local
+    // names repeat between folders); nothing for a name no text constant there has.
+    std::optional<std::string> constant(const std::string& name, const std::string& near) const;
+    // The text a table entry in file gives a field of the structure a member variable holds: for
+    // table_.lineRows, with "const Table& table_;" declared and "const LineScopedRule::Table kTable{...}"
+    // in file, the literal at lineRows' place (or after ".lineRows ="). Nothing when file has no such entry.
+    std::optional<std::string> entryField(const std::string& file, const std::string& variable,
+                                          const std::string& field) const;
 
     // The parameters of a declaration's text between its parentheses ("int a, const X& b = {}").
     static std::vector<Parameter> parametersIn(std::string_view text);
@@ -96,6 +111,9 @@ private:
     std::map<std::string, std::vector<DispatchEntry>> entries_;  // path -> its dispatch rows
     std::map<std::string, std::vector<Place>, std::less<>> names_;
     std::map<std::string, std::vector<ClassBody>, std::less<>> classes_;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> constants_;  // name -> (file, text)
+    std::map<std::string, std::vector<std::string>> bases_;               // class -> the classes it derives from
+    mutable std::map<std::string, std::set<std::string>> variableTypes_;  // "table_" -> {"Table"}
 };
 
 }  // namespace kx::classref

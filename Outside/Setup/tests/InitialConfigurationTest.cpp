@@ -24,7 +24,7 @@ TEST_F(InitialConfigurationTest, ANewInstallationRunsOnItsEmbeddedDatabase) {
     EXPECT_EQ(InitialConfiguration::embeddedDatabase(), embedded);
     EXPECT_EQ(defaultDataSource(), embedded);
     EXPECT_EQ(security::TenantList::connectionString(InitialConfiguration::kDemonstrationTenant), embedded);
-    EXPECT_EQ(dsn::DataSourceList::connectionString("Dispatcher"), embedded) << "the dispatcher's data source";
+    EXPECT_EQ(dsnlocator::DataSourceList::connectionString("Dispatcher"), embedded) << "the dispatcher's data source";
     EXPECT_EQ(win::Registry().read("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia", "DispatcherDataSource")->text,
               "Dispatcher");
     ASSERT_EQ(lines.size(), 4u);
@@ -49,7 +49,7 @@ TEST_F(InitialConfigurationTest, WhatIsThereStays) {
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ORDAVIA", "Provider=SQLite;Data Source=/srv/mine.db");
     win::ProfileFile("KxINFO03.INI").writeString("DataSource", "ZELTRA", "keep me");
     security::TenantList::addTenant(1, "Mine", "Provider=SQLite;Data Source=/srv/tenant.db");
-    dsn::DataSourceList::addUnlessSet("Dispatcher", "Provider=SQLite;Data Source=/srv/dispatch.db");
+    dsnlocator::DataSourceList::addUnlessSet("Dispatcher", "Provider=SQLite;Data Source=/srv/dispatch.db");
     WebImages::write();
     writeFile(WebImages::folder() / "icon_workflow_approved.gif", "the installation's own picture");
 
@@ -58,7 +58,8 @@ TEST_F(InitialConfigurationTest, WhatIsThereStays) {
     EXPECT_EQ(defaultDataSource(), "Provider=SQLite;Data Source=/srv/mine.db");
     EXPECT_EQ(win::ProfileFile("KxINFO03.INI").getString("DataSource", "ZELTRA", "", 255), "keep me");
     EXPECT_EQ(security::TenantList::connectionString(1), "Provider=SQLite;Data Source=/srv/tenant.db");
-    EXPECT_EQ(dsn::DataSourceList::connectionString("Dispatcher"), "Provider=SQLite;Data Source=/srv/dispatch.db");
+    EXPECT_EQ(dsnlocator::DataSourceList::connectionString("Dispatcher"),
+              "Provider=SQLite;Data Source=/srv/dispatch.db");
 }
 
 TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {

@@ -7,7 +7,7 @@
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/EventLog.h"
-#include "Server/ErpAssist/tests/ErpTesting.h"
+#include "Testing/ErpTesting.h"
 #include "Testing/RaisedError.h"
 #include "Testing/ScopedClass.h"
 

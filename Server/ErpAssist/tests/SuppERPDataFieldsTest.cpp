@@ -6,7 +6,7 @@
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
-#include "Server/ErpAssist/tests/ErpTesting.h"
+#include "Testing/ErpTesting.h"
 
 namespace kx::erpassist::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
 #include "Server/ErpAssist/ErpDatabase.h"
-#include "Server/ErpAssist/tests/ErpTesting.h"
+#include "Testing/ErpTesting.h"
 
 namespace kx::erpassist::test {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/com/SafeArray.h"
-#include "Server/ErpAssist/tests/ErpTesting.h"
+#include "Testing/ErpTesting.h"
 #include "Testing/ScopedClass.h"
 
 namespace kx::erpassist::test {

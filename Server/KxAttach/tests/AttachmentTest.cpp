@@ -9,9 +9,9 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/VbString.h"
-#include "Server/KxAttach/tests/AttachmentTesting.h"
 #include "Server/KxUtility/CDataAccess.h"
 #include "Server/References/KxAttach03.h"
+#include "Testing/DocumentsTesting.h"
 
 namespace kx::test {
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "Server/KxClassFactory/InterfaceRegistry.h"
+#include "Platform/com/InterfaceRegistry.h"
 
 namespace kx::factorytest {
 

@@ -16,16 +16,10 @@ namespace kx::test {
 namespace {
 
 // Answers every question with a fixed scope, or fails; a fake for the scopes the table refuses.
-class FixedScope : public ISecurityService {
+class FixedScope : public FakeSecurity {
 public:
     static inline std::int32_t scope = 0;
     static inline bool fails = false;
-    std::string GetEBOConnectionString(std::int32_t) override { return ""; }
-    std::string GetHostConnectionString() override { return ""; }
-    void setConnectionString(const std::string&) override {}
-    void setSysUserID(std::int32_t) override {}
-    void setBorgID(std::int32_t) override {}
-    void setSessionGUID(const std::string&) override {}
     void HasPrivilege(const std::string&, bool& held) override {
         if (fails) throw ComError(0x80004005, "SecurityService", "security database out of reach");
         held = true;

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "Server/KxPO/tests/OrderTesting.h"
+#include "Testing/OrderTesting.h"
 
 namespace kx::test {
 namespace {

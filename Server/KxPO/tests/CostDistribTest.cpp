@@ -7,7 +7,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
-#include "Server/KxPO/tests/OrderTesting.h"
+#include "Testing/OrderTesting.h"
 
 namespace kx::test {
 namespace {

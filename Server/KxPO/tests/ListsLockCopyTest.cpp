@@ -10,7 +10,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Server/KxPO/POAccess.h"
-#include "Server/KxPO/tests/OrderTesting.h"
+#include "Testing/OrderTesting.h"
 
 namespace kx::test {
 namespace {

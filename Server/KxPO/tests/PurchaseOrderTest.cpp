@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Platform/ado/Recordset.h"
-#include "Server/KxPO/tests/OrderTesting.h"
+#include "Testing/OrderTesting.h"
 
 namespace kx::test {
 namespace {

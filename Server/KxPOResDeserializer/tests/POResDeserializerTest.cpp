@@ -26,8 +26,8 @@ namespace kx::test {
 namespace {
 
 namespace fs = std::filesystem;
-using poresponse::POResponseHeader;
-using poresponse::POResponseItems;
+using poresdeserializer::POResponseHeader;
+using poresdeserializer::POResponseItems;
 
 std::string line(const std::string& inner) { return "<OrderResponseDetail>" + inner + "</OrderResponseDetail>"; }
 
@@ -103,7 +103,7 @@ TEST(POResponseRecords, EmptyValuesReadAsEachPropertySays) {
         {"BackOrderQty", Variant(), "0"},    {"SupplierUnitPrice", Variant(12.5), "12.5"},
     };
     for (const Case& c : cases) {
-        const auto record = std::make_shared<poresponse::POResponseItem>();
+        const auto record = std::make_shared<poresdeserializer::POResponseItem>();
         if (!c.written.isEmpty()) letProperty(record, c.property, c.written);
         EXPECT_EQ(vb::CStr(prop(record, c.property)), c.read) << c.property;
     }

@@ -9,7 +9,7 @@
 
 #include "Platform/ado/Fields.h"
 #include "Platform/com/Decimal.h"
-#include "Server/KxRcv/tests/ReceivingTesting.h"
+#include "Testing/ReceivingTesting.h"
 
 namespace kx::test {
 namespace {

@@ -7,7 +7,7 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/win/EventLog.h"
-#include "Server/KxRcv/tests/ReceivingTesting.h"
+#include "Testing/ReceivingTesting.h"
 
 namespace kx::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Platform/win/EventLog.h"
-#include "Server/KxRcv/tests/ReceivingTesting.h"
+#include "Testing/ReceivingTesting.h"
 
 namespace kx::test {
 namespace {

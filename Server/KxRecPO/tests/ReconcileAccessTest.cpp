@@ -11,7 +11,7 @@
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Recordset.h"
 #include "Server/KxRecPO/ReconcileAccess.h"
-#include "Server/KxRecPO/tests/ReconcileTesting.h"
+#include "Testing/ReconcileTesting.h"
 
 namespace kx::test {
 namespace {

@@ -8,34 +8,18 @@
 #include <functional>
 #include <thread>
 
-#include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxRecPO/ReconcileHeader.h"
 #include "Server/KxRecPO/ReconcileItem.h"
-#include "Server/KxRecPO/tests/ReconcileTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/Privileges.h"
+#include "Testing/ReconcileTesting.h"
 
 namespace kx::test {
 namespace {
 
-constexpr std::int32_t kOutOfReach = static_cast<std::int32_t>(0x80004005u);
-
-// A security component whose database is out of reach: every question raises.
-class UnreachableSecurity : public ISecurityService {
-public:
-    std::string GetEBOConnectionString(std::int32_t) override { return ""; }
-    std::string GetHostConnectionString() override { return ""; }
-    void setConnectionString(const std::string&) override {}
-    void setSysUserID(std::int32_t) override {}
-    void setBorgID(std::int32_t) override {}
-    void setSessionGUID(const std::string&) override {}
-    void HasPrivilege(const std::string&, bool&) override { raiseError(kOutOfReach, "SecurityService", "unreachable"); }
-    void GetPrivilegeScope(const std::string&, std::int32_t&) override {
-        raiseError(kOutOfReach, "SecurityService", "unreachable");
-    }
-};
+constexpr std::int32_t kOutOfReach = SecurityOutOfReach::kNumber;
 
 // Every column of a view, each Null.
 std::string nullRow(const std::vector<utility::FieldSpec>& fields) {
@@ -413,7 +397,7 @@ TEST_P(ReconcileOrderTest, ScopesTheServiceUserAndAFailingSecurityComponent) {
     EXPECT_FALSE(other->UpdateItemsQtys(demo, po_, Variant(), Variant(), Variant()));
     EXPECT_EQ(other->Error()->Number() - vbObjectError, 10910);
 
-    const auto unreachable = ScopedClass::of<UnreachableSecurity>("KxSecurity03.SecurityService");
+    const SecurityOutOfReach unreachable;
     const std::function<bool(IReconcileOrder&)> calls[] = {
         [&](IReconcileOrder& r) { return r.UpdateItemsQtys(demo, po_, Variant(1), Variant(1), Variant(0)); },
         [&](IReconcileOrder& r) { return r.GetHeader(demo, po_, ""); },

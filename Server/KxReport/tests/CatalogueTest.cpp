@@ -7,7 +7,8 @@
 
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
-#include "Server/KxReport/tests/ReportTesting.h"
+#include "Testing/Privileges.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {
@@ -51,6 +52,25 @@ TEST_P(CatalogueTest, TheMenuHoldsTheReportsWhosePrivilegeTheUserHolds) {
     EXPECT_TRUE(r->Error()->Location().starts_with("Report::GetReportsForBorgUser ")) << r->Error()->Location();
     EXPECT_EQ(r->MaxReportMenuRow(as(demo_, root_)), 0);
     EXPECT_TRUE(r->Success());
+}
+
+// A privilege check that fails (the security component out of reach) is no "not held": the menu is
+// refused with the check's own error instead of coming back empty, as if the user held no report code.
+TEST_P(CatalogueTest, AFailingPrivilegeCheckRefusesTheMenu) {
+    const auto s = as(demo_, root_);
+    const SecurityOutOfReach unreachable;
+    const auto r = report();
+    EXPECT_FALSE(r->GetReportsForBorgUser(s)) << "no menu";
+    EXPECT_EQ(r->Error()->Number(), SecurityOutOfReach::kNumber) << failure(*r);
+    EXPECT_EQ(r->Error()->Location(), "Report::GetReportsForBorgUser UserPrivilege::ReadAccess SecurityService");
+    EXPECT_EQ(r->Error()->Description(), "unreachable");
+    try {
+        report()->ValidateUser(s, "rpq");
+        ADD_FAILURE() << "a failing check answered";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.number(), SecurityOutOfReach::kNumber);
+        EXPECT_EQ(e.source(), "UserPrivilege::ReadAccess SecurityService");
+    }
 }
 
 TEST_P(CatalogueTest, EntriesLoadByFileNameOrId) {

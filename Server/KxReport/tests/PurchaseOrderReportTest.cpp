@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/com/VbDate.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Testing/ReportReferences.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {

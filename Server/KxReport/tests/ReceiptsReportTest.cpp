@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/com/VbDate.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Testing/ReportReferences.h"
+#include "Testing/ReportTesting.h"
 #include "Testing/ScopedClock.h"
 
 namespace kx::test {

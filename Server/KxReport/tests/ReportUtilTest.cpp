@@ -15,10 +15,10 @@
 #include "Platform/report/Line.h"
 #include "Platform/report/TextBox.h"
 #include "Server/KxReport/ReportUtil.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUtility/ReportFiles.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/RaisedError.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "Platform/com/VbDate.h"
 #include "Server/KxReport/ReportUtil.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUtility/ReportFiles.h"
 #include "Testing/ReportReferences.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {

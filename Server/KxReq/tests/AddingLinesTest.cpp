@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "Server/KxReq/ReqAccess.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Testing/RaisedError.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -4,7 +4,7 @@
 // stored with.
 #include <gtest/gtest.h>
 
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

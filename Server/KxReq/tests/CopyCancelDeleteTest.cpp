@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Platform/com/SafeArray.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

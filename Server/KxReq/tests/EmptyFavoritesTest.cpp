@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ado/Recordset.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -7,10 +7,10 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxClassFactory/InterfaceRegistry.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Platform/com/InterfaceRegistry.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxCat03.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "Platform/ado/Recordset.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxReq/ReqAccess.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

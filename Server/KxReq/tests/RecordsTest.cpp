@@ -2,8 +2,8 @@
 // Decimal, and the collection's positions, keys and refusals.
 #include <gtest/gtest.h>
 
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Testing/RaisedError.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

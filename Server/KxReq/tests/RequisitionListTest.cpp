@@ -5,8 +5,8 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Server/KxReq/ReqAccess.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/References/KxCom03.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

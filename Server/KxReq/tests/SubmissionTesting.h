@@ -10,9 +10,9 @@
 
 #include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/RequisitionTesting.h"
 #include "Testing/ScopedClass.h"
 
 namespace kx::test {

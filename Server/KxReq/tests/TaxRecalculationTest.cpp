@@ -6,7 +6,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxReq/ReqAccess.h"
 #include "Server/KxReq/Requisition.h"
-#include "Server/KxReq/tests/RequisitionTesting.h"
+#include "Testing/RequisitionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
-#include "Server/KxAttach/tests/AttachmentTesting.h"
 #include "Server/References/KxSF03.h"
+#include "Testing/DocumentsTesting.h"
 
 namespace kx::test {
 namespace {

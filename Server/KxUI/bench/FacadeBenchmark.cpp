@@ -180,7 +180,7 @@ void registerInbox(const Tenant& e) {
     benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
-            const auto privilege = make<IUserPrivilege>("KxCOM03.UserPrivilege");
+            const auto privilege = make<IUserPrivilege>("KxCom03.UserPrivilege");
             std::int32_t userFilter = 0;
             std::string borgs;
             if (!privilege->ReadAccess(session, "bac", userFilter, borgs)) state.SkipWithError("no bac");

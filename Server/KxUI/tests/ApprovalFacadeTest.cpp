@@ -11,8 +11,8 @@
 #include "Platform/com/VbDate.h"
 #include "Server/KxUI/UIWF.h"
 #include "Server/KxWF/Workflow.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
-#include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/DecisionTesting.h"
+#include "Testing/FacadeTesting.h"
 
 namespace kx::test {
 namespace {

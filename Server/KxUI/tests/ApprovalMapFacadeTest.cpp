@@ -9,9 +9,9 @@
 
 #include "Platform/com/Vb.h"
 #include "Server/KxUI/UIWF.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/KxWF/Diagram.h"
-#include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/DecisionTesting.h"
+#include "Testing/FacadeTesting.h"
 
 namespace kx::test {
 namespace {

@@ -14,9 +14,9 @@
 #include "Server/KxAttach/DocumentAttachment.h"
 #include "Server/KxAttach/LineAttachment.h"
 #include "Server/KxAttach/ReqAttachment.h"
-#include "Server/KxAttach/tests/AttachmentTesting.h"
 #include "Server/KxUI/UIAttach.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/DocumentsTesting.h"
+#include "Testing/FacadeTesting.h"
 
 namespace kx::test {
 namespace {

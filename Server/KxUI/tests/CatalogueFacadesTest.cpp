@@ -7,7 +7,7 @@
 #include "Server/KxCat/PartSearch.h"
 #include "Server/KxUI/UICat.h"
 #include "Server/KxUI/UISearch.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ProductTesting.h"
 

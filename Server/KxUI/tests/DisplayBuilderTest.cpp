@@ -10,7 +10,7 @@
 #include "Platform/com/VbDate.h"
 #include "Server/KxUI/DisplayBuilder.h"
 #include "Server/KxUI/UIUtil.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"

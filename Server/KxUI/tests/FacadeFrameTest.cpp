@@ -6,7 +6,7 @@
 #include "Server/KxUI/UICat.h"
 #include "Server/KxUI/UILang.h"
 #include "Server/KxUI/UISession.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/RaisedError.h"
 #include "Testing/ScopedHome.h"
 #include "Testing/TestSession.h"

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Platform/ado/Recordset.h"
-#include "Server/KxRecPO/tests/ReconcileTesting.h"
 #include "Server/KxUI/UIPO.h"
 #include "Server/KxUI/UIRcv.h"
 #include "Server/KxUI/UIReconPO.h"
 #include "Server/KxUI/tests/AlternateParts.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
+#include "Testing/ReconcileTesting.h"
 
 namespace kx::test {
 namespace {

@@ -16,10 +16,10 @@
 #include "Platform/com/VbDate.h"
 #include "Server/KxCat/PartSearch.h"
 #include "Server/KxPO/POCostDistribs.h"
-#include "Server/KxPO/tests/OrderTesting.h"
 #include "Server/KxUI/UIPO.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
+#include "Testing/OrderTesting.h"
 #include "Testing/ScopedClass.h"
 
 namespace kx::test {

@@ -12,11 +12,11 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/VbDate.h"
-#include "Server/KxRcv/tests/ReceivingTesting.h"
-#include "Server/KxUtility/Utils.h"
 #include "Server/KxUI/UIRcv.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Server/KxUtility/Utils.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
+#include "Testing/ReceivingTesting.h"
 
 namespace kx::test {
 namespace {

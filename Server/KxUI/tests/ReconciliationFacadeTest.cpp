@@ -12,13 +12,13 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxRecPO/ReconcileOrder.h"
-#include "Server/KxRecPO/tests/ReconcileTesting.h"
 #include "Server/KxUI/UIReconPO.h"
 #include "Server/KxUI/UIUtil.h"
 #include "Server/KxUI/tests/AlternateParts.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/References/KxCat03.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
+#include "Testing/ReconcileTesting.h"
 
 namespace kx::test {
 namespace {

@@ -18,9 +18,9 @@
 #include "Server/KxReport/AR_PrivByBorg.h"
 #include "Server/KxReport/AR_Req.h"
 #include "Server/KxReport/ReportParam.h"
-#include "Server/KxReport/tests/ReportTesting.h"
 #include "Server/KxUI/UIReport.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
+#include "Testing/ReportTesting.h"
 
 namespace kx::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/com/VbDate.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {

@@ -11,7 +11,7 @@
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/com/VarType.h"
 #include "Server/KxReq/Requisition.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {

@@ -12,7 +12,7 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Server/KxReq/FavoriteItems.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {

@@ -14,9 +14,9 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/com/VbDate.h"
 #include "Server/KxUI/UIUtil.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
 #include "Server/KxUI/tests/SupplierChecksTesting.h"
 #include "Testing/FakeLocalisation.h"
+#include "Testing/RequisitionFacadeTesting.h"
 #include "Testing/ScopedClock.h"
 
 namespace kx::test {

@@ -12,7 +12,7 @@
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/VarType.h"
 #include "Platform/com/VbDate.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {

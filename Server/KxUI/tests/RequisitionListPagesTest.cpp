@@ -12,7 +12,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbDate.h"
 #include "Server/KxReq/Templates.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {

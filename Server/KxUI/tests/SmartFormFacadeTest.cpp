@@ -10,10 +10,10 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
-#include "Server/KxAttach/tests/AttachmentTesting.h"
 #include "Server/KxSF/SFormReqItem.h"
 #include "Server/KxUI/UISF.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/DocumentsTesting.h"
+#include "Testing/FacadeTesting.h"
 
 namespace kx::test {
 namespace {

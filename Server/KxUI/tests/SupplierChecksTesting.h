@@ -17,7 +17,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/SafeArray.h"
 #include "Server/KxUI/UITools.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 

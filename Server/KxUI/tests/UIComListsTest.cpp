@@ -8,8 +8,8 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbDate.h"
 #include "Server/KxUI/UICom.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
 #include "Server/References/KxCom03.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 

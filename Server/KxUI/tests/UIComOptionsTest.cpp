@@ -9,7 +9,7 @@
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Server/KxUI/UICom.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ProcedureDoubles.h"
 #include "Testing/ProductTesting.h"

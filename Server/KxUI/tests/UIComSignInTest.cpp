@@ -13,7 +13,7 @@
 #include "Platform/com/VbDate.h"
 #include "Platform/win/ProfileFile.h"
 #include "Server/KxUI/UICom.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/SignedInSession.h"

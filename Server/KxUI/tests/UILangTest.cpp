@@ -7,7 +7,7 @@
 #include "Platform/com/SafeArray.h"
 #include "Server/KxUI/UILang.h"
 #include "Server/KxUI/UILangExt.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/ResourceTesting.h"
 #include "Testing/TempHome.h"
 #include "Testing/TestSession.h"

@@ -21,7 +21,7 @@
 #include "Server/KxUI/UITools.h"
 #include "Server/KxUI/UIUtility.h"
 #include "Server/KxUI/UIWF.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"

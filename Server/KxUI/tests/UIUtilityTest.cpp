@@ -4,7 +4,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Server/KxUI/UIUtility.h"
-#include "Server/KxUI/tests/FacadeTesting.h"
+#include "Testing/FacadeTesting.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"
 

@@ -20,14 +20,8 @@ using utility::DocumentOwner;
 namespace documents = utility::documents;
 
 // Answers every question as held with scope 5, which no scope table defines.
-class UndefinedScope : public ISecurityService {
+class UndefinedScope : public FakeSecurity {
 public:
-    std::string GetEBOConnectionString(std::int32_t) override { return ""; }
-    std::string GetHostConnectionString() override { return ""; }
-    void setConnectionString(const std::string&) override {}
-    void setSysUserID(std::int32_t) override {}
-    void setBorgID(std::int32_t) override {}
-    void setSessionGUID(const std::string&) override {}
     void HasPrivilege(const std::string&, bool& held) override { held = true; }
     void GetPrivilegeScope(const std::string&, std::int32_t& value) override { value = 5; }
 };

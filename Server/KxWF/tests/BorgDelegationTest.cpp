@@ -6,8 +6,8 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxWF/BorgDelegation.h"
-#include "Server/KxWF/tests/NotifierDouble.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/NotifierDouble.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 

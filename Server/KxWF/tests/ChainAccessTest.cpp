@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/DecisionTesting.h"
 
 namespace kx::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/ado/Recordset.h"
-#include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/DecisionTesting.h"
 
 namespace kx::test {
 namespace {

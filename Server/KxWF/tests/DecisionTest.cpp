@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "Platform/ado/ProcedureCall.h"
-#include "Server/KxWF/tests/DecisionTesting.h"
+#include "Testing/DecisionTesting.h"
 #include "Testing/ProcedureDoubles.h"
 
 namespace kx::test {

@@ -2,6 +2,7 @@
 // table, and each member written in Visual Basic's form with its types, Optional and ByRef marks and result.
 #include <gtest/gtest.h>
 
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/Dispatch.h"
 #include "Tools/classref/ClassReference.h"
 
@@ -205,6 +206,102 @@ TEST(ClassReference, ADeclarationThatDiffersFromTheCompiledRowIsAProblem) {
         EXPECT_EQ(reference.problems()[0].rfind(".Sum: no declaration of its function matches the compiled", 0), 0u)
             << reference.problems()[0];
     }
+}
+
+// A class whose members' rows come from elsewhere than a quoted name in their own body: a member of a class
+// made by a ProgID held in a constant, a suffix of the class's name, a field of its table entry (by place
+// and by name), a recordset it builds from named fields, and a procedure that runs its caller's statement.
+class Lister : public virtual Object {
+public:
+    std::shared_ptr<ado::Recordset> GetOrders(const ObjectPtr&) { return nullptr; }
+    std::shared_ptr<ado::Recordset> GetAll(const ObjectPtr&) { return nullptr; }
+    std::shared_ptr<ado::Recordset> GetLines(const ObjectPtr&) { return nullptr; }
+    std::shared_ptr<ado::Recordset> GetCodes(const ObjectPtr&) { return nullptr; }
+    std::shared_ptr<ado::Recordset> GetBuilt(const ObjectPtr&) { return nullptr; }
+    std::shared_ptr<ado::Recordset> Search(const ObjectPtr&) { return nullptr; }
+
+    const DispatchTable& dispatchTable() const override {
+        static const DispatchTable table = Dispatch<Lister>()
+                                               .method("GetOrders", &Lister::GetOrders)
+                                               .method("GetAll", &Lister::GetAll)
+                                               .method("GetLines", &Lister::GetLines)
+                                               .method("GetCodes", &Lister::GetCodes)
+                                               .method("GetBuilt", &Lister::GetBuilt)
+                                               .method("Search", &Lister::Search)
+                                               .build();
+        return table;
+    }
+};
+
+TEST(ClassReference, FollowsARecordsetToWhereItsColumnsAreNamed) {
+    const std::string declarations =
+        "    std::shared_ptr<ado::Recordset> GetOrders(const ObjectPtr& p_Session);\n"
+        "    std::shared_ptr<ado::Recordset> GetAll(const ObjectPtr& p_Session);\n"
+        "    std::shared_ptr<ado::Recordset> GetLines(const ObjectPtr& p_Session);\n"
+        "    std::shared_ptr<ado::Recordset> GetCodes(const ObjectPtr& p_Session);\n"
+        "    std::shared_ptr<ado::Recordset> GetBuilt(const ObjectPtr& p_Session);\n"
+        "    std::shared_ptr<ado::Recordset> Search(const ObjectPtr& p_Session);\n";
+    const SourceIndex sources(std::map<std::string, std::string>{
+        {"Server/KxOrder/Order.h",
+         "class Order {\n    std::shared_ptr<ado::Recordset> List(const ObjectPtr& p_Session);\n};\n"},
+        {"Server/KxOrder/Order.cpp",
+         "std::shared_ptr<ado::Recordset> Order::List(const ObjectPtr& s) { return rows(\"Order_Lst\"); }\n"
+         "Dispatch<Order>().method(\"List\", &Order::List);\n"
+         "KX_REGISTER_CLASS(\"KxOrder03.Order\", Order);\n"},
+        {"Server/KxList/Lister.h",
+         "struct Table {\n    const char* name;\n    const char* lineRows;  // the lines\n"
+         "    std::string codeRows{};\n};\n"
+         "class Lister {\npublic:\n" +
+             declarations + "private:\n    const Table& table_;\n};\n"},
+        {"Server/KxList/Lister.cpp",
+         "constexpr const char* kOrders = \"KxOrder03.Order\";\n"
+         "const Table kTable{\"Lister\", \"Line_Lst\"};\n"
+         "const Table kCodes{.name = \"Lister\", .codeRows = \"Code_Lst\"};\n"
+         "std::shared_ptr<ado::Recordset> Lister::GetOrders(const ObjectPtr& s) {\n"
+         "    return create<IOrder>(kOrders)->List(s);\n}\n"
+         "std::shared_ptr<ado::Recordset> Lister::GetAll(const ObjectPtr& s) { return read(\"_Sel_All\"); }\n"
+         "std::shared_ptr<ado::Recordset> Lister::GetLines(const ObjectPtr& s) { return rows(table_.lineRows); }\n"
+         "std::shared_ptr<ado::Recordset> Lister::GetCodes(const ObjectPtr& s) { return rows(table_.codeRows); }\n"
+         "std::shared_ptr<ado::Recordset> Lister::GetBuilt(const ObjectPtr& s) {\n"
+         "    auto out = std::make_shared<ado::Recordset>();\n"
+         "    out->Fields()->Append(\"ApproverID\", ado::adInteger);\n"
+         "    out->Fields()->Append(\"ApproverBorgID\", ado::adInteger);\n"
+         "    data->SqlExecSpRs(\"Approver_Lst\", {});\n    return out;\n}\n"
+         "std::shared_ptr<ado::Recordset> Lister::Search(const ObjectPtr& s) {\n"
+         "    return data->SqlExecSpRs(\"sp_executesql\", {statement});\n}\n"
+         "Dispatch<Lister>().method(\"GetOrders\", &Lister::GetOrders).method(\"GetAll\", &Lister::GetAll)\n"
+         "    .method(\"GetLines\", &Lister::GetLines).method(\"GetCodes\", &Lister::GetCodes)\n"
+         "    .method(\"GetBuilt\", &Lister::GetBuilt).method(\"Search\", &Lister::Search);\n"
+         "KX_REGISTER_CLASS(\"KxList03.Lister\", Lister);\n"},
+    });
+    EXPECT_EQ(sources.constant("kOrders", "Server/KxList/Lister.cpp"), "KxOrder03.Order");
+    EXPECT_EQ(sources.entryField("Server/KxList/Lister.cpp", "table_", "lineRows"), "Line_Lst");
+    const std::map<std::string, std::vector<std::string>> procedures = {
+        {"Order_Lst", {"POID", "PONum"}}, {"Lister_Sel_All", {"ListerID"}}, {"Line_Lst", {"LineNum"}},
+        {"Code_Lst", {"Code"}},           {"Approver_Lst", {"SysUserID"}},  {"sp_executesql", {}}};
+    auto columnsOf = [&](const std::string& name) -> std::optional<ReferenceDatabase::Columns> {
+        const auto it = procedures.find(name);
+        if (it == procedures.end()) return std::nullopt;
+        ReferenceDatabase::Columns columns{it->second, {}, {}};
+        columns.runsStatement = name == "sp_executesql";
+        return columns;
+    };
+    ClassReference reference(sources, columnsOf);
+    const Lister lister;
+    std::vector<std::string> notes;
+    for (const auto& name : lister.dispatchTable().memberNames())
+        for (auto& n : reference.notes("Server/KxList/Lister.cpp", "Lister", name, *lister.dispatchTable().find(name)))
+            notes.push_back(n);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "- `GetOrders` returns the rows of \"Order_Lst\" (through `KxOrder03.Order.List`): `POID`, "
+                         "`PONum`.",
+                         "- `GetAll` returns the rows of \"Lister_Sel_All\": `ListerID`.",
+                         "- `GetLines` returns the rows of \"Line_Lst\": `LineNum`.",
+                         "- `GetCodes` returns the rows of \"Code_Lst\": `Code`.",
+                         "- `GetBuilt` returns a recordset it builds, with the fields `ApproverID`, `ApproverBorgID`.",
+                         "- `Search` returns a recordset; its columns are not listed: its code names no procedure "
+                         "that fills it.",
+                     }));
 }
 
 TEST(Codes, EnumerationsAndHolders) {

@@ -1,0 +1,50 @@
+// The requisition and order statuses by name, numbered as the code tables ReqStatus and POStatus hold
+// them (seeds 6, 10 and 48). Components and procedures compare and write statuses through these names;
+// the tables keep the codes and texts a page shows. Header only, so a component includes it without
+// linking the database library.
+#pragma once
+#include <cstdint>
+
+namespace kx::db {
+
+// A requisition's status (Req.ReqStatusID, and each of its lines' ReqItem.ReqStatusID).
+enum ReqStatusCode : std::int32_t {
+    kReqPersonalTemplate = -99,  // TEMPLATE: a user's personal template
+    kReqGlobalTemplate = -98,    // GLOBALTEMPLATE: an organization's template
+    kReqIncomplete = -1,         // INCOMPLETE: being made; editable
+    kReqNotSubmitted = 1,        // NOTSUBMITTED: the ERP refused its submission; editable
+    kReqAwaitingApproval = 2,    // AWAITAPPROVAL: in its approval chain
+    kReqReturned = 3,            // RETURNED: a problem at submission or sent back; editable
+    kReqRejected = 4,            // REJECTED: an approver rejected it; editable
+    kReqApproved = 5,            // APPROVED: its chain is complete; submission makes its orders
+    kReqOrdered = 6,             // ORDERED: its orders are made
+    kReqSubmitted = 7,           // SUBMITTED: handed to the ERP
+    kReqCancelled = 8,           // CANCELLED: cancelled by its requisitioner
+};
+
+// No status: what "Req_Sel_StatusCode" answers for a requisition that does not exist. No row holds it.
+inline constexpr std::int32_t kReqNoStatus = 0;
+
+// Whether a requisitioner still edits a requisition in this status: its header, lines and cost rows. A
+// requisition awaiting approval, approved or ordered keeps the lines its approvers saw.
+constexpr bool isEditableReqStatus(std::int32_t status) {
+    return status == kReqIncomplete || status == kReqNotSubmitted || status == kReqReturned || status == kReqRejected;
+}
+
+// An order's status (PO.POStatusID, and each of its lines' POItem.POStatusID).
+enum POStatusCode : std::int32_t {
+    kPONew = 1,                      // NEW: made from its requisition
+    kPOSent = 2,                     // SENT: sent to the supplier
+    kPOAcknowledged = 3,             // ACKNOWLEDGED: the supplier acknowledged it
+    kPOPartReceived = 4,             // PARTRECEIVED: partly received
+    kPOClosed = 9,                   // CLOSED: closed
+    kPOCancelled = 10,               // CANCELLED: cancelled
+    kPOShipped = 23,                 // SHIPPED: the supplier shipped it
+    kPOUnknown = 34,                 // UNKNOWN: the supplier's status is not known
+    kPOAwaitingReconciliation = 64,  // RECONCILE: a response awaits reconciliation
+    kPOResend = 65,                  // RESEND: every change within tolerance; to be resent
+    kPOAdjust = 66,                  // ADJUST: a change out of tolerance; the buyer adjusts it
+    kPOAccepted = 67,                // ACCEPTED: the supplier accepted it as it stands
+};
+
+}  // namespace kx::db

@@ -1,0 +1,55 @@
+// The reconciliation tests' fixture, on the order tests' one: the demonstration user's order for Acme
+// (lines 1 and 2) with an open reconciliation whose lines the procedure that adds missing lines made.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
+#include "Server/References/KxRecPO03.h"
+#include "Testing/OrderTesting.h"
+#include "Testing/ProcedureDoubles.h"
+
+namespace kx::test {
+
+class ReconcileTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        if (IsSkipped()) return;
+        po_ = acmeOrder(demo_, req_);
+        demo = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A1");
+        openReconciliation(po_);
+    }
+
+    // An open reconciliation of the order with a line for each order line, nothing shipped yet.
+    void openReconciliation(std::int32_t po) {
+        sql("INSERT INTO ReconcilePO (POID) VALUES (?)", {Variant(po)});
+        run("ReconcilePOItem_Ins_All", {{Variant(po), Variant(Decimal())}});
+    }
+    // Runs a procedure through an executor; the executor's description when it fails, else "".
+    std::string run(const std::string& procedure, const ParamArray& values) {
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        return data->SqlExecSp(procedure, values) ? std::string() : data->Error()->Description();
+    }
+    // A number of a reconciliation line or an order line as text ("7", "12.5"; "" for Null).
+    std::string value(const std::string& query, const VariantList& params) {
+        const auto rows = db().connect()->session().query(query, params);
+        if (!rows.isRowSet() || rows.rowSet->rows.empty() || rows.rowSet->rows[0][0].isNull()) return "";
+        return vb::CStr(rows.rowSet->rows[0][0]);
+    }
+    std::shared_ptr<IReconcileItem> item(std::int32_t po, std::int32_t line) {
+        const auto i = make<IReconcileItem>("KxRecPO03.ReconcileItem");
+        i->LetProperty("POID", Variant(po));
+        i->LetProperty("LineNum", Variant(line));
+        return i;
+    }
+
+    std::int32_t req_ = 0, po_ = 0;
+    std::shared_ptr<IKxSession> demo;
+};
+
+}  // namespace kx::test
