@@ -10,7 +10,7 @@
 #include <string>
 
 #include "Platform/ado/postgres/PgSession.h"
-#include "Server/KxUI/tests/RequisitionFacadeTesting.h"
+#include "Testing/RequisitionFacadeTesting.h"
 
 namespace kx::test {
 namespace {
