@@ -393,7 +393,7 @@ const ado::OrderBy kInboxOrders({{"ApproveBeginDate", "a.ApproveBeginDate, a.Req
                                  {"ApprovalTypeDesc", "t.ApprovalTypeDesc, a.ReqID"}});
 
 std::string inboxOrder(const Variant& requested) {
-    const std::string text = requested.isNull() ? std::string() : vb::Trim(vb::CStr(requested));
+    const std::string text = vb::Trim(vb::NullToString(requested));
     return kInboxOrders.clause(text).value_or(*kInboxOrders.clause(""));
 }
 

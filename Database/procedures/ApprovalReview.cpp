@@ -50,7 +50,7 @@ void reviewLstReviewer(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     VariantList values{call.arg(0)};
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
-    const std::string requested = call.arg(1).isNull() ? std::string() : vb::Trim(vb::CStr(call.arg(1)));
+    const std::string requested = vb::Trim(vb::NullToString(call.arg(1)));
     call.returnRows(
         "SELECT v.ReqID, v.ReviewerID, v.ReviewerBorgID, v.Comments, v.CreateDate, r.ReqName, r.ReqCreateDate, "
         "r.ReqBorgID, ru.Name AS RequisitionerName FROM ApprovalReview v "

@@ -8,13 +8,14 @@
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::db {
 
-// A name filter comes as a text literal's body, its quotes doubled; read it back.
-inline std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
+// A name filter comes as a text literal's body, its quotes doubled; read it back (SqlText says why).
+inline std::string literalBody(const Variant& value) { return ado::SqlText::undoubledQuotes(vb::CStr(value)); }
 
 // " AND <column> LIKE ?" for each (column, text) whose text is not blank, the text matched anywhere.
 inline void addContains(ado::ProcedureCall& call, std::string& sql, VariantList& values,

@@ -213,7 +213,7 @@ void reconcileUpdResponse(ado::ProcedureCall& call) {
 // A response's error text as its code in the table: "" none (0); a number that code; a known code
 // (PRICECHANGED ...) its id; anything else -1, an error no tolerance rule accepts.
 Variant errorCode(ado::ProcedureCall& call, const Variant& text, const char* table) {
-    const std::string code = vb::Trim(text.isNull() ? std::string() : vb::CStr(text));
+    const std::string code = vb::Trim(vb::NullToString(text));
     if (code.empty()) return Variant(0);
     if (code.find_first_not_of("0123456789") == std::string::npos && code.size() < 10) return Variant(std::stoi(code));
     const Variant id = call.session().scalar(
@@ -239,7 +239,7 @@ ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first, std::map<
     for (std::size_t i = 0; i < kResponseLineValues; ++i)
         values.push_back(ado::conformedValue(call.arg(first + i).deref(), parameters[i], call.name()));
     const auto code = [&](const Variant& text, const char* table, std::map<std::string, Variant>& known) {
-        const std::string key = text.isNull() ? std::string() : vb::CStr(text);
+        const std::string key = vb::NullToString(text);
         const auto found = known.find(key);
         if (found != known.end()) return found->second;
         return known.emplace(key, errorCode(call, text, table)).first->second;
@@ -249,7 +249,7 @@ ResponseLine responseLine(ado::ProcedureCall& call, std::size_t first, std::map<
     values[7] = code(values[7], "PriceError", priceCodes);
     values[8] = code(values[8], "AvailabilityError", availabilityCodes);
     Variant& unit = values[kUnitValue];
-    const std::string unitText = unit.isNull() ? std::string() : vb::Trim(vb::CStr(unit));
+    const std::string unitText = vb::Trim(vb::NullToString(unit));
     unit = unitText.empty() ? Variant() : Variant(unitText);
     return ResponseLine{vb::CLng(values[0]), std::move(values)};
 }

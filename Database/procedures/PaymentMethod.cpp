@@ -24,7 +24,7 @@ void returnMasked(ado::ProcedureCall& call, const std::string& sql, const Varian
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (const std::size_t column : {std::size_t{3}, std::size_t{7}}) {
             Variant& value = rows[r][column];
-            value = Variant(CardCipher::masked(value.isNull() ? std::string() : vb::CStr(value)));
+            value = Variant(CardCipher::masked(vb::NullToString(value)));
         }
     }
     for (const std::size_t column : {std::size_t{3}, std::size_t{7}}) {

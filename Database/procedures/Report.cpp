@@ -66,9 +66,9 @@ std::string identifier(ado::ProcedureCall& call, const std::string& name) { retu
 // "Report_Lst_Pick": @DisplayField, @ValidationField, @ValidationTable. The values of the validation
 // column with their display texts, by display text.
 void pickList(ado::ProcedureCall& call) {
-    const std::string display = call.arg(0).isNull() ? "" : vb::CStr(call.arg(0));
-    const std::string value = call.arg(1).isNull() ? "" : vb::CStr(call.arg(1));
-    const std::string table = call.arg(2).isNull() ? "" : vb::CStr(call.arg(2));
+    const std::string display = vb::NullToString(call.arg(0));
+    const std::string value = vb::NullToString(call.arg(1));
+    const std::string table = vb::NullToString(call.arg(2));
     const Variant named = call.session().scalar(
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});

@@ -9,6 +9,7 @@
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/ListFilters.h"
 #include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/LikePattern.h"
@@ -259,9 +260,6 @@ const ado::OrderBy kListOrders({
     {"BorgName", "b.BorgName, r.ReqID"},
     {"SubmitDate", "r.SubmitDate, r.ReqID"},
 });
-
-// The list's name filters come as text literals' bodies, their quotes doubled; read them back.
-std::string literalBody(const Variant& value) { return vb::Replace(vb::CStr(value), "''", "'"); }
 
 // "ReqListView_Lst": @UserID (0: every user), @UserName, @BorgName, @SortBy, @StatusList, @BorgIDList.
 // The requisitions of the listed organizations (none for an empty list), of the one user when not 0,

@@ -43,7 +43,7 @@ double AdminRecord::amount(const char* name) const {
 
 std::string AdminRecord::text(const char* name) const {
     const Variant& value = column(name);
-    return value.isNull() ? std::string() : vb::CStr(value);
+    return vb::NullToString(value);
 }
 
 }  // namespace kx::adminbusobj

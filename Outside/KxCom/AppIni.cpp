@@ -17,7 +17,7 @@ bool AppIni::GetData(const std::string& application, const std::string& section,
     const auto row = access.ExecProcRs("AppIni_Sel", {Variant(application), Variant(section), Variant(name)});
     if (!row || row->State() != ado::adStateOpen || row->Eof()) return false;
     const Variant value = row->Collect(Variant("Value"));
-    value_ = value.isNull() ? "" : vb::CStr(value);
+    value_ = vb::NullToString(value);
     return true;
 }
 

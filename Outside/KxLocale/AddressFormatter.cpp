@@ -29,7 +29,7 @@ std::int32_t fill(Variant& target, std::vector<std::string> lines) {
 
 std::string text(const std::shared_ptr<ado::Recordset>& row, const char* column) {
     const Variant value = row->Collect(Variant(column));
-    return value.isNull() ? std::string() : vb::CStr(value);
+    return vb::NullToString(value);
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ struct NotAnswered {
     std::string source;
 };
 
-std::string text(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
-
 template <class R>
 std::vector<std::shared_ptr<R>> requests(const Variant& list) {
     std::vector<std::shared_ptr<R>> result;
@@ -43,7 +41,7 @@ std::shared_ptr<ado::Recordset> supplierRow(const std::string& database, std::in
     auto row = security::runProcedure(database, "SupplierConnector_Sel", {Variant(supplier)});
     if (row->Eof()) throw NotAnswered{"Supplier " + std::to_string(supplier) + " cannot be reached.", kSource};
     if (!vb::CBool(row->Collect(Variant("Answers"))))
-        throw NotAnswered{text(row->Collect(Variant("ErrorDescription"))), text(row->Collect(Variant("ErrorSource")))};
+        throw NotAnswered{vb::NullToString(row->Collect(Variant("ErrorDescription"))), vb::NullToString(row->Collect(Variant("ErrorSource")))};
     return row;
 }
 
@@ -70,7 +68,7 @@ bool SupplierConnector::QueryPriceAvailability(std::int32_t EBOID, std::int32_t 
     const auto lines = requests<SupplierLineRequest>(Requests);
     const std::int32_t supplier = vb::CLng(SupplierID);
     record("QueryPriceAvailability " + std::to_string(EBOID) + " " + std::to_string(BorgID) + " " +
-           std::to_string(supplier) + " " + text(CustomerAccount) + " " + CurrencyCode + " " +
+           std::to_string(supplier) + " " + vb::NullToString(CustomerAccount) + " " + CurrencyCode + " " +
            std::to_string(lines.size()));
     for (const auto& line : lines) record(line->described());
     return asked(ErrorInfo, [&] {
@@ -101,7 +99,7 @@ bool SupplierConnector::QueryOrderStatus(std::int32_t EBOID, std::int32_t BorgID
     for (const auto& order : orders) record(order->described());
     return asked(ErrorInfo, [&] {
         const auto row = supplierRow(security::TenantList::connectionString(EBOID), SupplierID);
-        const std::string code = text(row->Collect(Variant("StatusCode")));
+        const std::string code = vb::NullToString(row->Collect(Variant("StatusCode")));
         for (const auto& order : orders) order->answer(code);
     });
 }

@@ -178,4 +178,9 @@ private:
     std::optional<std::size_t> positionBeforeAdd_;
 };
 
+//! Whether a recordset holds no row: BOF and EOF at once, ADO's own test (a recordset read to its end is
+//! at EOF only, and still holds its rows). The shared form counts a missing recordset as one without rows.
+bool holdsNoRow(Recordset& rows);
+bool holdsNoRow(const std::shared_ptr<Recordset>& rows);
+
 }  // namespace kx::ado

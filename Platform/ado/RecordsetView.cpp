@@ -102,6 +102,9 @@ bool Recordset::Eof() {
     return view_.empty() || position_ >= static_cast<long>(view_.size());
 }
 
+bool holdsNoRow(Recordset& rows) { return rows.Bof() && rows.Eof(); }
+bool holdsNoRow(const std::shared_ptr<Recordset>& rows) { return !rows || holdsNoRow(*rows); }
+
 void Recordset::ensureCurrent() {
     ensureOpen();
     syncView();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "Platform/com/AsciiText.h"
+#include "Platform/com/VbString.h"
 
 namespace kx::ado {
 namespace {
@@ -281,5 +282,9 @@ bool SqlText::onlyReads(std::string_view sql) {
         });
     return reads && !first;
 }
+
+std::string SqlText::doubledQuotes(std::string_view text) { return vb::Replace(text, "'", "''"); }
+
+std::string SqlText::undoubledQuotes(std::string_view text) { return vb::Replace(text, "''", "'"); }
 
 }  // namespace kx::ado

@@ -31,6 +31,14 @@ public:
     // only functions known to read (aggregates, text, number, date and full-text functions). Errs on
     // the side of false: a function it does not know makes the text a writing one.
     static bool onlyReads(std::string_view sql);
+
+    //! A text as the body of an SQL text literal: every apostrophe doubled. The document lists' name
+    //! filters travel so, as the pages and the legacy list calls have always sent them to procedures that
+    //! spliced them between quotes; the procedures now bind every value instead, so they read the body
+    //! back (`undoubledQuotes`) and match the name the user typed.
+    static std::string doubledQuotes(std::string_view text);
+    //! A text literal's body read back: each pair of apostrophes, from the left, as one.
+    static std::string undoubledQuotes(std::string_view text);
 };
 
 }  // namespace kx::ado

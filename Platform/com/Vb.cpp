@@ -371,6 +371,8 @@ std::string CStr(const Variant& value) {
     }
 }
 
+std::string NullToString(const Variant& v) { return v.isNull() ? std::string() : CStr(v); }
+
 Variant changeType(const Variant& value, VarType t) {
     if (t == vtVariant) return value.deref();
     if (t == vtObject || t == vtUnknown) {

@@ -19,6 +19,10 @@ Decimal CDec(const Variant& v);
 Date CDate(const Variant& v);
 bool CBool(const Variant& v);
 std::string CStr(const Variant& v);  // Null raises 94; Empty gives ""
+//! A value that may be Null (a column, a property) read as text: Null gives "", anything else CStr
+//! (so Empty gives "", and a value CStr refuses raises as there). The null-safe reads of the other
+//! types are the business components' `utility::Util::NullTo...`.
+std::string NullToString(const Variant& v);
 
 // VariantChangeType: the value converted to the base type t by the rules above (Empty stays
 // Empty only for t = vtEmpty or vtVariant; Null may become only Variant or Null).

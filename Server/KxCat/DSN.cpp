@@ -34,7 +34,7 @@ std::int32_t GetTimeOutUtility(const std::shared_ptr<IKxSession>& session) {
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (!rows || rows->Eof()) return 0;
         const Variant value = rows->Collect(Variant("Value"));
-        const std::string text = value.isNull() ? "" : vb::Trim(vb::CStr(value));
+        const std::string text = vb::Trim(vb::NullToString(value));
         return text.empty() ? 0 : vb::CLng(Variant(vb::Val(text)));
     } catch (...) {
         const ComError e = utility::currentError();

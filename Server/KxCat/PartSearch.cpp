@@ -5,6 +5,7 @@
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/LikePattern.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
@@ -28,8 +29,6 @@ constexpr const char* kListPartsDeclarations =
     "@SupplierName nvarchar(50), @SupplierID int, @ManufacturerName nvarchar(50), @CommodityID int, "
     "@SearchCurrency1 nchar(10), @SearchCurrency2 nchar(10), @DisplayCurrency nchar(10), @LangCode nvarchar(3), "
     "@UOM nchar(3), @SearchVal1 nchar(3), @SearchVal2 nchar(3), @LNum int, @RNum int, @MfrID int ";
-
-std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
 
 // A part number pattern is matched with the pattern bound, so one compiled statement serves every
 // search: the engine walks the case-blind part number index between the bounds of the pattern's literal
@@ -129,7 +128,7 @@ std::shared_ptr<ado::Recordset> PartSearch::makeRecordSet(const Statement& state
                 for (const Variant& value : statement.values) {
                     if (!valueList.empty()) valueList += ", ";
                     const Variant& v = value.deref();
-                    valueList += v.valueType() == vtString ? "N'" + doubledQuotes(v.rawString()) + "'" : vb::CStr(v);
+                    valueList += v.valueType() == vtString ? "N'" + ado::SqlText::doubledQuotes(v.rawString()) + "'" : vb::CStr(v);
                 }
             }
             std::shared_ptr<ado::Recordset> rows;
@@ -139,8 +138,8 @@ std::shared_ptr<ado::Recordset> PartSearch::makeRecordSet(const Statement& state
                 rows = utility::required(executor_).SqlExecSpRs("sp_executesql",
                                                                 ParamArray{{Variant(SafeArray::ofVariants(array))}});
                 if (debugMode_)
-                    lastQueryString_ = "execute sp_executesql N'" + doubledQuotes(lastQueryString_) + "', N'" +
-                                       doubledQuotes(statement.declarations) + "', " + valueList;
+                    lastQueryString_ = "execute sp_executesql N'" + ado::SqlText::doubledQuotes(lastQueryString_) + "', N'" +
+                                       ado::SqlText::doubledQuotes(statement.declarations) + "', " + valueList;
             } else {
                 rows = utility::required(executor_).SqlExecStringRs(statement.text);
                 if (debugMode_)
@@ -607,7 +606,7 @@ std::shared_ptr<ado::Recordset> PartSearch::ListPartAttachments(const std::share
                     : ci.NullFunction() +
                           "((select min(LangCode) from Cat_PartAttachment pa1 where pa1.PartID = pa.PartID and "
                           "pa1.LangCode = " +
-                          w.quotedParam("LangCode", lang) + "), '" + doubledQuotes(ci.DefaultLanguage()) + "') ";
+                          w.quotedParam("LangCode", lang) + "), '" + ado::SqlText::doubledQuotes(ci.DefaultLanguage()) + "') ";
             statement.text +=
                 "and pa.LangCode = ' ' union all select " + select + from + base + "and pa.LangCode = " + test;
         }

@@ -224,7 +224,7 @@ bool Borg::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session, Curren
             throw ComError(reported.Number(), "", reported.Description());
         }
         p_SpendingLimit = utility::Util::NullToCurrency(values.items[2]);
-        p_CurrencyCode = values.items[3].isNull() ? std::string() : vb::CStr(values.items[3]);
+        p_CurrencyCode = vb::NullToString(values.items[3]);
         setSuccess(true);
         return true;
     });

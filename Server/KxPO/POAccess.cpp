@@ -5,6 +5,7 @@
 
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxPO/POTitle.h"
@@ -26,8 +27,6 @@ constexpr std::int16_t kNoHeaderToUpdate = 10612;
 constexpr std::int16_t kNoItemsToUpdate = 10613;
 constexpr std::int16_t kUpdatedItemWithoutSupplier = 10614;
 
-// The list's name filters go as the bodies of text literals: every single quote doubled.
-std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
 // The first `limit` characters of a text.
 std::string cut(const std::string& text, std::int32_t limit) { return vb::Left(text, limit); }
 
@@ -120,8 +119,8 @@ std::shared_ptr<ado::Recordset> POAccess::GetList(const std::shared_ptr<IKxSessi
         data->setConnString(utility::required(p_Session).ConnectionString());
         // The organization list goes whole: a cut one could end inside an id and name another organization.
         auto result = data->SqlExecSpRs(
-            "POListView_Lst", {{Variant(p_UserID), Variant(cut(doubledQuotes(p_UserName), 35)),
-                                Variant(cut(doubledQuotes(p_BorgName), 35)), Variant(cut(p_PONum, 35)),
+            "POListView_Lst", {{Variant(p_UserID), Variant(cut(ado::SqlText::doubledQuotes(p_UserName), 35)),
+                                Variant(cut(ado::SqlText::doubledQuotes(p_BorgName), 35)), Variant(cut(p_PONum, 35)),
                                 Variant(cut(p_SortBy, 50)), Variant(cut(p_StatusList, 50)), Variant(p_BorgList)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (data->NoRows())

@@ -18,11 +18,9 @@ namespace {
 const std::string kNoPrivilege = "User does not have Purchase Order privilege.";
 const std::string kNoEditPrivilege = "User does not have Purchase Order Edit privilege.";
 
-bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
-
 // An optional filter as text: an omitted one (or Empty, or Null) is empty.
 std::string filterText(const Variant& value) {
-    return value.isMissing() || value.isEmpty() || value.isNull() ? std::string() : vb::CStr(value);
+    return value.isMissing() ? std::string() : vb::NullToString(value);
 }
 
 }  // namespace
@@ -110,7 +108,7 @@ bool PurchaseOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std:
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_POID, p_Lock))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
-        if (!isEmpty(row)) utility::copyRowInto(utility::required(header_), *row, headerFields());
+        if (!ado::holdsNoRow(row)) utility::copyRowInto(utility::required(header_), *row, headerFields());
         return true;
     });
 }

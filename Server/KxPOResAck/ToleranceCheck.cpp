@@ -7,13 +7,11 @@
 namespace kx::poresack {
 namespace {
 
-std::string textOf(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
-
 // low <= value <= high, with the range trace before.
 bool withinRange(const Variant& value, const Variant& low, const Variant& high,
                  const std::function<void(const std::string&)>& trace) {
-    trace("Checking whether the value falls within the range  :  Min  Tolerable Value : " + textOf(low) +
-          "Max Tolerable Value : " + textOf(high));
+    trace("Checking whether the value falls within the range  :  Min  Tolerable Value : " + vb::NullToString(low) +
+          "Max Tolerable Value : " + vb::NullToString(high));
     return vb::Compare(low, value) <= 0 && vb::Compare(value, high) <= 0;
 }
 
@@ -21,9 +19,9 @@ bool withinRange(const Variant& value, const Variant& low, const Variant& high,
 
 bool tolerateField(const Variant& poValue, const Variant& supplierValue, const Variant& minimum, const Variant& maximum,
                    std::int32_t type, const std::function<void(const std::string&)>& trace) {
-    trace("Processing Tolerance :  Tolerance Type : " + std::to_string(type) + "PO Value : " + textOf(poValue) +
-          "Supplier Value : " + textOf(supplierValue) + "Min Value : " + textOf(minimum) +
-          "Max Value : " + textOf(maximum));
+    trace("Processing Tolerance :  Tolerance Type : " + std::to_string(type) + "PO Value : " + vb::NullToString(poValue) +
+          "Supplier Value : " + vb::NullToString(supplierValue) + "Min Value : " + vb::NullToString(minimum) +
+          "Max Value : " + vb::NullToString(maximum));
     switch (type) {
         case AUTOACCEPT: trace("No Limits: Supplier value is tolerable."); return true;
         case AUTOREJECT: trace("Zero Tolerance: Supplier value is not tolerable."); return false;

@@ -2,9 +2,9 @@
 
 #include <iterator>
 
-#include "Platform/ado/Field.h"
-#include "Platform/ado/Fields.h"
+#include "Platform/ado/EmptyRecordset.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
@@ -25,16 +25,17 @@ const std::string kNotFound = "Purchase Order ID requested was not found.";
 const std::string kNotReceivable = "Purchase Order ID requested is not Receivable.";
 constexpr std::int16_t kNoClock = 10827;
 
-// One field of a template: name, type and defined size (0 for the types without one). Texts are as
-// wide as the columns they are filled from, so any value an order holds fits.
-struct TemplateField {
-    const char* name;
-    std::int32_t type;
-    std::int32_t size;
-};
+// The templates' fields: name, type and defined size (0 for the types without one). Texts are as wide
+// as the columns they are filled from, so any value an order holds fits; quantities are decimals of
+// precision 19 and scale 4.
+constexpr std::uint8_t kQuantityPrecision = 19;
+constexpr std::uint8_t kQuantityScale = 4;
+ado::FieldShape quantity(const char* name) {
+    return {name, ado::adDecimal, 0, ado::adFldUnspecified, kQuantityPrecision, kQuantityScale};
+}
 
 // The receipt header template, in field order.
-constexpr TemplateField kHeaderFields[] = {
+const ado::FieldShape kHeaderFields[] = {
     {"Supplier", ado::adVarWChar, 100},    {"BorgName", ado::adVarWChar, 100},    {"DeliveryAttn", ado::adVarWChar, 100},
     {"DocID", ado::adInteger, 0},          {"DocType", ado::adInteger, 0},        {"DocNum", ado::adVarWChar, 50},
     {"DocCreateDate", ado::adDate, 0},     {"Carrier", ado::adVarWChar, 50},      {"FreightBill", ado::adVarWChar, 50},
@@ -43,37 +44,21 @@ constexpr TemplateField kHeaderFields[] = {
 };
 
 // The receipt line template, in field order.
-constexpr TemplateField kLineFields[] = {
+const ado::FieldShape kLineFields[] = {
     {"PartID", ado::adInteger, 0},
     {"LineNum", ado::adInteger, 0},
     {"AdHocFlag", ado::adInteger, 0},
     {"SupplierPartNum", ado::adVarWChar, 50},
     {"SupplierPartNumExt", ado::adVarWChar, 50},
     {"PartDesc", ado::adVarWChar, 2000},
-    {"OrderQty", ado::adDecimal, 0},
-    {"ReceivedToDateQty", ado::adDecimal, 0},
-    {"ReceivedQty", ado::adDecimal, 0},
-    {"PackingSlipQty", ado::adDecimal, 0},
+    quantity("OrderQty"),
+    quantity("ReceivedToDateQty"),
+    quantity("ReceivedQty"),
+    quantity("PackingSlipQty"),
     {"UomID", ado::adVarWChar, 10},
     {"Comments", ado::adVarWChar, 2000},
     {"ReceiptItemStatusID", ado::adInteger, 0},
 };
-
-// A new open recordset without a connection, with the fields; decimals get precision 19 and scale 4.
-template <std::size_t N>
-std::shared_ptr<ado::Recordset> newTemplate(const TemplateField (&fields)[N]) {
-    auto result = std::make_shared<ado::Recordset>();
-    const auto appended = result->Fields();
-    for (const auto& f : fields) appended->Append(f.name, f.type, f.size);
-    for (const auto& f : fields) {
-        if (f.type != ado::adDecimal) continue;
-        const auto field = appended->Item(Variant(f.name));
-        field->setPrecision(19);
-        field->setNumericScale(4);
-    }
-    result->Open();
-    return result;
-}
 
 // Appends one row: value i to field i; a text field takes the value as text (Null as the empty text),
 // every other field the value as it is.
@@ -88,9 +73,6 @@ void AddRow(ado::Recordset& rows, const VariantList& values) {
     rows.Update();
 }
 
-// A list filter as text by concatenation: Null is the empty text.
-std::string filterText(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
-
 // A template value as the executor is handed it: Null as Empty, which the executor sends as NULL (it
 // refuses to make a parameter of a Null, so a line without a part could never be stored).
 Variant sent(const Variant& value) { return value.isNull() ? Variant() : value; }
@@ -100,7 +82,7 @@ Variant sent(const Variant& value) { return value.isNull() ? Variant() : value; 
 // procedure takes the rest from the order.
 void storeLines(IMDataAccess& data, std::int32_t receiptId, const std::shared_ptr<ado::Recordset>& p_LineItems) {
     constexpr std::size_t kLinesPerCall = 500;
-    if (!p_LineItems || (p_LineItems->Bof() && p_LineItems->Eof())) return;
+    if (ado::holdsNoRow(p_LineItems)) return;
     auto& lines = *p_LineItems;
     const auto column = [&](const char* name) { return sent(lines.Collect(Variant(name))); };
     lines.MoveFirst();
@@ -220,9 +202,9 @@ std::shared_ptr<ado::Recordset> POReceipt::GetDocHdrList(const std::shared_ptr<I
         ParamArray values{{Variant(filter->userId), Variant(filter->borgIds)}};
         const SafeArray& parms = p_Parms.array();
         for (std::int32_t i = 0; i < 5; ++i) {
-            std::string filter = filterText(parms.at(i));
+            std::string filter = vb::NullToString(parms.at(i));
             // The two name filters travel as the bodies of text literals, their apostrophes doubled.
-            if (i >= 3) filter = vb::Replace(filter, "'", "''");
+            if (i >= 3) filter = ado::SqlText::doubledQuotes(filter);
             values.items.push_back(Variant(filter));
         }
         return list(p_Session, "POListView_Lst_Rcv", values, 10802, "Unable to generate Receivable Purchase Order list.");
@@ -264,7 +246,7 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptHdr(const std::shared_ptr<I
         requireReceiving(p_Session, Document::Order, poId, 10809);
         const BorrowedLock lock(p_Session, poId);
         const auto order = receivableOrder(p_Session, poId, 10810, 10811);
-        auto result = newTemplate(kHeaderFields);
+        auto result = ado::emptyRecordset(kHeaderFields, ado::Opening::Open);
         const Date now = clock->UniversalTime(p_Session);
         if (!clock->Success()) raiseMessage(p_Session, kNoClock, "Unable to read the database server's time.");
         const auto column = [&](const char* name) { return order->Collect(Variant(name)); };
@@ -286,7 +268,7 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr
         receivableOrder(p_Session, poId, 10816, 10817);
         const auto lines = GetDocItemsList(p_Session, Variant(SafeArray::ofVariants({Variant(poId)})));
         if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
-        auto result = newTemplate(kLineFields);
+        auto result = ado::emptyRecordset(kLineFields, ado::Opening::Open);
         const Variant zero = NullToDecimal(Variant());
         for (; lines && !lines->Eof(); lines->MoveNext()) {
             const auto column = [&](const char* name) { return lines->Collect(Variant(name)); };
@@ -295,7 +277,7 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr
                              NullToDecimal(column("ReceivedToDateQty")), zero, zero, column("UomID"),
                              Variant(std::string()), Variant(std::int32_t{vlorReceiptItemStatusID})});
         }
-        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        if (!ado::holdsNoRow(*result)) result->MoveFirst();
         return result;
     });
 }
@@ -312,7 +294,7 @@ std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Sessi
             auto& header = utility::required(p_Header);
             // Moved to its first row, then tested for its end: a header whose only row was deleted stands
             // on that row (neither at its start nor its end) until the move, and has no row after it.
-            if (!(header.Bof() && header.Eof())) header.MoveFirst();
+            if (!ado::holdsNoRow(header)) header.MoveFirst();
             const bool hasHeader = !header.Eof();
             // The privilege is asked about the order the header names, before anything is written.
             const std::int32_t poId = hasHeader ? vb::CLng(header.Collect(Variant("DocID"))) : 0;

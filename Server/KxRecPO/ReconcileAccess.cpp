@@ -4,6 +4,7 @@
 
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxRecPO/QuantityLists.h"
@@ -23,7 +24,7 @@ constexpr std::int16_t kNoListRow = 10906;
 
 // A list's name filter: the body of a text literal, every apostrophe doubled, then cut to 35 characters
 // (so a name of 35 ending in an apostrophe goes with the first of the two only).
-std::string nameFilter(const std::string& text) { return vb::Left(vb::Replace(text, "'", "''"), 35); }
+std::string nameFilter(const std::string& text) { return vb::Left(ado::SqlText::doubledQuotes(text), 35); }
 
 // The line values "ReconcilePOItem_Upd" takes, the Deleted flag as -1 or 0.
 ParamArray updatedLineOf(IRecord& line) {

@@ -1,6 +1,6 @@
 #include "Server/KxReport/RecordsetCopy.h"
 
-#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/EmptyRecordset.h"
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
@@ -9,24 +9,12 @@
 namespace kx::reports {
 
 std::shared_ptr<ado::Recordset> emptyLike(ado::Recordset& source) {
-    auto copy = std::make_shared<ado::Recordset>();
-    const auto fields = source.Fields();
-    for (std::int32_t i = 0; i < fields->Count(); ++i) {
-        const auto field = fields->Item(Variant(i));
-        copy->Fields()->Append(field->Name(), field->Type(), field->DefinedSize(), field->Attributes());
-        const auto added = copy->Fields()->Item(Variant(i));
-        added->setPrecision(field->Precision());
-        added->setNumericScale(field->NumericScale());
-    }
-    copy->setLockType(ado::adLockOptimistic);
-    copy->setCursorType(ado::adOpenStatic);
-    copy->Open();
-    return copy;
+    return ado::emptyRecordsetLike(source, {{.attributes = true, .precisionAndScale = true}, ado::Opening::StaticOptimistic});
 }
 
 std::shared_ptr<ado::Recordset> copyRows(ado::Recordset& source, const KeepRow& keep, const FieldValue& value) {
     auto copy = emptyLike(source);
-    if (source.Bof() && source.Eof()) return copy;
+    if (ado::holdsNoRow(source)) return copy;
     std::vector<std::string> names;
     const auto fields = source.Fields();
     for (std::int32_t i = 0; i < fields->Count(); ++i) names.push_back(vb::UCase(fields->Item(Variant(i))->Name()));

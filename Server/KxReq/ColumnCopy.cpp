@@ -11,7 +11,7 @@ namespace Util = utility::Util;
 
 namespace {
 
-std::string columnText(const Variant& value) { return vb::LTrim(value.isNull() ? std::string() : vb::CStr(value)); }
+std::string columnText(const Variant& value) { return vb::LTrim(vb::NullToString(value)); }
 
 }  // namespace
 

@@ -101,7 +101,7 @@ bool FavoriteItems::GetData(const std::shared_ptr<IKxSession>& p_Session, const 
             switch (spec.type) {
                 case FieldType::Long: store(name, Variant(utility::Util::NullToLong(value))); break;
                 case FieldType::Currency: store(name, Variant(utility::Util::NullToCurrency(value))); break;
-                default: store(name, Variant(vb::Trim(value.isNull() ? std::string() : vb::CStr(value))));
+                default: store(name, Variant(vb::Trim(vb::NullToString(value))));
             }
         }
         return true;

@@ -11,6 +11,7 @@
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Decimal.h"
 #include "Platform/com/SafeArray.h"
@@ -42,9 +43,6 @@ constexpr std::int16_t kItemTotalTooLarge = 11297;
 constexpr std::int16_t kNegativePrice = 11318;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
 constexpr std::int16_t kNoLineRow = 11301;
-
-// The list's name filters go as the bodies of text literals: every single quote doubled.
-std::string doubledQuotes(const std::string& text) { return vb::Replace(text, "'", "''"); }
 
 // The values a line insert's record gives, by property name.
 ParamArray lineValues(IReqItem& item, const std::vector<const char*>& names) {
@@ -315,8 +313,8 @@ std::shared_ptr<ado::Recordset> ReqAccess::GetList(const std::shared_ptr<IKxSess
     return run("GetList", [&] {
         const auto data = create<ICursorDataAccess>("KxUtility03.CursorDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
-        auto result = data->SqlExecSpRs("ReqListView_Lst", {{Variant(p_UserID), Variant(doubledQuotes(p_UserName)),
-                                                             Variant(doubledQuotes(p_BorgName)), Variant(p_SortBy),
+        auto result = data->SqlExecSpRs("ReqListView_Lst", {{Variant(p_UserID), Variant(ado::SqlText::doubledQuotes(p_UserName)),
+                                                             Variant(ado::SqlText::doubledQuotes(p_BorgName)), Variant(p_SortBy),
                                                              Variant(p_StatusList), Variant(p_BorgIDList)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (data->NoRows()) refuse(p_Session, kNoListRow, "Unable to generate requisition list.", location("GetList"));
@@ -362,7 +360,7 @@ bool ReqAccess::GetTaxProgID(const std::shared_ptr<IKxSession>& p_Session, std::
         // The output parameter is as long as the text sent: 35 characters.
         ParamArray values{{Variant(p_SupplierID), Variant(std::string(35, ' '))}};
         if (!data->SqlExecSpOut("AppIni_Lst_TaxProgID", values)) utility::raiseFailureOf(*data);
-        p_TaxProgID = values.items[1].isNull() ? std::string() : vb::Trim(vb::CStr(values.items[1]));
+        p_TaxProgID = vb::Trim(vb::NullToString(values.items[1]));
         return true;
     });
 }
@@ -419,7 +417,7 @@ bool ReqAccess::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::i
             refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
         };
         const bool isArray = p_LineNumbers.isArray();
-        if (p_ReqID <= 0 || (!isArray && vb::CStr(p_LineNumbers.isNull() ? Variant() : p_LineNumbers).empty()))
+        if (p_ReqID <= 0 || (!isArray && vb::NullToString(p_LineNumbers).empty()))
             nothingToDelete();
         auto& session = utility::required(p_Session);
         if (!isArray && lineNumber(p_LineNumbers)) {
@@ -737,8 +735,6 @@ constexpr std::int16_t kTotalTooLarge = 11298;
 
 const std::string kNoPricesText = "Unable to retrieve the Requisition prices to perform the currency conversion.";
 
-std::string textOf(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
-
 Currency sum(Currency a, Currency b) { return vb::CCur(vb::Add(Variant(a), Variant(b))); }
 
 // A Currency amount as the converter takes it, and its answer back.
@@ -759,7 +755,7 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
             const Date rateDate = utility::Util::NullToDate(reqDate);
             const std::int32_t count = utility::Util::NullToLong(lines->Collect(Variant("ReqItemCount")));
             std::string target = vb::Trim(p_DisplayCurrencyCode);
-            if (target.empty()) target = vb::Trim(textOf(lines->Collect(Variant("DisplayCurrencyCode"))));
+            if (target.empty()) target = vb::Trim(vb::NullToString(lines->Collect(Variant("DisplayCurrencyCode"))));
             std::shared_ptr<ICurrencyConverter> converter;
             // Lines often repeat a currency and an amount; each conversion is asked of the converter once.
             std::map<std::pair<std::string, std::int64_t>, Currency> conversions;
@@ -772,7 +768,7 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
             };
             Currency due{}, tax{};
             for (; !lines->Eof(); lines->MoveNext()) {
-                const std::string currency = vb::Trim(textOf(lines->Collect(Variant("CurrencyCode"))));
+                const std::string currency = vb::Trim(vb::NullToString(lines->Collect(Variant("CurrencyCode"))));
                 const Currency lineTax = utility::Util::NullToCurrency(lines->Collect(Variant("SalesTaxAmt")));
                 const Variant qty = utility::Util::NullToDecimal(lines->Collect(Variant("OrderQty")));
                 const Variant price(utility::Util::NullToCurrency(lines->Collect(Variant("UnitPrice"))));

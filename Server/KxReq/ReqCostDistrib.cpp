@@ -91,7 +91,7 @@ bool ReqCostDistrib::GetData(const std::shared_ptr<IKxSession>& p_Session, const
         const auto rows = data->SqlExecSpRs("ReqCostDistrib_Sel", key());
         if (!data->Success()) utility::raiseFailureOf(*data);
         setSuccess(true);
-        if (!rows || (rows->Bof() && rows->Eof())) return false;
+        if (ado::holdsNoRow(rows)) return false;
         copyRow(*rows);
         return true;
     });

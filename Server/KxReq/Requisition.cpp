@@ -55,8 +55,6 @@ const std::vector<ColumnCopy>& headerColumns() {
 const std::string kNoRequisitionPrivilege = "User does not have Requisition privilege.";
 const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edit or Requisition Create privilege.";
 
-bool isEmpty(const std::shared_ptr<ado::Recordset>& rows) { return !rows || (rows->Bof() && rows->Eof()); }
-
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
 // session holds; whether the requisition is still editable the write's procedure checks under the
 // requisition's key lock. requireUnlocked asks it of a header row read with the lock (IsLocked False:
@@ -70,7 +68,7 @@ void requireEditLock(const std::shared_ptr<IKxSession>& session, std::int32_t re
     ReqAccess data;
     std::shared_ptr<ado::Recordset> row;
     if (!data.GetHeader(session, row, reqId, true)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
-    if (isEmpty(row)) return;
+    if (ado::holdsNoRow(row)) return;
     requireUnlocked(session, row->Collect(Variant("IsLocked")));
 }
 
@@ -88,7 +86,7 @@ LineDoor readLineDoor(const std::shared_ptr<IKxSession>& session, std::int32_t r
     ReqAccess data;
     const auto header = data.GetHeaderRs(session, reqId, true);
     if (!data.Success()) utility::raiseFailureOf(data, utility::FailureSource::Empty);
-    if (isEmpty(header)) return {};
+    if (ado::holdsNoRow(header)) return {};
     const utility::DocumentOwner owner{vb::CLng(header->Collect(Variant("RequisitionerID"))),
                                        vb::CLng(header->Collect(Variant("BorgID")))};
     if (owner.borgId == 0) return {};
@@ -181,7 +179,7 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
         std::shared_ptr<ado::Recordset> row;
         if (!data.GetHeader(p_Session, row, p_ReqID, p_LockReq))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
-        if (isEmpty(row)) return true;
+        if (ado::holdsNoRow(row)) return true;
         if (p_LockReq) requireUnlocked(p_Session, row->Collect(Variant("IsLocked")));
         copyColumns(utility::required(header_), *row, headerColumns());
         return true;
@@ -298,7 +296,7 @@ bool Requisition::GetItems(const std::shared_ptr<IKxSession>& p_Session, std::in
         std::shared_ptr<ado::Recordset> rows;
         if (!data.GetItems(p_Session, rows, p_ReqID, p_LineNumber))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
-        if (isEmpty(rows)) return true;
+        if (ado::holdsNoRow(rows)) return true;
         // A line whose key Items already holds is dropped: the collection keeps the one it has.
         for (; !rows->Eof(); rows->MoveNext()) {
             const auto line = create<IReqItem>("KxReq03.ReqItem");
@@ -348,25 +346,24 @@ constexpr std::int32_t kClientCursor = 3;
 constexpr std::int32_t kSearchTypeValidation = 3;
 constexpr std::int16_t kInvalidSupplierPart = 11241;
 
-std::string rowText(const Variant& v) { return v.isNull() ? std::string() : vb::CStr(v); }
-std::string folded(const Variant& v) { return vb::LCase(vb::Trim(rowText(v))); }
+std::string folded(const Variant& v) { return vb::LCase(vb::Trim(vb::NullToString(v))); }
 
 // A catalogue row's part written into a line, in the order the line takes it.
 void copyPart(IReqItem& item, ado::Recordset& row) {
     const auto col = [&](const char* name) { return row.Collect(Variant(name)); };
     item.LetProperty("SupplierID", Variant(utility::Util::NullToLong(col("SupplierID"))));
-    item.LetProperty("SupplierName", Variant(rowText(col("SupplierName"))));
-    item.LetProperty("SupplierPartNum", Variant(rowText(col("SupplierPartNum"))));
-    item.LetProperty("SupplierPartNumExt", Variant(rowText(col("SupplierPartNumExt"))));
-    item.LetProperty("BuyerPartNum", Variant(rowText(col("BuyerPartNum"))));
+    item.LetProperty("SupplierName", Variant(vb::NullToString(col("SupplierName"))));
+    item.LetProperty("SupplierPartNum", Variant(vb::NullToString(col("SupplierPartNum"))));
+    item.LetProperty("SupplierPartNumExt", Variant(vb::NullToString(col("SupplierPartNumExt"))));
+    item.LetProperty("BuyerPartNum", Variant(vb::NullToString(col("BuyerPartNum"))));
     item.LetProperty("PartID", Variant(utility::Util::NullToLong(col("PartID"))));
-    item.LetProperty("PartDesc", Variant(rowText(col("ShortDesc"))));
+    item.LetProperty("PartDesc", Variant(vb::NullToString(col("ShortDesc"))));
     item.LetProperty("UnitPrice", Variant(utility::Util::NullToCurrency(col("ActualUnitPrice"))));
-    item.LetProperty("CurrencyCode", Variant(rowText(col("ActualCurrencyCode"))));
-    item.LetProperty("UOMID", Variant(rowText(col("UnitOfMeasure"))));
-    item.LetProperty("CommodityAlias", Variant(rowText(col("CommodityName"))));
+    item.LetProperty("CurrencyCode", Variant(vb::NullToString(col("ActualCurrencyCode"))));
+    item.LetProperty("UOMID", Variant(vb::NullToString(col("UnitOfMeasure"))));
+    item.LetProperty("CommodityAlias", Variant(vb::NullToString(col("CommodityName"))));
     item.LetProperty("CommodityID", Variant(utility::Util::NullToLong(col("CommodityID"))));
-    item.LetProperty("MfrName", Variant(rowText(col("MfrName"))));
+    item.LetProperty("MfrName", Variant(vb::NullToString(col("MfrName"))));
 }
 
 }  // namespace
@@ -485,7 +482,7 @@ bool Requisition::IsValidPartBaseID(const std::shared_ptr<IKxSession>& p_Session
                               false, s.BorgCurrencyCode(), "", s.BorgCurrencyCode(), s.LanguageCode(), "",
                               kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
         if (!search->Success()) utility::raiseFailureOf(*search);
-        if (isEmpty(rows)) {
+        if (ado::holdsNoRow(rows)) {
             ClearError();
             return false;
         }
@@ -500,17 +497,17 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
     return run("IsValidReqItemPart", [&] {
         const auto search = create<IPartSearch>("KxCat03.PartSearch");
         auto& item = utility::required(p_ReqItem);
-        const std::string partNum = vb::Trim(rowText(item.Property("SupplierPartNum")));
+        const std::string partNum = vb::Trim(vb::NullToString(item.Property("SupplierPartNum")));
         if (partNum.empty()) {
             item.LetProperty("SupplierPartNumExt", Variant(std::string()));
             item.LetProperty("PartID", Variant(std::int32_t{0}));
             item.LetProperty("BuyerPartNum", Variant(std::string()));
             return false;
         }
-        const std::string currency = rowText(item.Property("CurrencyCode"));
+        const std::string currency = vb::NullToString(item.Property("CurrencyCode"));
         const auto rows = search->ListParts(
-            p_Session, "", false, kPartNumTypeSupplier, rowText(item.Property("SupplierPartNum")),
-            rowText(item.Property("SupplierPartNumExt")), rowText(item.Property("SupplierName")),
+            p_Session, "", false, kPartNumTypeSupplier, vb::NullToString(item.Property("SupplierPartNum")),
+            vb::NullToString(item.Property("SupplierPartNumExt")), vb::NullToString(item.Property("SupplierName")),
             vb::CLng(item.Property("SupplierID")), "", 0, false, currency, "", currency,
             utility::required(p_Session).LanguageCode(), "", kStaticCursor, kClientCursor, 0, kSearchTypeValidation, 0);
         if (!search->Success()) utility::raiseFailureOf(*search);
@@ -522,7 +519,7 @@ bool Requisition::IsValidReqItemPart(const std::shared_ptr<IKxSession>& p_Sessio
         const std::string ext = folded(item.Property("SupplierPartNumExt"));
         std::optional<std::int32_t> first, chosen;
         std::int32_t position = 0;
-        if (!isEmpty(rows)) {
+        if (!ado::holdsNoRow(rows)) {
             for (rows->MoveFirst(); !rows->Eof() && !chosen; rows->MoveNext(), ++position) {
                 if (folded(rows->Collect(Variant("SupplierPartNum"))) != wanted) continue;
                 if (!first) first = position;

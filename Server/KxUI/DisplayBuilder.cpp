@@ -175,7 +175,7 @@ void DisplayBuilder::copyRow(ado::Recordset& display, ado::Recordset& business, 
 
 std::shared_ptr<ado::Recordset> DisplayBuilder::allRows(ado::Recordset& business, const std::vector<Column>& columns) {
     auto display = opened(business, columns, false);
-    if (business.Bof() && business.Eof()) return display;
+    if (ado::holdsNoRow(business)) return display;
     for (; !business.Eof(); business.MoveNext()) copyRow(*display, business, columns, {});
     display->MoveFirst();
     return display;
@@ -196,7 +196,7 @@ std::shared_ptr<ado::Recordset> DisplayBuilder::page(ado::Recordset& business, c
 std::shared_ptr<ado::Recordset> DisplayBuilder::page(ado::Recordset& business, const std::vector<Column>& columns,
                                                      std::int32_t pageAsked, std::int32_t pageSize) {
     auto display = opened(business, columns, true);
-    if (business.Bof() && business.Eof()) return display;
+    if (ado::holdsNoRow(business)) return display;
     const std::int32_t total = business.RecordCount();
     const PageWindow window = ComputePageWindow(total, pageSize, pageAsked);
     const std::int32_t paging[] = {pageSize, window.currentPage, total, window.startRecord, window.endRecord};

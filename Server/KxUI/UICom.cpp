@@ -118,7 +118,7 @@ private:
     // is read where it stands, anything else converted into `converted`.
     static std::string_view textOf(const Variant& value, std::string& converted) {
         if (value.isString()) return value.rawString();
-        converted = value.isNull() ? std::string() : vb::CStr(value);
+        converted = vb::NullToString(value);
         return converted;
     }
 
@@ -627,7 +627,7 @@ bool UICom::GetBorgCostCenters(const std::shared_ptr<IKxSession>& p_Session, std
             rsCostCenters = Variant(std::make_shared<ado::Recordset>());
             const auto rows = centres->GetList(p_Session, p_BorgID, p_CustomData);
             rsCostCenters = Variant(rows);
-            return rows && !(rows->Bof() && rows->Eof());
+            return !ado::holdsNoRow(rows);
         },
         false);
 }

@@ -188,7 +188,7 @@ void UIRcv::readHeaderEntries(DisplayBuilder& display, const std::shared_ptr<IKx
 
 void UIRcv::readLineEntries(DisplayBuilder& display, const std::shared_ptr<IKxSession>& session,
                             ado::Recordset& lines) {
-    if (lines.Bof() && lines.Eof()) return;
+    if (ado::holdsNoRow(lines)) return;
     const std::int32_t locale = utility::required(session).LocaleID();
     const auto entry = [&](const char* column, double& value) {
         return parsed(display.numbers(), locale, lines.Collect(Variant(column)), value);

@@ -43,7 +43,7 @@ bool UIReconPO::AddAltItem(const std::shared_ptr<IKxSession>& p_oSession, std::i
         // A Null price, part, supplier or commodity still fails: such a row names no part to order.
         const auto text = [&](const char* column) {
             const Variant value = alternate(column);
-            return Variant(value.isNull() ? std::string() : vb::CStr(value));
+            return Variant(vb::NullToString(value));
         };
         const auto whole = [&](const char* column) { return Variant(vb::CLng(alternate(column))); };
         const Variant price(vb::CCur(alternate("ActualUnitPrice")));

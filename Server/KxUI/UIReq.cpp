@@ -55,7 +55,7 @@ ICurrencyConverter& currencyConverter(std::shared_ptr<ICurrencyConverter>& made)
 std::string pointAddress(ado::Recordset& row, const std::string& prefix) {
     const auto part = [&](const char* name) {
         const Variant v = row.Collect(Variant(prefix + name));
-        return v.isNull() ? std::string() : vb::CStr(v);
+        return vb::NullToString(v);
     };
     return UIUtil::FormatAddress(utility::Util::NullToLong(row.Collect(Variant(prefix + "LocaleID"))), part("Address1"),
                                  part("Address2"), part("Address3"), part("Address4"), part("Address5"), part("City"),
@@ -172,7 +172,7 @@ bool UIReq::GetTemplateList(const std::shared_ptr<IKxSession>& p_Session, std::i
             const auto rows = templates->GetList(p_Session, p_ReqStatusID, p_CustomData);
             if (!templates->Success()) raiseBusinessFailure(*templates);
             // No template of the kind: no recordset, or one without rows.
-            if (!rows || (rows->Bof() && rows->Eof())) return false;
+            if (ado::holdsNoRow(rows)) return false;
             DisplayBuilder display(factory(), p_Session, p_CustomData);
             rsTemplateList = Variant(ObjectPtr(display.page(*rows, {}, p_lPageNum)));
             return true;

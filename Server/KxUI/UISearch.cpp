@@ -11,7 +11,7 @@ namespace kx::ui {
 // answer, as a recordset without rows is. No recordset with Success False is the catalogue's failure.
 bool UISearch::answered(const IPartSearch& search, const std::shared_ptr<ado::Recordset>& rows) {
     if (!rows && !search.Success()) raiseBusinessFailure(search);
-    return rows && !(rows->Bof() && rows->Eof());
+    return !ado::holdsNoRow(rows);
 }
 
 std::string UISearch::FormatCurrency(const std::shared_ptr<IKxSession>& p_objSession, Currency p_CurrencyValue,

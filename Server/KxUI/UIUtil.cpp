@@ -1,8 +1,7 @@
 #include "Server/KxUI/UIUtil.h"
 
 #include "Outside/KxLocale/KxLocale03.h"
-#include "Platform/ado/Field.h"
-#include "Platform/ado/Fields.h"
+#include "Platform/ado/EmptyRecordset.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
@@ -25,17 +24,7 @@ std::string_view spacesTrimmed(std::string_view line) {
 }  // namespace
 
 std::shared_ptr<ado::Recordset> CloneRecordsetStructure(ado::Recordset& rsSource) {
-    auto clone = std::make_shared<ado::Recordset>();
-    const auto sources = rsSource.Fields();
-    const auto fields = clone->Fields();
-    for (std::int32_t i = 0; i < sources->Count(); ++i) {
-        const auto source = sources->Item(Variant(i));
-        fields->Append(source->Name(), source->Type(), source->DefinedSize(), source->Attributes());
-        const auto field = fields->Item(Variant(source->Name()));
-        field->setPrecision(source->Precision());
-        field->setNumericScale(source->NumericScale());
-    }
-    return clone;
+    return ado::emptyRecordsetLike(rsSource, {{.attributes = true, .precisionAndScale = true}});
 }
 
 std::string FormatAddress(std::int32_t LocaleID, const std::string& Address1, const std::string& Address2,

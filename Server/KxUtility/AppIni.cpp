@@ -11,7 +11,7 @@ constexpr std::int16_t kNoRow = 11801;
 
 std::string columnText(ado::Recordset& row, const char* column) {
     const Variant value = row.Collect(Variant(column));
-    return value.isNull() ? "" : vb::LTrim(vb::CStr(value));
+    return vb::LTrim(vb::NullToString(value));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ std::optional<std::string> databaseNameOf(const std::string& connection) {
     names->Open(Variant(postgres ? "SELECT current_database() AS DB_NAME"
                                  : "SELECT file AS DB_NAME FROM pragma_database_list WHERE name = 'main'"),
                 Variant(connection), ado::adOpenUnspecified, ado::adLockUnspecified, ado::adCmdUnspecified);
-    if (names->Bof() && names->Eof()) return std::nullopt;
+    if (ado::holdsNoRow(*names)) return std::nullopt;
     const std::string name = vb::CStr(names->Collect(Variant("DB_NAME")));
     return postgres ? name : std::filesystem::path(name).filename().string();
 }

@@ -51,8 +51,6 @@ const DispatchTable& Executor::executorMembers() {
     return table;
 }
 
-bool Executor::holdsNoRow(ado::Recordset& result) { return result.Bof() && result.Eof(); }
-
 std::int32_t Executor::identityOf(ado::Recordset& result) { return Util::NullToLong(result.Collect(Variant(0))); }
 
 void Executor::copyColumns(ado::Recordset& result, Variant& array, std::int32_t first, std::int32_t last) {

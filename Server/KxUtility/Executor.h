@@ -44,8 +44,6 @@ protected:
     // Success False, a time-out of 30 seconds.
     void clearSettings();
 
-    // Whether a result holds no row: BOF and EOF at once (raises on a result that is no row set).
-    static bool holdsNoRow(ado::Recordset& result);
     // Column 0 of the current row as an identity: Null gives 0, a value that does not convert raises.
     static std::int32_t identityOf(ado::Recordset& result);
     // Columns first .. last of the current row into the elements of the same index of the caller's

@@ -97,7 +97,7 @@ std::string KxSession::reportFolder(ICDataAccess& data) {
                      {{Variant("Ordavia"), Variant("Reports"), Variant("TempRptFiles")}});
     }
     const Variant value = column(required(row), "Value");
-    return value.isNull() ? "" : vb::LTrim(vb::CStr(value));
+    return vb::LTrim(vb::NullToString(value));
 }
 
 bool KxSession::EstablishNewSession(std::int32_t p_SysUserID, std::int32_t p_EBOID, const Variant&) {

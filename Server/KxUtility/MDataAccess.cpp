@@ -150,7 +150,7 @@ void MDataAccess::refill(const ValueList& values) {
 std::shared_ptr<ado::Recordset> MDataAccess::openResult() {
     auto result = std::make_shared<ado::Recordset>();
     result->Open(Variant(command_), Variant::missing(), CursorType(), LockType(), CommandType());
-    setNoRows(holdsNoRow(*result));
+    setNoRows(ado::holdsNoRow(*result));
     return result;
 }
 

@@ -60,7 +60,7 @@ void PerCallExecutor::runProcedure(Call& c, const std::string& name, const Value
     ParameterBinding::appendRange(*c.command, values, values.lower, values.upper(), ado::adParamInput, oracle());
     const CallSettings settings = callSettings();
     openRecordset(c, settings.cursorType, settings.lockType, settings.procedureOptions);
-    setNoRows(holdsNoRow(*c.recordset));
+    setNoRows(ado::holdsNoRow(*c.recordset));
 }
 
 std::shared_ptr<ado::Recordset> PerCallExecutor::firstResult(Call& c) {
@@ -107,7 +107,7 @@ std::shared_ptr<ado::Recordset> PerCallExecutor::SqlExecStringRs(const std::stri
         prepare(c, p_CmdString, ado::adCmdText);
         const CallSettings settings = callSettings();
         openRecordset(c, settings.cursorType, settings.lockType, ado::adOptionUnspecified);
-        setNoRows(holdsNoRow(*c.recordset));
+        setNoRows(ado::holdsNoRow(*c.recordset));
         return firstResult(c);
     });
 }

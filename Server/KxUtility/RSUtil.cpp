@@ -1,6 +1,6 @@
 #include "Server/KxUtility/RSUtil.h"
 
-#include "Platform/ado/Field.h"
+#include "Platform/ado/EmptyRecordset.h"
 #include "Platform/ado/Fields.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
@@ -14,15 +14,7 @@ constexpr std::int16_t kNoData = 11815;
 constexpr const char* kFailureLocation = "Module: RSUtil: CopyRecordset";
 
 // The fields of the source by position: name, type and defined size; the rest takes the defaults.
-std::shared_ptr<ado::Recordset> emptyCopyOf(ado::Recordset& source) {
-    auto copy = std::make_shared<ado::Recordset>();
-    const auto fields = source.Fields();
-    for (std::int32_t i = 0; i < fields->Count(); ++i) {
-        const auto field = fields->Item(Variant(i));
-        copy->Fields()->Append(field->Name(), field->Type(), field->DefinedSize());
-    }
-    return copy;
-}
+std::shared_ptr<ado::Recordset> emptyCopyOf(ado::Recordset& source) { return ado::emptyRecordsetLike(source, {}); }
 
 }  // namespace
 
@@ -60,7 +52,7 @@ std::shared_ptr<ado::Recordset> RSUtil::CopyRecordset(const std::shared_ptr<IKxS
                                                       const std::shared_ptr<ado::Recordset>& p_rs, const Variant&) {
     try {
         if (!p_rs) return refuse(p_Session, kNoRecordset, "Recordset passed in is not valid");
-        if (p_rs->Bof() && p_rs->Eof()) return refuse(p_Session, kNoData, "Recordset passed contains no data");
+        if (ado::holdsNoRow(*p_rs)) return refuse(p_Session, kNoData, "Recordset passed contains no data");
         return copy(*p_rs);
     } catch (...) {
         const ComError e = currentError();

@@ -83,7 +83,7 @@ bool changesAsWritten(FieldType type, const Variant& written, const Variant& hel
 // A loaded text as the rule stores it; a column's text (the usual case) is copied once, where it stands.
 Variant columnText(TextRule rule, const Variant& value) {
     if (!value.isString()) {
-        const std::string text = value.isNull() ? std::string() : vb::CStr(value);
+        const std::string text = vb::NullToString(value);
         return Variant(rule == TextRule::KeepLeading ? text : vb::LTrim(text));
     }
     std::string_view text = value.rawString();

@@ -173,7 +173,7 @@ std::shared_ptr<ado::Recordset> Approval::readStep(const std::shared_ptr<IKxSess
     const auto data = dataFor(session);
     auto row = data->SqlExecSpRs("Approval_Sel", {{Variant(reqId), Variant(seqNum)}});
     if (!data->Success()) utility::raiseFailureOf(*data);
-    if (data->NoRows() || !row || (row->Bof() && row->Eof())) return nullptr;
+    if (data->NoRows() || ado::holdsNoRow(row)) return nullptr;
     return row;
 }
 
@@ -316,7 +316,7 @@ bool Approval::GetReviewerData(const std::shared_ptr<IKxSession>& p_Session, std
             returnCode_ = 2;
             SetError(location("GetReviewerData"), vbObjectError + 12006,
                      messageText(p_Session, 12006, "No records found for this Requisition."), "");
-        } else if (!(row->Bof() && row->Eof())) {
+        } else if (!ado::holdsNoRow(*row)) {
             copyRow(*row, kReviewerColumns);
             assign("ApproverBorgName", Variant(utility::required(p_Session).BorgName()));
         }
@@ -458,7 +458,7 @@ bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
             if (!data->Success()) utility::raiseFailureOf(*data);
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             p_Rs = CopyToUpdatableRecordset(held);
-            if (status == kApproved && p_Rs && !(p_Rs->Bof() && p_Rs->Eof())) {
+            if (status == kApproved && !ado::holdsNoRow(p_Rs)) {
                 for (; !p_Rs->Eof(); p_Rs->MoveNext()) {
                     const Variant due[] = {Variant(Util::NullToLong(p_Rs->Collect(Variant("ReqID")))),
                                            Variant(Util::NullToLong(p_Rs->Collect(Variant("SeqNum"))))};

@@ -68,10 +68,6 @@ std::shared_ptr<ado::Recordset> ApproverRule::rowsOf(ICDataAccess& data, const s
     return rows;
 }
 
-bool ApproverRule::isEmpty(const std::shared_ptr<ado::Recordset>& rows) {
-    return !rows || (rows->Bof() && rows->Eof());
-}
-
 double ApproverRule::requisitionTotal(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                       const std::string& currency) {
     const auto requisition = create<IRequisition>("KxReq03.Requisition");

@@ -60,7 +60,6 @@ protected:
     // A procedure's rows; a data-access failure is passed on.
     static std::shared_ptr<ado::Recordset> rowsOf(ICDataAccess& data, const std::string& procedure,
                                                   const VariantList& values);
-    static bool isEmpty(const std::shared_ptr<ado::Recordset>& rows);
 
     // The requisition's total in a currency, as the requisition service reckons it.
     double requisitionTotal(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,

@@ -109,7 +109,7 @@ bool BorgApprovalTemplate::GetData(const std::shared_ptr<IKxSession>& p_Session,
             returnCode_ = kNoTemplate;
             raiseMessage(p_Session, 12035, "No records found in BorgApprovalTemplate.");
         }
-        if (!(row->Bof() && row->Eof())) copyRow(*row);
+        if (!ado::holdsNoRow(*row)) copyRow(*row);
         setDirty(false);
         return true;
     });

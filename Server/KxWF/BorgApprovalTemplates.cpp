@@ -16,7 +16,7 @@ constexpr std::int32_t kListed = 3;
 // A column as the member's property write takes it: numbers and flags through the null-safe
 // conversions, texts with their leading blanks removed.
 Variant columnValue(const std::string& name, const Variant& value) {
-    if (name == "ProgID" || name == "URL") return Variant(value.isNull() ? std::string() : vb::LTrim(vb::CStr(value)));
+    if (name == "ProgID" || name == "URL") return Variant(vb::LTrim(vb::NullToString(value)));
     if (name == "Enabled" || name == "IsParallel" || name == "IsCustom") return Variant(Util::NullToBoolean(value));
     return Variant(Util::NullToLong(value));
 }

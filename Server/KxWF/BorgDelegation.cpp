@@ -90,7 +90,7 @@ bool BorgDelegation::read(const std::shared_ptr<IKxSession>& p_Session, bool com
             }
             raiseMessage(p_Session, kNoDelegationMessage, kNoDelegationText);
         }
-        if (!(row->Bof() && row->Eof())) {
+        if (!ado::holdsNoRow(*row)) {
             copyRow(*row);
             loadedEnabled_ = Util::NullToBoolean(field("Enabled"));
         }
@@ -242,7 +242,7 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
             result->setCollect(Variant("SysUserLogin"), rs->Collect(Variant("LoginID")));
             result->Update();
         }
-        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        if (!ado::holdsNoRow(*result)) result->MoveFirst();
         setSuccess(true);
         return result;
     });

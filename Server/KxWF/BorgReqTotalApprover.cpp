@@ -13,7 +13,7 @@ constexpr std::int16_t kReqIdRequired = 12055;
 constexpr std::int16_t kNoSession = 12056;
 constexpr std::int16_t kConversionFailed = 12057;
 
-std::string upperText(const Variant& value) { return value.isNull() ? std::string() : vb::UCase(vb::CStr(value)); }
+std::string upperText(const Variant& value) { return vb::UCase(vb::NullToString(value)); }
 
 }  // namespace
 
@@ -23,7 +23,7 @@ std::shared_ptr<ado::Recordset> BorgReqTotalApprover::GetApproverListRs(const st
         p_Session, p_lReqID, {kReqIdRequired, kNoSession, "No Active Session!"}, [&](ICDataAccess& data) {
             auto approver = approverList(ado::adVariant);
             const auto rows = rowsOf(data, "BorgReqTotalApprover_Lst_Apr", {Variant(p_lReqID)});
-            if (isEmpty(rows)) return approver;
+            if (ado::holdsNoRow(rows)) return approver;
             const std::string currency = upperText(rows->Collect(Variant("REQBorgCurrencyCode")));
             const double total = requisitionTotal(p_Session, p_lReqID, currency);
             ApproverCheck check(p_Session->ConnectionString());

@@ -27,13 +27,11 @@ constexpr std::int16_t kMostPasses = 100;
 
 using UserInBorg = std::pair<std::int32_t, std::int32_t>;  // user, organization
 
-std::string textOf(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
-
 // A column of a procedure's first row; empty text when there is no row.
 std::string firstText(ICDataAccess& data, const std::string& procedure, std::int32_t id, const char* column) {
     const auto row = data.SqlExecSpRs(procedure, {{Variant(id)}});
     if (!row || row->Eof()) return {};
-    return textOf(row->Collect(Variant(column)));
+    return vb::NullToString(row->Collect(Variant(column)));
 }
 
 }  // namespace
@@ -47,7 +45,7 @@ std::shared_ptr<ado::Recordset> BorgUserApprover::GetApproverListRs(const std::s
             if (!data.SqlExecSpOuts("BorgUser_Sel_SpendingLimit", 4, spending)) utility::raiseFailureOf(data);
             const double spendingLimit = vb::CDbl(spending.items[1]);
             const UserInBorg requisitioner{vb::CLng(spending.items[2]), vb::CLng(spending.items[3])};
-            const std::string currency = textOf(spending.items[4]);
+            const std::string currency = vb::NullToString(spending.items[4]);
             const double total = requisitionTotal(p_Session, p_lReqID, currency);
             if (total <= spendingLimit) return chain;
 
@@ -63,7 +61,7 @@ std::shared_ptr<ado::Recordset> BorgUserApprover::GetApproverListRs(const std::s
                 const auto candidates =
                     rowsOf(data, "BorgUserApprover_Lst_Apr", {Variant(current.second), Variant(current.first)});
                 std::shared_ptr<ado::Recordset> chosen;
-                if (!isEmpty(candidates)) {
+                if (!ado::holdsNoRow(candidates)) {
                     ApproverCheck check(connection);
                     for (; !candidates->Eof(); candidates->MoveNext()) {
                         const Variant borg = candidates->Collect(Variant("ApproverBorgID"));
@@ -89,9 +87,9 @@ std::shared_ptr<ado::Recordset> BorgUserApprover::GetApproverListRs(const std::s
                                    Variant(firstText(data, "Borg_Sel", approver.second, "BorgName"))}});
                 addApprover(*chain, Variant(approver.first), Variant(approver.second), Variant(0));
 
-                const std::string approverCurrency = textOf(chosen->Collect(Variant("ApproverCurrencyCode")));
+                const std::string approverCurrency = vb::NullToString(chosen->Collect(Variant("ApproverCurrencyCode")));
                 const auto limits = rowsOf(data, "BorgUser_Sel", {Variant(approver.second), Variant(approver.first)});
-                double limit = isEmpty(limits) ? 0 : Util::NullToDouble(limits->Collect(Variant("ApprovalLimit")));
+                double limit = ado::holdsNoRow(limits) ? 0 : Util::NullToDouble(limits->Collect(Variant("ApprovalLimit")));
                 if (vb::UCase(approverCurrency) != vb::UCase(currency)) {
                     limit = convertedLimit(p_Session, approver.second, approverCurrency, currency,
                                            universalTime(p_Session), limit, kConversionFailed);

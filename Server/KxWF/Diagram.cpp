@@ -39,11 +39,8 @@ std::string colouredTable(const std::string& colour) {
 
 std::string number(std::int32_t n) { return std::to_string(n); }
 
-// A value joined to an empty text: Null gives "".
-std::string joined(const Variant& value) { return value.isNull() ? std::string() : vb::CStr(value); }
-
 // Null-safe reads of a step row: text joined to "" and left-trimmed, integers and dates with Null as 0.
-std::string text(ado::Recordset& rows, const char* column) { return vb::LTrim(joined(rows.Collect(Variant(column)))); }
+std::string text(ado::Recordset& rows, const char* column) { return vb::LTrim(vb::NullToString(rows.Collect(Variant(column)))); }
 std::int16_t integer(ado::Recordset& rows, const char* column) {
     return utility::Util::NullToInteger(rows.Collect(Variant(column)));
 }
@@ -475,14 +472,14 @@ std::string Diagram::reviewerStrip(const std::shared_ptr<IKxSession>& session, s
     std::int16_t i = 0;
     for (; !rows->Eof(); rows->MoveNext(), ++i) {
         MapStep reviewer;
-        const std::string comments = joined(rows->Collect(Variant("comments")));
+        const std::string comments = vb::NullToString(rows->Collect(Variant("comments")));
         reviewer.comments = vb::Trim(comments);
         reviewer.reviewerName = vb::CStr(rows->Collect(Variant("name")));
         reviewer.reviewerIndex = i;
         boxes += BuildHTMLTableDetail(18, reviewer, session);
         std::string entry = reviewer.comments.empty() ? "" : comments;
         entry += label(session, 12107, "Reviewer") + ":  " + reviewer.reviewerName + "\n";
-        entry += "E-mail:  " + joined(rows->Collect(Variant("email"))) + "\n";
+        entry += "E-mail:  " + vb::NullToString(rows->Collect(Variant("email"))) + "\n";
         entry += label(session, 12108, "Organization") + ":  " + vb::CStr(rows->Collect(Variant("borgname"))) + "\n";
         details += "commentReviewer[" + number(i) + "]=\"" + html::scriptString(entry) + "\";";
     }

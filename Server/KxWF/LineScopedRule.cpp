@@ -13,7 +13,7 @@ std::shared_ptr<ado::Recordset> LineScopedRule::GetApproverListRs(const std::sha
     return approverQuery(p_Session, p_lReqID, table_.approverMessages, [&](ICDataAccess& data) {
         auto approvers = approverList(ado::adVariant);
         const auto rows = rowsOf(data, table_.ruleRows, {Variant(p_lReqID)});
-        if (isEmpty(rows)) return approvers;
+        if (ado::holdsNoRow(rows)) return approvers;
         const std::string connection = p_Session->ConnectionString();
         if (table_.keyColumn) {
             takeFirstOfEachRun(*rows, *approvers, connection, data, p_lReqID);

@@ -61,8 +61,6 @@ std::int16_t nextOf(std::int16_t value) {
 
 Variant column(ado::Recordset& rs, const char* name) { return rs.Collect(Variant(std::string(name))); }
 
-bool hasRows(const std::shared_ptr<ado::Recordset>& rs) { return rs && !(rs->Bof() && rs->Eof()); }
-
 // The removal lists name users between " [ " and " ] ".
 void listName(std::string& list, const std::string& name) { list += " [ " + name + " ] "; }
 
@@ -170,7 +168,7 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
     const bool parallel = vb::CBool(approvalTemplate.Property("IsParallel"));
     const auto approvers = rule->GetApproverListRs(session, reqId);
     if (!rule->Success()) utility::raiseFailureOf(*rule);
-    if (!hasRows(approvers)) return;
+    if (!!ado::holdsNoRow(approvers)) return;
     bool templateHasStep = false;
     for (approvers->MoveFirst(); !approvers->Eof(); approvers->MoveNext()) {
         const std::int32_t approver = vb::CLng(column(*approvers, "ApproverID"));
@@ -654,7 +652,7 @@ constexpr AdHocKind kAddParallel{"AddParallelApprovalChain", "Approval_AddParall
                                  {12098, kNoApproveText},    {12099, kAlreadyInvolvedText}};
 
 // A text column as the engine reads it: Null as empty, blanks around it removed.
-std::string text(const Variant& value) { return value.isNull() ? std::string() : vb::Trim(vb::CStr(value)); }
+std::string text(const Variant& value) { return vb::Trim(vb::NullToString(value)); }
 
 }  // namespace
 
@@ -715,7 +713,7 @@ void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, s
 // One mail of the given message to the approver of each step of the list (ReqID, SeqNum), in list order.
 void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                            std::int16_t message, bool decided) {
-    if (!hasRows(steps)) return;
+    if (!!ado::holdsNoRow(steps)) return;
     for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
         const std::int32_t reqId = Util::NullToLong(steps->Collect(Variant("ReqID")));
         const std::int32_t seqNum = Util::NullToLong(steps->Collect(Variant("SeqNum")));
@@ -1061,7 +1059,7 @@ std::shared_ptr<ado::Recordset> Workflow::GetApproverSearchResultsRs(const std::
                 result->Update();
             }
         }
-        if (!(result->Bof() && result->Eof())) result->MoveFirst();
+        if (!ado::holdsNoRow(*result)) result->MoveFirst();
         setSuccess(true);
         return result;
     });

@@ -67,7 +67,7 @@ bool IsValidEmail(const std::string& address) {
 
 std::string text(IRecord& record, const char* name) {
     const Variant v = record.Property(name);
-    return v.isNull() ? std::string() : vb::CStr(v);
+    return vb::NullToString(v);
 }
 std::int32_t number(IRecord& record, const char* name) { return Util::NullToLong(record.Property(name)); }
 std::string generalDate(IRecord& record, const char* name) {
@@ -78,8 +78,6 @@ void takeLanguageOf(IKxSession& session, IRecord& user) {
     session.setLanguageCode(text(user, "LanguageCode"));
     session.setCountryCode(text(user, "CountryCode"));
 }
-
-bool hasRows(const std::shared_ptr<ado::Recordset>& rows) { return rows && !(rows->Bof() && rows->Eof()); }
 
 // "KxEmNfy.exe: Email Notification for ReqID = 5 failed.  Error Description: ..."
 std::string failure(const char* program, const std::string& what, std::int32_t reqId, const std::string& description,
@@ -100,11 +98,11 @@ class WorkflowSettings {
 public:
     WorkflowSettings(const std::shared_ptr<IKxSession>& session, IAppIni& setting) : setting_(setting) {
         const auto rows = setting.GetSection(session, kApp, kSection);
-        if (!setting.Success() || !hasRows(rows)) return;
+        if (!setting.Success() || !!ado::holdsNoRow(rows)) return;
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
             const Variant value = rows->Collect(Variant("Value"));
             values_.emplace_back(ascii::upper(vb::CStr(rows->Collect(Variant("Name")))),
-                                 value.isNull() ? std::string() : vb::LTrim(vb::CStr(value)));
+                                 vb::LTrim(vb::NullToString(value)));
         }
     }
 
@@ -453,7 +451,7 @@ std::vector<WorkflowNotifier::Tenant> WorkflowNotifier::tenants(bool wantConnect
     data->setConnString(security->GetHostConnectionString());
     const auto rows = data->SqlExecSpRs("EBO_Sel", {});
     std::vector<Tenant> found;
-    if (!hasRows(rows)) return found;
+    if (!!ado::holdsNoRow(rows)) return found;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         const std::int32_t id = Util::NullToLong(rows->Collect(Variant("EBOID")));
         if (!all && wanted.find("," + std::to_string(id) + ",") == std::string::npos) continue;
@@ -484,7 +482,7 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
     const auto row = data->SqlExecSpRs("SysUser_Sel", {{user->Property("SysUserID")}});
     if (!data->Success()) utility::raiseFailureOf(*data);
     session->setUserID(number(*user, "SysUserID"));
-    session->setBorgID(hasRows(row) ? Util::NullToLong(row->Collect(Variant("HomeBorgID"))) : 0);
+    session->setBorgID(!ado::holdsNoRow(row) ? Util::NullToLong(row->Collect(Variant("HomeBorgID"))) : 0);
     takeLanguageOf(*session, *user);
     return true;
 }
@@ -504,7 +502,7 @@ bool WorkflowNotifier::EmailNotification(const Variant&) {
                 session->setConnectionString(tenant.connectionString);
                 if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
                 const auto rows = approvals->GetNotificationListRs(session);
-                if (!hasRows(rows)) continue;
+                if (!!ado::holdsNoRow(rows)) continue;
                 for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
                     remindStep(session, step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
                                Util::NullToLong(rows->Collect(Variant("SeqNum"))));
@@ -563,7 +561,7 @@ void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session
     if (!actAsServiceUser(session, tenant, kEscalationProgram)) return;
     const auto approvals = create<IApprovals>("KxWF03.Approvals");
     const auto rows = approvals->GetEscalationListRs(session);
-    if (!hasRows(rows)) return;
+    if (!!ado::holdsNoRow(rows)) return;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         escalateStep(session, Util::NullToLong(rows->Collect(Variant("ReqID"))),
                      Util::NullToLong(rows->Collect(Variant("SeqNum"))));

@@ -138,7 +138,7 @@ std::vector<std::vector<std::string>> ReferenceDatabase::rows(const std::string&
         std::vector<std::string> row;
         for (std::int32_t i = 0; i < rs->Fields()->Count(); ++i) {
             const Variant value = rs->Fields()->Item(Variant(i))->Value();
-            row.push_back(value.isNull() ? std::string() : vb::CStr(value));
+            row.push_back(vb::NullToString(value));
         }
         out.push_back(std::move(row));
     }

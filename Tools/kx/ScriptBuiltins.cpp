@@ -162,7 +162,7 @@ Variant applyBinary(const std::string& op, const Variant& ra, const Variant& rb)
     const Variant a = vb::valueOf(ra), b = vb::valueOf(rb);
     if (op == "&") {
         if (a.isNull() && b.isNull()) return Variant::null();
-        return Variant((a.isNull() ? "" : vb::CStr(a)) + (b.isNull() ? "" : vb::CStr(b)));
+        return Variant(vb::NullToString(a) + vb::NullToString(b));
     }
     if (a.isNull() || b.isNull()) return Variant::null();
     if (op == "And" || op == "Or" || op == "Xor") return logical(op, a, b);

@@ -122,6 +122,20 @@ TEST(SqlText, OnlyAStatementThatCannotWriteReads) {
         EXPECT_FALSE(SqlText::onlyReads(sql)) << sql;
 }
 
+// The name filters travel as text literals' bodies: apostrophes doubled on the way, read back pair by pair.
+TEST(SqlText, QuotesDoubledAndReadBack) {
+    struct Case {
+        const char* text;
+        const char* doubled;
+    } const cases[] = {{"", ""}, {"Smith", "Smith"}, {"O'Brien", "O''Brien"}, {"'", "''"}, {"a''b'", "a''''b''"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(SqlText::doubledQuotes(c.text), c.doubled) << c.text;
+        EXPECT_EQ(SqlText::undoubledQuotes(c.doubled), c.text) << c.text;
+    }
+    // A body that was never doubled reads each pair from the left; a lone apostrophe stays.
+    EXPECT_EQ(SqlText::undoubledQuotes("'''"), "''");
+}
+
 // Values are found by name without regard to case, with or without the "@", in the markers' order; a
 // name declared twice or a marker without a value fails the call with the provider's command error.
 TEST(NamedSql, ValuesFollowTheMarkersWhateverTheCaseAndTheAt) {

@@ -158,6 +158,14 @@ TEST(VbConvert, TextForms) {
     EXPECT_EQ(raisedError([] { vb::CStr(Variant::error(5)); }), 13);
 }
 
+// The null-safe text read: Null is the empty text, everything else reads as CStr reads it, refusals included.
+TEST(VbConvert, NullToStringReadsNullAsEmptyAndTheRestAsCStr) {
+    for (const Variant& v : {Variant::null(), Variant(), Variant("O'Brien"), Variant(12), Variant(true), Variant(2.5)})
+        EXPECT_EQ(vb::NullToString(v), v.isNull() ? std::string() : vb::CStr(v));
+    EXPECT_EQ(vb::NullToString(Variant::null()), "");
+    EXPECT_EQ(raisedError([] { vb::NullToString(Variant::error(5)); }), 13);
+}
+
 // Switches the C library to a locale with a decimal comma for one test, if the machine has one.
 class CommaLocale {
 public:
