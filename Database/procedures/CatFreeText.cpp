@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
@@ -206,9 +207,9 @@ private:
         std::string out;
         for (const Word& w : item.words) {
             if (!out.empty()) out += postgres_ ? " <-> " : " + ";
-            out += postgres_
-                       ? "'" + vb::Replace(vb::Replace(w.text, "\\", "\\\\"), "'", "''") + "'" + (w.prefix ? ":*" : "")
-                       : kQ + vb::Replace(w.text, kQ, "\"\"") + kQ + (w.prefix ? "*" : "");
+            const std::string escaped = vb::Replace(w.text, "\\", "\\\\");
+            out += postgres_ ? "'" + ado::SqlText::doubledQuotes(escaped) + "'" + (w.prefix ? ":*" : "")
+                             : kQ + vb::Replace(w.text, kQ, "\"\"") + kQ + (w.prefix ? "*" : "");
         }
         return postgres_ && item.words.size() > 1 ? "(" + out + ")" : out;
     }
@@ -274,7 +275,7 @@ void walk(const std::vector<std::string>& tokens, Emitter& e) {
     }
 }
 
-std::string quotedLiteralBody(const std::string& text) { return vb::Replace(text, "'", "''"); }
+std::string quotedLiteralBody(const std::string& text) { return ado::SqlText::doubledQuotes(text); }
 
 // A search for one word that the engine, too, takes as one word reads the rank table (migration 139);
 // any other keyword is scored by the engine. The two parts of the statement exclude each other by a

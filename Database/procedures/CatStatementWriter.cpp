@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "Platform/ado/TextCache.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
@@ -26,7 +27,7 @@ CatStatementWriter::CatStatementWriter(const CatSqlDialect& dialect, std::int32_
     : d_(dialect), mode_(executionMode), counter_(markerCounter), settings_(std::move(settings)) {}
 
 std::string CatStatementWriter::quotedParam(const std::string& name, const std::string& value) {
-    if (mode_ == 1) return "'" + vb::Replace(value, "'", "''") + "'";
+    if (mode_ == 1) return "'" + ado::SqlText::doubledQuotes(value) + "'";
     return d_.BindMarker(name, counter_);
 }
 
@@ -46,7 +47,7 @@ std::string CatStatementWriter::numberParam(const std::string& name, std::int32_
 }
 
 std::string CatStatementWriter::defaultLanguageLiteral() const {
-    return "'" + vb::Replace(settings_.defaultLanguage, "'", "''") + "'";
+    return "'" + ado::SqlText::doubledQuotes(settings_.defaultLanguage) + "'";
 }
 
 // One include value of the commodity filter around price.LNum: the include of the filter range that

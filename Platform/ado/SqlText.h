@@ -35,7 +35,8 @@ public:
     //! A text as the body of an SQL text literal: every apostrophe doubled. The document lists' name
     //! filters travel so, as the pages and the legacy list calls have always sent them to procedures that
     //! spliced them between quotes; the procedures now bind every value instead, so they read the body
-    //! back (`undoubledQuotes`) and match the name the user typed.
+    //! back (`undoubledQuotes`) and match the name the user typed. The catalogue's search statements write
+    //! their few literals with it too.
     static std::string doubledQuotes(std::string_view text);
     //! A text literal's body read back: each pair of apostrophes, from the left, as one.
     static std::string undoubledQuotes(std::string_view text);
