@@ -49,8 +49,10 @@ std::shared_ptr<ado::Recordset> Report::GetReportsForBorgUser(const std::shared_
             setDirty(false);
             utility::raiseFailureOf(*data);
         }
-        setSuccess(!data->NoRows());
+        // Success is set once the menu is filtered: a privilege check that fails leaves it False.
+        setSuccess(false);
         auto filtered = FilterRSByPrivileges(p_Session, rows);
+        setSuccess(!data->NoRows());
         setDirty(false);
         return filtered;
     });

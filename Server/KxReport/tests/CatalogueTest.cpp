@@ -61,6 +61,7 @@ TEST_P(CatalogueTest, AFailingPrivilegeCheckRefusesTheMenu) {
     const SecurityOutOfReach unreachable;
     const auto r = report();
     EXPECT_FALSE(r->GetReportsForBorgUser(s)) << "no menu";
+    EXPECT_FALSE(r->Success());
     EXPECT_EQ(r->Error()->Number(), SecurityOutOfReach::kNumber) << failure(*r);
     EXPECT_EQ(r->Error()->Location(), "Report::GetReportsForBorgUser UserPrivilege::ReadAccess SecurityService");
     EXPECT_EQ(r->Error()->Description(), "unreachable");
