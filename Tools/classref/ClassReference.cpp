@@ -320,15 +320,16 @@ std::set<std::string> returnedCalls(const std::string& body) {
 
 std::vector<std::string> ClassReference::tableFields(const std::string& file, const std::string& body,
                                                      const std::set<std::string>& returned) const {
-    // newTemplate(kLineFields) with "constexpr TemplateField kLineFields[] = {{"PartID", ...}, ...};" in file.
-    static const std::regex handed(R"re((\w+)\s*\(\s*(k[A-Z]\w*)\s*\))re");
+    // emptyRecordset(kLineFields, ...) with "const ado::FieldShape kLineFields[] = {{"PartID", ...},
+    // quantity("OrderQty"), ...};" in file: a row is a braced field or a call that makes one.
+    static const std::regex handed(R"re((\w+)\s*\(\s*(k[A-Z]\w*)\s*[,)])re");
     const std::string& text = sources_.text(file);
     for (auto it = std::sregex_iterator(body.begin(), body.end(), handed); it != std::sregex_iterator(); ++it) {
         if (!returned.contains((*it)[1])) continue;
         const std::regex table("\\b" + (*it)[2].str() + R"re(\s*\[\s*\]\s*=\s*\{)re");
         std::smatch m;
         if (!std::regex_search(text, m, table)) continue;
-        static const std::regex row(R"re(\{\s*"(\w+)")re");
+        static const std::regex row(R"re((?:\{|\w\()\s*"(\w+)")re");
         const std::size_t open = static_cast<std::size_t>(m.position(0) + m.length(0) - 1);
         const std::size_t close = text.find("};", open);
         const std::string rows = text.substr(open + 1, close == std::string::npos ? 0 : close - open - 1);
