@@ -103,6 +103,18 @@ std::size_t bodyOpening(std::string_view text, std::size_t close) {
     return std::string_view::npos;
 }
 
+// The body of the function whose name stands at at: its parameter list, then a body; none for a
+// declaration or a call.
+std::optional<std::string_view> functionBody(std::string_view text, std::size_t at) {
+    const std::size_t open = text.find('(', at);
+    if (open == std::string_view::npos) return std::nullopt;
+    const auto inside = bracketed(text, open);
+    if (!inside) return std::nullopt;
+    const std::size_t brace = bodyOpening(text, open + inside->size() + 1);
+    if (brace == std::string_view::npos) return std::nullopt;
+    return bracketed(text, brace);
+}
+
 }  // namespace
 
 SourceIndex::SourceIndex(const fs::path& root) {
@@ -492,12 +504,7 @@ std::string SourceIndex::body(const std::vector<std::string>& owners, const std:
                     inOwner = inOwner ||
                               (file == path && text.data() + at >= b.data() && text.data() + at < b.data() + b.size());
             if (!qualified && !inOwner) continue;
-            const std::size_t open = text.find('(', at);
-            const auto inside = bracketed(text, open);
-            if (!inside) continue;
-            const std::size_t brace = bodyOpening(text, open + inside->size() + 1);
-            if (brace == std::string::npos) continue;
-            if (const auto b = bracketed(text, brace)) return std::string(*b);
+            if (const auto b = functionBody(text, at)) return std::string(*b);
         }
     return {};
 }
@@ -509,12 +516,7 @@ std::vector<std::string> SourceIndex::definitions(const std::string& function) c
     for (const auto& [path, at] : it->second) {
         const std::string& text = files_.at(*path);
         if (at < 3 || text.compare(at - 2, 2, "::") != 0 || !identifierChar(text[at - 3])) continue;
-        const std::size_t open = text.find('(', at);
-        const auto inside = bracketed(text, open);
-        if (!inside) continue;
-        const std::size_t brace = bodyOpening(text, open + inside->size() + 1);
-        if (brace == std::string::npos) continue;
-        if (const auto b = bracketed(text, brace)) out.emplace_back(*b);
+        if (const auto b = functionBody(text, at)) out.emplace_back(*b);
     }
     return out;
 }
