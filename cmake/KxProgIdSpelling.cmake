@@ -4,12 +4,10 @@
 # so a second spelling works, but a reader searching for the registered one misses it. Registered: the
 # texts KX_REGISTER_CLASS names; a component's prefix ("KxCom03.") counts on its own too. Tests folders
 # are left out: their tests create classes in other cases on purpose, to show the look-up is case-blind.
+include(${CMAKE_CURRENT_LIST_DIR}/KxTreeCheck.cmake)
+
 function(kx_progid_misspellings root out)
-  set(sources "")
-  foreach(layer IN ITEMS Platform Database Outside Server Tools Testing)
-    file(GLOB_RECURSE layer_sources ${root}/${layer}/*.cpp ${root}/${layer}/*.h)
-    list(APPEND sources ${layer_sources})
-  endforeach()
+  kx_tree_sources(${root} sources)
   list(FILTER sources EXCLUDE REGEX "/tests/")
   set(registered "")
   foreach(file IN LISTS sources)
@@ -60,7 +58,5 @@ endfunction()
 # spells otherwise than it is registered (the test ProgIdsSpelledAsRegistered runs it over the tree).
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   kx_progid_misspellings(${ROOT} found)
-  foreach(entry IN LISTS found)
-    message(SEND_ERROR "${entry}")
-  endforeach()
+  kx_report_findings("${found}" "")
 endif()

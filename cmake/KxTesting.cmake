@@ -97,13 +97,6 @@ function(kx_check_test_sources)
     endif()
   endforeach()
   kx_foreign_test_includes(${PROJECT_SOURCE_DIR} foreign)
-  foreach(entry IN LISTS foreign)
-    message(SEND_ERROR "${entry}: another component's tests folder (shared fixtures live in Testing/)")
-  endforeach()
-  add_test(NAME TestIncludesStayInComponent
-           COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/KxTestIncludes.cmake)
-  add_test(NAME TestIncludesCheck
-           COMMAND ${CMAKE_COMMAND} -DSCRATCH=${PROJECT_BINARY_DIR}/test-includes-check
-                   -P ${PROJECT_SOURCE_DIR}/cmake/tests/TestIncludesCheck.cmake)
-  set_tests_properties(TestIncludesStayInComponent TestIncludesCheck PROPERTIES LABELS unit)
+  kx_report_findings("${foreign}" "${KX_FOREIGN_TEST_INCLUDE_WHY}")
+  kx_add_tree_check(TestIncludesStayInComponent TestIncludesCheck KxTestIncludes)
 endfunction()
