@@ -103,6 +103,11 @@ std::size_t bodyOpening(std::string_view text, std::size_t close) {
     return std::string_view::npos;
 }
 
+// Whether the name at at is written as Owner::name (a definition outside its class's body).
+bool ownerBefore(std::string_view text, std::size_t at) {
+    return at >= 3 && text.compare(at - 2, 2, "::") == 0 && identifierChar(text[at - 3]);
+}
+
 // The body of the function whose name stands at at: its parameter list, then a body; none for a
 // declaration or a call.
 std::optional<std::string_view> functionBody(std::string_view text, std::size_t at) {
@@ -515,7 +520,7 @@ std::vector<std::string> SourceIndex::definitions(const std::string& function) c
     if (it == names_.end()) return out;
     for (const auto& [path, at] : it->second) {
         const std::string& text = files_.at(*path);
-        if (at < 3 || text.compare(at - 2, 2, "::") != 0 || !identifierChar(text[at - 3])) continue;
+        if (!ownerBefore(text, at)) continue;
         if (const auto b = functionBody(text, at)) out.emplace_back(*b);
     }
     return out;
@@ -527,7 +532,7 @@ std::vector<std::string> SourceIndex::owners(const std::string& function) const 
     if (it == names_.end()) return out;
     for (const auto& [path, at] : it->second) {
         const std::string& text = files_.at(*path);
-        if (at < 3 || text.compare(at - 2, 2, "::") != 0 || !identifierChar(text[at - 3])) continue;
+        if (!ownerBefore(text, at)) continue;
         std::size_t start = at - 2;
         while (start > 0 && identifierChar(text[start - 1])) --start;
         const std::string owner = text.substr(start, at - 2 - start);
