@@ -1,7 +1,8 @@
 // The `kx db` command: create or migrate a database, show its schema state, list the stored procedures,
 // call one with values and print its result sets and output values, run SQL text (usage: printUsage).
 //
-// Without --connection the installation's database is used (an empty --connection is refused): the SQLite file <KX_HOME>/data/ordavia.db.
+// Without --connection the installation's database is used (an empty --connection is refused): the SQLite file
+// <KX_HOME>/data/ordavia.db.
 // Values: 42, 4.5, 'text' (or bare text), null, true, false, #2026-01-31 10:00:00#; "out:" before a
 // value passes it to an input-output parameter whose value the call prints afterwards. Results go to
 // the output stream; what the command tells about itself (the database it opened) to the error stream.

@@ -17,8 +17,8 @@ namespace kx::test {
 
 // Every class of the facade.
 inline const std::vector<std::string> kFacadeClasses = {
-    "UIWF", "UIUtility", "UITools", "UIAttach", "UIRcv", "UIReq",  "UISearch",  "UISF",
-    "UIReport", "UIPO", "UILang", "UICat", "UICom", "UIReconPO", "UISession", "UILangExt"};
+    "UIWF",     "UIUtility", "UITools", "UIAttach", "UIRcv", "UIReq",     "UISearch",  "UISF",
+    "UIReport", "UIPO",      "UILang",  "UICat",    "UICom", "UIReconPO", "UISession", "UILangExt"};
 
 // A facade class by ProgID, held as its own class.
 template <class F>

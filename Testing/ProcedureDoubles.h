@@ -15,8 +15,7 @@ class ReplacedProcedure {
 public:
     ReplacedProcedure(const std::string& name, ado::ProcedureInfo::Body body)
         : previous_(ado::ProcedureCatalog::instance().find(name)) {
-        ado::ProcedureCatalog::instance().add({name, std::move(body), previous_->parameters, "",
-                                               previous_->access});
+        ado::ProcedureCatalog::instance().add({name, std::move(body), previous_->parameters, "", previous_->access});
     }
     ~ReplacedProcedure() { ado::ProcedureCatalog::instance().add(*previous_); }
     ReplacedProcedure(const ReplacedProcedure&) = delete;

@@ -60,7 +60,8 @@ std::string programKey() {
 // Holds an exclusive lock on a file while it lives: processes of one run prepare a template one at a time.
 class FileLock {
 public:
-    explicit FileLock(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
+    explicit FileLock(const std::filesystem::path& file)
+        : fd_(::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600)) {
         if (fd_ < 0 || ::flock(fd_, LOCK_EX) != 0)
             throw std::filesystem::filesystem_error("flock", file, std::error_code(errno, std::generic_category()));
     }

@@ -13,8 +13,7 @@ std::string select(const char* where) { return std::string(kColumns) + where + k
 
 // "AppIni_Sel": @AppName, @Section, @Name. Its one statement can be named ahead (ReadAhead.h).
 ado::AheadRead appIniRowRead(const VariantList& values) {
-    return {select("WHERE UPPER(AppName) = UPPER(?) AND UPPER(Section) = UPPER(?) AND UPPER(Name) = UPPER(?)"),
-            values};
+    return {select("WHERE UPPER(AppName) = UPPER(?) AND UPPER(Section) = UPPER(?) AND UPPER(Name) = UPPER(?)"), values};
 }
 
 void appIniSel(ado::ProcedureCall& call) {

@@ -117,7 +117,8 @@ public:
     }
 
     std::string soleWord() const override {
-        if (items_.size() != 1 || !items_[0].term || items_[0].words.size() != 1 || items_[0].words[0].prefix) return "";
+        if (items_.size() != 1 || !items_[0].term || items_[0].words.size() != 1 || items_[0].words[0].prefix)
+            return "";
         return items_[0].words[0].text;
     }
 
@@ -299,7 +300,8 @@ std::string sqliteRankedWord(const CatSqlDialect& dialect, std::int32_t maxRecor
                           "x.Freq = f.Freq order by x.DocKey limit 1 offset " +
                               std::to_string(maxRecords - 1) + "), 9223372036854775807) ";
     const std::string totals =
-        "(select case when i.Idf > 0.0 then i.Idf else 1e-6 end as Idf, i.AvgDl as AvgDl from (select ln((t.Descriptions "
+        "(select case when i.Idf > 0.0 then i.Idf else 1e-6 end as Idf, i.AvgDl as AvgDl from (select "
+        "ln((t.Descriptions "
         "- h.Docs + 0.5) / (h.Docs + 0.5)) as Idf, cast(t.Words as real) / t.Descriptions as AvgDl from "
         "Cat_PartDescWordTotal t, (select sum(Docs) as Docs from Cat_PartDescWordFreq where Word = " +
         word + ") h) i) s";

@@ -3,8 +3,8 @@
 #include <cctype>
 #include <utility>
 
-#include "Platform/ado/TextCache.h"
 #include "Platform/ado/SqlText.h"
+#include "Platform/ado/TextCache.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
@@ -56,7 +56,8 @@ std::string CatStatementWriter::includeSubquery(const std::string& minimum, cons
                                                 const std::string& table, const std::string& organization,
                                                 const std::string& supplierCondition,
                                                 const std::string& commodityRange) {
-    if (d_.DbmsType() == kCatPostgreSQL) return firstRangeInclude(table, organization, supplierCondition, commodityRange);
+    if (d_.DbmsType() == kCatPostgreSQL)
+        return firstRangeInclude(table, organization, supplierCondition, commodityRange);
     std::string fromPart, extra;
     const std::string condition = d_.AnySubquery(minimum, alias, table + ".RNum =", "minRNum", fromPart, extra);
     fromPart = d_.FromClause("Cat_CommFilterImpl", table, fromPart, extra, 1);
@@ -295,8 +296,9 @@ std::string CatStatementWriter::makeDescColumn(const std::string& column, const 
 std::string CatStatementWriter::firstDescription(const std::string& column, const std::string& lang,
                                                  const std::string& sameLang) const {
     const auto described = [&](const std::string& catalogue, const std::string& language) {
-        return "(select pd." + column + " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID = " +
-               catalogue + " and pd.LangCode = " + language + " and pd." + column + " is not null)";
+        return "(select pd." + column +
+               " from Cat_PartDesc pd where pd.PartID = pi.PartID and pd.BuyerCatID = " + catalogue +
+               " and pd.LangCode = " + language + " and pd." + column + " is not null)";
     };
     const std::string d = defaultLanguageLiteral();
     return "coalesce(" + described("ba.BuyerCatID", lang) + ", " + described("0", sameLang) + ", " +
@@ -392,10 +394,10 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
                                                     const std::string& langCode, const std::string& commodityRange,
                                                     const std::string& pagePrices) {
     const auto write = [&] {
-        const std::string priceTable =
-            pagePrices.empty() ? makePriceTable(std::to_string(organization), fromList, hints, conditions, rank,
-                                                currency1, currency2, true, false, commodityRange, 0)
-                               : pagePrices;
+        const std::string priceTable = pagePrices.empty()
+                                           ? makePriceTable(std::to_string(organization), fromList, hints, conditions,
+                                                            rank, currency1, currency2, true, false, commodityRange, 0)
+                                           : pagePrices;
         const std::string description = makeDescColumn("ShortDesc", "ShortDesc", langCode);
         const std::string displayPrice = makeDisplayPrice(organization, displayCurrency);
         std::string outerHints;
@@ -404,12 +406,10 @@ std::string CatStatementWriter::makeSearchStatement(std::int32_t organization, s
             "where pi.CommodityID = c.CommodityID and pi.MfrID = m.MfrID and s.SupplierID = "
             "ba.SupplierID and price.PartID = pi.PartID and " +
             outerConditions(organization);
-        const std::string select = partColumns(false) +
-                                   pricedColumns(displayPrice, displayCurrency, description, langCode) +
-                                   "pi.PartBaseID ";
+        const std::string select =
+            partColumns(false) + pricedColumns(displayPrice, displayCurrency, description, langCode) + "pi.PartBaseID ";
         return "select " + d_.QueryHint(1, 1, outerHints) + d_.TopClause(settings_.searchMaxRecords) + select + from +
-               where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") +
-               d_.LimitClause(settings_.searchMaxRecords);
+               where + sortOrder(sortOrderValue) + d_.QueryHint(1, 0, "") + d_.LimitClause(settings_.searchMaxRecords);
     };
     if (mode_ != 2 || d_.IsOracle()) return write();
     static ado::TextCache<std::string> written(64);
@@ -509,8 +509,8 @@ std::string CatStatementWriter::makeWalkedPage(std::int32_t organization, std::s
     const bool lateral = d_.DbmsType() == kCatPostgreSQL;
     const std::string prices =
         lateral ? "p.UnitPrice as UnitPrice, p.Rank as Rank, p.CurrencyCode as CurrencyCode " : walkedPrices();
-    const std::string rows = lateral ? lateralWalk(organization, fromList, hints, conditions, rank, currency1, currency2,
-                                                   langCode, commodityRange, ownSupplier)
+    const std::string rows = lateral ? lateralWalk(organization, fromList, hints, conditions, rank, currency1,
+                                                   currency2, langCode, commodityRange, ownSupplier)
                                      : walk(organization, fromList, hints, conditions, rank, currency1, currency2,
                                             langCode, commodityRange, ownSupplier);
     const std::string page = "(select pdk.ShortDesc as ShortDesc, " + prices + ", " + partColumns(false) +
@@ -564,9 +564,10 @@ std::string CatStatementWriter::lateralWalk(std::int32_t organization, std::stri
                                             const std::string& currency2, const std::string& langCode,
                                             const std::string& commodityRange, std::int32_t ownSupplier) {
     const std::string described = walkedDescriptions(langCode, ownSupplier);
-    const std::string early = "exists (select 1 from Cat_Price price where price.isCurrent = 1 and "
-                              "price.isSearchable = 1 " +
-                              conditions + " and price.PartID = pdk.PartID offset 0) ";
+    const std::string early =
+        "exists (select 1 from Cat_Price price where price.isCurrent = 1 and "
+        "price.isSearchable = 1 " +
+        conditions + " and price.PartID = pdk.PartID offset 0) ";
     std::string partPrices = conditions + " and price.PartID = pdk.PartID ";
     const std::string prices = priceTable(std::to_string(organization), fromList, hints, partPrices, rank, currency1,
                                           currency2, true, PriceRows::PerPart, commodityRange, 0);

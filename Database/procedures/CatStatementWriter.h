@@ -120,8 +120,7 @@ private:
                             std::string& conditions, std::string& rank, const std::string& currency1,
                             const std::string& currency2, const std::string& langCode,
                             const std::string& commodityRange, std::int32_t ownSupplier);
-    std::string firstDescription(const std::string& column, const std::string& lang,
-                                 const std::string& sameLang) const;
+    std::string firstDescription(const std::string& column, const std::string& lang, const std::string& sameLang) const;
     std::string partColumns(bool carried) const;
     std::string sharedAccounts(std::int32_t organization);
     std::string pricedColumns(const std::string& displayPrice, const std::string& displayCurrency,

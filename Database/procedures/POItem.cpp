@@ -83,7 +83,9 @@ void itemUpd(ado::ProcedureCall& call) {
 }
 
 // "POItem_Del": @POID, @LineNum. The line with what hangs on it.
-void itemDel(ado::ProcedureCall& call) { deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)}); }
+void itemDel(ado::ProcedureCall& call) {
+    deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+}
 
 const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
 const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};

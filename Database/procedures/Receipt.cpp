@@ -2,7 +2,8 @@
 // and their lines, the receipt writes and the order's receive status.
 //
 // A submission is one transaction of "Receipt_Ins", "ReceiptItem_Ins_Set" with its lines (or one
-// "ReceiptItem_Ins" a line) and "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the first, so of two receipts of
+// "ReceiptItem_Ins" a line) and "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the first, so of
+// two receipts of
 // one order the second reads what the first stored: a correction is checked against the line's current
 // received-to-date, never a total the page read before another receipt. Whatever the page sends about
 // the order (its number, a line's part and ordered quantity) is read from the order again here.
@@ -57,13 +58,14 @@ std::optional<std::int32_t> wholeOf(const Variant& value) {
 
 // "POItem_Lst_Receive": @POID. The order's lines with what each has received to date, by line number.
 void itemLstReceive(ado::ProcedureCall& call) {
-    call.returnRows("SELECT i.POID, i.LineNum, i.PartID, i.AdHocFlag, i.BuyerPartNum, i.SupplierPartNum, "
-                    "i.SupplierPartNumExt, i.PartDesc, i.MfrName, i.OrderQty, " +
-                        receivedToDateOf("i") +
-                        " AS ReceivedToDateQty, i.UOMID AS UomID, uom.BuyerDesc AS UOMBuyerDesc, i.UnitPrice, "
-                        "i.CurrencyCode, i.DeliverByDate FROM POItem i LEFT JOIN UOM uom ON uom.UOMID = i.UOMID "
-                        "WHERE i.POID = ? ORDER BY i.LineNum",
-                    {call.arg(0)}, {{"ReceivedToDateQty", ado::adNumeric}});
+    call.returnRows(
+        "SELECT i.POID, i.LineNum, i.PartID, i.AdHocFlag, i.BuyerPartNum, i.SupplierPartNum, "
+        "i.SupplierPartNumExt, i.PartDesc, i.MfrName, i.OrderQty, " +
+            receivedToDateOf("i") +
+            " AS ReceivedToDateQty, i.UOMID AS UomID, uom.BuyerDesc AS UOMBuyerDesc, i.UnitPrice, "
+            "i.CurrencyCode, i.DeliverByDate FROM POItem i LEFT JOIN UOM uom ON uom.UOMID = i.UOMID "
+            "WHERE i.POID = ? ORDER BY i.LineNum",
+        {call.arg(0)}, {{"ReceivedToDateQty", ado::adNumeric}});
 }
 
 // "Receipt_Lst": @DocID, @DocType. The receipts stored against the document, oldest first.
@@ -143,7 +145,8 @@ std::map<std::int32_t, OrderLine> orderLines(ado::ProcedureCall& call, const Var
     const ado::ResultSet found = call.session().query(
         "SELECT i.LineNum, i.PartID, i.PartDesc, i.SupplierPartNum, i.SupplierPartNumExt, i.UOMID, i.OrderQty, "
         "i.AdHocFlag, " +
-            receivedToDateOf("i") + " FROM POItem i WHERE i.POID = ? AND i.LineNum IN " + ado::IdList::markers(ids.size()),
+            receivedToDateOf("i") + " FROM POItem i WHERE i.POID = ? AND i.LineNum IN " +
+            ado::IdList::markers(ids.size()),
         values);
     for (const auto row : found.rowSet->rows) {
         OrderLine line;
@@ -160,7 +163,8 @@ void insertRows(ado::ProcedureCall& call, const VariantList& values) {
     for (std::size_t from = 0; from < values.size(); from += kColumns * kInsertRows) {
         const std::size_t to = std::min(values.size(), from + kColumns * kInsertRows);
         std::string sql =
-            "INSERT INTO ReceiptItem (ReceiptID, LineNum, PartID, PartDesc, SupplierPartNum, SupplierPartNumExt, UomID, "
+            "INSERT INTO ReceiptItem (ReceiptID, LineNum, PartID, PartDesc, SupplierPartNum, SupplierPartNumExt, "
+            "UomID, "
             "OrderQty, ReceivedQty, PackingSlipQty, ReceiptItemStatusID, AdHocFlag, Comments) VALUES ";
         for (std::size_t row = from; row < to; row += kColumns)
             sql += std::string(row == from ? "" : ", ") + "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
@@ -202,10 +206,10 @@ void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::v
         line.receivedToDate = Decimal::add(line.receivedToDate, *received);
         const Variant& status = s.status.deref();
         const auto& v = line.values;
-        rows.insert(rows.end(), {receiptId, Variant(*lineNum), v[0], v[1], v[2], v[3], v[4], v[5], Variant(*received),
-                                 Variant(*packingSlip),
-                                 status.isNull() || status.isEmpty() ? Variant(0) : Variant(vb::CLng(status)), v[6],
-                                 s.comments});
+        rows.insert(rows.end(),
+                    {receiptId, Variant(*lineNum), v[0], v[1], v[2], v[3], v[4], v[5], Variant(*received),
+                     Variant(*packingSlip),
+                     status.isNull() || status.isEmpty() ? Variant(0) : Variant(vb::CLng(status)), v[6], s.comments});
     }
     insertRows(call, rows);
 }
@@ -285,26 +289,40 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"Receipt_Ins",
      receiptIns,
-     {{"@DocID", ado::adInteger}, {"@DocType", ado::adInteger}, text("@DocNum", 50), text("@Carrier", 50),
-      text("@FreightBill", 50), {"@ReceiveDate", ado::adDBTimeStamp}, text("@PackingSlip", 50),
-      {"@CartonCnt", ado::adInteger}, {"@BorgID", ado::adInteger}, {"@SysUserID", ado::adInteger},
+     {{"@DocID", ado::adInteger},
+      {"@DocType", ado::adInteger},
+      text("@DocNum", 50),
+      text("@Carrier", 50),
+      text("@FreightBill", 50),
+      {"@ReceiveDate", ado::adDBTimeStamp},
+      text("@PackingSlip", 50),
+      {"@CartonCnt", ado::adInteger},
+      {"@BorgID", ado::adInteger},
+      {"@SysUserID", ado::adInteger},
       text("@Comments", 2000)},
      "Stores a receipt against a purchase order"},
     {"ReceiptItem_Ins",
      receiptItemIns,
-     {kReceiptID, given("@LineNum"), given("@PartID"), text("@PartDesc", 2000), text("@SuppPartNum", 50),
-      text("@SuppPartExt", 50), text("@UomID", 10), given("@OrderQty"), given("@ReceivedQty"),
-      given("@PackSlipQty"), {"@StatusID", ado::adInteger}, given("@AdHocFlag"), text("@Comments", 2000)},
+     {kReceiptID,
+      given("@LineNum"),
+      given("@PartID"),
+      text("@PartDesc", 2000),
+      text("@SuppPartNum", 50),
+      text("@SuppPartExt", 50),
+      text("@UomID", 10),
+      given("@OrderQty"),
+      given("@ReceivedQty"),
+      given("@PackSlipQty"),
+      {"@StatusID", ado::adInteger},
+      given("@AdHocFlag"),
+      text("@Comments", 2000)},
      "Stores one line of a receipt"},
     {"ReceiptItem_Ins_Set",
      receiptItemInsSet,
-     {kReceiptID, given("@LineNum"), given("@PartID"), given("@ReceivedQty"), given("@PackSlipQty"),
-      given("@StatusID"), text("@Comments", 2000)},
+     {kReceiptID, given("@LineNum"), given("@PartID"), given("@ReceivedQty"), given("@PackSlipQty"), given("@StatusID"),
+      text("@Comments", 2000)},
      "Stores lines of a receipt: the six values after @ReceiptID once for every line"},
-    {"PO_Upd_ReceiveStatusID",
-     poUpdReceiveStatus,
-     {kPOID},
-     "Sets an order's receive status from its receipts"},
+    {"PO_Upd_ReceiveStatusID", poUpdReceiveStatus, {kPOID}, "Sets an order's receive status from its receipts"},
 });
 
 }  // namespace kx::db

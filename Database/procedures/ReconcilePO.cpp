@@ -164,7 +164,8 @@ constexpr const char* kDeletedLines =
 // "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted
 // in it leave the order with their cost distributions and attachment records, the others take their
 // reconciled quantities (shipped as ordered, back-ordered) and actual price, which becomes their unit
-// price, the order's totals follow its lines, and the order with its lines becomes accepted and the reconciliation reconciled. Under the order's key lock, and refused
+// price, the order's totals follow its lines, and the order with its lines becomes accepted and the reconciliation
+// reconciled. Under the order's key lock, and refused
 // for a reconciliation no longer open, so of two acceptances one does the work and the other changes
 // nothing.
 void acceptReconcileOrder(ado::ProcedureCall& call) {
@@ -209,8 +210,12 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"ReconcilePOView_Lst",
      viewLst,
-     {text("@UserName", 35), text("@BorgName", 35), text("@SortBy", 50), text("@StatusList", 50),
-      text("@BorgIDList", 0), {"@UserID", ado::adInteger}},
+     {text("@UserName", 35),
+      text("@BorgName", 35),
+      text("@SortBy", 50),
+      text("@StatusList", 50),
+      text("@BorgIDList", 0),
+      {"@UserID", ado::adInteger}},
      "The reconciliations a user may see",
      ado::ProcedureAccess::Reads},
     {"ReconcilePO_Upd",

@@ -176,7 +176,8 @@ void requireNotInUse(ado::ProcedureCall& call) {
 }
 
 // "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One
-// with orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it was first
+// with orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it was
+// first
 // done by the other.
 void reqCancel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));

@@ -32,9 +32,10 @@ void borgSuppliers(ado::ProcedureCall& call) {
 // "Cat_BorgAccount_Sel_CustName": @P0 organization, @P1 supplier. The name the organization's accounts at the
 // supplier carry, the first account first.
 void customerName(ado::ProcedureCall& call) {
-    call.returnRows("SELECT CustomerName FROM Cat_BorgAccount WHERE BorgID = ? AND SupplierID = ? "
-                    "ORDER BY SupplierAccountID",
-                    {call.arg(0), call.arg(1)});
+    call.returnRows(
+        "SELECT CustomerName FROM Cat_BorgAccount WHERE BorgID = ? AND SupplierID = ? "
+        "ORDER BY SupplierAccountID",
+        {call.arg(0), call.arg(1)});
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include "Database/Migrator.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
-#include "Testing/TestDatabase.h"
 #include "Platform/com/Vb.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::db {
 namespace {

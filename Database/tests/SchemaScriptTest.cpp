@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Database/SchemaScript.h"
-#include "Testing/TestDatabase.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::db {
 namespace {

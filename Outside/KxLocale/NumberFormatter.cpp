@@ -102,9 +102,8 @@ std::u32string& ownCharactersOf(std::int32_t localeId) {
         using S = icu::DecimalFormatSymbols;
         for (const S::ENumberFormatSymbol symbol :
              {S::kZeroDigitSymbol, S::kOneDigitSymbol, S::kTwoDigitSymbol, S::kThreeDigitSymbol, S::kFourDigitSymbol,
-              S::kFiveDigitSymbol, S::kSixDigitSymbol, S::kSevenDigitSymbol, S::kEightDigitSymbol,
-              S::kNineDigitSymbol, S::kDecimalSeparatorSymbol, S::kGroupingSeparatorSymbol, S::kMinusSignSymbol,
-              S::kPlusSignSymbol})
+              S::kFiveDigitSymbol, S::kSixDigitSymbol, S::kSevenDigitSymbol, S::kEightDigitSymbol, S::kNineDigitSymbol,
+              S::kDecimalSeparatorSymbol, S::kGroupingSeparatorSymbol, S::kMinusSignSymbol, S::kPlusSignSymbol})
             addCodePoints(*allowed, symbols.getSymbol(symbol));
         const icu::UnicodeString grouping = symbols.getSymbol(S::kGroupingSeparatorSymbol);
         if (grouping == icu::UnicodeString(u'\u00A0') || grouping == icu::UnicodeString(u'\u202F'))

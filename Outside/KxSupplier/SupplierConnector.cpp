@@ -41,7 +41,8 @@ std::shared_ptr<ado::Recordset> supplierRow(const std::string& database, std::in
     auto row = security::runProcedure(database, "SupplierConnector_Sel", {Variant(supplier)});
     if (row->Eof()) throw NotAnswered{"Supplier " + std::to_string(supplier) + " cannot be reached.", kSource};
     if (!vb::CBool(row->Collect(Variant("Answers"))))
-        throw NotAnswered{vb::NullToString(row->Collect(Variant("ErrorDescription"))), vb::NullToString(row->Collect(Variant("ErrorSource")))};
+        throw NotAnswered{vb::NullToString(row->Collect(Variant("ErrorDescription"))),
+                          vb::NullToString(row->Collect(Variant("ErrorSource")))};
     return row;
 }
 
@@ -62,8 +63,8 @@ bool asked(const ObjectPtr& errorInfo, const std::function<void()>& question) {
 }  // namespace
 
 bool SupplierConnector::QueryPriceAvailability(std::int32_t EBOID, std::int32_t BorgID, Variant& SupplierID,
-                                               Variant& CustomerAccount, const std::string& CurrencyCode,
-                                               Variant&, const Variant& Requests, Variant&, const std::string&,
+                                               Variant& CustomerAccount, const std::string& CurrencyCode, Variant&,
+                                               const Variant& Requests, Variant&, const std::string&,
                                                const ObjectPtr& ErrorInfo) {
     const auto lines = requests<SupplierLineRequest>(Requests);
     const std::int32_t supplier = vb::CLng(SupplierID);
@@ -80,9 +81,9 @@ bool SupplierConnector::QueryPriceAvailability(std::int32_t EBOID, std::int32_t 
             const auto part = security::runProcedure(database, "SupplierConnectorPart_Sel",
                                                      {Variant(supplier), Variant(line->partNumber())});
             if (part->Eof())
-                throw NotAnswered{"Part " + line->partNumber() + " is not known to supplier " +
-                                      std::to_string(supplier) + ".",
-                                  kSource};
+                throw NotAnswered{
+                    "Part " + line->partNumber() + " is not known to supplier " + std::to_string(supplier) + ".",
+                    kSource};
             answers.emplace_back(vb::CDbl(part->Collect(Variant("UnitPrice"))),
                                  vb::CDbl(part->Collect(Variant("AvailableQty"))));
         }

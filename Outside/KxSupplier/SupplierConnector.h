@@ -18,9 +18,9 @@ class SupplierConnector : public Object {
 public:
     // 109. Requests: an array of SupplierLineRequest objects; True when every line was answered.
     virtual bool QueryPriceAvailability(std::int32_t EBOID, std::int32_t BorgID, Variant& SupplierID,
-                                        Variant& CustomerAccount, const std::string& CurrencyCode,
-                                        Variant& RequestTime, const Variant& Requests, Variant& WaitLimit,
-                                        const std::string& Reference, const ObjectPtr& ErrorInfo);
+                                        Variant& CustomerAccount, const std::string& CurrencyCode, Variant& RequestTime,
+                                        const Variant& Requests, Variant& WaitLimit, const std::string& Reference,
+                                        const ObjectPtr& ErrorInfo);
     // 101. Requests: an array of SupplierStatusRequest objects; True when the supplier answered.
     virtual bool QueryOrderStatus(std::int32_t EBOID, std::int32_t BorgID, std::int32_t SupplierID,
                                   const Variant& Requests, Variant& WaitLimit, const std::string& Reference,

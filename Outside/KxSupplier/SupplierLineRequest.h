@@ -11,12 +11,12 @@ namespace kx::supplier {
 
 class SupplierLineRequest : public Object {
 public:
-    void setLineNumber(std::int32_t value) { lineNumber_ = value; }                         // 126
-    void setSupplierPartNumber(const std::string& value) { partNumber_ = value; }           // 102
-    void setSupplierPartNumberExt(const std::string& value) { partNumberExt_ = value; }     // 122
-    void setRequestingSystem(const std::string& value) { requestingSystem_ = value; }       // 137
-    void setUnitOfMeasure(const std::string& value) { unitOfMeasure_ = value; }             // 129
-    void setQuantity(double value) { quantity_ = value; }                                   // 125
+    void setLineNumber(std::int32_t value) { lineNumber_ = value; }                      // 126
+    void setSupplierPartNumber(const std::string& value) { partNumber_ = value; }        // 102
+    void setSupplierPartNumberExt(const std::string& value) { partNumberExt_ = value; }  // 122
+    void setRequestingSystem(const std::string& value) { requestingSystem_ = value; }    // 137
+    void setUnitOfMeasure(const std::string& value) { unitOfMeasure_ = value; }          // 129
+    void setQuantity(double value) { quantity_ = value; }                                // 125
     double getUnitPrice() const { return unitPrice_; }
     double getAvailableQty() const { return availableQty_; }
 

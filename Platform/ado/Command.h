@@ -3,9 +3,9 @@
 // fails, its work is undone and an enclosing transaction stays usable.
 #pragma once
 #include <cstdint>
-#include <vector>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Platform/ado/AdoEnums.h"
 #include "Platform/ado/ResultSet.h"

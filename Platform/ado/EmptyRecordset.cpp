@@ -45,7 +45,8 @@ void finish(Recordset& rs, Opening opening) {
 std::shared_ptr<Recordset> emptyRecordsetLike(Recordset& source, const EmptyRecordsetOptions& options) {
     auto copy = std::make_shared<Recordset>();
     const auto fields = source.Fields();
-    for (std::int32_t i = 0; i < fields->Count(); ++i) append(*copy, shapeOf(*fields->Item(Variant(i)), options.copied));
+    for (std::int32_t i = 0; i < fields->Count(); ++i)
+        append(*copy, shapeOf(*fields->Item(Variant(i)), options.copied));
     finish(*copy, options.opening);
     return copy;
 }

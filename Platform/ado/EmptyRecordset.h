@@ -22,7 +22,11 @@ struct FieldShape {
     FieldShape(std::string name, std::int32_t type, std::int32_t definedSize = 0,
                std::int32_t attributes = adFldUnspecified, std::optional<std::uint8_t> precision = std::nullopt,
                std::optional<std::uint8_t> numericScale = std::nullopt)
-        : name(std::move(name)), type(type), definedSize(definedSize), attributes(attributes), precision(precision),
+        : name(std::move(name)),
+          type(type),
+          definedSize(definedSize),
+          attributes(attributes),
+          precision(precision),
           numericScale(numericScale) {}
 
     std::string name;

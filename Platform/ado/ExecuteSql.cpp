@@ -67,9 +67,9 @@ Variant converted(const Variant& value, const std::string& type) {
 void executeSql(ProcedureCall& call) {
     const std::string statement = vb::CStr(call.arg(0));
     static const auto none = std::make_shared<const Declarations>();
-    const auto list =
-        call.argCount() > 1 ? declarations(vb::CStr(call.arg(1).deref().isNull() ? Variant("") : call.arg(1)), call)
-                            : none;
+    const auto list = call.argCount() > 1
+                          ? declarations(vb::CStr(call.arg(1).deref().isNull() ? Variant("") : call.arg(1)), call)
+                          : none;
     const Declarations& declared = *list;
     const std::size_t given = call.argCount() > 2 ? call.argCount() - 2 : 0;
     if (given != declared.size())

@@ -69,15 +69,15 @@ VariantList Parameters::enumerate() {
 }
 
 const DispatchTable& Parameters::dispatchTable() const {
-    static const DispatchTable table = Dispatch<Parameters>()
-                                           .method("Append", static_cast<void (Parameters::*)(const ObjectPtr&)>(
-                                                                 &Parameters::Append))
-                                           .method("Delete", &Parameters::Delete)
-                                           .get("Count", &Parameters::Count)
-                                           .get("Item", &Parameters::Item)
-                                           .method("Refresh", &Parameters::Refresh)
-                                           .defaultMember("Item")
-                                           .build();
+    static const DispatchTable table =
+        Dispatch<Parameters>()
+            .method("Append", static_cast<void (Parameters::*)(const ObjectPtr&)>(&Parameters::Append))
+            .method("Delete", &Parameters::Delete)
+            .get("Count", &Parameters::Count)
+            .get("Item", &Parameters::Item)
+            .method("Refresh", &Parameters::Refresh)
+            .defaultMember("Item")
+            .build();
     return table;
 }
 

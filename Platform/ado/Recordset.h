@@ -110,7 +110,7 @@ public:
     std::size_t fieldCount() const;
     const FieldInfo& fieldInfo(std::size_t index) const;
     std::size_t fieldIndex(const Variant& nameOrOrdinal) const;  // 3265 when absent
-    std::size_t fieldIndexByName(std::string_view name) const;    // the same for a name
+    std::size_t fieldIndexByName(std::string_view name) const;   // the same for a name
     Variant fieldValue(std::size_t index);
     // The same value where the recordset holds it, for a reader that copies only what it keeps; good
     // until the recordset moves, changes or goes.

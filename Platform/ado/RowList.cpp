@@ -108,8 +108,7 @@ RowList::RowList(std::size_t width) : width_(width), shift_(blockShift(width)) {
     if (spare && width_ > 0) blocks_.push_back(std::move(spare->values));
 }
 
-RowList::RowList(std::vector<Row> rows)
-    : RowList(rows.empty() ? 0 : std::ranges::max(rows, {}, &Row::size).size()) {
+RowList::RowList(std::vector<Row> rows) : RowList(rows.empty() ? 0 : std::ranges::max(rows, {}, &Row::size).size()) {
     for (Row& row : rows)
         appendRow([&](std::size_t c) { return c < row.size() ? std::move(row[c]) : Variant::null(); });
 }

@@ -198,9 +198,9 @@ std::string base64Encode(std::string_view data, bool wrap) {
     std::string encoded(GMIME_BASE64_ENCODE_LEN(data.size()), '\0');
     int state = 0;
     guint32 save = 0;
-    encoded.resize(g_mime_encoding_base64_encode_close(reinterpret_cast<const unsigned char*>(data.data()),
-                                                       data.size(), reinterpret_cast<unsigned char*>(encoded.data()),
-                                                       &state, &save));
+    encoded.resize(g_mime_encoding_base64_encode_close(reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                                                       reinterpret_cast<unsigned char*>(encoded.data()), &state,
+                                                       &save));
     // GMime ends each line of 76 characters, the last one too, with LF.
     std::string out;
     out.reserve(encoded.size() + encoded.size() / 76 + 2);

@@ -14,12 +14,12 @@ public:
     // <root>/registry.reg, creating no folder. The object factory reads the store on every creation, so
     // this is the thread's own copy, made again only when KX_HOME changes: good until the thread's next call.
     static const std::filesystem::path& registryFile();
-    static std::filesystem::path logDirectory();      // <root>/logs
-    static std::filesystem::path dataDirectory();     // <root>/data
-    static std::filesystem::path databaseFile();      // <root>/data/ordavia.db, the embedded default database
-                                                      // (creates no folder either)
-    static std::filesystem::path reportDirectory();   // <root>/reports, temporary report files
-    static std::filesystem::path mailDirectory();     // <root>/mail, the mail pickup folder
+    static std::filesystem::path logDirectory();     // <root>/logs
+    static std::filesystem::path dataDirectory();    // <root>/data
+    static std::filesystem::path databaseFile();     // <root>/data/ordavia.db, the embedded default database
+                                                     // (creates no folder either)
+    static std::filesystem::path reportDirectory();  // <root>/reports, temporary report files
+    static std::filesystem::path mailDirectory();    // <root>/mail, the mail pickup folder
 
     // Creates the root and its folders (owner-only, whatever the umask); leaves an existing root and
     // its contents as they are.

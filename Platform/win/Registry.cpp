@@ -195,9 +195,7 @@ std::vector<std::optional<RegValue>> Registry::read(std::string_view keyPath,
     return values;
 }
 
-std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry) {
-    return loadForReading(registry.file());
-}
+std::shared_ptr<const RegistryDocument> documentOf(const Registry& registry) { return loadForReading(registry.file()); }
 
 std::shared_ptr<const RegistryDocument> installationDocument() { return loadForReading(InstallRoot::registryFile()); }
 

@@ -14,8 +14,8 @@ bool hasQualifiedName(const xmlNode* node, std::string_view name) {
     const std::string_view local = viewOf(node->name);
     if (!node->ns || !node->ns->prefix) return local == name;
     const std::string_view prefix = viewOf(node->ns->prefix);
-    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) &&
-           name[prefix.size()] == ':' && name.ends_with(local);
+    return name.size() == prefix.size() + 1 + local.size() && name.starts_with(prefix) && name[prefix.size()] == ':' &&
+           name.ends_with(local);
 }
 
 std::string contentOf(xmlNode* node) {

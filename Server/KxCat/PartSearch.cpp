@@ -128,7 +128,8 @@ std::shared_ptr<ado::Recordset> PartSearch::makeRecordSet(const Statement& state
                 for (const Variant& value : statement.values) {
                     if (!valueList.empty()) valueList += ", ";
                     const Variant& v = value.deref();
-                    valueList += v.valueType() == vtString ? "N'" + ado::SqlText::doubledQuotes(v.rawString()) + "'" : vb::CStr(v);
+                    valueList += v.valueType() == vtString ? "N'" + ado::SqlText::doubledQuotes(v.rawString()) + "'"
+                                                           : vb::CStr(v);
                 }
             }
             std::shared_ptr<ado::Recordset> rows;
@@ -138,8 +139,9 @@ std::shared_ptr<ado::Recordset> PartSearch::makeRecordSet(const Statement& state
                 rows = utility::required(executor_).SqlExecSpRs("sp_executesql",
                                                                 ParamArray{{Variant(SafeArray::ofVariants(array))}});
                 if (debugMode_)
-                    lastQueryString_ = "execute sp_executesql N'" + ado::SqlText::doubledQuotes(lastQueryString_) + "', N'" +
-                                       ado::SqlText::doubledQuotes(statement.declarations) + "', " + valueList;
+                    lastQueryString_ = "execute sp_executesql N'" + ado::SqlText::doubledQuotes(lastQueryString_) +
+                                       "', N'" + ado::SqlText::doubledQuotes(statement.declarations) + "', " +
+                                       valueList;
             } else {
                 rows = utility::required(executor_).SqlExecStringRs(statement.text);
                 if (debugMode_)
@@ -416,10 +418,9 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
         const bool onlyPriceCriteria = keyword.empty() && kind == catPartNumNone && !supplierByName &&
                                        mfrName.empty() && uom.empty() && !(p_lCommodityID > 0 && !p_fCommoditySubtrees);
         PageWalk walk;
-        const bool pageFirst = ci.IsEmbeddedKind() && onlyPriceCriteria &&
-                               db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
-                               pageFirstPays(w, borg, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum,
-                                             p_lCommodityID > 0, walk);
+        const bool pageFirst =
+            ci.IsEmbeddedKind() && onlyPriceCriteria && db::CatStatementWriter::sortsByDescription(p_eSortOrder) &&
+            pageFirstPays(w, borg, lang, supplierID, p_lCommodityID > 0 ? lNum : 0, rNum, p_lCommodityID > 0, walk);
         // A supplier's parts are walked within the supplier while every price names its part's supplier.
         const std::int32_t ownSupplier = walk.ownSuppliers ? supplierID : 0;
         std::string pagePrices;
@@ -429,11 +430,11 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             pagePrices = w.makePagePrices(borg, from, hints, price + join, rank, cur1, cur2, lang, range, ownSupplier);
 
         Statement statement;
-        statement.text = pageFirst && walk.oneAccountEach
-                             ? w.makeWalkedPage(borg, from, hints, price + join, rank, cur1, cur2, display, lang,
-                                                range, ownSupplier)
-                             : w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2,
-                                                     display, lang, range, pagePrices);
+        statement.text =
+            pageFirst && walk.oneAccountEach
+                ? w.makeWalkedPage(borg, from, hints, price + join, rank, cur1, cur2, display, lang, range, ownSupplier)
+                : w.makeSearchStatement(borg, from, hints, price + join, rank, p_eSortOrder, cur1, cur2, display, lang,
+                                        range, pagePrices);
         statement.declarations = kListPartsDeclarations;
         statement.values = {Variant(borg),       Variant(keyword), Variant(kind),
                             Variant(partNum),    Variant(ext),     Variant(supplierName),
@@ -470,7 +471,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListParts(
             // merge, the planner would read the small tables whole again for every description row; allowed
             // a bitmap of a supplier's descriptions, it would join all of them and sort.
             if (pageFirst && walk.oneAccountEach)
-                for (const char* setting : {"enable_hashjoin = off", "enable_mergejoin = off", "enable_bitmapscan = off"})
+                for (const char* setting :
+                     {"enable_hashjoin = off", "enable_mergejoin = off", "enable_bitmapscan = off"})
                     statement.localSettings.push_back(setting);
             // Taking a word's thousands of ranked parts for a row, it would also keep them aside and join them
             // to every account of the organization instead of looking each part's account up.
@@ -606,7 +608,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListPartAttachments(const std::share
                     : ci.NullFunction() +
                           "((select min(LangCode) from Cat_PartAttachment pa1 where pa1.PartID = pa.PartID and "
                           "pa1.LangCode = " +
-                          w.quotedParam("LangCode", lang) + "), '" + ado::SqlText::doubledQuotes(ci.DefaultLanguage()) + "') ";
+                          w.quotedParam("LangCode", lang) + "), '" + ado::SqlText::doubledQuotes(ci.DefaultLanguage()) +
+                          "') ";
             statement.text +=
                 "and pa.LangCode = ' ' union all select " + select + from + base + "and pa.LangCode = " + test;
         }

@@ -58,11 +58,11 @@ const ReferenceSpec kReceiptItemStatus{.name = "ReceiptItemStatus",
 const ReferenceSpec kPaymentTerms = [] {
     auto spec = statusCodes("PaymentTerms");
     spec.fields.insert(spec.fields.end(), {{"DiscountPercent", Double},
-                                             {"DiscountDaysDue", Long},
-                                             {"DiscountTimeRef"},
-                                             {"DiscountDueDate", Date},
-                                             {"NetDaysDue", Long},
-                                             {"NetTimeRef"}});
+                                           {"DiscountDaysDue", Long},
+                                           {"DiscountTimeRef"},
+                                           {"DiscountDueDate", Date},
+                                           {"NetDaysDue", Long},
+                                           {"NetTimeRef"}});
     return spec;
 }();
 const ReferenceSpec kPaymentType = [] {

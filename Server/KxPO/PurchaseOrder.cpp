@@ -19,9 +19,7 @@ const std::string kNoPrivilege = "User does not have Purchase Order privilege.";
 const std::string kNoEditPrivilege = "User does not have Purchase Order Edit privilege.";
 
 // An optional filter as text: an omitted one (or Empty, or Null) is empty.
-std::string filterText(const Variant& value) {
-    return value.isMissing() ? std::string() : vb::NullToString(value);
-}
+std::string filterText(const Variant& value) { return value.isMissing() ? std::string() : vb::NullToString(value); }
 
 }  // namespace
 

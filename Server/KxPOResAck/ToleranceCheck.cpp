@@ -19,9 +19,9 @@ bool withinRange(const Variant& value, const Variant& low, const Variant& high,
 
 bool tolerateField(const Variant& poValue, const Variant& supplierValue, const Variant& minimum, const Variant& maximum,
                    std::int32_t type, const std::function<void(const std::string&)>& trace) {
-    trace("Processing Tolerance :  Tolerance Type : " + std::to_string(type) + "PO Value : " + vb::NullToString(poValue) +
-          "Supplier Value : " + vb::NullToString(supplierValue) + "Min Value : " + vb::NullToString(minimum) +
-          "Max Value : " + vb::NullToString(maximum));
+    trace("Processing Tolerance :  Tolerance Type : " + std::to_string(type) +
+          "PO Value : " + vb::NullToString(poValue) + "Supplier Value : " + vb::NullToString(supplierValue) +
+          "Min Value : " + vb::NullToString(minimum) + "Max Value : " + vb::NullToString(maximum));
     switch (type) {
         case AUTOACCEPT: trace("No Limits: Supplier value is tolerable."); return true;
         case AUTOREJECT: trace("Zero Tolerance: Supplier value is not tolerable."); return false;

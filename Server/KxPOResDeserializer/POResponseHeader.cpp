@@ -1,6 +1,5 @@
 #include "Server/KxPOResDeserializer/POResponseHeader.h"
 
-
 namespace kx::poresdeserializer {
 
 const std::vector<ResponseProperty>& POResponseHeader::properties() {
@@ -32,6 +31,5 @@ const DispatchTable& POResponseHeader::dispatchTable() const {
     static const DispatchTable table = propertyMembers(properties());
     return table;
 }
-
 
 }  // namespace kx::poresdeserializer

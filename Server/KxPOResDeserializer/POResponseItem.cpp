@@ -1,6 +1,5 @@
 #include "Server/KxPOResDeserializer/POResponseItem.h"
 
-
 namespace kx::poresdeserializer {
 
 const std::vector<ResponseProperty>& POResponseItem::properties() {
@@ -31,6 +30,5 @@ const DispatchTable& POResponseItem::dispatchTable() const {
     static const DispatchTable table = propertyMembers(properties());
     return table;
 }
-
 
 }  // namespace kx::poresdeserializer

@@ -24,5 +24,4 @@ const DispatchTable& POResponseItems::dispatchTable() const {
     return table;
 }
 
-
 }  // namespace kx::poresdeserializer

@@ -36,11 +36,13 @@ ado::FieldShape quantity(const char* name) {
 
 // The receipt header template, in field order.
 const ado::FieldShape kHeaderFields[] = {
-    {"Supplier", ado::adVarWChar, 100},    {"BorgName", ado::adVarWChar, 100},    {"DeliveryAttn", ado::adVarWChar, 100},
-    {"DocID", ado::adInteger, 0},          {"DocType", ado::adInteger, 0},        {"DocNum", ado::adVarWChar, 50},
-    {"DocCreateDate", ado::adDate, 0},     {"Carrier", ado::adVarWChar, 50},      {"FreightBill", ado::adVarWChar, 50},
-    {"ReceiveDate", ado::adDBTimeStamp, 0}, {"PackingSlip", ado::adVarWChar, 50}, {"CartonCnt", ado::adInteger, 0},
-    {"Comments", ado::adVarWChar, 2000},   {"SysUserID", ado::adInteger, 0},
+    {"Supplier", ado::adVarWChar, 100},     {"BorgName", ado::adVarWChar, 100},
+    {"DeliveryAttn", ado::adVarWChar, 100}, {"DocID", ado::adInteger, 0},
+    {"DocType", ado::adInteger, 0},         {"DocNum", ado::adVarWChar, 50},
+    {"DocCreateDate", ado::adDate, 0},      {"Carrier", ado::adVarWChar, 50},
+    {"FreightBill", ado::adVarWChar, 50},   {"ReceiveDate", ado::adDBTimeStamp, 0},
+    {"PackingSlip", ado::adVarWChar, 50},   {"CartonCnt", ado::adInteger, 0},
+    {"Comments", ado::adVarWChar, 2000},    {"SysUserID", ado::adInteger, 0},
 };
 
 // The receipt line template, in field order.
@@ -112,16 +114,16 @@ public:
     BorrowedLock(const std::shared_ptr<IKxSession>& session, std::int32_t poId)
         : session_(utility::required(session)), poId_(poId) {
         const auto data = executorOf(session_);
-        ParamArray values{{Variant(poId_), Variant(session_.UserID()), Variant(session_.SessionGUID()), Variant(false)}};
+        ParamArray values{
+            {Variant(poId_), Variant(session_.UserID()), Variant(session_.SessionGUID()), Variant(false)}};
         if (!data->SqlExecSpOut("PO_Sel_IsLocked", values)) utility::raiseFailureOf(*data);
         heldBefore_ = vb::CBool(values.items[3]);
     }
     ~BorrowedLock() {
         if (heldBefore_) return;
         utility::ignoringErrors([&] {
-            executorOf(session_)->SqlExecSp(
-                "PO_Upd_InUse_Off_One",
-                {{Variant(poId_), Variant(session_.UserID()), Variant(session_.SessionGUID())}});
+            executorOf(session_)->SqlExecSp("PO_Upd_InUse_Off_One", {{Variant(poId_), Variant(session_.UserID()),
+                                                                      Variant(session_.SessionGUID())}});
         });
     }
     BorrowedLock(const BorrowedLock&) = delete;
@@ -207,7 +209,8 @@ std::shared_ptr<ado::Recordset> POReceipt::GetDocHdrList(const std::shared_ptr<I
             if (i >= 3) filter = ado::SqlText::doubledQuotes(filter);
             values.items.push_back(Variant(filter));
         }
-        return list(p_Session, "POListView_Lst_Rcv", values, 10802, "Unable to generate Receivable Purchase Order list.");
+        return list(p_Session, "POListView_Lst_Rcv", values, 10802,
+                    "Unable to generate Receivable Purchase Order list.");
     });
 }
 
@@ -216,7 +219,8 @@ std::shared_ptr<ado::Recordset> POReceipt::GetDocItemsList(const std::shared_ptr
     return operation("GetDocItemsList", [&] {
         const std::int32_t poId = documentId(p_Session, p_Parms, 10805);
         requireReceiving(p_Session, Document::Order, poId, 10806);
-        return list(p_Session, "POItem_Lst_Receive", {{Variant(poId)}}, 10807, "Unable to generate Purchase Order items list.");
+        return list(p_Session, "POItem_Lst_Receive", {{Variant(poId)}}, 10807,
+                    "Unable to generate Purchase Order items list.");
     });
 }
 
@@ -305,11 +309,11 @@ std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Sessi
             if (!hasHeader) raiseMessage(p_Session, 10821, "No Submit Receipt data provided.");
             const auto field = [&](const char* name) { return sent(header.Collect(Variant(name))); };
             std::int32_t receiptId = 0;
-            if (!data->SqlExecSpID("Receipt_Ins", receiptId,
-                                   {{Variant(poId), field("DocType"), field("DocNum"), field("Carrier"),
-                                     field("FreightBill"), field("ReceiveDate"), field("PackingSlip"),
-                                     field("CartonCnt"), Variant(session.BorgID()), Variant(session.UserID()),
-                                     field("Comments")}}))
+            if (!data->SqlExecSpID(
+                    "Receipt_Ins", receiptId,
+                    {{Variant(poId), field("DocType"), field("DocNum"), field("Carrier"), field("FreightBill"),
+                      field("ReceiveDate"), field("PackingSlip"), field("CartonCnt"), Variant(session.BorgID()),
+                      Variant(session.UserID()), field("Comments")}}))
                 utility::raiseFailureOf(*data);
             if (receiptId <= 0) raiseMessage(p_Session, 10822, "Invalid receipt ID has been generated.");
             storeLines(*data, receiptId, p_LineItems);

@@ -139,11 +139,11 @@ std::shared_ptr<ado::Recordset> ReconcileAccess::GetList(const std::shared_ptr<I
                                                          const std::string& p_SortBy, const std::string& p_StatusList,
                                                          const std::string& p_BorgList, std::int32_t p_UserID) {
     return run("GetList", [&] {
-        return someRows(p_Session, "ReconcilePOView_Lst",
-                        {{Variant(nameFilter(p_UserName)), Variant(nameFilter(p_BorgName)),
-                          Variant(vb::Left(p_SortBy, 50)), Variant(vb::Left(p_StatusList, 50)), Variant(p_BorgList),
-                          Variant(p_UserID)}},
-                        kNoListRow, "Unable to generate list of reconcile POs.", location("GetList"));
+        return someRows(
+            p_Session, "ReconcilePOView_Lst",
+            {{Variant(nameFilter(p_UserName)), Variant(nameFilter(p_BorgName)), Variant(vb::Left(p_SortBy, 50)),
+              Variant(vb::Left(p_StatusList, 50)), Variant(p_BorgList), Variant(p_UserID)}},
+            kNoListRow, "Unable to generate list of reconcile POs.", location("GetList"));
     });
 }
 
@@ -221,9 +221,9 @@ bool ReconcileAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Sessi
                     raiseError(vbObjectError + kNoLinesToUpdate, where,
                                messageText(p_Session, kNoLinesToUpdate, "No items to be updated."));
                 case QuantityLists::Refusal::WrongType:
-                    raiseError(vbObjectError + kWrongListType, where,
-                               messageText(p_Session, kWrongListType,
-                                           "No items to save as the wrong datatype was passed."));
+                    raiseError(
+                        vbObjectError + kWrongListType, where,
+                        messageText(p_Session, kWrongListType, "No items to save as the wrong datatype was passed."));
                 case QuantityLists::Refusal::Unequal:
                     raiseError(vbObjectError + kListsDoNotPair, where,
                                messageText(p_Session, kListsDoNotPair,
@@ -237,8 +237,8 @@ bool ReconcileAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Sessi
     return inTransaction("UpdateItemsQtys", p_Session, nullptr, [&](IMDataAccess& kept) {
         std::shared_ptr<INumberFormatter> parser;
         for (std::size_t i = 0; i < lists.lines.size(); ++i) {
-            const Decimal shipped = quantityOf(p_Session, lists.shipped[i], locale, parser, 10912,
-                                               "Order quantity is an invalid number.");
+            const Decimal shipped =
+                quantityOf(p_Session, lists.shipped[i], locale, parser, 10912, "Order quantity is an invalid number.");
             if (shipped < Decimal()) raiseMessage(p_Session, 10913, "A negative order quantity is not allowed.");
             const Decimal backOrdered = quantityOf(p_Session, lists.backOrders[i], locale, parser, 10914,
                                                    "Backordered quantity is an invalid number.");

@@ -103,8 +103,7 @@ bool ReconcileOrder::GetItemsWithinTrans(const std::shared_ptr<IKxSession>& p_Se
 }
 
 bool ReconcileOrder::readItems(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
-                               std::int32_t p_LineNumber, const std::shared_ptr<IKxExecutor>& within,
-                               bool joined) {
+                               std::int32_t p_LineNumber, const std::shared_ptr<IKxExecutor>& within, bool joined) {
     return runAt("ReconcileItems::GetItems", [&] {
         if (joined) utility::required(within);  // a transaction to read in was asked for: none is error 91
         access::requireDocument(p_Session, access::documents::kOrder, p_POID, {"pop"},
@@ -227,9 +226,9 @@ const DispatchTable& ReconcileOrder::dispatchTable() const {
             .method("GetItems", &ReconcileOrder::GetItems, {Variant(0), Variant::missing()})
             .method("GetItemsRs", &ReconcileOrder::GetItemsRs, {Variant(0), Variant::missing()})
             .method("GetItemsWithinTrans", &ReconcileOrder::GetItemsWithinTrans, {Variant(0), Variant::missing()})
-            .method("GetList", &ReconcileOrder::GetList,
-                    {Variant::missing(), Variant::missing(), Variant::missing(), Variant::missing(),
-                     Variant::missing()})
+            .method(
+                "GetList", &ReconcileOrder::GetList,
+                {Variant::missing(), Variant::missing(), Variant::missing(), Variant::missing(), Variant::missing()})
             .method("UpdateHeader", &ReconcileOrder::UpdateHeader, {Variant::missing()})
             .method("UpdateItems", &ReconcileOrder::UpdateItems, {Variant::missing()})
             .method("UpdateItemsQtys", &ReconcileOrder::UpdateItemsQtys, {Variant::missing()})

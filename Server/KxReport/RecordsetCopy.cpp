@@ -9,7 +9,8 @@
 namespace kx::reports {
 
 std::shared_ptr<ado::Recordset> emptyLike(ado::Recordset& source) {
-    return ado::emptyRecordsetLike(source, {{.attributes = true, .precisionAndScale = true}, ado::Opening::StaticOptimistic});
+    return ado::emptyRecordsetLike(source,
+                                   {{.attributes = true, .precisionAndScale = true}, ado::Opening::StaticOptimistic});
 }
 
 std::shared_ptr<ado::Recordset> copyRows(ado::Recordset& source, const KeepRow& keep, const FieldValue& value) {

@@ -313,9 +313,10 @@ std::shared_ptr<ado::Recordset> ReqAccess::GetList(const std::shared_ptr<IKxSess
     return run("GetList", [&] {
         const auto data = create<ICursorDataAccess>("KxUtility03.CursorDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
-        auto result = data->SqlExecSpRs("ReqListView_Lst", {{Variant(p_UserID), Variant(ado::SqlText::doubledQuotes(p_UserName)),
-                                                             Variant(ado::SqlText::doubledQuotes(p_BorgName)), Variant(p_SortBy),
-                                                             Variant(p_StatusList), Variant(p_BorgIDList)}});
+        auto result =
+            data->SqlExecSpRs("ReqListView_Lst", {{Variant(p_UserID), Variant(ado::SqlText::doubledQuotes(p_UserName)),
+                                                   Variant(ado::SqlText::doubledQuotes(p_BorgName)), Variant(p_SortBy),
+                                                   Variant(p_StatusList), Variant(p_BorgIDList)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (data->NoRows()) refuse(p_Session, kNoListRow, "Unable to generate requisition list.", location("GetList"));
         return result;
@@ -417,8 +418,7 @@ bool ReqAccess::DeleteItems(const std::shared_ptr<IKxSession>& p_Session, std::i
             refuse(p_Session, kNoItemToDelete, "No item to delete.", location("DeleteItems"));
         };
         const bool isArray = p_LineNumbers.isArray();
-        if (p_ReqID <= 0 || (!isArray && vb::NullToString(p_LineNumbers).empty()))
-            nothingToDelete();
+        if (p_ReqID <= 0 || (!isArray && vb::NullToString(p_LineNumbers).empty())) nothingToDelete();
         auto& session = utility::required(p_Session);
         if (!isArray && lineNumber(p_LineNumbers)) {
             exec(session, "ReqItem_Del", {{Variant(p_ReqID), p_LineNumbers}});
@@ -712,8 +712,8 @@ bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, 
                 const Variant price(vb::CCur(p_Prices.at(i)));
                 if (vb::CCur(price).scaled < 0)
                     refuse(p_Session, kNegativePrice, "A negative unit price is not allowed.", "");
-                ParamArray values{{Variant(p_ReqID), Variant(vb::CLng(p_LineNumbers.at(i))), price, price,
-                                   Variant(taxOverride)}};
+                ParamArray values{
+                    {Variant(p_ReqID), Variant(vb::CLng(p_LineNumbers.at(i))), price, price, Variant(taxOverride)}};
                 if (!data->SqlExecSpOut("ReqItem_Upd_Prices", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }

@@ -38,9 +38,8 @@ public:
 private:
     // Refuses (vbObjectError + message, source "ReqCostDistrib::<member>") unless one code,
     // with its scope, covers the requisition's requisitioner and organization.
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                          utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
-                          std::string_view member);
+    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
+                          std::int16_t message, const std::string& text, std::string_view member);
     // AddNew and Save: the 39 properties through the procedure.
     bool write(std::string_view member, const std::shared_ptr<IKxSession>& session, std::int16_t message,
                const std::string& procedure);

@@ -55,9 +55,8 @@ private:
     }
     // Refuses (vbObjectError + message, source "ReqCostDistribs::<member>") unless one code,
     // with its scope, covers the requisition's requisitioner and organization.
-    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                          utility::PrivilegeCodes codes, std::int16_t message, const std::string& text,
-                          std::string_view member);
+    void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
+                          std::int16_t message, const std::string& text, std::string_view member);
     // The executor's rows of a line's list; none: the message.
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                              const ParamArray& values, std::int16_t message, const std::string& text,

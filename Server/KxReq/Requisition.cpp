@@ -384,9 +384,7 @@ bool Requisition::addLine(const std::shared_ptr<IKxSession>& session, const AddK
     const std::int32_t reqId = vb::CLng(item.Property("ReqID"));
     // The first question travels with the header read (a new requisition has none: its first question
     // travels itself, carrying the "rec" asked next).
-    const utility::PrivilegeAhead ahead(session, {reqId == 0        ? "rec"
-                                                  : kind.offCatalog ? "res"
-                                                                    : "ree"});
+    const utility::PrivilegeAhead ahead(session, {reqId == 0 ? "rec" : kind.offCatalog ? "res" : "ree"});
     const LineDoor door = readLineDoor(session, reqId);
     const auto& owner = door.owner;
     // No requisition yet: the question is asked about the caller's own, the one the line will open.
@@ -621,7 +619,8 @@ bool Requisition::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, cons
             const std::int32_t reqId = vb::CLng(utility::required(items.Item(Variant(i))).Property("ReqID"));
             if (std::find(asked.begin(), asked.end(), reqId) != asked.end()) continue;
             asked.push_back(reqId);
-            requireLineWrite(p_Session, reqId, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
+            requireLineWrite(p_Session, reqId, {"ree", "rec"},
+                             {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
         }
         if (asked.empty()) {
             utility::requireHeld(p_Session, {"ree", "rec"}, {11281, kNoEditOrCreatePrivilege, location("UpdateItems")});
@@ -665,7 +664,8 @@ bool Requisition::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, 
                                   const Variant& p_LineNumbers, const Variant& p_OrderQtys,
                                   const std::string& p_Delimiter, const Variant&) {
     return run("UpdateItemsQtys", [&] {
-        requireLineWrite(p_Session, p_ReqID, {"ree", "rec"}, {11285, kNoEditOrCreatePrivilege, location("UpdateItemsQtys")});
+        requireLineWrite(p_Session, p_ReqID, {"ree", "rec"},
+                         {11285, kNoEditOrCreatePrivilege, location("UpdateItemsQtys")});
         if (p_LineNumbers.isEmpty() || p_OrderQtys.isEmpty())
             utility::refuse(p_Session, {11286, "No items to save.", ""});
         ReqAccess data;
@@ -1030,21 +1030,22 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
         bool changed = false;
         if (!data.SubmitToPO(session, reqId, statusRead, numberOfPOs, changed)) utility::raiseFailureOf(data);
         if (!changed)
-            utility::refuse(session, {11272,
-                                      "Unable to perform operation.  Requisition is awaiting approval, has already been "
-                                      "submitted, or is undefined.",
-                                      location("SubmitReqToPO")});
+            utility::refuse(session,
+                            {11272,
+                             "Unable to perform operation.  Requisition is awaiting approval, has already been "
+                             "submitted, or is undefined.",
+                             location("SubmitReqToPO")});
         return true;
     });
 }
 
-bool Requisition::mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                              std::string_view member) {
+bool Requisition::mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member) {
     return run<Outcome::Untouched>(
         member,
         [&] {
-            utility::requireDocument(session, utility::documents::kRequisition, reqId, {"ree"},
-                                     {kNoErpPrivilege, "User does not have Requisition Edit privilege.", location(member)});
+            utility::requireDocument(
+                session, utility::documents::kRequisition, reqId, {"ree"},
+                {kNoErpPrivilege, "User does not have Requisition Edit privilege.", location(member)});
             return true;
         },
         false);
@@ -1115,16 +1116,16 @@ bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std:
                               bool p_WorkFlowFlag) {
     const auto problem = [&] {
         ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
+        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
     };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",
         [&] {
             const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
             std::int32_t id = p_RequisitionID;
-            const bool result = modify->Exists(p_RequisitionID)
-                                    ? modify->Modify(id)
-                                    : erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+            const bool result = modify->Exists(p_RequisitionID) ? modify->Modify(id)
+                                                                : erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
             if (!result) problem();
             return result;
         },
@@ -1142,9 +1143,9 @@ bool Requisition::erpUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, s
 
 bool Requisition::ERPCancelReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
     return run<Outcome::Untouched>("ERPCancelReq", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_RequisitionID, {"ree"},
-                                 {kNoErpPrivilege, "User does not have Requisition Edit privilege.",
-                                  location("ERPCancelReq")});
+        utility::requireDocument(
+            p_Session, utility::documents::kRequisition, p_RequisitionID, {"ree"},
+            {kNoErpPrivilege, "User does not have Requisition Edit privilege.", location("ERPCancelReq")});
         const auto config = create<IAppIni>("KxUtility03.AppIni");
         const bool halvory = setting(p_Session, *config, "StartUp", "ERP Type") == "halvory";
         const bool integration = halvory && setting(p_Session, *config, "Startup", "ERP Req Integration") == "true";

@@ -41,8 +41,8 @@ std::shared_ptr<ado::Recordset> oneRow(const std::vector<FixedColumn>& columns, 
         const std::int32_t width =
             c.value.isNull() || c.type != ado::adVarWChar
                 ? c.definedSize
-                : std::max<std::int32_t>(c.definedSize, c.value.isString() ? vb::Len(c.value.rawString())
-                                                                           : vb::Len(vb::CStr(c.value)));
+                : std::max<std::int32_t>(
+                      c.definedSize, c.value.isString() ? vb::Len(c.value.rawString()) : vb::Len(vb::CStr(c.value)));
         fields->Append(c.name, c.type, width, ado::adFldUnspecified);
     }
     record->Open(Variant::missing(), Variant::missing(), ado::adOpenUnspecified, ado::adLockUnspecified,
@@ -71,7 +71,8 @@ std::int32_t DisplayBuilder::ReadPageSize() {
     if (size <= 0)
         raiseError(vbErrInvalidCall, "",
                    "The page size must be a whole number above 0: the setting \"Page Size\" of section \"Paging\" "
-                   "holds " + std::to_string(size) + ".");
+                   "holds " +
+                       std::to_string(size) + ".");
     return size;
 }
 
@@ -116,8 +117,9 @@ std::string DisplayBuilder::FormatDisplayDate(const Variant& stored, std::int32_
 }
 
 DisplayBuilder::Column DisplayBuilder::dateColumn(std::string name, std::string stored, std::int32_t dateFormat,
-                                                 std::int32_t size) {
-    return {std::move(name), ado::adVarWChar, size, [this, stored = std::move(stored), dateFormat](ado::Recordset& row) {
+                                                  std::int32_t size) {
+    return {std::move(name), ado::adVarWChar, size,
+            [this, stored = std::move(stored), dateFormat](ado::Recordset& row) {
                 return Variant(FormatDisplayDate(row.Collect(Variant(stored)), dateFormat));
             }};
 }

@@ -14,8 +14,7 @@ void FacadeFrame::initialise(const std::function<void()>& steps) noexcept {
     initialiseAt(location("Class_Initialize"), steps);
 }
 
-void FacadeFrame::initialiseAt(const std::string& where, const std::function<void()>& steps,
-                               Logging logging) noexcept {
+void FacadeFrame::initialiseAt(const std::string& where, const std::function<void()>& steps, Logging logging) noexcept {
     try {
         steps();
     } catch (...) {
@@ -25,9 +24,7 @@ void FacadeFrame::initialiseAt(const std::string& where, const std::function<voi
     }
 }
 
-void FacadeFrame::makeErrorObject() {
-    replaceError(create<IKxError>("KxUtility03.KxError"));
-}
+void FacadeFrame::makeErrorObject() { replaceError(create<IKxError>("KxUtility03.KxError")); }
 
 void FacadeFrame::raiseBusinessFailure(const IKxFrame& other, Source source) {
     utility::raiseFailureOf(other, source, utility::FailureNumber::ZeroAsInvalidCall);

@@ -69,7 +69,8 @@ protected:
     template <Outcome outcome = Outcome::Untouched, class Body, class Tail, class R = std::invoke_result_t<Body&>>
     R runAt(const std::string& where, Body&& body, std::type_identity_t<R> failure, Tail&& tail) {
         const win::RegistryReadScope oneLook;
-        return ClassFrame::runAt<outcome>(where, std::forward<Body>(body), std::move(failure), std::forward<Tail>(tail));
+        return ClassFrame::runAt<outcome>(where, std::forward<Body>(body), std::move(failure),
+                                          std::forward<Tail>(tail));
     }
 
     // The list a business object of that class gives; Nothing is its failure, raised again with its error.

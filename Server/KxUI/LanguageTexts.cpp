@@ -33,7 +33,8 @@ std::string LanguageTexts::loaded(std::string_view member, std::int16_t id, cons
 }
 
 std::string LanguageTexts::InsertParams(const std::string& text, const VariantList& wrapped) {
-    return run("InsertParams", [&] { return fillPlaces(text, wrapped); }, text);
+    return run(
+        "InsertParams", [&] { return fillPlaces(text, wrapped); }, text);
 }
 
 void LanguageTexts::tryHold(const std::string& progId) noexcept {

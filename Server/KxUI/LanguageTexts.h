@@ -29,8 +29,8 @@ protected:
 
 private:
     // The held component's text, or the caller's default filled here; `member` names the location.
-    std::string loaded(std::string_view member, std::int16_t id, const std::string& defaultText,
-                       const ParamArray& args, bool numbered);
+    std::string loaded(std::string_view member, std::int16_t id, const std::string& defaultText, const ParamArray& args,
+                       bool numbered);
     // The default text with its places filled, or unchanged (Error filled) when a value has no text.
     std::string InsertParams(const std::string& text, const VariantList& wrapped);
 };

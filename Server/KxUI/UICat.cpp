@@ -55,11 +55,11 @@ std::shared_ptr<ado::Recordset> UICat::ListParts(
     std::int32_t p_SearchType, const Variant& p_CustomData) {
     return run<Outcome::FailureOnly>("ListParts", [&] {
         IPartSearch& search = required(search_);
-        auto rows = search.ListParts(p_Session, p_KeywordSearch, p_SearchLongDesc, p_PartNumType, p_PartNum,
-                                     p_PartNumExt, p_SupplierName, p_SupplierID, p_ManufacturerName, p_CommodityID,
-                                     p_CommoditySubtrees, p_SearchCurrency1, p_SearchCurrency2, p_DisplayCurrency,
-                                     p_LangCode, p_UOM, p_CursorType, p_CursorLocation, p_SortOrder, p_SearchType, 0,
-                                     p_CustomData);
+        auto rows =
+            search.ListParts(p_Session, p_KeywordSearch, p_SearchLongDesc, p_PartNumType, p_PartNum, p_PartNumExt,
+                             p_SupplierName, p_SupplierID, p_ManufacturerName, p_CommodityID, p_CommoditySubtrees,
+                             p_SearchCurrency1, p_SearchCurrency2, p_DisplayCurrency, p_LangCode, p_UOM, p_CursorType,
+                             p_CursorLocation, p_SortOrder, p_SearchType, 0, p_CustomData);
         recordCount_ = search.RecordCount();
         setSuccess(search.Success());
         return rows;

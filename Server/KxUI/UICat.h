@@ -26,7 +26,8 @@ public:
     std::int32_t RecordCount() const { return recordCount_; }
 
     std::shared_ptr<ado::Recordset> GetChild(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ParentID,
-                                             std::int32_t p_CursorType, std::int32_t p_CursorLocation = ado::adUseClient,
+                                             std::int32_t p_CursorType,
+                                             std::int32_t p_CursorLocation = ado::adUseClient,
                                              bool p_CheckCommFilter = true, bool p_AlwaysReturnUnknownComm = false,
                                              const Variant& p_CustomData = Variant::missing());
     std::shared_ptr<ado::Recordset> GetPath(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_CommID,

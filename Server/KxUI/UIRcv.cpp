@@ -28,12 +28,13 @@ using Column = DisplayBuilder::Column;
 // date (an order without a creation date) gives the empty text.
 enum class DatePart { Month, Day, Year };
 Column datePart(const char* name, std::int32_t size, const Variant& date, DatePart part) {
-    return {name, ado::adVarWChar, size, [date, part](ado::Recordset&) {
-                if (date.isNull()) return Variant(std::string());
-                const Date d = vb::CDate(date);
-                const int value = part == DatePart::Month ? vb::Month(d) : part == DatePart::Day ? vb::Day(d) : vb::Year(d);
-                return Variant(std::to_string(value));
-            }};
+    return {
+        name, ado::adVarWChar, size, [date, part](ado::Recordset&) {
+            if (date.isNull()) return Variant(std::string());
+            const Date d = vb::CDate(date);
+            const int value = part == DatePart::Month ? vb::Month(d) : part == DatePart::Day ? vb::Day(d) : vb::Year(d);
+            return Variant(std::to_string(value));
+        }};
 }
 
 // The page's entry read as a number of the user's locale; false when the text is none.
@@ -44,7 +45,8 @@ bool parsed(INumberFormatter& numbers, std::int32_t locale, const Variant& text,
 }  // namespace
 
 UIRcv::UIRcv() : FacadeFrame("UIRcv", Deferred{}) {
-    initialiseAt(location("Class_Initialize"), [this] { makeErrorObject(); }, Logging::Always);
+    initialiseAt(
+        location("Class_Initialize"), [this] { makeErrorObject(); }, Logging::Always);
 }
 
 // The three read lists differ in the service's call and their quantity columns (size 100).
@@ -55,8 +57,8 @@ struct UIRcv::QuantityList {
 };
 
 std::shared_ptr<ado::Recordset> UIRcv::quantityList(const QuantityList& list,
-                                                    const std::shared_ptr<IKxSession>& session,
-                                                    std::int32_t documentId, Variant& customData) {
+                                                    const std::shared_ptr<IKxSession>& session, std::int32_t documentId,
+                                                    Variant& customData) {
     return run(list.member, [&]() -> std::shared_ptr<ado::Recordset> {
         DisplayBuilder display(factory(), session, customData);
         const auto service = create<IReceipt>(kService);
@@ -72,10 +74,10 @@ std::shared_ptr<ado::Recordset> UIRcv::quantityList(const QuantityList& list,
 
 std::shared_ptr<ado::Recordset> UIRcv::GetPOItemsRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                                     Variant& p_CustomData) {
-    static const QuantityList lines{"GetPOItemsRs",
-                                    &IReceipt::GetDocItemsList,
-                                    {{"UIDisplay_OrderQty", "OrderQty"},
-                                     {"UIDisplay_ReceivedToDateQty", "ReceivedToDateQty"}}};
+    static const QuantityList lines{
+        "GetPOItemsRs",
+        &IReceipt::GetDocItemsList,
+        {{"UIDisplay_OrderQty", "OrderQty"}, {"UIDisplay_ReceivedToDateQty", "ReceivedToDateQty"}}};
     return quantityList(lines, p_Session, p_POID, p_CustomData);
 }
 
@@ -165,9 +167,9 @@ std::shared_ptr<ado::Recordset> UIRcv::GetReceiveListPage(const std::shared_ptr<
         const std::int32_t dateFormat = display.ReadDateFormatCode();
         const std::int32_t pageSize = display.ReadPageSize();
         const auto service = create<IReceipt>(kService);
-        const auto orders = service->GetDocHdrList(
-            p_Session, parms({Variant(p_SortBy), Variant(p_StatusList), Variant(p_PONumber), Variant(p_UserName),
-                              Variant(p_BorgName), p_CustomData}));
+        const auto orders =
+            service->GetDocHdrList(p_Session, parms({Variant(p_SortBy), Variant(p_StatusList), Variant(p_PONumber),
+                                                     Variant(p_UserName), Variant(p_BorgName), p_CustomData}));
         if (!service->Success()) raiseBusinessFailure(*service);
         return display.page(utility::required(orders),
                             {display.dateColumn("UIDisplay_CreateDate", "CreateDate", dateFormat)}, p_Page, pageSize);

@@ -24,12 +24,12 @@ constexpr std::int16_t kNoLineToDelete = 11616;
 }  // namespace
 
 UIReconPO::UIReconPO() : FacadeFrame("UIReconPO", Deferred{}) {
-    initialiseAt("UIWF::Class_Initialize", [this] { makeErrorObject(); }, Logging::Always);
+    initialiseAt(
+        "UIWF::Class_Initialize", [this] { makeErrorObject(); }, Logging::Always);
 }
 
-bool UIReconPO::AddAltItem(const std::shared_ptr<IKxSession>& p_oSession, std::int32_t p_lPOID,
-                           std::int32_t p_lLineNum, std::int32_t p_lAltPosition, const Variant& p_rsAltItems,
-                           Variant& p_CustomData) {
+bool UIReconPO::AddAltItem(const std::shared_ptr<IKxSession>& p_oSession, std::int32_t p_lPOID, std::int32_t p_lLineNum,
+                           std::int32_t p_lAltPosition, const Variant& p_rsAltItems, Variant& p_CustomData) {
     return run("AddAltItem", [&] {
         // The page's own recordset: it finds it standing on the chosen row afterwards.
         auto& alternates = utility::required(queryInterface<ado::Recordset>(p_rsAltItems.deref().rawObject()));
@@ -104,8 +104,8 @@ bool UIReconPO::DeleteItems(const std::shared_ptr<IKxSession>& p_objSession, std
     });
 }
 
-std::string UIReconPO::GetFormatCurrency(std::int32_t p_lLocale, const std::string& p_sCurrCode,
-                                         double p_dUnitPrice, Variant&) {
+std::string UIReconPO::GetFormatCurrency(std::int32_t p_lLocale, const std::string& p_sCurrCode, double p_dUnitPrice,
+                                         Variant&) {
     // The failure keeps the text held at that moment: "0" once the formatter exists.
     static const std::string formatterFailed = "0";
     std::string result;
@@ -153,9 +153,8 @@ std::shared_ptr<ado::Recordset> UIReconPO::GetRecPOHeader(const std::shared_ptr<
     });
 }
 
-std::shared_ptr<ado::Recordset> UIReconPO::GetItemsRs(const std::shared_ptr<IKxSession>& p_Session,
-                                                      std::int32_t p_POID, std::int32_t p_LineNumber,
-                                                      Variant& p_CustomData) {
+std::shared_ptr<ado::Recordset> UIReconPO::GetItemsRs(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                                      std::int32_t p_LineNumber, Variant& p_CustomData) {
     return runAt("UIReq::GetItemsRs", [&]() -> std::shared_ptr<ado::Recordset> {
         const auto service = create<IReconcileOrder>(kService);
         const auto lines = service->GetItemsRs(p_Session, p_POID, p_LineNumber, p_CustomData);
@@ -165,8 +164,8 @@ std::shared_ptr<ado::Recordset> UIReconPO::GetItemsRs(const std::shared_ptr<IKxS
         // Both prices in the line's currency (the view's "CurrencyCode"); "POCurrencyCode" is not shown.
         std::vector<DisplayBuilder::Column> columns = {display.currencyColumn("UIDisplay_UnitPrice", "UnitPrice"),
                                                        display.currencyColumn("UIDisplay_ActualPrice", "ActualPrice")};
-        for (const char* quantity : {"OrderQty", "BackOrderQty", "ShippedQty", "InStockQty", "POOrderQty",
-                                     "POBackOrderQty"})
+        for (const char* quantity :
+             {"OrderQty", "BackOrderQty", "ShippedQty", "InStockQty", "POOrderQty", "POBackOrderQty"})
             columns.push_back(display.numberColumn(std::string("UIDisplay_") + quantity, quantity));
         return display.allRows(*lines, columns);
     });

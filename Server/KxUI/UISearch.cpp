@@ -49,8 +49,7 @@ bool UISearch::GetPartViews(const std::shared_ptr<IKxSession>& p_objSession, std
     });
 }
 
-std::int32_t UISearch::GetSearchPageSize(const std::shared_ptr<IKxSession>& p_objSession,
-                                         const Variant& p_CustomData) {
+std::int32_t UISearch::GetSearchPageSize(const std::shared_ptr<IKxSession>& p_objSession, const Variant& p_CustomData) {
     return run("GetSearchPageSize", [&] {
         const auto config = create<IAppIni>("KxUtility03.AppIni");
         if (!config->GetData(p_objSession, "Page Size", "Paging", "Ordavia", p_CustomData)) return 10;

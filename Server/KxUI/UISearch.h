@@ -19,8 +19,8 @@ public:
                                const Variant& p_CustomData = Variant::missing());
     // The part's detail row into rsItemDetail (the session's language when p_sLangCode is empty). A
     // part the catalogue has no row for is False with Error untouched and rsItemDetail Nothing.
-    bool GetPartDetail(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_iPartID,
-                       Variant& rsItemDetail, const std::string& p_sLangCode = "", std::int32_t p_lDocBorgID = 0,
+    bool GetPartDetail(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_iPartID, Variant& rsItemDetail,
+                       const std::string& p_sLangCode = "", std::int32_t p_lDocBorgID = 0,
                        const Variant& p_CustomData = Variant::missing());
     // The part's attachments into rsItemViews, in p_sLangCode as given; none is False as above.
     bool GetPartViews(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_iPartID, Variant& rsItemViews,

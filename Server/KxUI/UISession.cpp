@@ -71,28 +71,28 @@ bool UISession::ReleaseReqPOLock(const std::shared_ptr<IKxSession>& p_Session, c
 }
 
 const DispatchTable& UISession::dispatchTable() const {
-    static const DispatchTable table = Dispatch<UISession>()
-                                           .extends(facadeMembers())
-                                           .get("Security", &UISession::Security)
-                                           .get("Session", &UISession::Session)
-                                           .get("Attach", &UISession::Attach)
-                                           .get("Cat", &UISession::Cat)
-                                           .get("Com", &UISession::Com)
-                                           .get("Lang", &UISession::Lang)
-                                           .get("Login", &UISession::Login)
-                                           .get("PO", &UISession::PO)
-                                           .get("Rcv", &UISession::Rcv)
-                                           .get("ReconPO", &UISession::ReconPO)
-                                           .get("Report", &UISession::Report)
-                                           .get("Req", &UISession::Req)
-                                           .get("Search", &UISession::Search)
-                                           .get("SF", &UISession::SF)
-                                           .get("Tools", &UISession::Tools)
-                                           .get("Utility", &UISession::Utility)
-                                           .get("WF", &UISession::WF)
-                                           .method("ReleaseReqPOLock", &UISession::ReleaseReqPOLock,
-                                                   {Variant::missing()})
-                                           .build();
+    static const DispatchTable table =
+        Dispatch<UISession>()
+            .extends(facadeMembers())
+            .get("Security", &UISession::Security)
+            .get("Session", &UISession::Session)
+            .get("Attach", &UISession::Attach)
+            .get("Cat", &UISession::Cat)
+            .get("Com", &UISession::Com)
+            .get("Lang", &UISession::Lang)
+            .get("Login", &UISession::Login)
+            .get("PO", &UISession::PO)
+            .get("Rcv", &UISession::Rcv)
+            .get("ReconPO", &UISession::ReconPO)
+            .get("Report", &UISession::Report)
+            .get("Req", &UISession::Req)
+            .get("Search", &UISession::Search)
+            .get("SF", &UISession::SF)
+            .get("Tools", &UISession::Tools)
+            .get("Utility", &UISession::Utility)
+            .get("WF", &UISession::WF)
+            .method("ReleaseReqPOLock", &UISession::ReleaseReqPOLock, {Variant::missing()})
+            .build();
     return table;
 }
 

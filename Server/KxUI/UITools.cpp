@@ -46,10 +46,10 @@ public:
     }
     bool orderStatus(std::int32_t tenant, std::int32_t borg, std::int32_t supplier, const ObjectPtr& request) {
         make();
-        return vb::CBool(callMember(connector_, "QueryOrderStatus",
-                                    {Variant(tenant), Variant(borg), Variant(supplier),
-                                     Variant(SafeArray::ofVariants({Variant(request)})), Variant(kWaitLimit),
-                                     Variant(std::string()), Variant(errorInfo_)}));
+        return vb::CBool(callMember(
+            connector_, "QueryOrderStatus",
+            {Variant(tenant), Variant(borg), Variant(supplier), Variant(SafeArray::ofVariants({Variant(request)})),
+             Variant(kWaitLimit), Variant(std::string()), Variant(errorInfo_)}));
     }
     // What the connector said when it could not ask.
     std::string failure(const char* member) const { return vb::CStr(getProperty(errorInfo_, member)); }
@@ -102,7 +102,8 @@ SafeArray grown(const Variant& values, std::int32_t last) {
 std::string UITools::FormatNumber(const std::shared_ptr<IKxSession>& p_Session, double nNumber, Variant&) {
     return run("FormatNumber", [&] {
         const std::int32_t locale = utility::required(p_Session).LocaleID();
-        return queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"))->FormatNumber(locale, nNumber);
+        return queryInterface<INumberFormatter>(createObject("KxLocale03.NumberFormatter"))
+            ->FormatNumber(locale, nNumber);
     });
 }
 
@@ -179,8 +180,8 @@ void UITools::savePrices(const std::shared_ptr<IKxSession>& session, std::int32_
         prices.emplace_back(vb::CCur(Variant(price)));
     }
     // A refusal is not the check's failure.
-    req->UpdateItemsPrices(session, reqId, Variant(SafeArray::ofVariants(lines)), Variant(SafeArray::ofVariants(prices)),
-                           customData);
+    req->UpdateItemsPrices(session, reqId, Variant(SafeArray::ofVariants(lines)),
+                           Variant(SafeArray::ofVariants(prices)), customData);
 }
 
 void UITools::convertPrices(const std::shared_ptr<IKxSession>& session, IReqItems& lines, Date when,
@@ -228,8 +229,7 @@ bool UITools::QuickCheckTest(Variant& vReturnArray, Variant&) {
         false);
 }
 
-bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t& p_lPOID,
-                          Variant& p_CustomData) {
+bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t& p_lPOID, Variant& p_CustomData) {
     return run(
         "OrderStatus",
         [&] {
@@ -255,9 +255,10 @@ bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int
             // The status alone: the header read before the question may be older than the order's. Shipped
             // never reopens a closed order, decided by the write itself, so an order another session closes
             // meanwhile stays closed.
-            const bool stored = found == db::kPOShipped
-                                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, db::kPOClosed, p_CustomData)
-                                    : order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData);
+            const bool stored =
+                found == db::kPOShipped
+                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, db::kPOClosed, p_CustomData)
+                    : order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData);
             if (!stored) raiseBusinessFailure(*order);
             return true;
         },
@@ -273,8 +274,8 @@ void UITools::logUnanswered(const std::shared_ptr<IKxSession>& session, std::int
     log->Add(session, poId);  // a refused entry does not change the answer
 }
 
-bool UITools::QuickCheck(const std::shared_ptr<IKxSession>& p_Session, std::string& p_sDocType,
-                         std::int32_t& p_lDocID, Variant& p_CustomData) {
+bool UITools::QuickCheck(const std::shared_ptr<IKxSession>& p_Session, std::string& p_sDocType, std::int32_t& p_lDocID,
+                         Variant& p_CustomData) {
     return run(
         "QuickCheck",
         [&] {

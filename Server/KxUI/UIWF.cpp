@@ -199,16 +199,16 @@ std::shared_ptr<ado::Recordset> UIWF::GetHeaderRs(const std::shared_ptr<IKxSessi
             approver = Variant(vb::CLng(step->Property("ApproverID")));
         }
         return oneRow({{"ReqBorgName", ado::adVarWChar, 100, header->Property("BorgName")},
-                             {"ReqName", ado::adVarWChar, 100, header->Property("ReqName")},
-                             {"RequisitionerName", ado::adVarWChar, 100, header->Property("RequisitionerName")},
-                             {"CreateDate", ado::adVarWChar, 100,
-                              Variant(display.FormatDisplayDate(header->Property("CreateDate"), dateFormat))},
-                             {"Justification", ado::adVarWChar, 256, header->Property("Justification")},
-                             {"ApprovalTypeDesc", ado::adVarWChar, 100, typeCode},
-                             {"ApprovalStatusID", ado::adVarWChar, 100, status},
-                             {"ReceiveDate", ado::adVarWChar, 100, received},
-                             {"ApproverID", ado::adInteger, 0, approver}},
-                            RowState::Saved);
+                       {"ReqName", ado::adVarWChar, 100, header->Property("ReqName")},
+                       {"RequisitionerName", ado::adVarWChar, 100, header->Property("RequisitionerName")},
+                       {"CreateDate", ado::adVarWChar, 100,
+                        Variant(display.FormatDisplayDate(header->Property("CreateDate"), dateFormat))},
+                       {"Justification", ado::adVarWChar, 256, header->Property("Justification")},
+                       {"ApprovalTypeDesc", ado::adVarWChar, 100, typeCode},
+                       {"ApprovalStatusID", ado::adVarWChar, 100, status},
+                       {"ReceiveDate", ado::adVarWChar, 100, received},
+                       {"ApproverID", ado::adInteger, 0, approver}},
+                      RowState::Saved);
     });
 }
 

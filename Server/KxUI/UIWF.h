@@ -31,8 +31,8 @@ public:
                      const std::string& p_sComments, Variant& p_CustomData);
     bool AddParallelApprovalChain(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                   std::int32_t plngApproverID, std::int32_t plngApproverBorgID, Variant& p_CustomData);
-    bool AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
-                     std::int32_t plngReviewerID, std::int32_t plngReviewerBorgID, Variant& p_CustomData);
+    bool AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngReviewerID,
+                     std::int32_t plngReviewerBorgID, Variant& p_CustomData);
     bool Approve(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID, std::int32_t p_lSeqNum,
                  const std::string& p_sComments, Variant& p_CustomData);
     // The engine writes the number of steps into p_iApprovalsCount.
@@ -59,9 +59,8 @@ public:
     // One row: the requisition's header and, for a step number above -1, that step's type code,
     // status number as text, received date and approver. p_bLockReq asks the requisition service's
     // edit-lock test (11292).
-    std::shared_ptr<ado::Recordset> GetHeaderRs(const std::shared_ptr<IKxSession>& p_objSession,
-                                                std::int32_t p_lReqID, std::int32_t p_lSeqNum, bool p_bLockReq,
-                                                Variant& p_CustomData);
+    std::shared_ptr<ado::Recordset> GetHeaderRs(const std::shared_ptr<IKxSession>& p_objSession, std::int32_t p_lReqID,
+                                                std::int32_t p_lSeqNum, bool p_bLockReq, Variant& p_CustomData);
     // The line numbers the step covers; none is an empty list.
     std::shared_ptr<ado::Recordset> GetApprovalItemsRs(const std::shared_ptr<IKxSession>& p_objSession,
                                                        std::int32_t p_lReqID, std::int32_t p_lSeqNum,
@@ -75,10 +74,10 @@ public:
     // The signed-in user's delegation: whether it is in effect now (a failed read answers False).
     bool CheckDelegationEnabled(const std::shared_ptr<IKxSession>& p_Session, Variant& p_CustomData);
     // Its eight values into the parameters; none stored gives the cleared values.
-    bool GetBorgDelegationData(const std::shared_ptr<IKxSession>& p_objSession, Variant& p_BorgID,
-                               Variant& p_SysUserID, Variant& p_DelegateeID, Variant& p_DelegateeName,
-                               Variant& p_DelegateeLoginID, Variant& p_DelegateStartDate, Variant& p_DelegateEndDate,
-                               Variant& p_Enabled, Variant& p_CustomData);
+    bool GetBorgDelegationData(const std::shared_ptr<IKxSession>& p_objSession, Variant& p_BorgID, Variant& p_SysUserID,
+                               Variant& p_DelegateeID, Variant& p_DelegateeName, Variant& p_DelegateeLoginID,
+                               Variant& p_DelegateStartDate, Variant& p_DelegateEndDate, Variant& p_Enabled,
+                               Variant& p_CustomData);
     std::shared_ptr<ado::Recordset> GetDelegateSearchResultsRs(const std::shared_ptr<IKxSession>& p_objSession,
                                                                const std::string& p_sSearchName,
                                                                const std::string& p_sSearchLogin,
@@ -111,8 +110,7 @@ private:
     // An action answering True or False: Success False first, True when the engine answered True.
     bool action(std::string_view member, VariantList args, Variant& customData);
     // The delegation record with the session user's stored delegation read; none stored is no failure.
-    std::shared_ptr<IBorgDelegation> storedDelegation(const std::shared_ptr<IKxSession>& session,
-                                                      Variant& customData);
+    std::shared_ptr<IBorgDelegation> storedDelegation(const std::shared_ptr<IKxSession>& session, Variant& customData);
 };
 
 }  // namespace kx::ui

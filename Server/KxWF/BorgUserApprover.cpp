@@ -89,7 +89,8 @@ std::shared_ptr<ado::Recordset> BorgUserApprover::GetApproverListRs(const std::s
 
                 const std::string approverCurrency = vb::NullToString(chosen->Collect(Variant("ApproverCurrencyCode")));
                 const auto limits = rowsOf(data, "BorgUser_Sel", {Variant(approver.second), Variant(approver.first)});
-                double limit = ado::holdsNoRow(limits) ? 0 : Util::NullToDouble(limits->Collect(Variant("ApprovalLimit")));
+                double limit =
+                    ado::holdsNoRow(limits) ? 0 : Util::NullToDouble(limits->Collect(Variant("ApprovalLimit")));
                 if (vb::UCase(approverCurrency) != vb::UCase(currency)) {
                     limit = convertedLimit(p_Session, approver.second, approverCurrency, currency,
                                            universalTime(p_Session), limit, kConversionFailed);

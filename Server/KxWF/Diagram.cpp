@@ -27,9 +27,9 @@ constexpr std::int32_t kDateFormat = 2;
 
 enum Status : std::int16_t { Approved = 1, Rejected = 2, Pending = 3, Waiting = 4, Suspended = 5, Reviewer = 6 };
 
-constexpr const char* kGreyBar = "<td width='3' bgcolor='#808080'><img src='images/spacer.gif' width='1' height='1'></td>";
-constexpr const char* kBlackTable =
-    "<table border='0' cellpadding='2' cellspacing='0' bgcolor='#000000' width='100%'>";
+constexpr const char* kGreyBar =
+    "<td width='3' bgcolor='#808080'><img src='images/spacer.gif' width='1' height='1'></td>";
+constexpr const char* kBlackTable = "<table border='0' cellpadding='2' cellspacing='0' bgcolor='#000000' width='100%'>";
 constexpr const char* kBoxClosing = "</a></font></td></tr></table></td></tr></table></td>";
 constexpr const char* kSpacer10 = "<IMG height=10 src='images/spacer.gif' width=15><br>";
 
@@ -40,7 +40,9 @@ std::string colouredTable(const std::string& colour) {
 std::string number(std::int32_t n) { return std::to_string(n); }
 
 // Null-safe reads of a step row: text joined to "" and left-trimmed, integers and dates with Null as 0.
-std::string text(ado::Recordset& rows, const char* column) { return vb::LTrim(vb::NullToString(rows.Collect(Variant(column)))); }
+std::string text(ado::Recordset& rows, const char* column) {
+    return vb::LTrim(vb::NullToString(rows.Collect(Variant(column))));
+}
 std::int16_t integer(ado::Recordset& rows, const char* column) {
     return utility::Util::NullToInteger(rows.Collect(Variant(column)));
 }
@@ -311,8 +313,8 @@ bool Diagram::BuildHTML(std::int16_t columns, std::int16_t rows, const std::shar
             cell(xMax, y).html += "</tr>";
         }
         cell(xMax, yMax).html += "</table>";
-        cell(1, 1).html =
-            detailScript(session, now) + " <table border='0' cellpadding='0' cellspacing='0' width='30'>" + cell(1, 1).html;
+        cell(1, 1).html = detailScript(session, now) +
+                          " <table border='0' cellpadding='0' cellspacing='0' width='30'>" + cell(1, 1).html;
         return true;
     });
 }
@@ -335,47 +337,57 @@ std::string Diagram::detailScript(const std::shared_ptr<IKxSession>& session, Da
             entry += s.approvalStatusCode +
                      (ended(s.approveEndDate) ? ":  " + shownDate(session, s.approveEndDate) : std::string()) + "\n";
         else if (s.approvalStatusId == Pending)
-            entry += label(session, 12111, "Days Elapsed") + ":  " + number(daysBetween(s.approveBeginDate, now)) + "\n";
+            entry +=
+                label(session, 12111, "Days Elapsed") + ":  " + number(daysBetween(s.approveBeginDate, now)) + "\n";
         script += " comment[" + number(s.seqNum) + "]=\"" + html::scriptString(entry) + " \";";
     }
-    return script + " function SendComment(index) {parent.frames['topframe'].document.forms['frmMainform'].comment.value "
-                    "= comment[index];} </script>";
+    return script +
+           " function SendComment(index) {parent.frames['topframe'].document.forms['frmMainform'].comment.value "
+           "= comment[index];} </script>";
 }
 
 std::string Diagram::BuildHTMLTableDetail(std::int16_t kind, const MapStep& record,
                                           const std::shared_ptr<IKxSession>& session) {
     try {
         switch (kind) {
-        case 1:
-        case 2: return stepBox(kind, record, session);
-        case 3: return requesterBox(record, session);
-        case 4: return orderBox(record, session);
-        case 5: return "<td></td>";
-        case 6:
-            return "<!-- Start: Top part of T --><td width='20' rowspan='2'><hr size='2' width='20' noshade></td>"
-                   "<td width='3'><img src='images/spacer.gif' width='1' height='1'></td>"
-                   "<td width='20' rowspan='2'><hr size='2' width='20' noshade></td><!-- End: Top part of T -->";
-        case 7:
-            return std::string("<!-- Begin: The bottom half of virtual first row --><tr><!-- First point down for left "
-                               "T -->") +
-                   kGreyBar + "<!-- First point down for right T -->" + kGreyBar +
-                   "</tr><!-- End: The bottom half of virtual first row -->";
-        case 8: return "<td width='20' rowspan='2'><hr size='2' width='20' noshade></td>";
-        case 9: return "<td width='20'><hr size='2' width='20' noshade></td>";
-        case 10: return "<td rowspan='2'><hr size='2' noshade></td>";
-        case 11: return "<td><hr size='2' noshade></td>";
-        case 12:
-            return "<td></td><td width='3' bgcolor='#808080'><img src='images/spacer.gif' width='1' height='10'></td>"
-                   "<td></td>";
-        case 13: return std::string("<!-- Start: line_tbr --><td></td>") + kGreyBar + "<td><hr size='2' noshade></td><!-- End: line_tbr -->";
-        case 14: return std::string("<td rowspan='2'><hr size='2' noshade></td>") + kGreyBar + "<td rowspan='2'></td>";
-        case 15:
-            return "<tr><td width='3'><img src='images/spacer.gif' width='1' height='1'></td><td width='3'><img "
-                   "src='images/spacer.gif' width='1' height='1'></td></tr>";
-        case 16: return std::string("<!-- Start: line_tlb --><td><hr size='2' noshade></td>") + kGreyBar + "<td></td><!-- End: line_tlb -->";
-        case 17: return std::string("<td rowspan='2'></td>") + kGreyBar + "<td rowspan='2'><hr size='2' noshade></td>";
-        case 18: return reviewerBox(record, session);
-        default: return "error";
+            case 1:
+            case 2: return stepBox(kind, record, session);
+            case 3: return requesterBox(record, session);
+            case 4: return orderBox(record, session);
+            case 5: return "<td></td>";
+            case 6:
+                return "<!-- Start: Top part of T --><td width='20' rowspan='2'><hr size='2' width='20' noshade></td>"
+                       "<td width='3'><img src='images/spacer.gif' width='1' height='1'></td>"
+                       "<td width='20' rowspan='2'><hr size='2' width='20' noshade></td><!-- End: Top part of T -->";
+            case 7:
+                return std::string(
+                           "<!-- Begin: The bottom half of virtual first row --><tr><!-- First point down for left "
+                           "T -->") +
+                       kGreyBar + "<!-- First point down for right T -->" + kGreyBar +
+                       "</tr><!-- End: The bottom half of virtual first row -->";
+            case 8: return "<td width='20' rowspan='2'><hr size='2' width='20' noshade></td>";
+            case 9: return "<td width='20'><hr size='2' width='20' noshade></td>";
+            case 10: return "<td rowspan='2'><hr size='2' noshade></td>";
+            case 11: return "<td><hr size='2' noshade></td>";
+            case 12:
+                return "<td></td><td width='3' bgcolor='#808080'><img src='images/spacer.gif' width='1' "
+                       "height='10'></td>"
+                       "<td></td>";
+            case 13:
+                return std::string("<!-- Start: line_tbr --><td></td>") + kGreyBar +
+                       "<td><hr size='2' noshade></td><!-- End: line_tbr -->";
+            case 14:
+                return std::string("<td rowspan='2'><hr size='2' noshade></td>") + kGreyBar + "<td rowspan='2'></td>";
+            case 15:
+                return "<tr><td width='3'><img src='images/spacer.gif' width='1' height='1'></td><td width='3'><img "
+                       "src='images/spacer.gif' width='1' height='1'></td></tr>";
+            case 16:
+                return std::string("<!-- Start: line_tlb --><td><hr size='2' noshade></td>") + kGreyBar +
+                       "<td></td><!-- End: line_tlb -->";
+            case 17:
+                return std::string("<td rowspan='2'></td>") + kGreyBar + "<td rowspan='2'><hr size='2' noshade></td>";
+            case 18: return reviewerBox(record, session);
+            default: return "error";
         }
     } catch (...) {
         return "";
@@ -386,16 +398,15 @@ std::string Diagram::stepBox(std::int16_t kind, const MapStep& s, const std::sha
     const std::int16_t status = s.approvalStatusId;
     if (status < 0 || status > 10) raiseVbError(vbErrSubscriptOutOfRange);
     const std::string link = "<a class='workflow' href='javascript:SendComment(" + number(s.seqNum) + ");'>";
-    std::string out = "<!-- Start: SeqNum=" + number(s.seqNum) + " -->" +
-                      (kind == 1 ? "<td rowspan='2'>" : "<td>") + kBlackTable + "<tr><td>" +
-                      colouredTable(statusColor_[status]) + "<tr><td nowrap valign='top'>";
+    std::string out = "<!-- Start: SeqNum=" + number(s.seqNum) + " -->" + (kind == 1 ? "<td rowspan='2'>" : "<td>") +
+                      kBlackTable + "<tr><td>" + colouredTable(statusColor_[status]) + "<tr><td nowrap valign='top'>";
     if (!s.comments.empty())
         out += "<a class='workflow' href='javascript:SendComment(" + number(s.seqNum) +
                ");'><IMG border=0 height = 15 width = 15 src='images/icon_workflow_comments.gif' alt='" +
-               html::escape(kind == 1 ? label(session, 12117, "Comments exist") : label(session, 12119, "Comments exist")) +
+               html::escape(kind == 1 ? label(session, 12117, "Comments exist")
+                                      : label(session, 12119, "Comments exist")) +
                "'></a><br><IMG height=4 src='images/spacer.gif' width=15><br>";
-    else
-        out += std::string(kSpacer10) + kSpacer10;
+    else out += std::string(kSpacer10) + kSpacer10;
     if ((status == Pending || status == Waiting) && s.seqNum == focusSeqNum_)
         out += "<img src='images/icon_workflow_approverfocus.gif'  width='15' height='15' border=0 alt='" +
                html::escape(kind == 1 ? label(session, 12130, "Current") : label(session, 12131, "Current")) + "'>";
@@ -443,8 +454,8 @@ std::string Diagram::orderBox(const MapStep&, const std::shared_ptr<IKxSession>&
                       "' size='-2'><a class='workflow' href='javascript:SendComment(0);' id='cellanchor'>&nbsp;<br>" +
                       html::escape(label(session, 12114, "Purchase Order")) + "<br>";
     out += ordered ? html::escape(label(session, 12115, "Days to Process")) + ": " +
-                                      number(daysBetween(minBeginDate_, maxEndDate_))
-                                : "&nbsp;";
+                         number(daysBetween(minBeginDate_, maxEndDate_))
+                   : "&nbsp;";
     return out + kBoxClosing + "<!-- End:  -->";
 }
 

@@ -8,8 +8,8 @@ namespace kx::wf {
 
 std::shared_ptr<ado::Recordset> CopyToUpdatableRecordset(const std::shared_ptr<ado::Recordset>& source) {
     if (!source) return nullptr;
-    auto copy = ado::emptyRecordsetLike(
-        *source, {{.attributes = true, .precisionAndScale = true, .integerSizes = true}, ado::Opening::StaticOptimistic});
+    auto copy = ado::emptyRecordsetLike(*source, {{.attributes = true, .precisionAndScale = true, .integerSizes = true},
+                                                  ado::Opening::StaticOptimistic});
     if (ado::holdsNoRow(*source)) return copy;
     const std::int32_t count = source->Fields()->Count();
     for (; !source->Eof(); source->MoveNext()) {

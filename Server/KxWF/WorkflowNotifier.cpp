@@ -18,8 +18,8 @@
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/BorgDelegation.h"
 #include "Server/KxWF/SessionCopy.h"
-#include "Server/KxWF/WorkflowCollection.h"
 #include "Server/KxWF/WorkFlowModule.h"
+#include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxLocPODisp.h"
 
@@ -357,7 +357,8 @@ void WorkflowNotifier::address(const std::shared_ptr<IKxSession>& session, IAppr
 // empty date are no moment, and stay as they are.
 std::string WorkflowNotifier::mailDate(const std::shared_ptr<IKxSession>& session, const Variant& stored) {
     const Date utc = Util::NullToDate(stored);
-    if (utc.value == 0.0 || utc.value <= kBeginningOfTime.value || utc.value >= kEndOfTime.value) return vb::formatGeneralDate(utc);
+    if (utc.value == 0.0 || utc.value <= kBeginningOfTime.value || utc.value >= kEndOfTime.value)
+        return vb::formatGeneralDate(utc);
     Date local = utc;
     if (zone_ != kUniversalZone) {
         const auto formatter = queryInterface<IDateTimeFormatter>(createObject("KxLocale03.DateTimeFormatter"));

@@ -226,7 +226,8 @@ public:
     // True with the map in HTML_Result; False with an error text there and Error filled.
     virtual bool BuildDataStructure(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                     const std::string& mode, std::int16_t SeqNum, Variant& HTML_Result,
-                                    const std::string& psFontFace, const Variant& p_CustomData = Variant::missing()) = 0;
+                                    const std::string& psFontFace,
+                                    const Variant& p_CustomData = Variant::missing()) = 0;
     virtual std::string GetHTML(std::int16_t x, std::int16_t y, const Variant& p_CustomData = Variant::missing()) = 0;
     virtual std::int16_t GetUIType(std::int16_t x, std::int16_t y,
                                    const Variant& p_CustomData = Variant::missing()) = 0;

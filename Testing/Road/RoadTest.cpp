@@ -130,7 +130,9 @@ protected:
         }
         return all;
     }
-    static std::string textOf(const fs::path& pdf) { return process::Process::run({"pdftotext", pdf.string(), "-"}).output; }
+    static std::string textOf(const fs::path& pdf) {
+        return process::Process::run({"pdftotext", pdf.string(), "-"}).output;
+    }
 
     SmtpTestServer smtp_;
     std::optional<road::Road> road_;
@@ -160,7 +162,9 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
          },
          {"A4-500", "NOTE_A5"}},
         {"the office commodity with the commodities below it",
-         [&] { return r.searchCommodity({"All commodities", "Office"}); },
+         [&] {
+             return r.searchCommodity({"All commodities", "Office"});
+         },
          {"A4-500", "CHAIR-10", "DESK-160", "NOTE_A5"}},
     };
     std::map<std::string, road::Found> found;

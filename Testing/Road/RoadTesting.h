@@ -15,7 +15,8 @@ protected:
         ProductTest::SetUp();
         if (IsSkipped()) return;
         root_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
-        users_ = road::withColleagues(db().connectionString(), root_, {user("demo"), user("manager"), user("director")});
+        users_ =
+            road::withColleagues(db().connectionString(), root_, {user("demo"), user("manager"), user("director")});
     }
 
     std::int32_t user(const char* login) {

@@ -113,7 +113,8 @@ TEST_P(RoadTwoSessionsTest, TwoRequisitionsAtOnceEndAsOneRoadAloneEnds) {
     // Each requisition as one road alone leaves it: ordered, its three lines and total, two orders of the
     // two suppliers with their totals, the five approval log entries (three approvals, the reviewer's
     // comments, the completion), every box of the map decided, the desk order received in two receipts.
-    const std::vector<road::Order> expectedOrders = {{0, parts.deskSupplier, "112500"}, {0, parts.otherSupplier, "188"}};
+    const std::vector<road::Order> expectedOrders = {{0, parts.deskSupplier, "112500"},
+                                                     {0, parts.otherSupplier, "188"}};
     const Texts map = {"1 Demonstration Manager: Approved (comments)", "3 Demonstration Controller: Approved",
                        "2 Demonstration Director: Approved", "Demonstration Auditor: Reviewer (comments)"};
     const auto same = [](const road::Order& a, const road::Order& b) {

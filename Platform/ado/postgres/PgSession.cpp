@@ -223,8 +223,8 @@ void PgSession::waitFor(short events, std::chrono::steady_clock::time_point dead
         }
         const int ready = ::poll(&socket, 1, wait);
         waitsMade.fetch_add(1, std::memory_order_relaxed);
-        waitedNanoseconds.fetch_add(
-            static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start).count()), std::memory_order_relaxed);
+        waitedNanoseconds.fetch_add(static_cast<std::uint64_t>((std::chrono::steady_clock::now() - start).count()),
+                                    std::memory_order_relaxed);
         if (ready > 0) return;
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0) raiseSendError();
@@ -355,7 +355,6 @@ int sendStatement(PGconn* conn, const std::string* preparedName, const std::stri
     return PQsendQueryParams(conn, sql.c_str(), count, arrays.types.data(), arrays.values.data(), nullptr, nullptr, 0);
 }
 
-
 }  // namespace
 
 bool PgSession::KeyOrder::operator()(std::string_view key, const StatementKey& probe) const {
@@ -417,8 +416,8 @@ pg_result* PgSession::runRepeated(const std::string& sql, const std::vector<Oid>
     if (!prepared) return nullptr;
     const std::string name = *prepared;
     const int count = static_cast<int>(types.size());
-    auto results = roundTrip(
-        [&] { return PQsendQueryPrepared(conn_, name.c_str(), count, values.data(), nullptr, nullptr, 0); });
+    auto results =
+        roundTrip([&] { return PQsendQueryPrepared(conn_, name.c_str(), count, values.data(), nullptr, nullptr, 0); });
     for (const auto& result : results) {
         const std::string_view state = sqlStateOf(result.get());
         if (!lostPrepared(state)) continue;
@@ -689,7 +688,8 @@ bool PgSession::sendAhead() {
         const auto text = serverText(read.sql);
         if (read.values.size() < static_cast<std::size_t>(text->markers) || !text->reads) continue;
         std::vector<PgParam> params;
-        for (int i = 0; i < text->markers; ++i) params.push_back(PgTypes::param(read.values[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < text->markers; ++i)
+            params.push_back(PgTypes::param(read.values[static_cast<std::size_t>(i)]));
         const ValueArrays arrays = arraysOf(params);
         enterPipeline();
         // A statement prepared here already goes by that name; otherwise by one prepared in its segment.
@@ -698,8 +698,8 @@ bool PgSession::sendAhead() {
         std::string pipedKey;
         const std::string* name = named ? &prepared->second.name : pipedName(text->sql, arrays.types, pipedKey);
         if (!sendStatement(conn_, name, text->sql, arrays) || !PQpipelineSync(conn_)) raiseSendError();
-        sent_.push_back(Sent{Sent::Kind::Ahead, nullptr, text->sql, read.scope, named || !name ? "" : pipedKey,
-                             std::move(params)});
+        sent_.push_back(
+            Sent{Sent::Kind::Ahead, nullptr, text->sql, read.scope, named || !name ? "" : pipedKey, std::move(params)});
         ++segments_;
         sent = true;
     }

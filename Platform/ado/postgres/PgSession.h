@@ -245,7 +245,7 @@ private:
     // Whether the open transaction may have written: anything but statements that only read, savepoints
     // and local settings. A transaction that only read commits without waiting for the answer.
     bool transactionWrites_ = false;
-    bool serializable_ = false;           // the open transaction's isolation: its commit may fail
+    bool serializable_ = false;              // the open transaction's isolation: its commit may fail
     mutable bool unansweredCommit_ = false;  // a commit sent whose answer has not been taken yet
     bool pipelined_ = false;                 // a pipeline is open: statements sent unwaited
     std::vector<Sent> sent_;                 // what the open pipeline holds
@@ -256,10 +256,10 @@ private:
     // The texts that went into pipelines by their text (name empty) or by a name prepared in a pipeline,
     // by the same key. Never evicted: forgetting one would take a round trip of its own.
     std::map<std::string, std::string, KeyOrder> piped_;
-    std::uint64_t uses_ = 0;                    // the clock of Repeated::lastUse and the statements' names
-    std::string identity_;                      // host, port and database: the scope of cached catalogue answers
-    std::int32_t timeoutSeconds_ = -1;          // the server's statement time-out as last set
-    std::int32_t waitSeconds_ = 0;              // how long a call waits for the server's answer; 0 without limit
+    std::uint64_t uses_ = 0;            // the clock of Repeated::lastUse and the statements' names
+    std::string identity_;              // host, port and database: the scope of cached catalogue answers
+    std::int32_t timeoutSeconds_ = -1;  // the server's statement time-out as last set
+    std::int32_t waitSeconds_ = 0;      // how long a call waits for the server's answer; 0 without limit
 };
 
 }  // namespace kx::ado

@@ -71,8 +71,8 @@ void ftsWords(sqlite3_context* context, int, sqlite3_value** arguments) {
         }
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
         const int size = sqlite3_value_bytes(arguments[0]);
-        const int rc = tokenizer.methods.xTokenize(tokenizer.instance, &words, FTS5_TOKENIZE_DOCUMENT, text, size,
-                                                   &collect);
+        const int rc =
+            tokenizer.methods.xTokenize(tokenizer.instance, &words, FTS5_TOKENIZE_DOCUMENT, text, size, &collect);
         if (rc != SQLITE_OK) {
             sqlite3_result_error_code(context, rc);
             return;
@@ -86,9 +86,8 @@ void ftsWords(sqlite3_context* context, int, sqlite3_value** arguments) {
 
 void registerFullTextWords(sqlite3* db) {
     auto* tokenizer = new Tokenizer;
-    sqlite3_create_function_v2(
-        db, "fts_words", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, tokenizer, &ftsWords, nullptr,
-        nullptr, [](void* p) { delete static_cast<Tokenizer*>(p); });
+    sqlite3_create_function_v2(db, "fts_words", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, tokenizer,
+                               &ftsWords, nullptr, nullptr, [](void* p) { delete static_cast<Tokenizer*>(p); });
 }
 
 }  // namespace kx::ado

@@ -15,7 +15,7 @@
 namespace kx::ado {
 namespace {
 
-constexpr int kProgressSteps = 10000;              // virtual machine steps between two looks at the clock
+constexpr int kProgressSteps = 10000;               // virtual machine steps between two looks at the clock
 constexpr int kStatementJournalInMemory = 4 << 20;  // bytes of a statement journal kept in memory
 
 std::int32_t providerNumber(int code) {
@@ -144,8 +144,8 @@ SqliteSession::Kept SqliteSession::add(std::string_view sql, sqlite3_stmt* state
         }
     }
     try {
-        prepared_.push_back(
-            Prepared{std::string(sql), statement, {}, {}, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0)});
+        prepared_.push_back(Prepared{
+            std::string(sql), statement, {}, {}, sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0)});
         const auto kept = std::prev(prepared_.end());
         try {
             preparedByText_.emplace(kept->sql, kept);

@@ -80,13 +80,12 @@ private:
     // Marks a kept statement in use, as the most recently taken.
     Kept lend(Kept kept);
     // Takes back a lent statement, reset and without bindings, with its columns' description.
-    void giveBack(Kept kept, std::vector<FieldInfo> columns, std::vector<std::uint16_t> kinds,
-                  int reprepared) noexcept;
+    void giveBack(Kept kept, std::vector<FieldInfo> columns, std::vector<std::uint16_t> kinds, int reprepared) noexcept;
     // Runs one statement of transaction control through the kept statements.
     void control(std::string_view sql);
 
     sqlite3* db_ = nullptr;
-    std::list<Prepared> prepared_;                             // most recently taken last
+    std::list<Prepared> prepared_;                                                  // most recently taken last
     std::unordered_map<std::string_view, Kept, StatementTextHash> preparedByText_;  // views of Prepared::sql
     std::int32_t timeoutSeconds_ = 30;
     std::chrono::steady_clock::time_point deadline_{};

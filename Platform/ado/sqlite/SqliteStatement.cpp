@@ -68,8 +68,7 @@ Variant converted(const Variant& native, std::int32_t adoType) {
 void keepOrConvert(Variant& value, std::int32_t adoType) {
     try {
         TypeMap::coerceInPlace(value, adoType);
-    } catch (const ComError&) {
-    }
+    } catch (const ComError&) {}
 }
 
 // SQLite keeps numerics as 8-byte floats. A value written with at most `scale` decimals is recovered

@@ -39,7 +39,7 @@ private:
     SqliteSession& session_;
     sqlite3_stmt* statement_;
     std::optional<SqliteSession::Kept> kept_;  // the session's entry it came from; none: finalized with this object
-    int reprepared_ = 0;  // the engine's count of fresh preparations when columns_ was filled
+    int reprepared_ = 0;                       // the engine's count of fresh preparations when columns_ was filled
     bool done_ = false;
     bool started_ = false;
     std::int64_t rowsAffected_ = 0;

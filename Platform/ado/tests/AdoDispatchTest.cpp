@@ -6,10 +6,10 @@
 #include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
-#include "Testing/TestDatabase.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::ado {
 namespace {

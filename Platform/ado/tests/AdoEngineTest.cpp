@@ -118,23 +118,23 @@ void missingTable(ProcedureCall& call) {
     call.returnRows(read.sql, read.values);
 }
 
-KX_REGISTER_PROCEDURES({{"Test_Item_Name", itemName, {{"@P0", adInteger}}, "", ProcedureAccess::Reads, itemNameRead},
-                        {"Test_Missing_Sel", missingTable, {{"@P0", adInteger}}, "", ProcedureAccess::Reads,
-                         missingTableRead},
-                        {"Test_Items_Lst", itemsFrom},
-                        {"Test_Write_Read",
-                         writeThenRead,
-                         {{"@P0", adInteger}, {"@P1", adInteger}, {"@P2", adDecimal, adParamInputOutput}}},
-                        {"Test_Stock_Upd",
-                         addStock,
-                         {{"Return", adInteger, adParamReturnValue},
-                          {"@P0", adInteger},
-                          {"@P1", adDecimal},
-                          {"@P2", adDecimal, adParamInputOutput},
-                          {"@P3", adVarWChar, adParamInputOutput, 40}}},
-                        {"Test_TwoSets", twoSets},
-                        {"Test_Item_Ins", addItem, {{"@P0", adInteger}, {"@P1", adDBTimeStamp}, {"@P2", adBoolean}}},
-                        {"Test_Fail", failHalfWay}});
+KX_REGISTER_PROCEDURES(
+    {{"Test_Item_Name", itemName, {{"@P0", adInteger}}, "", ProcedureAccess::Reads, itemNameRead},
+     {"Test_Missing_Sel", missingTable, {{"@P0", adInteger}}, "", ProcedureAccess::Reads, missingTableRead},
+     {"Test_Items_Lst", itemsFrom},
+     {"Test_Write_Read",
+      writeThenRead,
+      {{"@P0", adInteger}, {"@P1", adInteger}, {"@P2", adDecimal, adParamInputOutput}}},
+     {"Test_Stock_Upd",
+      addStock,
+      {{"Return", adInteger, adParamReturnValue},
+       {"@P0", adInteger},
+       {"@P1", adDecimal},
+       {"@P2", adDecimal, adParamInputOutput},
+       {"@P3", adVarWChar, adParamInputOutput, 40}}},
+     {"Test_TwoSets", twoSets},
+     {"Test_Item_Ins", addItem, {{"@P0", adInteger}, {"@P1", adDBTimeStamp}, {"@P2", adBoolean}}},
+     {"Test_Fail", failHalfWay}});
 
 class AdoEngine : public test::EngineTest {
 protected:
@@ -389,7 +389,8 @@ TEST_P(AdoEngine, TransactionControlGoesByNamesPreparedOnTheWay) {
     // The statements run by text are prepared at their second run, a round trip of their own.
     EXPECT_EQ(trips[2], trips[3]);
     EXPECT_LE(trips[3], trips[0]);
-    const ResultSet prepared = session.query("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'kx_piped_%'");
+    const ResultSet prepared =
+        session.query("SELECT statement FROM pg_prepared_statements WHERE name LIKE 'kx_piped_%'");
     std::set<std::string> texts;
     for (const auto row : prepared.rowSet->rows) texts.insert(vb::CStr(row[0]));
     EXPECT_EQ(texts, (std::set<std::string>{"BEGIN ISOLATION LEVEL READ COMMITTED", "SELECT CURRENT_TIMESTAMP",
@@ -480,8 +481,7 @@ TEST_P(AdoEngine, OnlyATransactionThatReadCommitsWithoutWaiting) {
         {"writes", adXactReadCommitted, [&] { session.execute("UPDATE Item SET Qty = Qty + 1 WHERE ItemID = 1"); },
          true},
         {"locks rows", adXactReadCommitted, [&] { session.query("SELECT Name FROM Item FOR UPDATE"); }, true},
-        {"calls a function it does not know", adXactReadCommitted, [&] { session.scalar("SELECT pg_sleep(0)"); },
-         true},
+        {"calls a function it does not know", adXactReadCommitted, [&] { session.scalar("SELECT pg_sleep(0)"); }, true},
         {"reads serializable", adXactSerializable, read, true},
     };
     const Variant timeout = session.scalar("SHOW statement_timeout");
@@ -578,7 +578,8 @@ TEST_P(AdoEngine, ReadsNamedAheadAnswerAsTheReadMadeThen) {
         call->Parameters()->Refresh();
         Variant affected;
         try {
-            return vb::CStr(call->Execute(affected, Variant(SafeArray::ofVariants({Variant(id)})))->Collect(Variant(0)));
+            return vb::CStr(
+                call->Execute(affected, Variant(SafeArray::ofVariants({Variant(id)})))->Collect(Variant(0)));
         } catch (const ComError& e) {
             return std::to_string(e.number()) + " " + e.source() + ": " + e.description();
         }
@@ -949,8 +950,7 @@ TEST_P(AdoEngine, StatementInUseSurvivesTheKeptStatementsMakingRoom) {
     {
         auto held = session.prepare(echo);
         held->bind(0, Variant(41));
-        for (int i = 0; i < 300; ++i)
-            EXPECT_EQ(vb::CLng(session.scalar("SELECT " + std::to_string(i) + " AS N")), i);
+        for (int i = 0; i < 300; ++i) EXPECT_EQ(vb::CLng(session.scalar("SELECT " + std::to_string(i) + " AS N")), i);
         ASSERT_TRUE(held->step());
         EXPECT_EQ(vb::CLng(held->value(0)), 41);
     }

@@ -3,8 +3,8 @@
 
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/ConnectionString.h"
-#include "Testing/TestDatabase.h"
 #include "Testing/RaisedError.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::ado {
 namespace {

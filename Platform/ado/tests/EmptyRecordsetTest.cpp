@@ -60,7 +60,11 @@ TEST(EmptyRecordset, EachOptionCopiesItsPartAndLeavesTheRestToAppend) {
          adOpenForwardOnly,
          adLockReadOnly},
         {"attributes only", {{.attributes = true}}, false, adOpenForwardOnly, adLockReadOnly},
-        {"precision only, opened as made", {{.precisionAndScale = true}, Opening::Open}, true, adOpenStatic, adLockBatchOptimistic},
+        {"precision only, opened as made",
+         {{.precisionAndScale = true}, Opening::Open},
+         true,
+         adOpenStatic,
+         adLockBatchOptimistic},
         {"a report's or the workflow's copy, to be edited",
          {{.attributes = true, .precisionAndScale = true, .integerSizes = true}, Opening::StaticOptimistic},
          true,
@@ -105,7 +109,8 @@ TEST(EmptyRecordset, IntegerSizesOverflowBeyond32767) {
 
 // A table's fields: a precision or scale given is set, one left out keeps the type's; Append's refusals pass on.
 TEST(EmptyRecordset, FromATableOfFields) {
-    const FieldShape fields[] = {{"ID", adInteger}, {"Qty", adDecimal, 0, adFldUnspecified, 19, 4}, {"Note", adVarWChar, 50}};
+    const FieldShape fields[] = {
+        {"ID", adInteger}, {"Qty", adDecimal, 0, adFldUnspecified, 19, 4}, {"Note", adVarWChar, 50}};
     const auto rs = emptyRecordset(fields, Opening::Open);
     ASSERT_EQ(rs->Fields()->Count(), 3);
     const auto qty = rs->Fields()->Item(Variant("Qty"));

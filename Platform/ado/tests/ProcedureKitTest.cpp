@@ -291,8 +291,14 @@ TEST(ProcedureCatalogTest, NamesAreFoundInAnyCase) {
         {"Test_Catalogue_Sel", "Test_Catalogue_Sel ", false},
         {longName, vb::UCase(longName), true},
         {longName, longName.substr(1), false},
-        {"Test_Pr\xc3\xbc" "fung_Sel", "TEST_PR\xc3\x9c" "FUNG_SEL", true},
-        {"Test_Pr\xc3\xbc" "fung_Sel", "TEST_PRUFUNG_SEL", false},
+        {"Test_Pr\xc3\xbc"
+         "fung_Sel",
+         "TEST_PR\xc3\x9c"
+         "FUNG_SEL",
+         true},
+        {"Test_Pr\xc3\xbc"
+         "fung_Sel",
+         "TEST_PRUFUNG_SEL", false},
     };
     auto& catalog = ProcedureCatalog::instance();
     for (const auto& c : cases) {

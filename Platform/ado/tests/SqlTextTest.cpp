@@ -161,7 +161,9 @@ TEST(NamedSql, ValuesFollowTheMarkersWhateverTheCaseAndTheAt) {
         {{{"Größe", Variant(3)}}, "WHERE g = @GRÖSSE", "WHERE g = ? 3"},
         // An ASCII name meets one with other letters: the full folding decides, either way round.
         {{{"@strasse", Variant(5)}, {"@id", Variant(1)}}, "WHERE s = @STRAßE AND i = @ID", "WHERE s = ? AND i = ? 5 1"},
-        {{{"@Masse", Variant(1)}, {"@MAßE", Variant(2)}}, "WHERE m = @masse", "The name @MAßE is declared more than once."},
+        {{{"@Masse", Variant(1)}, {"@MAßE", Variant(2)}},
+         "WHERE m = @masse",
+         "The name @MAßE is declared more than once."},
         {{{"@ID", Variant(1)}, {"id", Variant(2)}}, "WHERE a = @ID", "The name @id is declared more than once."},
         {{{"@A", Variant(1)}, {"@b", Variant(2)}, {"@B", Variant(3)}},
          "WHERE a = @A",

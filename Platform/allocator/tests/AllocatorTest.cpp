@@ -38,7 +38,11 @@ TEST(Allocator, EveryWayOfAllocatingReachesTheProgramsAllocator) {
         {"calloc", [] { return std::calloc(3, 40); }, std::free},
         {"realloc", [] { return std::realloc(std::malloc(8), 5000); }, std::free},
         {"aligned_alloc", [] { return std::aligned_alloc(64, 128); }, std::free},
-        {"posix_memalign", [] { void* p = nullptr; return ::posix_memalign(&p, 256, 512) == 0 ? p : nullptr; },
+        {"posix_memalign",
+         [] {
+             void* p = nullptr;
+             return ::posix_memalign(&p, 256, 512) == 0 ? p : nullptr;
+         },
          std::free},
         {"strdup", [] { return static_cast<void*>(::strdup("copied")); }, std::free},
         {"asprintf",
@@ -51,8 +55,8 @@ TEST(Allocator, EveryWayOfAllocatingReachesTheProgramsAllocator) {
         {"new", [] { return static_cast<void*>(new std::string(100, 'x')); },
          [](void* p) { delete static_cast<std::string*>(p); }},
         {"new[]", [] { return static_cast<void*>(new char[300]); }, [](void* p) { delete[] static_cast<char*>(p); }},
-        {"aligned new", [] { return ::operator new(96, std::align_val_t{128}); },
-         [](void* p) { ::operator delete(p, std::align_val_t{128}); }},
+        {"aligned new", [] { return ::operator new (96, std::align_val_t{128}); },
+         [](void* p) { ::operator delete (p, std::align_val_t{128}); }},
     };
     for (const Allocation& c : cases) {
         void* block = c.allocate();

@@ -181,8 +181,7 @@ TEST(Decimal, ArithmeticIsExactAndRoundsToFit) {
         {"divide by a percentage's hundred", Decimal::divide, "-12.35", "100", "-0.1235"},
         {"divide rounding the last place up", Decimal::divide, "2", "3", "0.6666666666666666666666666667"},
         {"divide by a divisor wider than a word", Decimal::divide, "10000000000", "5000000000", "2"},
-        {"divide by a wide divisor to 28 places", Decimal::divide, "1", "3000000000",
-         "0.0000000003333333333333333333"},
+        {"divide by a wide divisor to 28 places", Decimal::divide, "1", "3000000000", "0.0000000003333333333333333333"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.op(dec(c.a), dec(c.b)).toString(), c.result) << c.name;
     EXPECT_EQ(raisedError([] { Decimal::multiply(dec("79228162514264337593543950335"), dec("1.5")); }), 6);

@@ -146,12 +146,9 @@ TEST(Collection, FindsKeysAmongManyAndAfterRemoval) {
         bool present;
     };
     const Case cases[] = {
-        {"LINE2999", true},
-        {"line7", true},
-        {"Line3000", false},
-        {"Line 1", false},
-        {"\xC3\x89t\xC3\xA9", true},
-        {"\xC3\x89T\xC3\x89", vb::EqualsText("\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\x89")},
+        {"LINE2999", true},          {"line7", true},
+        {"Line3000", false},         {"Line 1", false},
+        {"\xC3\x89t\xC3\xA9", true}, {"\xC3\x89T\xC3\x89", vb::EqualsText("\xC3\x89t\xC3\xA9", "\xC3\x89T\xC3\x89")},
     };
     for (const Case& k : cases) EXPECT_EQ(c->Exists(k.key), k.present) << k.key;
     EXPECT_EQ(vb::CLng(c->Item(Variant("LINE7"))), 7);

@@ -55,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     walk(asNode(doc.documentElement()), 0);
     try {
         (void)doc.transformNode(styleSheet);
-    } catch (const kx::ComError&) {
-    }
+    } catch (const kx::ComError&) {}
     return 0;
 }

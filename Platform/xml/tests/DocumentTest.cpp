@@ -110,8 +110,8 @@ TEST(DocumentTest, NodeRefsAnswerAsTheNodes) {
     };
     for (const Case& c : texts) {
         Document doc{ParseLimits{}};
-        const std::string xml = std::string("<p:r xmlns:p='urn:p'>\n <p:v k='1' j='2'>") + c.inner +
-                                "</p:v>\n <v>plain</v></p:r>";
+        const std::string xml =
+            std::string("<p:r xmlns:p='urn:p'>\n <p:v k='1' j='2'>") + c.inner + "</p:v>\n <v>plain</v></p:r>";
         ASSERT_TRUE(doc.loadXML(xml)) << c.inner;
         const NodeRef root = doc.root();
         const NodeRef value = root.child("p:v");

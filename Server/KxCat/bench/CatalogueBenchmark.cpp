@@ -63,7 +63,8 @@ std::string leafLNum(const std::string& i) {
 }
 
 // The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep
-// (the full-text index, the per-word rank table, the description coverage) is then made once for all rows, as the migrations
+// (the full-text index, the per-word rank table, the description coverage) is then made once for all rows, as the
+// migrations
 // make it, and the indexes are built over the loaded rows. Returns the statements that put them back.
 std::vector<std::string> setAside(ado::SqlSession& s) {
     const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc', 'cat_partdescword')";
@@ -172,7 +173,8 @@ void generate(ado::SqlSession& s, long parts) {
     s.execute(std::string("INSERT INTO Cat_PartDesc (PartID, SupplierID, BuyerCatID, LangCode, ShortDesc, LongDesc") +
               (sqlite ? "" : ", FtsShort, FtsAll") + ") SELECT PartID, SupplierID, 0, 'en', d, 'Long text'" +
               (sqlite ? "" : ", to_tsvector('simple', d), to_tsvector('simple', d || ' ' || 'Long text')") +
-              " FROM (SELECT PartID, SupplierID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' special' "
+              " FROM (SELECT PartID, SupplierID, 'Item ' || PartID || CASE WHEN PartID % 2 = 0 THEN ' standard' ELSE ' "
+              "special' "
               "END || CASE WHEN PartID % 100000 = 7 THEN ' zircon' ELSE '' END || ' model ' || (PartID % 7919) AS d "
               "FROM Cat_PartInfo WHERE PartID > 1000000) described");
     putBack(s, restore);
@@ -203,14 +205,16 @@ void rankTableCost(ado::SqlSession& s) {
     const auto insertMs = [&](bool withRankTable) {
         s.begin(ado::adXactReadCommitted);
         if (!withRankTable)
-            for (const char* trigger : {"Cat_PartDesc_WordInsert", "Cat_PartDesc_WordDelete", "Cat_PartDesc_WordUpdate"})
+            for (const char* trigger :
+                 {"Cat_PartDesc_WordInsert", "Cat_PartDesc_WordDelete", "Cat_PartDesc_WordUpdate"})
                 s.execute("DROP TRIGGER " + std::string(trigger) + (sqlite ? "" : " ON Cat_PartDesc"));
         const auto start = std::chrono::steady_clock::now();
         for (int i = 1; i <= kInserts; ++i)
-            s.execute("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) VALUES (?, 0, 'de', "
-                      "?, 'Langer Text')",
-                      {Variant(1000000 + i), Variant("Teil " + std::to_string(i) + " standard modell " +
-                                                     std::to_string(i % 7919))});
+            s.execute(
+                "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) VALUES (?, 0, 'de', "
+                "?, 'Langer Text')",
+                {Variant(1000000 + i),
+                 Variant("Teil " + std::to_string(i) + " standard modell " + std::to_string(i % 7919))});
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         s.rollback();
         return ms;
@@ -221,10 +225,11 @@ void rankTableCost(ado::SqlSession& s) {
         withoutRuns.push_back(insertMs(false));
     }
     const double with = median(withRuns), without = median(withoutRuns);
-    std::printf("%-10s rank table: %d rows, %.1f MB (short descriptions' full-text index %.1f MB); a description "
-                "insert %.1f us with it, %.1f us without (+%.1f us)\n",
-                s.engine().c_str(), rows, table, fullText, 1000.0 * with / kInserts, 1000.0 * without / kInserts,
-                1000.0 * (with - without) / kInserts);
+    std::printf(
+        "%-10s rank table: %d rows, %.1f MB (short descriptions' full-text index %.1f MB); a description "
+        "insert %.1f us with it, %.1f us without (+%.1f us)\n",
+        s.engine().c_str(), rows, table, fullText, 1000.0 * with / kInserts, 1000.0 * without / kInserts,
+        1000.0 * (with - without) / kInserts);
     std::fflush(stdout);
 }
 
@@ -341,8 +346,7 @@ Page pageOf(ado::SqlSession& s, const std::string& query) {
 
 // Where two pages differ first, or "identical".
 std::string compare(const Page& mine, const Page& best) {
-    if (mine.size() != best.size())
-        return std::to_string(mine.size()) + " rows against " + std::to_string(best.size());
+    if (mine.size() != best.size()) return std::to_string(mine.size()) + " rows against " + std::to_string(best.size());
     for (std::size_t r = 0; r < mine.size(); ++r)
         for (std::size_t c = 0; c < mine[r].size(); ++c)
             if (c >= best[r].size() || mine[r][c] != best[r][c])

@@ -940,21 +940,25 @@ TEST_P(PartSearchTest, ASuppliersFirstPageIsWalkedWithinTheSupplier) {
     const std::string own = "916000 CCC 14000 Own C";
     const std::vector<Step> steps = {
         {"as loaded", {}, true, own},
-        {"a price of C on a part of D", {"INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, "
-                                         "CurrencyCode, LNum) VALUES (916001, 20011, 20011, 2, 'USD', 5)"},
-         false, "916001 BBB 916001 Other D"},
+        {"a price of C on a part of D",
+         {"INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, "
+          "CurrencyCode, LNum) VALUES (916001, 20011, 20011, 2, 'USD', 5)"},
+         false,
+         "916001 BBB 916001 Other D"},
         {"that price removed", {"DELETE FROM Cat_Price WHERE PartID = 916001 AND SupplierID = 20011"}, true, own},
         {"a part of D moved to C with its price",
          {"UPDATE Cat_PartInfo SET SupplierID = 20011 WHERE PartID = 916002",
           "UPDATE Cat_Price SET SupplierID = 20011, PriceCatalogID = 20011 WHERE PartID = 916002"},
-         true, "916002 BBB 916002 Own C"},
+         true,
+         "916002 BBB 916002 Own C"},
         {"a new part of C described ahead of all",
          {"INSERT INTO Cat_PartInfo (PartID, PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure) SELECT "
           "916100, 916100, 20011, MfrID, CommodityID, LNum, 'EA' FROM Cat_PartInfo WHERE PartID = 910001",
           "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) VALUES (916100, "
           "20011, 20011, 4, 'USD', 5)",
           "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc) VALUES (916100, 0, 'en', 'AAA first')"},
-         true, "916100 AAA first Own C"},
+         true,
+         "916100 AAA first Own C"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.change);

@@ -49,8 +49,8 @@ protected:
         std::string keyword = word, searchWord;
         std::vector<std::string> tokens;
         const std::string statement =
-            db::BuildFullTextQuery(db::CatSqlDialect(sqlite() ? db::kCatSQLite : db::kCatPostgreSQL), keyword, false,
-                                   3, limit, true, tokens, &searchWord);
+            db::BuildFullTextQuery(db::CatSqlDialect(sqlite() ? db::kCatSQLite : db::kCatPostgreSQL), keyword, false, 3,
+                                   limit, true, tokens, &searchWord);
         EXPECT_EQ(statement.find("Cat_PartDescWord") != std::string::npos, true) << word << ": not ranked ahead";
         ado::NamedSql::Values values{{"SearchStmt", Variant(keyword)}};
         if (!searchWord.empty()) values.emplace_back("SearchWord", Variant(searchWord));
@@ -87,9 +87,9 @@ protected:
 
 TEST_P(WordRankTest, OneWordRanksAsTheEngineRanks) {
     // "paper" is common, at every count from one to three and at many lengths; "zircon" is rare.
-    for (const char* text : {"Paper", "Copy paper A4", "Paper paper", "Paper, recycled paper, paper",
-                                    "Blue paper folder", "Paper clips", "Paper tray x", "Zircon paper weight",
-                                    "Graph paper", "Paper 80 g", "Kraft paper roll", "Paper paper towels"})
+    for (const char* text :
+         {"Paper", "Copy paper A4", "Paper paper", "Paper, recycled paper, paper", "Blue paper folder", "Paper clips",
+          "Paper tray x", "Zircon paper weight", "Graph paper", "Paper 80 g", "Kraft paper roll", "Paper paper towels"})
         describe(text);
     describe("Paper", "A long description that makes the row longer in words");
     describe("Café table", "Oak");
@@ -107,8 +107,7 @@ TEST_P(WordRankTest, OneWordRanksAsTheEngineRanks) {
 // A word the engine splits (a number with a point, a hyphenated word) is not one word there: its
 // search is ranked by the engine, with the same result.
 TEST_P(WordRankTest, AWordTheEngineSplitsIsRankedByTheEngine) {
-    for (const char* text : {"Cable 1.5 m", "Cable 1 5", "Self-adhesive label", "Self adhesive tape"})
-        describe(text);
+    for (const char* text : {"Cable 1.5 m", "Cable 1 5", "Self-adhesive label", "Self adhesive tape"}) describe(text);
     for (const char* word : {"1.5", "self-adhesive"}) {
         EXPECT_FALSE(engineRanks(word, -1).empty()) << word;
         EXPECT_EQ(listed(word, -1), engineRanks(word, -1)) << word;

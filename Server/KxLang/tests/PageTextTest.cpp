@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Platform/win/ProfileFile.h"
-#include "Testing/TempHome.h"
 #include "Testing/ResourceTesting.h"
+#include "Testing/TempHome.h"
 
 namespace kx {
 namespace {
@@ -61,7 +61,7 @@ TEST_F(PageTextTest, TradingNetworkCaptionComesFromTheInstallation) {
 TEST_F(PageTextTest, LocaleServerExistsExactlyWhenItsFileIsInstalled) {
     EXPECT_EQ(creationError("KxLang_de_DE03.Resource"), 429);
     test::installLanguageFile(root_, "KxLang", "de_DE",
-                                 "# Deutsch\n3416 \"Lieferanten-Teilenummer\"\n1223 \"Nicht gel\xC3\xB6scht.\\n\"\n");
+                              "# Deutsch\n3416 \"Lieferanten-Teilenummer\"\n1223 \"Nicht gel\xC3\xB6scht.\\n\"\n");
 
     const auto german = server("KxLang_de_DE03.Resource");
     EXPECT_EQ(textOf(german, 3416), "Lieferanten-Teilenummer");

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Platform/com/SafeArray.h"
-#include "Testing/TempHome.h"
 #include "Testing/ResourceTesting.h"
+#include "Testing/TempHome.h"
 
 namespace kx {
 namespace {

@@ -17,8 +17,8 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxPO03.h"
 #include "Testing/ProductTesting.h"
-#include "Testing/SignedInSession.h"
 #include "Testing/ScopedHome.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ Order newOrder(const TestDatabase& db) {
     s.execute(
         "INSERT INTO PO (BorgID, PONum, POName, POStatusID, PurchaserID, SubmitterID, SupplierID, CurrencyCode) "
         "VALUES (" +
-        std::to_string(borg) + ", 'B-" + std::to_string(++orders) + "', 'Bench', 1, " + std::to_string(user) + ", " + std::to_string(user) + ", " +
-        std::to_string(order.supplier) + ", 'USD')");
+        std::to_string(borg) + ", 'B-" + std::to_string(++orders) + "', 'Bench', 1, " + std::to_string(user) + ", " +
+        std::to_string(user) + ", " + std::to_string(order.supplier) + ", 'USD')");
     order.poId = number(s, "SELECT MAX(POID) FROM PO");
     order.session = signedInSession(db.connectionString(), user, borg);
     return order;

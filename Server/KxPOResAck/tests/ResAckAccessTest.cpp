@@ -171,7 +171,8 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
 }
 
 // A response longer than one call of the set procedure: every line stored with its own values, a line
-// sent twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks in a later call stores nothing of the response.
+// sent twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks in a
+// later call stores nothing of the response.
 TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     constexpr int kLines = 2105;
     addOrderLinesUpTo(kLines);
@@ -183,7 +184,7 @@ TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     ASSERT_TRUE(data.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines(sent))) << failure(data);
     EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), std::to_string(kLines));
     const LineValue cases[] = {
-        {2105, "BackOrderQty", "2"}, {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
+        {2105, "BackOrderQty", "2"},  {2105, "InStockQty", "2"},   {2105, "ActualPrice", "31.05"},
         {2105, "PriceErrorID", "23"}, {2104, "PriceErrorID", "0"}, {2001, "ActualPrice", "30.01"},
         {1, "ActualPrice", "10.01"},  {1, "BackOrderQty", "1"},    {7, "ActualPrice", "10.07"},
         {7, "QtyErrorID", "0"},       {7, "UOMID", "BX"},          {7, "SupplierNote", ""},

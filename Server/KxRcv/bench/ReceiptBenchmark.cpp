@@ -62,10 +62,11 @@ void makeOrders(Tenant& t, int count) {
                      "VALUES (?, ?, 2, ?, ?, CURRENT_TIMESTAMP) RETURNING POID",
                      {Variant(t.root), Variant("BENCH-" + std::to_string(i)), Variant(t.demo), Variant(t.supplier)}));
         for (int line = 1; line <= kLines; ++line) {
-            s.execute("INSERT INTO POItem (POID, LineNum, SupplierID, PartID, PartDesc, SupplierPartNum, UOMID, "
-                      "OrderQty) VALUES (?, ?, ?, ?, ?, ?, 'EA', 5)",
-                      {Variant(po), Variant(line), Variant(t.supplier), Variant(1000 + line),
-                       Variant("Bench part " + std::to_string(line)), Variant("BP-" + std::to_string(line))});
+            s.execute(
+                "INSERT INTO POItem (POID, LineNum, SupplierID, PartID, PartDesc, SupplierPartNum, UOMID, "
+                "OrderQty) VALUES (?, ?, ?, ?, ?, ?, 'EA', 5)",
+                {Variant(po), Variant(line), Variant(t.supplier), Variant(1000 + line),
+                 Variant("Bench part " + std::to_string(line)), Variant("BP-" + std::to_string(line))});
         }
         t.orders.push_back(po);
     }
@@ -131,7 +132,9 @@ double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
-double msSince(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
 
 void sideBySide(const Tenant& t, int receipts) {
     const auto session = signIn(t);
@@ -179,9 +182,9 @@ void concurrently(const Tenant& t, bool oneOrder) {
     }
     for (auto& thread : threads) thread.join();
     const double seconds = msSince(start) / 1000;
-    std::printf("%-10s  %d sessions, %s: %d receipts in %.2f s, %.1f receipts a second (%d failed)\n",
-                t.engine.c_str(), kSessions, oneOrder ? "one order" : "8 orders", kSessions * kEach, seconds,
-                kSessions * kEach / seconds, failed.load());
+    std::printf("%-10s  %d sessions, %s: %d receipts in %.2f s, %.1f receipts a second (%d failed)\n", t.engine.c_str(),
+                kSessions, oneOrder ? "one order" : "8 orders", kSessions * kEach, seconds, kSessions * kEach / seconds,
+                failed.load());
 }
 
 }  // namespace

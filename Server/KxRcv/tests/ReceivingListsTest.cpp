@@ -13,8 +13,8 @@ namespace {
 
 class ReceivingListsTest : public ReceivingTest {
 protected:
-    using Read = std::function<std::shared_ptr<ado::Recordset>(IReceipt&, const std::shared_ptr<IKxSession>&,
-                                                               const Variant&)>;
+    using Read =
+        std::function<std::shared_ptr<ado::Recordset>(IReceipt&, const std::shared_ptr<IKxSession>&, const Variant&)>;
     struct Operation {
         const char* name;
         Read read;
@@ -64,7 +64,8 @@ TEST_P(ReceivingListsTest, EveryReadAsksForItsIdAndTheReceivingPrivilegeOverTheO
     }
     const auto entries = win::EventLog().entries();
     ASSERT_EQ(entries.size(), failures);
-    EXPECT_TRUE(entries[0].text.ends_with(" POReceipt::GetDocItemsList  :: Document ID is required in Parameter array."))
+    EXPECT_TRUE(
+        entries[0].text.ends_with(" POReceipt::GetDocItemsList  :: Document ID is required in Parameter array."))
         << entries[0].text;
     EXPECT_EQ(entries[0].type, 1);
 }

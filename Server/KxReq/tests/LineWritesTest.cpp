@@ -128,7 +128,9 @@ TEST_P(LineWritesTest, ALineWithANegativePriceOrATotalTooLargeIsNotWritten) {
     using Write = std::function<bool(IRequisition&)>;
     const std::pair<const char*, Write> writes[] = {
         {"UpdateItem",
-         [&](IRequisition& r) { return r.UpdateItem(s_, false, false, false, false, false, false, false, false, false); }},
+         [&](IRequisition& r) {
+             return r.UpdateItem(s_, false, false, false, false, false, false, false, false, false);
+         }},
         {"UpdateItems", [&](IRequisition& r) { return r.UpdateItems(s_); }},
         {"UpdateItemSpecialRequest", [&](IRequisition& r) { return r.UpdateItemSpecialRequest(s_); }},
     };

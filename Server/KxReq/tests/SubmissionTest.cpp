@@ -136,8 +136,9 @@ TEST_P(SubmitTest, WhatTheRequisitionCarriesGoesIntoItsOrders) {
         std::vector<std::string> found, expected;
     };
     // Which of the two orders: the first made (the lower supplier id's) or the second.
-    const std::string whichOrder = "CASE WHEN o.POID = (SELECT MIN(f.POID) FROM PO f WHERE f.ReqID = o.ReqID) "
-                                   "THEN 'first' ELSE 'second' END";
+    const std::string whichOrder =
+        "CASE WHEN o.POID = (SELECT MIN(f.POID) FROM PO f WHERE f.ReqID = o.ReqID) "
+        "THEN 'first' ELSE 'second' END";
     const std::vector<Case> cases = {
         {"each order's lines, number and submitter",
          texts("SELECT p.ReqLineNum, p.LineNum, " + whichOrder +

@@ -38,9 +38,9 @@
 #include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Fields.h"
+#include "Platform/ado/NamedSql.h"
 #include "Platform/ado/Parameter.h"
 #include "Platform/ado/Parameters.h"
-#include "Platform/ado/NamedSql.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
@@ -84,26 +84,31 @@ void load(Tenant& t) {
               "SupplierPartNum) SELECT 100000 + n.i, s.SupplierID, m.MfrID, c.CommodityID, c.LNum, 'EA', 'G' || n.i "
               "FROM n, Supplier s, Mfr m, Commodity c WHERE s.Code = CASE WHEN n.i % 2 = 0 THEN 'SCHMIDT' ELSE "
               "'PAPER' END AND m.Code = 'ACME' AND c.LNum = CASE n.i % 3 WHEN 0 THEN 3 WHEN 1 THEN 5 ELSE 8 END");
-    s.execute("INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
-              "'Generated item ' || PartBaseID, 'A generated item' FROM Cat_PartInfo WHERE PartBaseID > 100000");
-    s.execute("INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
-              "PartID, SupplierID, SupplierID, 1 + PartBaseID % 97, 'USD', LNum FROM Cat_PartInfo WHERE PartBaseID > "
-              "100000");
+    s.execute(
+        "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) SELECT PartID, 0, 'en', "
+        "'Generated item ' || PartBaseID, 'A generated item' FROM Cat_PartInfo WHERE PartBaseID > 100000");
+    s.execute(
+        "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
+        "PartID, SupplierID, SupplierID, 1 + PartBaseID % 97, 'USD', LNum FROM Cat_PartInfo WHERE PartBaseID > "
+        "100000");
     s.execute(numbers(kRequisitions) +
               "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, CreateDate, SubmitDate) "
               "SELECT u.HomeBorgID, 'B' || n.i, 'Bench requisition ' || n.i, 2, u.SysUserID, CURRENT_TIMESTAMP, "
               "CURRENT_TIMESTAMP FROM n, SysUser u WHERE u.LoginID = 'demo'");
     // Every requisition waits for one approver, who hands his approvals to the demonstration user.
-    s.execute("INSERT INTO SysUser (LoginID, Name, HomeBorgID) SELECT 'delegator', 'Away Approver', HomeBorgID "
-              "FROM SysUser WHERE LoginID = 'demo'");
-    s.execute("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
-              "Enabled) SELECT a.HomeBorgID, a.SysUserID, d.SysUserID, ?, ?, TRUE FROM SysUser a, SysUser d WHERE "
-              "a.LoginID = 'delegator' AND d.LoginID = 'demo'",
-              {Variant(Date{36526}), Variant(Date{73051})});
-    s.execute("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, "
-              "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, ApproveBeginDate) SELECT r.ReqID, 1, 1, 0, "
-              "r.RequisitionerID, a.SysUserID, a.HomeBorgID, 3, 0, 0, r.CreateDate FROM Req r, SysUser a WHERE "
-              "a.LoginID = 'delegator' AND r.ReqNum LIKE 'B%'");
+    s.execute(
+        "INSERT INTO SysUser (LoginID, Name, HomeBorgID) SELECT 'delegator', 'Away Approver', HomeBorgID "
+        "FROM SysUser WHERE LoginID = 'demo'");
+    s.execute(
+        "INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
+        "Enabled) SELECT a.HomeBorgID, a.SysUserID, d.SysUserID, ?, ?, TRUE FROM SysUser a, SysUser d WHERE "
+        "a.LoginID = 'delegator' AND d.LoginID = 'demo'",
+        {Variant(Date{36526}), Variant(Date{73051})});
+    s.execute(
+        "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, "
+        "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, ApproveBeginDate) SELECT r.ReqID, 1, 1, 0, "
+        "r.RequisitionerID, a.SysUserID, a.HomeBorgID, 3, 0, 0, r.CreateDate FROM Req r, SysUser a WHERE "
+        "a.LoginID = 'delegator' AND r.ReqNum LIKE 'B%'");
     // The first requisition gets kLines lines, a third each in dollars (the organization's), euros and pounds.
     s.execute(numbers(kLines) +
               "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, PartDesc, OrderQty, UnitPrice, CurrencyCode, "
@@ -165,19 +170,20 @@ void registerInbox(const Tenant& e) {
         if (!rows) throw std::runtime_error("GetApproverListPage: no page");
         std::fprintf(stderr, "%s: in-box page %d of %d rows shows %d\n", e.name.c_str(), page,
                      vb::CLng(rows->Collect(Variant("UIDisplay_TotalRecords"))), rows->RecordCount());
-        benchmark::RegisterBenchmark((e.name + "/UIWF.GetApproverListPage(" + std::to_string(page) + ")").c_str(),
-                                     [session, wf, page](benchmark::State& state) {
-                                         for (auto _ : state) {
-                                             const auto rows = objectAs<ado::Recordset>(callMember(
-                                                 wf, "GetApproverListPage",
-                                                 {Variant(session), Variant(""), Variant(page)}));
-                                             if (!rows || rows->RecordCount() != 20) state.SkipWithError("no page");
-                                         }
-                                     })
+        benchmark::RegisterBenchmark(
+            (e.name + "/UIWF.GetApproverListPage(" + std::to_string(page) + ")").c_str(),
+            [session, wf, page](benchmark::State& state) {
+                for (auto _ : state) {
+                    const auto rows = objectAs<ado::Recordset>(
+                        callMember(wf, "GetApproverListPage", {Variant(session), Variant(""), Variant(page)}));
+                    if (!rows || rows->RecordCount() != 20) state.SkipWithError("no page");
+                }
+            })
             ->Unit(benchmark::kMicrosecond);
     }
     const auto db = e.db.get();
-    benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session](benchmark::State& state) {
+    benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session](
+                                                                                          benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
             const auto privilege = make<IUserPrivilege>("KxCom03.UserPrivilege");
@@ -196,7 +202,8 @@ void registerEngine(const Tenant& e) {
     const auto db = e.db.get();
     const ObjectPtr utility = createObject("KxUI03.UIUtility");
 
-    benchmark::RegisterBenchmark((e.name + "/UIUtility.GetAppIniValue").c_str(), [session, utility](benchmark::State& state) {
+    benchmark::RegisterBenchmark((e.name + "/UIUtility.GetAppIniValue").c_str(), [session,
+                                                                                  utility](benchmark::State& state) {
         Variant value;
         for (auto _ : state) {
             VariantList args{Variant(session), Variant("Page Size"), Variant("Paging"), Variant("Ordavia"),

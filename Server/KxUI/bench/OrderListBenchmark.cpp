@@ -35,7 +35,8 @@ void growOrders(test::TestDatabase& db, long from, long total) {  // orders from
     s.begin(ado::adXactReadCommitted);
     s.execute(numbers(total - from) +
               "INSERT INTO PO (BorgID, PONum, POStatusID, PurchaserID, SupplierID, CreateDate, TotalAmtDue, "
-              "CurrencyCode) SELECT u.HomeBorgID, 'L' || (n.i + " + std::to_string(from) +
+              "CurrencyCode) SELECT u.HomeBorgID, 'L' || (n.i + " +
+              std::to_string(from) +
               "), 2, u.SysUserID, s.SupplierID, CURRENT_TIMESTAMP, n.i % 1000 + 0.5, 'USD' FROM n, SysUser u, "
               "Supplier s WHERE u.LoginID = 'demo' AND s.Code = 'PAPER'");
     s.commit();
@@ -67,12 +68,12 @@ void registerSize(const EngineDatabase& e, long size) {
         const ObjectPtr ui = createObject(p.progId);
         for (const auto& [page, label] : {std::pair{0, "first"}, {-1, "last"}}) {
             benchmark::RegisterBenchmark((at + p.member + " " + label).c_str(), [ui, p, page, session,
-                                                                                size](benchmark::State& state) {
+                                                                                 size](benchmark::State& state) {
                 for (auto _ : state) {
-                    const auto rows = objectAs<ado::Recordset>(
-                        callMember(ui, p.member,
-                                   {Variant(session), Variant(""), Variant(""), Variant(""), Variant(""), Variant(""),
-                                    Variant(page)}));
+                    const auto rows =
+                        objectAs<ado::Recordset>(callMember(ui, p.member,
+                                                            {Variant(session), Variant(""), Variant(""), Variant(""),
+                                                             Variant(""), Variant(""), Variant(page)}));
                     if (!rows || vb::CLng(rows->Collect(Variant("UIDisplay_TotalRecords"))) != size)
                         state.SkipWithError("not a page of the whole list");
                 }

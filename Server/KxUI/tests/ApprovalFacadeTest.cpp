@@ -24,7 +24,6 @@ using Texts = std::vector<std::string>;
 // and notes the facade's Success while it runs. It is the engine class, so the factory takes it for one.
 class RecordingEngine : public wf::Workflow {
 public:
-
     Texts reached;
     std::vector<bool> successWhileCalled;
     const ui::UIWF* facade = nullptr;
@@ -44,7 +43,9 @@ public:
         if (refusing) {
             SetError("Workflow::" + std::string(member), vbObjectError + 12077, "refused", "");
             setSuccess(false);
-            return counting ? Variant(2) : member == "GetApproverSearchResultsRs" ? Variant(ObjectPtr()) : Variant(false);
+            return counting                                 ? Variant(2)
+                   : member == "GetApproverSearchResultsRs" ? Variant(ObjectPtr())
+                                                            : Variant(false);
         }
         setSuccess(true);
         if (counting) return Variant(3);
@@ -74,18 +75,20 @@ TEST_P(ApprovalFacadeTest, EachActionHandsItsArgumentsToTheEngineInOrder) {
         {"AddAfter", {s, Variant(7), Variant(2), Variant(30), Variant(40)}, "AddAfter session 7 2 30 40"},
         {"AddAfterApprovalChain", {s, Variant(7), Variant(30), Variant(40)}, "AddAfterApprovalChain session 7 30 40"},
         {"AddBefore", {s, Variant(7), Variant(2), Variant(30), Variant(40)}, "AddBefore session 7 2 30 40"},
-        {"AddBeforeApprovalChain", {s, Variant(7), Variant(30), Variant(40)},
-         "AddBeforeApprovalChain session 7 30 40"},
+        {"AddBeforeApprovalChain", {s, Variant(7), Variant(30), Variant(40)}, "AddBeforeApprovalChain session 7 30 40"},
         {"AddComments", {s, Variant(7), Variant("fine")}, "AddComments session 7 fine"},
-        {"AddParallelApprovalChain", {s, Variant(7), Variant(30), Variant(40)},
+        {"AddParallelApprovalChain",
+         {s, Variant(7), Variant(30), Variant(40)},
          "AddParallelApprovalChain session 7 30 40"},
         {"AddReviewer", {s, Variant(7), Variant(30), Variant(40)}, "AddReviewer session 7 30 40"},
         {"Approve", {s, Variant(7), Variant(2), Variant("ok")}, "Approve session 7 2 ok"},
-        {"BuildApprovalProcess", {s, Variant(7), Variant(true), Variant(std::int16_t{0})},
+        {"BuildApprovalProcess",
+         {s, Variant(7), Variant(true), Variant(std::int16_t{0})},
          "BuildApprovalProcess session 7 True 0"},
         {"Cancel", {s, Variant(7)}, "Cancel session 7"},
         {"GetApprovalCount", {s, Variant(7)}, "GetApprovalCount session 7"},
-        {"GetApproverSearchResultsRs", {s, Variant(7), Variant("Smi"), Variant("sm")},
+        {"GetApproverSearchResultsRs",
+         {s, Variant(7), Variant("Smi"), Variant("sm")},
          "GetApproverSearchResultsRs session 7 Smi sm"},
         {"Reject", {s, Variant(7), Variant(2), Variant("no")}, "Reject session 7 2 no"},
     };
@@ -120,8 +123,8 @@ TEST_P(ApprovalFacadeTest, EachActionHandsItsArgumentsToTheEngineInOrder) {
                 EXPECT_EQ(vb::CLng(count), refusing ? 0 : 4) << "the count comes back only after success";
             }
             if (refusing) {
-                EXPECT_EQ(failureOf(), std::to_string(vbObjectError + 12077) + " at [UIWF::" + member + " Workflow::" +
-                                           member + " ] refused");
+                EXPECT_EQ(failureOf(), std::to_string(vbObjectError + 12077) + " at [UIWF::" + member +
+                                           " Workflow::" + member + " ] refused");
             }
         }
     }
@@ -150,17 +153,32 @@ TEST_P(ApprovalFacadeTest, TheEnginesRefusalsAndAcceptancesReachThePage) {
     };
     const std::vector<Case> cases = {
         {"another organization's approver", [&] { return einkauf(); }, "Approve",
-         [&](const Variant& s) { return VariantList{s, req, Variant(1), Variant("")}; }, 12156},
+         [&](const Variant& s) {
+             return VariantList{s, req, Variant(1), Variant("")};
+         },
+         12156},
         {"the requisitioner", [&] { return requester(); }, "Approve",
-         [&](const Variant& s) { return VariantList{s, req, Variant(1), Variant("")}; }, 12077},
+         [&](const Variant& s) {
+             return VariantList{s, req, Variant(1), Variant("")};
+         },
+         12077},
         {"another organization's approver", [&] { return einkauf(); }, "AddBefore",
-         [&](const Variant& s) { return VariantList{s, req, Variant(2), Variant(einkauf_), europe}; }, 12090},
+         [&](const Variant& s) {
+             return VariantList{s, req, Variant(2), Variant(einkauf_), europe};
+         },
+         12090},
         {"another organization's approver", [&] { return einkauf(); }, "AddParallelApprovalChain",
          addParallel(einkauf_), 12098},
         {"another organization's approver", [&] { return einkauf(); }, "AddReviewer",
-         [&](const Variant& s) { return VariantList{s, req, Variant(einkauf_), europe}; }, 12088},
+         [&](const Variant& s) {
+             return VariantList{s, req, Variant(einkauf_), europe};
+         },
+         12088},
         {"the approver", [&] { return buyer(); }, "AddComments",
-         [&](const Variant& s) { return VariantList{s, req, Variant("   ")}; }, 12101},
+         [&](const Variant& s) {
+             return VariantList{s, req, Variant("   ")};
+         },
+         12101},
         {"a bac holder", [&] { return demo(); }, "AddParallelApprovalChain", addParallel(requester_), 12158},
         {"the requisitioner", [&] { return requester(); }, "AddParallelApprovalChain", addParallel(einkauf_), 0},
         {"the approver", [&] { return buyer(); }, "AddAfterApprovalChain", addParallel(extra), 0},
@@ -226,9 +244,7 @@ TEST_P(ApprovalFacadeTest, HeaderLinesAndReviewers) {
     // The approver reads the requisition's header as a reader of the requisition.
     Privileges(db().connectionString()).grant(demo_, root_, "req", 2);
     const Variant s{ObjectPtr(demo())}, req(req_);
-    const auto header = [&](VariantList args) {
-        return objectAs<ado::Recordset>(call(ui_, "GetHeaderRs", args));
-    };
+    const auto header = [&](VariantList args) { return objectAs<ado::Recordset>(call(ui_, "GetHeaderRs", args)); };
     auto row = header({s, req});
     ASSERT_TRUE(row) << failureOf();
     EXPECT_EQ(vb::CStr(row->Collect(Variant("ReqName"))), "Chairs");
@@ -281,7 +297,8 @@ TEST_P(ApprovalFacadeTest, HeaderLinesAndReviewers) {
     auto wf = engine();
     ASSERT_TRUE(wf->AddReviewer(demo(), req_, demo_, root_)) << failure(*wf);
     for (const auto& session : {buyer(), demo()}) {
-        const auto reviewers = objectAs<ado::Recordset>(call(ui_, "GetReviewListRs", {Variant(ObjectPtr(session)), req}));
+        const auto reviewers =
+            objectAs<ado::Recordset>(call(ui_, "GetReviewListRs", {Variant(ObjectPtr(session)), req}));
         ASSERT_TRUE(reviewers) << failureOf();
         EXPECT_EQ(vb::CLng(reviewers->Collect(Variant("ReviewerID"))), demo_);
         reviewers->MoveNext();
@@ -406,8 +423,10 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
     sql("DELETE FROM Approval WHERE ReqID = ? AND SeqNum = 2", {Variant(req_)});
     auto wf = engine();
     ASSERT_TRUE(wf->AddReviewer(demo(), req_, demo_, root_)) << failure(*wf);
-    for (const auto& [comments, length] : {std::pair{Variant::null(), Variant::null()}, {Variant(""), Variant(0)},
-                                          {Variant("   "), Variant(0)}, {Variant("  abcdefghij  "), Variant(10)}}) {
+    for (const auto& [comments, length] : {std::pair{Variant::null(), Variant::null()},
+                                           {Variant(""), Variant(0)},
+                                           {Variant("   "), Variant(0)},
+                                           {Variant("  abcdefghij  "), Variant(10)}}) {
         sql("UPDATE ApprovalReview SET Comments = ? WHERE ReqID = ?", {comments, Variant(req_)});
         const auto rows = page("GetReviewerListPage", Variant(ObjectPtr(demo())), 0);
         ASSERT_TRUE(rows) << failureOf();

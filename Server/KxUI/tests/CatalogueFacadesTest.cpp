@@ -20,8 +20,8 @@ public:
     static inline std::vector<std::string> calls;
     static inline bool raising = false;
     std::shared_ptr<ado::Recordset> GetChild(const std::shared_ptr<IKxSession>& s, std::int32_t parent,
-                                             std::int32_t cursorType, std::int32_t location, bool filter,
-                                             bool unknown, std::int32_t borg, const Variant& custom) override {
+                                             std::int32_t cursorType, std::int32_t location, bool filter, bool unknown,
+                                             std::int32_t borg, const Variant& custom) override {
         calls.push_back(std::to_string(parent) + " " + std::to_string(cursorType) + " " + std::to_string(location) +
                         (filter ? " filter" : " all") + (unknown ? " unknown" : "") + " borg " + std::to_string(borg));
         if (raising) raiseError(vbErrOverflow, "Commodity", "Overflow");
@@ -124,8 +124,8 @@ TEST_P(CatalogueFacadesTest, UISearchShowsAPartAndTakesNoRowsAsTheEmptyAnswer) {
     EXPECT_FALSE(detail.isNothing());
     Variant views("before");
     search->GetPartViews(user, part, views);
-    EXPECT_EQ(RecordingSearch::languages, (std::vector<std::string>{"detail 'en' " + user->BorgCurrencyCode(),
-                                                                    "views ''"}));
+    EXPECT_EQ(RecordingSearch::languages,
+              (std::vector<std::string>{"detail 'en' " + user->BorgCurrencyCode(), "views ''"}));
 
     // A part without rows: False, Error untouched, the parameter Nothing.
     Variant none("before");

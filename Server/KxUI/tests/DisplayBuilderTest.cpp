@@ -74,10 +74,9 @@ TEST(PageWindow, PageZeroIsTheFirstAndPagesOutsideAreTheLast) {
         std::int32_t total, page;
         ui::PageWindow expected;
     } cases[] = {
-        {45, 0, {1, 20, 1}},   {45, 1, {1, 20, 1}},   {45, 2, {21, 40, 2}},  {45, 3, {41, 45, 3}},
-        {45, 4, {41, 45, 3}},  {45, 99, {41, 45, 3}}, {45, -1, {41, 45, 3}}, {40, 3, {21, 40, 2}},
-        {40, 2, {21, 40, 2}},  {20, 2, {1, 20, 1}},   {20, -1, {1, 20, 1}},  {5, 0, {1, 5, 1}},
-        {5, 1, {1, 5, 1}},     {5, 7, {1, 5, 1}},     {0, 0, {1, 0, 1}},
+        {45, 0, {1, 20, 1}},   {45, 1, {1, 20, 1}},   {45, 2, {21, 40, 2}}, {45, 3, {41, 45, 3}}, {45, 4, {41, 45, 3}},
+        {45, 99, {41, 45, 3}}, {45, -1, {41, 45, 3}}, {40, 3, {21, 40, 2}}, {40, 2, {21, 40, 2}}, {20, 2, {1, 20, 1}},
+        {20, -1, {1, 20, 1}},  {5, 0, {1, 5, 1}},     {5, 1, {1, 5, 1}},    {5, 7, {1, 5, 1}},    {0, 0, {1, 0, 1}},
     };
     for (const Case& c : cases) {
         const auto w = ui::ComputePageWindow(c.total, 20, c.page);
@@ -93,14 +92,19 @@ TEST_P(DisplayBuilderTest, ConfigurationIsReadOnEveryCall) {
     struct Case {
         const char* section;
         const char* name;
-        const char* value;  // nullptr: no row
+        const char* value;      // nullptr: no row
         std::int32_t expected;  // -1: the read fails
         std::int32_t error = 0;
     } cases[] = {
-        {"UI", "DateFormat", nullptr, 2},     {"UI", "DateFormat", "1", 1},   {"UI", "DateFormat", "1.4", 1},
-        {"UI", "DateFormat", "3", 2},         {"UI", "DateFormat", "x", -1, vbErrTypeMismatch},
-        {"Paging", "Page Size", nullptr, 20}, {"Paging", "Page Size", "25", 25},
-        {"Paging", "Page Size", "0", -1, vbErrInvalidCall}, {"Paging", "Page Size", "-5", -1, vbErrInvalidCall},
+        {"UI", "DateFormat", nullptr, 2},
+        {"UI", "DateFormat", "1", 1},
+        {"UI", "DateFormat", "1.4", 1},
+        {"UI", "DateFormat", "3", 2},
+        {"UI", "DateFormat", "x", -1, vbErrTypeMismatch},
+        {"Paging", "Page Size", nullptr, 20},
+        {"Paging", "Page Size", "25", 25},
+        {"Paging", "Page Size", "0", -1, vbErrInvalidCall},
+        {"Paging", "Page Size", "-5", -1, vbErrInvalidCall},
         {"Paging", "Page Size", "x", -1, vbErrTypeMismatch},
     };
     for (const Case& c : cases) {
@@ -120,7 +124,7 @@ TEST_P(DisplayBuilderTest, APageCarriesItsRowsAndTheFivePagingValues) {
         std::vector<std::int32_t> ids;  // first and last id returned
         std::vector<std::int32_t> paging;
     } cases[] = {
-        {45, 0, {1, 20}, {20, 1, 45, 1, 20}},   {45, 2, {21, 40}, {20, 2, 45, 21, 40}},
+        {45, 0, {1, 20}, {20, 1, 45, 1, 20}},    {45, 2, {21, 40}, {20, 2, 45, 21, 40}},
         {45, 99, {41, 45}, {20, 3, 45, 41, 45}}, {40, 3, {21, 40}, {20, 2, 40, 21, 40}},
         {5, 7, {1, 5}, {20, 1, 5, 1, 5}},
     };
@@ -159,8 +163,8 @@ TEST_P(DisplayBuilderTest, DatesAreTheUsersCalendarDate) {
     {
         FakeLocalisation fake;  // zone n is n - 15 hours from universal time
         EXPECT_EQ(builder(15).FormatDisplayDate(late, 2), "2026-07-14");
-        EXPECT_EQ(fake.calls(), std::vector<std::string>{"FormatDate"});  // a zone-15 user: no conversion
-        EXPECT_EQ(builder(17).FormatDisplayDate(late, 2), "2026-07-15");  // two hours ahead: the next day
+        EXPECT_EQ(fake.calls(), std::vector<std::string>{"FormatDate"});   // a zone-15 user: no conversion
+        EXPECT_EQ(builder(17).FormatDisplayDate(late, 2), "2026-07-15");   // two hours ahead: the next day
         EXPECT_EQ(builder(17).FormatDisplayDate(Variant::null(), 2), "");  // a draft's missing date
         EXPECT_EQ(raisedError([&] { builder(17).FormatDisplayDate(Variant("soon"), 2); }), vbErrTypeMismatch);
     }
@@ -190,10 +194,10 @@ TEST(CloneRecordsetStructure, CopiesEveryFieldsDefinitionAndNoRow) {
         std::int32_t type, size;
         std::uint8_t precision, scale;
     } defs[] = {
-        {"Id", ado::adInteger, 0, 10, 0},        {"Amount", ado::adNumeric, 0, 19, 4},
-        {"Price", ado::adCurrency, 0, 19, 4},    {"Created", ado::adDate, 0, 0, 0},
-        {"Name", ado::adVarWChar, 35, 0, 0},     {"Notes", ado::adLongVarWChar, 1073741823, 0, 0},
-        {"Flag", ado::adBoolean, 0, 0, 0},       {"Ratio", ado::adDouble, 0, 15, 0},
+        {"Id", ado::adInteger, 0, 10, 0},     {"Amount", ado::adNumeric, 0, 19, 4},
+        {"Price", ado::adCurrency, 0, 19, 4}, {"Created", ado::adDate, 0, 0, 0},
+        {"Name", ado::adVarWChar, 35, 0, 0},  {"Notes", ado::adLongVarWChar, 1073741823, 0, 0},
+        {"Flag", ado::adBoolean, 0, 0, 0},    {"Ratio", ado::adDouble, 0, 15, 0},
     };
     for (const Def& d : defs) {
         source->Fields()->Append(d.name, d.type, d.size, ado::adFldUnspecified);

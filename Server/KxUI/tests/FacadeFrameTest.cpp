@@ -100,7 +100,9 @@ public:
     Probe() : FacadeFrame("Probe") {}
     enum class Kind { None, BusinessFalse, EmptySource, NumberZero, RunTime, OwnMessage };
 
-    bool Reported(Kind kind) { return run<Outcome::Reported>("Reported", [&] { return act(kind); }); }
+    bool Reported(Kind kind) {
+        return run<Outcome::Reported>("Reported", [&] { return act(kind); });
+    }
     std::shared_ptr<Object> Untouched(Kind kind) {
         return run("Untouched", [&]() -> ObjectPtr {
             act(kind);
@@ -132,12 +134,10 @@ TEST(FacadeFrame, EveryFailureEndsInErrorWithTheMembersLocation) {
         Kind kind;
         const char* error;  // after Reported; Untouched records the same under its own name
     } cases[] = {
-        {Kind::BusinessFalse,
-         "-2147210865 at [Probe::Reported PurchaseOrder::Reset ] business text"},
+        {Kind::BusinessFalse, "-2147210865 at [Probe::Reported PurchaseOrder::Reset ] business text"},
         {Kind::EmptySource, "-2147210245 at [Probe::Reported ] business text"},
         // A business failure without a number would read as none: it is error 5, at the business location.
-        {Kind::NumberZero,
-         "5 at [Probe::Reported POStatus::GetDataByVelmoraCode ] Invalid procedure call or argument"},
+        {Kind::NumberZero, "5 at [Probe::Reported POStatus::GetDataByVelmoraCode ] Invalid procedure call or argument"},
         {Kind::RunTime, "13 at [Probe::Reported Conversion] Type mismatch"},
         // The own message: vbObjectError + 11602 = &H80042D52, an empty source, so a trailing blank.
         {Kind::OwnMessage, "-2147209902 at [Probe::Reported ] Order Quantity is an invalid number."},

@@ -44,10 +44,10 @@ protected:
     // What a refused call must leave as it was.
     std::string state() {
         std::string s;
-        for (const char* query :
-             {"SELECT COUNT(*) FROM POItem WHERE POID = ?", "SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ? AND Deleted",
-              "SELECT SUM(ShippedQty) FROM ReconcilePOItem WHERE POID = ?",
-              "SELECT ReconcileStatusID FROM ReconcilePO WHERE POID = ?"})
+        for (const char* query : {"SELECT COUNT(*) FROM POItem WHERE POID = ?",
+                                  "SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ? AND Deleted",
+                                  "SELECT SUM(ShippedQty) FROM ReconcilePOItem WHERE POID = ?",
+                                  "SELECT ReconcileStatusID FROM ReconcilePO WHERE POID = ?"})
             s += value(query, {Variant(po_)}) + " ";
         return s + value("SELECT COUNT(*) FROM Receipt WHERE DocID = ?", {Variant(received_)});
     }
@@ -173,8 +173,8 @@ TEST_P(OrderFacadesAccessTest, TheListsShowWhatThePrivilegeCovers) {
             SCOPED_TRACE(std::string(l.member) + ", " + c.who);
             const auto ui = createObject(l.progId);
             const Variant page = call(ui, l.member,
-                                      {Variant(ObjectPtr(c.session)), Variant(""), Variant(""), Variant(""), Variant(""),
-                                       Variant(""), Variant(0)});
+                                      {Variant(ObjectPtr(c.session)), Variant(""), Variant(""), Variant(""),
+                                       Variant(""), Variant(""), Variant(0)});
             const auto error = queryInterface<IKxError>(get(ui, "Error").rawObject());
             if (c.message) {
                 EXPECT_TRUE(page.isNothing());

@@ -72,7 +72,8 @@ protected:
     }
     // Keeps the first n orders.
     void keep(std::int32_t n) {
-        sql("DELETE FROM PO WHERE PONum LIKE 'P0%' AND PONum > ?", {Variant(std::string("P") + (n < 10 ? "00" : "0") + std::to_string(n))});
+        sql("DELETE FROM PO WHERE PONum LIKE 'P0%' AND PONum > ?",
+            {Variant(std::string("P") + (n < 10 ? "00" : "0") + std::to_string(n))});
     }
     void configure(const std::string& section, const std::string& name, const char* value) {
         sql("DELETE FROM AppIni WHERE AppName = 'Ordavia' AND Section = ? AND Name = ?",
@@ -128,12 +129,12 @@ TEST_P(OrderListPagesTest, EachListCutsThePageAskedAndCarriesThePagingValues) {
         const char* paging;  // page size, current page, total, start, end
     } cases[] = {
         // 2.5 pages round to 2, so page 3 takes the last-page road and still gives rows 41 to 50.
-        {50, 3, "P041", "P050", "20 3 50 41 50"},
-        {45, 0, "P001", "P020", "20 1 45 1 20"},  {45, 2, "P021", "P040", "20 2 45 21 40"},
-        {45, 3, "P041", "P045", "20 3 45 41 45"}, {45, 9, "P041", "P045", "20 3 45 41 45"},
-        {45, -1, "P041", "P045", "20 3 45 41 45"}, {40, 2, "P021", "P040", "20 2 40 21 40"},
-        {40, 5, "P021", "P040", "20 2 40 21 40"},  {40, -1, "P021", "P040", "20 2 40 21 40"},
-        {20, 2, "P001", "P020", "20 1 20 1 20"},  {10, 1, "P001", "P010", "20 1 10 1 10"},
+        {50, 3, "P041", "P050", "20 3 50 41 50"},  {45, 0, "P001", "P020", "20 1 45 1 20"},
+        {45, 2, "P021", "P040", "20 2 45 21 40"},  {45, 3, "P041", "P045", "20 3 45 41 45"},
+        {45, 9, "P041", "P045", "20 3 45 41 45"},  {45, -1, "P041", "P045", "20 3 45 41 45"},
+        {40, 2, "P021", "P040", "20 2 40 21 40"},  {40, 5, "P021", "P040", "20 2 40 21 40"},
+        {40, -1, "P021", "P040", "20 2 40 21 40"}, {20, 2, "P001", "P020", "20 1 20 1 20"},
+        {10, 1, "P001", "P010", "20 1 10 1 10"},
     };
     const auto s = userIn(1033, 15);
     for (const Case& c : cases) {
@@ -147,13 +148,11 @@ TEST_P(OrderListPagesTest, EachListCutsThePageAskedAndCarriesThePagingValues) {
             EXPECT_EQ(text(*rs, "PONum"), c.first);
             EXPECT_EQ(paging(*rs), c.paging);
             const std::int32_t number = std::stoi(std::string(c.first).substr(1));
-            EXPECT_EQ(text(*rs, "UIDisplay_CreateDate"), vb::formatIso(vb::DateAdd("d", number - 1,
-                                                                                   vb::DateSerial(2026, 1, 1)))
-                                                              .substr(0, 10));
+            EXPECT_EQ(text(*rs, "UIDisplay_CreateDate"),
+                      vb::formatIso(vb::DateAdd("d", number - 1, vb::DateSerial(2026, 1, 1))).substr(0, 10));
             if (std::string(list.member) == "GetPOListPage")
                 EXPECT_EQ(text(*rs, "UIDisplay_TotalAmtDue"), "USD " + std::to_string(number));
-            else
-                EXPECT_EQ(rs->Fields()->Item(Variant("UIDisplay_CreateDate"))->DefinedSize(), 100);
+            else EXPECT_EQ(rs->Fields()->Item(Variant("UIDisplay_CreateDate"))->DefinedSize(), 100);
             rs->MoveLast();
             EXPECT_EQ(text(*rs, "PONum"), c.last);
             EXPECT_EQ(paging(*rs), c.paging) << "every row carries the same paging values";
@@ -168,15 +167,20 @@ TEST_P(OrderListPagesTest, ThePageSizeAndDateFormatAreReadAtEveryCall) {
     struct Case {
         const char* section;
         const char* name;
-        const char* value;  // nullptr: no row
+        const char* value;   // nullptr: no row
         std::int32_t error;  // 0: the page comes
         std::int32_t pageSize = 20, dateFormat = 2;
     } cases[] = {
-        {"Paging", "Page Size", nullptr, 0},           {"Paging", "Page Size", "2", 0, 2},
-        {"Paging", "Page Size", "0", vbErrInvalidCall}, {"Paging", "Page Size", "-1", vbErrInvalidCall},
-        {"Paging", "Page Size", "abc", vbErrTypeMismatch}, {"Paging", "Page Size", "3000000000", vbErrOverflow},
-        {"UI", "DateFormat", "1", 0, 20, 1},           {"UI", "DateFormat", "2", 0},
-        {"UI", "DateFormat", "7", 0},                  {"UI", "DateFormat", nullptr, 0},
+        {"Paging", "Page Size", nullptr, 0},
+        {"Paging", "Page Size", "2", 0, 2},
+        {"Paging", "Page Size", "0", vbErrInvalidCall},
+        {"Paging", "Page Size", "-1", vbErrInvalidCall},
+        {"Paging", "Page Size", "abc", vbErrTypeMismatch},
+        {"Paging", "Page Size", "3000000000", vbErrOverflow},
+        {"UI", "DateFormat", "1", 0, 20, 1},
+        {"UI", "DateFormat", "2", 0},
+        {"UI", "DateFormat", "7", 0},
+        {"UI", "DateFormat", nullptr, 0},
         {"UI", "DateFormat", "short", vbErrTypeMismatch},
     };
     for (const Case& c : cases) {
@@ -189,13 +193,15 @@ TEST_P(OrderListPagesTest, ThePageSizeAndDateFormatAreReadAtEveryCall) {
             if (c.error) {
                 EXPECT_EQ(rs, nullptr);
                 EXPECT_EQ(error->Number(), c.error);
-                EXPECT_TRUE(error->Location().starts_with(std::string(list.progId).substr(7) + "::" + list.member + " "))
+                EXPECT_TRUE(
+                    error->Location().starts_with(std::string(list.progId).substr(7) + "::" + list.member + " "))
                     << error->Location();
                 continue;
             }
             ASSERT_NE(rs, nullptr) << recorded(error);
             EXPECT_EQ(vb::CLng(rs->Collect(Variant("UIDisplay_PageSize"))), c.pageSize);
-            EXPECT_EQ(text(*rs, "UIDisplay_CreateDate"), dates->FormatDate(1033, c.dateFormat, vb::DateSerial(2026, 1, 1)));
+            EXPECT_EQ(text(*rs, "UIDisplay_CreateDate"),
+                      dates->FormatDate(1033, c.dateFormat, vb::DateSerial(2026, 1, 1)));
         }
         configure(c.section, c.name, nullptr);
     }
@@ -286,7 +292,7 @@ TEST_P(OrderListPagesTest, TheServicesRefusalsAndEmptyListsReachError) {
             EXPECT_EQ(rs, nullptr);
             EXPECT_EQ(error->Number(), vbObjectError + message);
             const std::string location = po ? "UIPO::GetPOListPage PurchaseOrder::GetList"
-                                             : "UIRcv::GetReceiveListPage POReceipt::GetDocHdrList";
+                                            : "UIRcv::GetReceiveListPage POReceipt::GetDocHdrList";
             EXPECT_TRUE(error->Location().starts_with(location)) << error->Location();
         }
     }

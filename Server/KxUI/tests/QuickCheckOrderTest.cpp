@@ -82,12 +82,11 @@ TEST_P(QuickCheckOrderTest, ALineChangedDuringTheQuestionKeepsTheChange) {
     const auto scoped = ScopedClass::instance("KxSupplier03.SupplierConnector", connector);
     EXPECT_TRUE(check(demo(), po)) << toolsFailure();
     EXPECT_EQ(reconciled(po, 2), "2.95 350");
-    EXPECT_EQ(vb::CStr(scalar("SELECT SupplierNote FROM ReconcilePOItem WHERE POID = ? AND LineNum = 2",
-                              {Variant(po)})),
-              "Split delivery");
-    EXPECT_EQ(vb::CDbl(scalar("SELECT BackOrderQty FROM ReconcilePOItem WHERE POID = ? AND LineNum = 2",
-                              {Variant(po)})),
-              0);
+    EXPECT_EQ(
+        vb::CStr(scalar("SELECT SupplierNote FROM ReconcilePOItem WHERE POID = ? AND LineNum = 2", {Variant(po)})),
+        "Split delivery");
+    EXPECT_EQ(
+        vb::CDbl(scalar("SELECT BackOrderQty FROM ReconcilePOItem WHERE POID = ? AND LineNum = 2", {Variant(po)})), 0);
 }
 
 // Reading the order and its lines takes "pop" with its scope, saving the answers "poe".

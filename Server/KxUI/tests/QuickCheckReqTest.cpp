@@ -11,7 +11,9 @@ namespace {
 
 class QuickCheckReqTest : public SupplierChecksTest {
 protected:
-    bool check(const std::shared_ptr<IKxSession>& s, std::int32_t req) { return tools_->QuickCheckReq(s, req, values_, custom_); }
+    bool check(const std::shared_ptr<IKxSession>& s, std::int32_t req) {
+        return tools_->QuickCheckReq(s, req, values_, custom_);
+    }
     Variant values_;
 };
 
@@ -114,8 +116,8 @@ TEST_P(QuickCheckReqTest, WithoutACustomerNameAsksWithAnEmptyAccount) {
         EXPECT_EQ(tools_->Error()->Number(), c.number);
         EXPECT_TRUE(tools_->Error()->Location().starts_with("UITools::GetCustName ")) << toolsFailure();
         ASSERT_FALSE(asked().empty());
-        EXPECT_EQ(asked()[0], "QueryPriceAvailability 1 " + std::to_string(root_) + " " + std::to_string(paper_) +
-                                  "  USD 1");
+        EXPECT_EQ(asked()[0],
+                  "QueryPriceAvailability 1 " + std::to_string(root_) + " " + std::to_string(paper_) + "  USD 1");
     }
 }
 
@@ -169,8 +171,8 @@ TEST_P(QuickCheckReqTest, ALineSavedByAnotherSessionAtTheSameTimeKeepsItsValues)
     const std::int32_t req = newReq(demo_, root_);
     partLine(req, 1, paper_, "A4-500");
     const bool checked = whileAnotherSessionWrites(
-        "UPDATE ReqItem SET OrderQty = 7, PartDesc = 'Saved meanwhile' WHERE ReqID = ? AND LineNum = 1",
-        {Variant(req)}, [&] { return check(demo(), req); });
+        "UPDATE ReqItem SET OrderQty = 7, PartDesc = 'Saved meanwhile' WHERE ReqID = ? AND LineNum = 1", {Variant(req)},
+        [&] { return check(demo(), req); });
     EXPECT_TRUE(checked) << toolsFailure();
     EXPECT_EQ(prices(req, 1), "5.25/5.25");
     EXPECT_EQ(vb::CStr(scalar("SELECT PartDesc FROM ReqItem WHERE ReqID = ? AND LineNum = 1", {Variant(req)})),

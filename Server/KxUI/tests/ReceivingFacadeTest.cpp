@@ -137,7 +137,7 @@ TEST_P(ReceivingFacadeTest, NewReceiptLinesComePreFilled) {
 TEST_P(ReceivingFacadeTest, TheReceiveDateRoundTripsThroughTheUsersZone) {
     struct Case {
         std::int32_t zone;
-        Date now;  // universal time
+        Date now;             // universal time
         const char* receive;  // month day year on the page
     } cases[] = {
         {15, vb::DateAdd("n", 23 * 60 + 30, vb::DateSerial(2026, 3, 28)), "3 28 2026"},
@@ -154,10 +154,12 @@ TEST_P(ReceivingFacadeTest, TheReceiveDateRoundTripsThroughTheUsersZone) {
         const auto header = ui_->GetReceiptHdr(s, po, custom_);
         ASSERT_NE(header, nullptr) << failureOf();
         EXPECT_EQ(header->RecordCount(), 1);
-        EXPECT_EQ(text(*header, "ReceiveMonth") + " " + text(*header, "ReceiveDay") + " " + text(*header, "ReceiveYear"),
-                  c.receive);
-        EXPECT_EQ(text(*header, "CurrentMonth") + " " + text(*header, "CurrentDay") + " " + text(*header, "CurrentYear"),
-                  c.receive);
+        EXPECT_EQ(
+            text(*header, "ReceiveMonth") + " " + text(*header, "ReceiveDay") + " " + text(*header, "ReceiveYear"),
+            c.receive);
+        EXPECT_EQ(
+            text(*header, "CurrentMonth") + " " + text(*header, "CurrentDay") + " " + text(*header, "CurrentYear"),
+            c.receive);
         EXPECT_EQ(text(*header, "UIDisplay_CartonCnt"), "0");
         EXPECT_EQ(header->Fields()->Item(Variant("UIDisplay_CartonCnt"))->DefinedSize(), 50);
         header->setCollect(Variant("UIDisplay_CartonCnt"), Variant("1"));
@@ -167,9 +169,9 @@ TEST_P(ReceivingFacadeTest, TheReceiveDateRoundTripsThroughTheUsersZone) {
         const Variant shown = header->Collect(Variant("ReceiveDate"));
         const std::int32_t receipt = ui_->SubmitReceipt(s, header, lines, custom_);
         ASSERT_GT(receipt, 0) << failureOf();
-        EXPECT_EQ(vb::formatIso(vb::CDate(scalar("SELECT ReceiveDate FROM Receipt WHERE ReceiptID = ?",
-                                                 {Variant(receipt)}))),
-                  vb::formatIso(c.now));
+        EXPECT_EQ(
+            vb::formatIso(vb::CDate(scalar("SELECT ReceiveDate FROM Receipt WHERE ReceiptID = ?", {Variant(receipt)}))),
+            vb::formatIso(c.now));
         EXPECT_EQ(vb::formatIso(vb::CDate(header->Collect(Variant("ReceiveDate")))), vb::formatIso(vb::CDate(shown)))
             << "the page keeps the date it showed";
     }
@@ -194,7 +196,8 @@ TEST_P(ReceivingFacadeTest, ANullCreationDateAndAFailedClockRead) {
         return std::make_shared<FailingClock>();
     });
     EXPECT_EQ(ui_->GetReceiptHdr(userIn(1033, 15), po, custom_), nullptr);
-    EXPECT_EQ(failureOf(), std::to_string(vbObjectError + 10827) + " at [UIRcv::GetReceiptHdr Utils::UniversalTime ] no clock");
+    EXPECT_EQ(failureOf(),
+              std::to_string(vbObjectError + 10827) + " at [UIRcv::GetReceiptHdr Utils::UniversalTime ] no clock");
 }
 
 // The page's entries as one table: each test in its order, the first failure ending the call with

@@ -73,8 +73,8 @@ protected:
 
     // AddAltItem called by name, as a page hands its recordset in a Variant.
     bool addAlternate(std::int32_t line, std::int32_t position, const Variant& rows) {
-        return vb::CBool(call(ui_, "AddAltItem",
-                              {Variant(ObjectPtr(demo)), Variant(po_), Variant(line), Variant(position), rows}));
+        return vb::CBool(
+            call(ui_, "AddAltItem", {Variant(ObjectPtr(demo)), Variant(po_), Variant(line), Variant(position), rows}));
     }
     // The new order line 3 as "part desc|supplier part|ext|buyer part|maker|commodity id|alias|unit|currency|
     // unit price|actual price|ordered|back-ordered|taxable|ad hoc|part id".
@@ -144,16 +144,17 @@ TEST_P(ReconciliationFacadeTest, TheHeaderIsOneRowWithItsAmountsAsCurrencyText) 
 // The lines: the service's fields, then both prices in the line's currency and the six quantities.
 TEST_P(ReconciliationFacadeTest, TheLinesCarryTheirPricesAndQuantitiesAsText) {
     FakeLocalisation fake;
-    sql("UPDATE ReconcilePOItem SET ShippedQty = 1.5, BackOrderQty = 0.5, InStockQty = 7 WHERE POID = ? AND LineNum = 1",
+    sql("UPDATE ReconcilePOItem SET ShippedQty = 1.5, BackOrderQty = 0.5, InStockQty = 7 WHERE POID = ? AND LineNum = "
+        "1",
         {Variant(po_)});
     // The response's currency is the line's; the order's own ("POCurrencyCode") is not shown.
     sql("UPDATE ReconcilePO SET CurrencyCode = 'EUR' WHERE POID = ?", {Variant(po_)});
     const auto all = call(ui_, "GetItemsRs", {Variant(ObjectPtr(demo)), Variant(po_)});
     ASSERT_TRUE(all.isObject()) << failureOf();
     auto& lines = *queryInterface<ado::Recordset>(all.rawObject());
-    const std::vector<std::string> display = {"UIDisplay_UnitPrice",  "UIDisplay_ActualPrice",  "UIDisplay_OrderQty",
-                                              "UIDisplay_BackOrderQty", "UIDisplay_ShippedQty", "UIDisplay_InStockQty",
-                                              "UIDisplay_POOrderQty", "UIDisplay_POBackOrderQty"};
+    const std::vector<std::string> display = {
+        "UIDisplay_UnitPrice",  "UIDisplay_ActualPrice", "UIDisplay_OrderQty",   "UIDisplay_BackOrderQty",
+        "UIDisplay_ShippedQty", "UIDisplay_InStockQty",  "UIDisplay_POOrderQty", "UIDisplay_POBackOrderQty"};
     const auto names = fieldNames(lines);
     ASSERT_GT(names.size(), display.size());
     EXPECT_EQ(std::vector<std::string>(names.end() - 8, names.end()), display);
@@ -166,10 +167,14 @@ TEST_P(ReconciliationFacadeTest, TheLinesCarryTheirPricesAndQuantitiesAsText) {
         const char* column;
         std::vector<std::string> values;  // lines 1 and 2
     } expected[] = {
-        {"UIDisplay_UnitPrice", {"EUR 4.5", "EUR 0.25"}}, {"UIDisplay_ActualPrice", {"EUR 4.5", "EUR 0.25"}},
-        {"UIDisplay_OrderQty", {"2", "10"}},             {"UIDisplay_BackOrderQty", {"0.5", "0"}},
-        {"UIDisplay_ShippedQty", {"1.5", "0"}},           {"UIDisplay_InStockQty", {"7", "10"}},
-        {"UIDisplay_POOrderQty", {"2", "10"}},           {"UIDisplay_POBackOrderQty", {"0", "0"}},
+        {"UIDisplay_UnitPrice", {"EUR 4.5", "EUR 0.25"}},
+        {"UIDisplay_ActualPrice", {"EUR 4.5", "EUR 0.25"}},
+        {"UIDisplay_OrderQty", {"2", "10"}},
+        {"UIDisplay_BackOrderQty", {"0.5", "0"}},
+        {"UIDisplay_ShippedQty", {"1.5", "0"}},
+        {"UIDisplay_InStockQty", {"7", "10"}},
+        {"UIDisplay_POOrderQty", {"2", "10"}},
+        {"UIDisplay_POBackOrderQty", {"0", "0"}},
     };
     for (const Expected& e : expected) EXPECT_EQ(column(lines, e.column), e.values) << e.column;
     EXPECT_EQ(lines.AbsolutePosition(), 1);
@@ -310,9 +315,9 @@ TEST_P(ReconciliationFacadeTest, AnAlternateBecomesANewOrderLine) {
             const std::string change = c.change;
             const std::string name = change.substr(0, change.find('=')), value = change.substr(change.find('=') + 1);
             rows->setAbsolutePosition(3);
-            rows->setCollect(Variant(name), value == "Null" ? Variant::null() : name == "SupplierID"
-                                                                                    ? Variant(std::stoi(value))
-                                                                                    : Variant(value));
+            rows->setCollect(Variant(name), value == "Null"        ? Variant::null()
+                                            : name == "SupplierID" ? Variant(std::stoi(value))
+                                                                   : Variant(value));
             rows->Update();
             rows->MoveFirst();
         }
@@ -461,7 +466,8 @@ TEST_P(ReconciliationFacadeTest, TypedQuantitiesAndThePagesVariables) {
                                            Variant::byRef(c.shipped), Variant::byRef(c.backOrdered)}));
         EXPECT_EQ(saved, c.saved) << failureOf();
         EXPECT_EQ(quantities(1) + " " + quantities(2), c.stored);
-        for (const auto& [now, was] : {std::pair{&c.lines, &lines}, {&c.shipped, &shipped}, {&c.backOrdered, &backOrdered}})
+        for (const auto& [now, was] :
+             {std::pair{&c.lines, &lines}, {&c.shipped, &shipped}, {&c.backOrdered, &backOrdered}})
             EXPECT_EQ(shown(*now), shown(*was)) << "the page's variables as they were";
         if (!c.saved) {
             EXPECT_EQ(failure(*ui_), "10925 at [UIReq::UpdateItemsQtys ReconcileOrder::UpdateItemsQtys ]");

@@ -72,7 +72,8 @@ protected:
     void partLine(std::int32_t req, std::int32_t line, std::int32_t supplier, const std::string& part,
                   const std::string& currency = "USD") {
         sql("INSERT INTO ReqItem (ReqID, LineNum, PartDesc, SupplierID, SupplierPartNum, SupplierPartNumExt, UOMID, "
-            "OrderQty, UnitPrice, ActualPrice, CurrencyCode) VALUES (?, ?, 'Paper', ?, ?, ' 01 ', 'EA ', 2, 4.5, 4.5, ?)",
+            "OrderQty, UnitPrice, ActualPrice, CurrencyCode) VALUES (?, ?, 'Paper', ?, ?, ' 01 ', 'EA ', 2, 4.5, 4.5, "
+            "?)",
             {Variant(req), Variant(line), Variant(supplier), Variant(" " + part + " "), Variant(currency)});
     }
     // A line's stored unit and actual price, "4.5/4.5".
@@ -101,8 +102,8 @@ protected:
     std::int32_t paperOrder(std::int32_t status, const std::vector<std::string>& parts) {
         sql("INSERT INTO PO (BorgID, PONum, POStatusID, PurchaserID, SupplierID, CreateDate, OrderedOnDate, AcctNum, "
             "CurrencyCode) VALUES (?, ?, ?, ?, ?, ?, ?, 'ACC-PAPER', 'USD')",
-            {Variant(root_), Variant("PO-" + std::to_string(++orders_)), Variant(status), Variant(demo_), Variant(paper_), Variant(Date{46027.5}),
-             Variant(Date{46027.5})});
+            {Variant(root_), Variant("PO-" + std::to_string(++orders_)), Variant(status), Variant(demo_),
+             Variant(paper_), Variant(Date{46027.5}), Variant(Date{46027.5})});
         const std::int32_t po = number("SELECT MAX(POID) FROM PO");
         sql("INSERT INTO ReconcilePO (POID) VALUES (?)", {Variant(po)});
         std::int32_t line = 0;

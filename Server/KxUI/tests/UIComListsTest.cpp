@@ -99,7 +99,7 @@ TEST_P(UIComListsTest, EachKindHandsOnRowsEmptyListsAndFailuresItsOwnWay) {
         {centres, Rows, "True; 3 rows; []"},
         {centres, Empty, "False; Nothing; []"},
         {centres, Failing, "False; Nothing; []"},  // nothing recorded; what the failed call gave
-        {centres, Missing, "False; page; []"},      // nothing recorded; the page's value stays
+        {centres, Missing, "False; page; []"},     // nothing recorded; the page's value stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.member.name) + " scenario " + std::to_string(c.scenario));

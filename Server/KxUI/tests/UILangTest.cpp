@@ -56,8 +56,7 @@ TEST_F(UILangTest, SelectsTheUsersLanguageOrFallsBackToEnglish) {
         {"a family not installed falls back to the English page texts",
          [](ui::UILang&, ui::UILangExt& e) { return e.GetOptionResourceObject(user("de", "DE"), "KxNoSuch"); },
          "Favorite Items|Favorite Items"},
-        {"a locale name",
-         [](ui::UILang& l, ui::UILangExt&) { return l.GetResourceObjectByLocaleName("de_DE"); },
+        {"a locale name", [](ui::UILang& l, ui::UILangExt&) { return l.GetResourceObjectByLocaleName("de_DE"); },
          "Lieblings\\nArtikel|dflt"},
         // A locale without a component keeps what was held, here German.
         {"a locale name not installed",
@@ -103,22 +102,29 @@ TEST_F(UILangTest, TextsThroughTheComponentAndTheFacadesOwnFallback) {
         std::int16_t id;
         const char* defaultText;
         VariantList values;
-        const char* loaded;    // through the English component
-        const char* fallback;  // with no component held
+        const char* loaded;                // through the English component
+        const char* fallback;              // with no component held
         const char* where = "LoadString";  // the fallback's recorded location
     } cases[] = {
-        {"a stored text with its place", 3704, "dflt",
+        {"a stored text with its place",
+         3704,
+         "dflt",
          {Variant("Smith")},
-         "No available approvers could be found by the name 'Smith'.  Please enter another name.", "dflt"},
+         "No available approvers could be found by the name 'Smith'.  Please enter another name.",
+         "dflt"},
         {"the default's places in order", kUntranslated, "@1 of @2", {Variant("a"), Variant(2)}, "a of 2", "a of 2"},
         {"@10 is the tenth value", kUntranslated, "@1|@10|@2", ten, "v1|v10|v2", "v1|v10|v2"},
-        {"a value holding a later place stays", kUntranslated, "@1 @2", {Variant("@2"), Variant("b")}, "@2 b",
-         "@2 b"},
+        {"a value holding a later place stays", kUntranslated, "@1 @2", {Variant("@2"), Variant("b")}, "@2 b", "@2 b"},
         // A Null has no text: the default comes back unfilled.
         {"a Null value", kUntranslated, "dflt @1", {Variant::null()}, "dflt @1", "dflt @1", "InsertParams"},
         // One array the page passes alone stays one value, which has no text.
-        {"an array passed alone", kUntranslated, "@1-@2",
-         {Variant(SafeArray::ofVariants({Variant("a"), Variant("b")}))}, "@1-@2", "@1-@2", "InsertParams"},
+        {"an array passed alone",
+         kUntranslated,
+         "@1-@2",
+         {Variant(SafeArray::ofVariants({Variant("a"), Variant("b")}))},
+         "@1-@2",
+         "@1-@2",
+         "InsertParams"},
         {"no values", kUntranslated, "@1", {}, "@1", "@1"},
     };
     for (const Case& c : cases) {
@@ -147,15 +153,17 @@ TEST_F(UILangTest, FormatMsgTextNumbersTheComponentsTextOnly) {
     EXPECT_EQ(ext->Error()->Number(), vbErrObjectNotSet);
 
     // As a page calls it: the values after the default are the parameter array.
-    const Variant text = call(facade<ui::UILang>("KxUI03.UILang"), "FormatMsgText", {Variant(std::int16_t{3704}), Variant(""), Variant("Smith")});
+    const Variant text = call(facade<ui::UILang>("KxUI03.UILang"), "FormatMsgText",
+                              {Variant(std::int16_t{3704}), Variant(""), Variant("Smith")});
     EXPECT_EQ(vb::CStr(text),
               "(3704) No available approvers could be found by the name 'Smith'.  Please enter another name.");
 }
 
 TEST_F(UILangTest, FormatDebugMsgTxtLabelsEachValue) {
     const auto lang = facade<ui::UILang>("KxUI03.UILang");
-    EXPECT_EQ(lang->FormatDebugMsgTxt(Variant(5), Variant("Invalid procedure call"), Variant("UIReq::GetItemsRs ")),
-              "\r\n\r\nError Number:  5\r\nError Source:  UIReq::GetItemsRs \r\nError Description:  Invalid procedure call");
+    EXPECT_EQ(
+        lang->FormatDebugMsgTxt(Variant(5), Variant("Invalid procedure call"), Variant("UIReq::GetItemsRs ")),
+        "\r\n\r\nError Number:  5\r\nError Source:  UIReq::GetItemsRs \r\nError Description:  Invalid procedure call");
     EXPECT_EQ(lang->Error()->Number(), 0);
     EXPECT_EQ(lang->FormatDebugMsgTxt(Variant(5), Variant::null(), Variant("x")), "");
     EXPECT_TRUE(lang->Error()->Location().starts_with("UILang::FormatDebugMsgTxt ")) << lang->Error()->Location();

@@ -76,8 +76,8 @@ protected:
 // place (as an installation's extension would be) never replaces it.
 TEST_P(UISessionTest, EachFacadeIsMadeOnceAndNeverThroughTheFactory) {
     const auto root = facade<ui::UISession>("KxUI03.UISession");
-    const std::string areas[] = {"Attach", "Cat", "Com", "Lang", "PO", "Rcv", "ReconPO", "Report",
-                           "Req", "Search", "SF", "Tools", "Utility", "WF"};
+    const std::string areas[] = {"Attach", "Cat", "Com",    "Lang", "PO",    "Rcv",     "ReconPO",
+                                 "Report", "Req", "Search", "SF",   "Tools", "Utility", "WF"};
     const auto stranger = std::make_shared<TestSession>();
     std::list<ScopedClass> replaced;
     for (const std::string& area : areas)

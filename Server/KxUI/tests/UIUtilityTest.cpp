@@ -31,7 +31,8 @@ TEST_P(UIUtilityTest, ReadsAConfigurationValueIntoTheCallersVariable) {
     } cases[] = {
         {"Page Size", "Paging", true, "20", "0 at [] "},
         {"Nope", "Paging", false, "",
-         "-2147209703 at [UIUtility::GetAppIniValue AppIni::GetData ] No row found in Appini for Ordavia, Paging, Nope"},
+         "-2147209703 at [UIUtility::GetAppIniValue AppIni::GetData ] No row found in Appini for Ordavia, Paging, "
+         "Nope"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,8 +40,8 @@ TEST_P(UIUtilityTest, ReadsAConfigurationValueIntoTheCallersVariable) {
         Variant value("before");
         // A bare variable of the page: passed by reference and written back.
         const Variant result =
-            call(fresh, "GetAppIniValue", {Variant(s), Variant(c.name), Variant(c.section), Variant("Ordavia"),
-                                           Variant::byRef(value)});
+            call(fresh, "GetAppIniValue",
+                 {Variant(s), Variant(c.name), Variant(c.section), Variant("Ordavia"), Variant::byRef(value)});
         EXPECT_EQ(vb::CBool(result), c.found);
         EXPECT_EQ(value.vt(), vtString);
         EXPECT_EQ(vb::CStr(value), c.value);
@@ -76,7 +77,8 @@ TEST_P(UIUtilityTest, OnlyGetListKeepsSuccess) {
     sql("DROP TABLE AppIni");
     EXPECT_EQ(utility->GetList(s), nullptr);
     EXPECT_FALSE(utility->Success());
-    EXPECT_TRUE(utility->Error()->Location().starts_with("UIUtility::GetList AppIni::GetList ")) << recorded(utility->Error());
+    EXPECT_TRUE(utility->Error()->Location().starts_with("UIUtility::GetList AppIni::GetList "))
+        << recorded(utility->Error());
     EXPECT_NE(utility->Error()->Number(), 0);
 }
 
@@ -90,10 +92,12 @@ TEST_P(UIUtilityTest, BadInputIsRefusedByDispatch) {
         VariantList args;
         std::int32_t number;
     } cases[] = {
-        {"a text for the session", {Variant("x"), Variant("Page Size"), Variant("Paging"), Variant("Ordavia"),
-                                    Variant::byRef(value)}, vbErrTypeMismatch},
+        {"a text for the session",
+         {Variant("x"), Variant("Page Size"), Variant("Paging"), Variant("Ordavia"), Variant::byRef(value)},
+         vbErrTypeMismatch},
         {"too few", {Variant(s), Variant("Page Size")}, vbErrWrongArgumentCount},
-        {"too many", {Variant(s), Variant("a"), Variant("b"), Variant("c"), Variant::byRef(value), Variant(), Variant()},
+        {"too many",
+         {Variant(s), Variant("a"), Variant("b"), Variant("c"), Variant::byRef(value), Variant(), Variant()},
          vbErrWrongArgumentCount},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
-#include "Testing/TempHome.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxUtility/KxError.h"
+#include "Testing/TempHome.h"
 
 namespace kx {
 using namespace kx::utility;

@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "Platform/win/ProfileFile.h"
-#include "Testing/TempHome.h"
 #include "Server/KxUtility/DSN.h"
+#include "Testing/TempHome.h"
 
 namespace kx {
 using namespace kx::utility;

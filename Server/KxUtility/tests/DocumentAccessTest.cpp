@@ -76,8 +76,7 @@ protected:
     void revoke() { Privileges(db().connectionString()).revoke(me_, root_, "poe"); }
 
     static constexpr const DocumentKind* kKinds[] = {&documents::kRequisition, &documents::kRequisitionLine,
-                                                     &documents::kOrder, &documents::kOrderLine,
-                                                     &documents::kReceipt};
+                                                     &documents::kOrder, &documents::kOrderLine, &documents::kReceipt};
     std::int32_t root_ = 0, child_ = 0, elsewhere_ = 0, me_ = 0, peer_ = 0;
     std::shared_ptr<IKxSession> mine_;
 };

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "Testing/TestDatabase.h"
 #include "Server/References/KxUtility03.h"
+#include "Testing/TestDatabase.h"
 
 namespace kx::test {
 

@@ -5,10 +5,10 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
-#include "Testing/TempHome.h"
-#include "Testing/ResourceTesting.h"
-#include "Testing/TestSession.h"
 #include "Server/References/KxUtility03.h"
+#include "Testing/ResourceTesting.h"
+#include "Testing/TempHome.h"
+#include "Testing/TestSession.h"
 
 namespace kx {
 namespace {

@@ -3,11 +3,11 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
-#include "Testing/RaisedError.h"
-#include "Testing/TempHome.h"
-#include "Testing/ResourceTesting.h"
-#include "Testing/TestSession.h"
 #include "Server/References/KxUtility03.h"
+#include "Testing/RaisedError.h"
+#include "Testing/ResourceTesting.h"
+#include "Testing/TempHome.h"
+#include "Testing/TestSession.h"
 
 namespace kx {
 namespace {

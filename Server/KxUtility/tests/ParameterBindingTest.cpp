@@ -7,8 +7,8 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
-#include "Testing/RaisedError.h"
 #include "Server/KxUtility/ParameterBinding.h"
+#include "Testing/RaisedError.h"
 
 namespace kx {
 using namespace kx::utility;

@@ -324,10 +324,10 @@ TEST_P(WorkflowBuildTest, OnlyWhoMaySubmitOrChangeTheChainBuildsIt) {
         s->setBorgID(borg);
         return s;
     };
-    for (const auto& [who, session] :
-         std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>>{{"no privilege", as("u15", root_)},
-                                                                          {"another organization", as("u13", europe_)},
-                                                                          {"a peer, scope their own", as("u14", root_)}}) {
+    for (const auto& [who, session] : std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>>{
+             {"no privilege", as("u15", root_)},
+             {"another organization", as("u13", europe_)},
+             {"a peer, scope their own", as("u14", root_)}}) {
         for (const bool preview : {true, false}) {
             SCOPED_TRACE(std::string(who) + (preview ? ", preview" : ""));
             const Outcome o = build(preview, session);

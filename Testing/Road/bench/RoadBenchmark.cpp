@@ -52,8 +52,8 @@ struct Tenant {
     std::int32_t root = 0;
     road::Users users;
     std::int32_t deskSupplier = 0, notebook = 0, otherSupplier = 0;  // as the catalogue searches find them
-    std::vector<std::vector<double>> ms;                            // each step's times, in milliseconds
-    double summaryMs = 0;                                           // the orders by organization, once
+    std::vector<std::vector<double>> ms;                             // each step's times, in milliseconds
+    double summaryMs = 0;                                            // the orders by organization, once
 };
 
 // One walk along the road: the road object and the orders its last approval made.
@@ -78,7 +78,10 @@ const std::vector<Step>& steps() {
              return true;
          }},
         {"keyword search", [](Walk& w) { return w.road->searchKeyword("desk").ok; }},
-        {"commodity search", [](Walk& w) { return w.road->searchCommodity({"All commodities", "Office", "Paper"}).ok; }},
+        {"commodity search",
+         [](Walk& w) {
+             return w.road->searchCommodity({"All commodities", "Office", "Paper"}).ok;
+         }},
         {"a catalogue line (makes the requisition)",
          [](Walk& w) { return w.road->addCatalogueLine("DESK-160", "OAK", "450", "EA"); }},
         {"a line from the favourites", [](Walk& w) { return w.road->addFavouriteLine(w.tenant.notebook, "10"); }},
@@ -86,11 +89,16 @@ const std::vector<Step>& steps() {
          [](Walk& w) {
              return w.road->addSpecialLine(w.tenant.otherSupplier, "Ergonomic footrest, made to order", 395000, 4);
          }},
-        {"a cost split", [](Walk& w) { return w.road->splitCost(1, {{"Administration", "60"}, {"Engineering", "40"}}); }},
+        {"a cost split",
+         [](Walk& w) {
+             return w.road->splitCost(1, {{"Administration", "60"}, {"Engineering", "40"}});
+         }},
         {"an attachment on a line",
          [](Walk& w) { return w.road->attach(1, "floor-plan.txt", "Desks along the windows", "Floor plan"); }},
         {"form values on a line",
-         [](Walk& w) { return w.road->saveFormValues(1, {"Finish", "Assembly"}, {"Oiled", "On site"}); }},
+         [](Walk& w) {
+             return w.road->saveFormValues(1, {"Finish", "Assembly"}, {"Oiled", "On site"});
+         }},
         {"submission", [](Walk& w) { return w.road->submit(); }},
         {"an ad hoc approver found and added",
          [](Walk& w) { return w.road->addApproverAfter(1, w.road->findApprover("controller")); }},
@@ -114,10 +122,15 @@ const std::vector<Step>& steps() {
              return w.road->mailOrder(w.deskOrder, "orders@desks.example") && w.road->sendOrder(w.deskOrder);
          }},
         {"the other order printed and sent",
-         [](Walk& w) { return !w.road->printOrder(w.otherOrder).empty() && w.road->sendOrder(w.otherOrder); },
-         true},
-        {"a response within the tolerance", [](Walk& w) { return w.road->respond(w.otherOrder, {{1, 2}}); }},
-        {"a response beyond it", [](Walk& w) { return w.road->respond(w.otherOrder, {{1, 2}, {2, 20}}); }},
+         [](Walk& w) { return !w.road->printOrder(w.otherOrder).empty() && w.road->sendOrder(w.otherOrder); }, true},
+        {"a response within the tolerance",
+         [](Walk& w) {
+             return w.road->respond(w.otherOrder, {{1, 2}});
+         }},
+        {"a response beyond it",
+         [](Walk& w) {
+             return w.road->respond(w.otherOrder, {{1, 2}, {2, 20}});
+         }},
         {"one desk received", [](Walk& w) { return w.road->receive(w.deskOrder, false); }},
         {"the rest received", [](Walk& w) { return w.road->receive(w.deskOrder, true); }},
         {"the reconciliation accepted", [](Walk& w) { return w.road->acceptReconciliation(w.otherOrder); }},
@@ -128,7 +141,9 @@ const std::vector<Step>& steps() {
         {"the receipts report (PDF)",
          [](Walk& w) { return !w.road->report(road::Road::Report::Receipts, w.deskOrder, false).empty(); }},
         {"the ERP gateway reads both orders",
-         [](Walk& w) { return w.road->erpOrder(w.deskOrder).size() >= 2 && w.road->erpOrder(w.otherOrder).size() >= 2; }},
+         [](Walk& w) {
+             return w.road->erpOrder(w.deskOrder).size() >= 2 && w.road->erpOrder(w.otherOrder).size() >= 2;
+         }},
         {"the orders' states",
          [](Walk& w) {
              return w.road->orderState(w.deskOrder).receiveStatus == 3 && w.road->orderState(w.otherOrder).status == 67;
@@ -241,17 +256,21 @@ void printShares(const std::vector<std::unique_ptr<Tenant>>& tenants) {
     };
     for (const auto& [engine, sizes] : byEngine) {
         std::printf("\n%s: median ms per step (share of the road)", engine.c_str());
-        for (const Tenant* t : sizes) std::printf(" | %ld earlier requisitions (%zu roads)", t->history, t->ms[0].size());
+        for (const Tenant* t : sizes)
+            std::printf(" | %ld earlier requisitions (%zu roads)", t->history, t->ms[0].size());
         std::printf(" | ratio %ld/%ld\n", sizes.back()->history, sizes.front()->history);
         for (std::size_t r = 0; r < n + 2; ++r) {
-            std::printf("  %-44s", r < n ? steps()[r].name : r == n ? "the whole road" : "the road without the renderer");
+            std::printf("  %-44s", r < n    ? steps()[r].name
+                                   : r == n ? "the whole road"
+                                            : "the road without the renderer");
             for (const Tenant* t : sizes) std::printf(" %9.2f ms (%5.1f%%)", row(*t, r), 100 * row(*t, r) / row(*t, n));
             const double first = row(*sizes.front(), r);
             std::printf("   %5.2fx\n", first > 0 ? row(*sizes.back(), r) / first : 0);
         }
         std::printf("  %-44s", "the orders by organization (PDF), once");
         for (const Tenant* t : sizes) std::printf(" %9.2f ms          ", t->summaryMs);
-        std::printf("   %5.2fx\n", sizes.front()->summaryMs > 0 ? sizes.back()->summaryMs / sizes.front()->summaryMs : 0);
+        std::printf("   %5.2fx\n",
+                    sizes.front()->summaryMs > 0 ? sizes.back()->summaryMs / sizes.front()->summaryMs : 0);
     }
 }
 

@@ -178,9 +178,12 @@ TEST(KxCommand, OnAnInitialisedRoot) {
                                "<ListOfOrderResponseDetail/></OrderResponse>";
     const fs::path broken = home.path() / "broken.xml";
     std::ofstream(broken) << "<OrderResponse>";
-    check({{"poresponse", response.string(), "NO-SUCH-REF"}, 1, Err,
+    check({{"poresponse", response.string(), "NO-SUCH-REF"},
+           1,
+           Err,
            "kx poresponse: Unable to get Log data for PO Reference Location :POResCollector::SavePOResData "});
-    check({{"poresponse", broken.string(), "REF"}, 1, Err, "kx poresponse: Could not load POResponse xml sucessfully "});
+    check(
+        {{"poresponse", broken.string(), "REF"}, 1, Err, "kx poresponse: Could not load POResponse xml sucessfully "});
     check({{"poresponse", response.string()}, 2, Err, "usage: kx poresponse"});
     // A document over the XML size limit is refused before it is read whole.
     {
