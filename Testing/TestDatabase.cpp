@@ -19,6 +19,7 @@
 #include "Platform/ado/SessionPool.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/ComError.h"
+#include "Testing/StrictRun.h"
 
 namespace kx::test {
 using namespace kx::ado;
@@ -202,7 +203,8 @@ void TestDatabase::createTables(const std::string& sql) const {
 }
 
 void EngineTest::SetUp() {
-    if (!TestDatabase::available(GetParam())) GTEST_SKIP() << "KX_TEST_PG is not set: no PostgreSQL cluster to test on";
+    if (!TestDatabase::available(GetParam()))
+        KX_SKIP_UNLESS_STRICT("KX_TEST_PG is not set: no PostgreSQL cluster to test on");
     db_.emplace(GetParam(), databaseTemplate());
 }
 

@@ -9,6 +9,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Testing/RaisedError.h"
+#include "Testing/StrictRun.h"
 
 namespace kx {
 namespace {
@@ -186,7 +187,7 @@ private:
 
 TEST(VbConvert, ConversionsIgnoreTheMachineLocale) {
     CommaLocale locale;
-    if (!locale.active()) GTEST_SKIP() << "no locale with a decimal comma installed";
+    if (!locale.active()) KX_SKIP_UNLESS_STRICT("no locale with a decimal comma installed");
     EXPECT_EQ(vb::CStr(Variant(1.5)), "1.5");
     EXPECT_EQ(vb::CStr(Variant(2.5e-10)), "2.5E-10");
     EXPECT_DOUBLE_EQ(vb::CDbl(Variant("1,234.5")), 1234.5);
