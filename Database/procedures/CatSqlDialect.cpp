@@ -1,6 +1,7 @@
 #include "Database/procedures/CatSqlDialect.h"
 
 #include "Platform/ado/LikePattern.h"
+#include "Platform/ado/SqlText.h"
 #include "Platform/com/VbString.h"
 
 namespace kx::db {
@@ -148,7 +149,7 @@ std::string CatSqlDialect::LikeClause(const std::string& column, std::string& va
         pattern = "unknown";
     }
     pattern = replaced(pattern, "*", "%");
-    if (literal) pattern = replaced(pattern, "'", "''");
+    if (literal) pattern = ado::SqlText::doubledQuotes(pattern);
     std::string words;
     for (const std::string& word : Tokenize(pattern, "", prefix ? "%" : "")) words += (words.empty() ? "" : " ") + word;
     pattern = words;

@@ -204,10 +204,10 @@ std::shared_ptr<ado::Recordset> POReceipt::GetDocHdrList(const std::shared_ptr<I
         ParamArray values{{Variant(filter->userId), Variant(filter->borgIds)}};
         const SafeArray& parms = p_Parms.array();
         for (std::int32_t i = 0; i < 5; ++i) {
-            std::string filter = vb::NullToString(parms.at(i));
+            std::string parameter = vb::NullToString(parms.at(i));
             // The two name filters travel as the bodies of text literals, their apostrophes doubled.
-            if (i >= 3) filter = ado::SqlText::doubledQuotes(filter);
-            values.items.push_back(Variant(filter));
+            if (i >= 3) parameter = ado::SqlText::doubledQuotes(parameter);
+            values.items.push_back(Variant(parameter));
         }
         return list(p_Session, "POListView_Lst_Rcv", values, 10802,
                     "Unable to generate Receivable Purchase Order list.");

@@ -1,11 +1,11 @@
 #include "Server/KxReport/POReceiptsLayout.h"
 
 #include "Platform/ado/Recordset.h"
-#include "Platform/com/ComError.h"
 #include "Platform/report/DataControl.h"
 #include "Platform/report/SubReport.h"
 #include "Server/KxReport/POReceiptsSummaryLayout.h"
 #include "Server/KxReport/RecordsetCopy.h"
+#include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
 
 namespace kx::reports {
@@ -131,10 +131,7 @@ std::shared_ptr<ado::Recordset> POReceiptsLayout::summaryRows() {
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(ConnString);
     auto rows = data->SqlExecSpRs("rpt_POReceiptsSummary", {{Variant(POID)}});
-    if (!data->Success()) {
-        const auto e = data->Error();
-        raiseError(e->Number(), e->Location(), e->Description());
-    }
+    if (!data->Success()) utility::raiseFailureOf(*data);
     if (data->NoRows()) return rows ? rows : std::make_shared<ado::Recordset>();
     return LocalizePOReceiptsSummaryRS(rows);
 }
