@@ -83,7 +83,7 @@ void returnSteps(ado::ProcedureCall& call, std::int32_t reqId, const std::vector
 // The chain moves on after a change only once it has been set going: a chain being built stays
 // Waiting until "Approval_Upd_Pending".
 void settleIfStarted(ado::ProcedureCall& call, std::int32_t reqId) {
-    if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kPending, true);
+    if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kStepPending, true);
 }
 
 // "Approval_Sel": @P0 requisition, @P1 step. Its one statement can be named ahead (ReadAhead.h).
@@ -200,6 +200,10 @@ void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
                  {rejected, now, Variant(reqId)});
 }
 
+// A step still open: pending or waiting (a decision closes it, a rejection suspends it).
+const std::string kOpenStep =
+    "ApprovalStatusID IN (" + std::to_string(kStepPending) + ", " + std::to_string(kStepWaiting) + ")";
+
 // Steps of a cancelled requisition are never decided nor due.
 const std::string kOfOpenRequisition =
     "NOT EXISTS (SELECT 1 FROM Req c WHERE c.ReqID = a.ReqID AND c.ReqStatusID = " + std::to_string(kReqCancelled) +
@@ -226,24 +230,24 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     const std::int32_t status = asLong(call.arg(2));
     lock(call, reqId);
     const Variant actedBy = call.argCount() > 5 ? call.arg(5) : Variant::null();
-    const bool decision = status == kApproved || status == kRejected;
+    const bool decision = status == kStepApproved || status == kStepRejected;
     // A cancelled requisition's steps are closed with it, whatever their own status still says.
     if (decision && cancelled(call, reqId)) raiseSuspended(call);
     const auto changed =
         call.execute(std::string("UPDATE Approval SET ApprovalStatusID = ?, ApproveEndDate = ?, Comments = ?, "
                                  "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +
-                         (decision ? " AND ApprovalStatusID IN (3, 4)" : ""),
+                         (decision ? " AND " + kOpenStep : ""),
                      {Variant(status), call.arg(3), call.arg(4), actedBy, Variant(reqId), Variant(seq)});
     if (changed > 0) {
-        if (status == kRejected) rejectRequisition(call, reqId);
+        if (status == kStepRejected) rejectRequisition(call, reqId);
         return;
     }
     const Variant now = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
                                               {Variant(reqId), Variant(seq)});
     switch (asLong(now)) {
-        case kApproved: call.raiseMessage(kApprovedByOther, "This approval step has been approved by other user.");
-        case kRejected: call.raiseMessage(kRejectedByOther, "This approval step has been rejected by other user.");
-        case kSuspended: raiseSuspended(call);
+        case kStepApproved: call.raiseMessage(kApprovedByOther, "This approval step has been approved by other user.");
+        case kStepRejected: call.raiseMessage(kRejectedByOther, "This approval step has been rejected by other user.");
+        case kStepSuspended: raiseSuspended(call);
         default:
             call.raiseMessage(kDecidedByOther, "This Requisition has been approved/rejected/cancelled by other user.");
     }
@@ -263,10 +267,10 @@ void approvalUpdSuspended(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     lock(call, reqId);
     const ado::ResultSet open = call.session().query(
-        "SELECT SeqNum FROM Approval WHERE ReqID = ? AND ApprovalStatusID IN (3, 4) ORDER BY SeqNum", {Variant(reqId)});
+        "SELECT SeqNum FROM Approval WHERE ReqID = ? AND " + kOpenStep + " ORDER BY SeqNum", {Variant(reqId)});
     std::vector<std::int32_t> seqs;
     for (const auto& row : open.rowSet->rows) seqs.push_back(asLong(row[0]));
-    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (3, 4)",
+    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND " + kOpenStep,
                  {call.arg(1), Variant(reqId)});
     returnSteps(call, reqId, seqs);
 }
@@ -291,7 +295,7 @@ void approvalUpdStatus(ado::ProcedureCall& call) {
 void approvalUpdPending(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     lock(call, reqId);
-    settleChain(call, reqId, kPending, true);
+    settleChain(call, reqId, kStepPending, true);
 }
 
 // "Approval_Upd_NextNotifyDate": @P0 requisition, @P1 step. Counts the reminder just sent and sets the
@@ -339,7 +343,7 @@ void approvalUpdNextEscalation(ado::ProcedureCall& call) {
     const ado::ResultSet due = call.session().query(
         "SELECT EscalationTimeOut FROM Approval WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ? "
         "AND NextEscalationDate <= ?",
-        {call.arg(0), call.arg(1), Variant(kPending), Variant(call.now())});
+        {call.arg(0), call.arg(1), Variant(kStepPending), Variant(call.now())});
     if (due.rowSet->rows.empty()) return;
     const std::int32_t supervisor = supervisorOf(call, call.arg(0), call.arg(1));
     const Variant next(minutesAfter(call.now(), asLong(due.rowSet->rows[0][0])));
@@ -401,7 +405,7 @@ std::string inboxOrder(const Variant& requested) {
 // Pending steps the user approves of the requisitions of those organizations.
 void approvalLstApprover(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
-    VariantList values{call.arg(0), Variant(kPending)};
+    VariantList values{call.arg(0), Variant(kStepPending)};
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
     call.returnRows(std::string(kStepView) + "WHERE a.ApproverID = ? AND a.ApprovalStatusID = ? AND r.ReqBorgID IN " +
                         ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
@@ -414,7 +418,7 @@ void approvalLstApprover(ado::ProcedureCall& call) {
 void approvalLstDelegation(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     std::string who = "(a.ApproverID = ?";
-    VariantList values{Variant(kPending), call.arg(0)};
+    VariantList values{Variant(kStepPending), call.arg(0)};
     for (const Delegator& d : delegatorsOf(call, vb::CLng(call.arg(0)))) {
         who += " OR (a.ApproverBorgID = ? AND a.ApproverID = ?)";
         values.push_back(Variant(d.borgId));
@@ -434,7 +438,7 @@ void approvalLstNotification(ado::ProcedureCall& call) {
                         "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
                         "AND a.NextNotifyDate <= ? AND " +
                         kOfOpenRequisition + "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
-                    {Variant(kPending), Variant(call.now())}, kStepViewTypes);
+                    {Variant(kStepPending), Variant(call.now())}, kStepViewTypes);
 }
 
 // "Approval_Lst_Escalation": the Pending steps with an escalation time-out that are due now.
@@ -442,7 +446,7 @@ void approvalLstEscalation(ado::ProcedureCall& call) {
     call.returnRows(std::string(kStepView) +
                         "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? AND " +
                         kOfOpenRequisition + "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
-                    {Variant(kPending), Variant(call.now())}, kStepViewTypes);
+                    {Variant(kStepPending), Variant(call.now())}, kStepViewTypes);
 }
 
 const ado::ProcedureParameter kReq{"@ReqID", ado::adInteger};

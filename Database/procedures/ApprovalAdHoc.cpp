@@ -57,7 +57,7 @@ std::int32_t insertStep(ado::ProcedureCall& call, const NewStep& step) {
          settings[0],
          Variant(step.approverId),
          Variant(step.approverBorgId),
-         Variant(kWaiting),
+         Variant(kStepWaiting),
          Variant(step.prev),
          Variant(step.next),
          settings[1],
@@ -76,7 +76,7 @@ std::int32_t insertStep(ado::ProcedureCall& call, const NewStep& step) {
 
 // The chain has been set going: the readiness rule places the new step.
 void settleIfStarted(ado::ProcedureCall& call, std::int32_t reqId) {
-    if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kPending, true);
+    if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kStepPending, true);
 }
 
 // The step an addition is placed at; an unknown step fails the call.

@@ -76,13 +76,13 @@ std::vector<std::int32_t> ApprovalChain::predecessorsOf(const ChainStep& step) c
 }
 
 bool ApprovalChain::allApproved(const std::vector<std::int32_t>& seqs) const {
-    return std::all_of(seqs.begin(), seqs.end(), [&](std::int32_t seq) { return find(seq)->status == kApproved; });
+    return std::all_of(seqs.begin(), seqs.end(), [&](std::int32_t seq) { return find(seq)->status == kStepApproved; });
 }
 
 std::vector<std::int32_t> ApprovalChain::ready() const {
     std::vector<std::int32_t> seqs;
     for (const ChainStep& s : steps_) {
-        if (s.status == kWaiting && allApproved(predecessorsOf(s))) seqs.push_back(s.seq);
+        if (s.status == kStepWaiting && allApproved(predecessorsOf(s))) seqs.push_back(s.seq);
     }
     return seqs;
 }
@@ -90,13 +90,13 @@ std::vector<std::int32_t> ApprovalChain::ready() const {
 std::vector<std::int32_t> ApprovalChain::blocked() const {
     std::vector<std::int32_t> seqs;
     for (const ChainStep& s : steps_) {
-        if (s.status == kPending && !allApproved(predecessorsOf(s))) seqs.push_back(s.seq);
+        if (s.status == kStepPending && !allApproved(predecessorsOf(s))) seqs.push_back(s.seq);
     }
     return seqs;
 }
 
 bool ApprovalChain::started() const {
-    return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) { return s.status != kWaiting; });
+    return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) { return s.status != kStepWaiting; });
 }
 
 void startStepDates(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t seq) {
@@ -120,16 +120,16 @@ std::vector<std::int32_t> settleChain(ado::ProcedureCall& call, std::int32_t req
     for (std::int32_t seq : chain.blocked()) {
         call.executeUnwaited(
             "UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ?",
-            {Variant(kWaiting), Variant(reqId), Variant(seq), Variant(kPending)});
+            {Variant(kStepWaiting), Variant(reqId), Variant(seq), Variant(kStepPending)});
     }
     std::vector<std::int32_t> made;
     for (std::int32_t seq : chain.ready()) {
         const auto changed = call.execute(
             "UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ? AND ApprovalStatusID = ?",
-            {Variant(status), Variant(reqId), Variant(seq), Variant(kWaiting)});
+            {Variant(status), Variant(reqId), Variant(seq), Variant(kStepWaiting)});
         if (changed == 0) continue;
         made.push_back(seq);
-        if (startDates && status == kPending) startStepDates(call, reqId, seq);
+        if (startDates && status == kStepPending) startStepDates(call, reqId, seq);
     }
     return made;
 }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/com/Variant.h"
 
 namespace kx::ado {
@@ -21,14 +22,6 @@ class SqlSession;
 }  // namespace kx::ado
 
 namespace kx::db {
-
-enum ApprovalStatusCode : std::int32_t {
-    kApproved = 1,
-    kRejected = 2,
-    kPending = 3,
-    kWaiting = 4,
-    kSuspended = 5,
-};
 
 enum AdHocKind : std::int32_t {
     kFromTemplate = 0,
@@ -46,7 +39,7 @@ inline constexpr std::int32_t kParallelEdge = -999;
 inline constexpr const char* kChainComplete =
     "EXISTS (SELECT 1 FROM Approval WHERE ReqID = ?) "
     "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 1)";
-static_assert(kApproved == 1, "kChainComplete names the Approved status by its number");
+static_assert(kStepApproved == 1, "kChainComplete names the Approved status by its number");
 
 struct ChainStep {
     std::int32_t seq = 0;

@@ -1,5 +1,5 @@
-// The requisition and order statuses by name, numbered as the code tables ReqStatus and POStatus hold
-// them (seeds 6, 10 and 48). Components and procedures compare and write statuses through these names;
+// The requisition, order and approval step statuses by name, numbered as the code tables ReqStatus, POStatus
+// and ApprovalStatus hold them (seeds 6, 10 and 48, migration 0011). Components and procedures compare and write statuses through these names;
 // the tables keep the codes and texts a page shows. Header only, so a component includes it without
 // linking the database library.
 #pragma once
@@ -45,6 +45,17 @@ enum POStatusCode : std::int32_t {
     kPOResend = 65,                  // RESEND: every change within tolerance; to be resent
     kPOAdjust = 66,                  // ADJUST: a change out of tolerance; the buyer adjusts it
     kPOAccepted = 67,                // ACCEPTED: the supplier accepted it as it stands
+};
+
+// An approval step's status (Approval.ApprovalStatusID). A chain's steps start waiting; the steps whose turn it
+// is are pending; a decision makes a pending (or, for a parallel section's partner, a waiting) step approved or
+// rejected, and a rejection suspends the steps still open.
+enum ApprovalStatusCode : std::int32_t {
+    kStepApproved = 1,   // APR: its approver approved
+    kStepRejected = 2,   // REJ: its approver rejected the requisition
+    kStepPending = 3,    // PND: its approver decides now
+    kStepWaiting = 4,    // WAI: later in the chain
+    kStepSuspended = 5,  // SUS: the chain stopped before its turn
 };
 
 }  // namespace kx::db

@@ -67,6 +67,17 @@ TEST_P(DocumentStatusTest, EveryNameIsTheSeededStatusOfItsCode) {
                             {kPOAdjust, "ADJUST"},
                             {kPOAccepted, "ACCEPTED"}};
     for (const auto& [status, code] : orders) EXPECT_EQ(codeOf("POStatus", status), code) << status;
+
+    const Named steps[] = {{kStepApproved, "APR"},
+                           {kStepRejected, "REJ"},
+                           {kStepPending, "PND"},
+                           {kStepWaiting, "WAI"},
+                           {kStepSuspended, "SUS"}};
+    for (const auto& [status, code] : steps) {
+        const Variant stored = conn->session().scalar(
+            "SELECT ApprovalStatusCode FROM ApprovalStatus WHERE ApprovalStatusID = ?", {Variant(status)});
+        EXPECT_EQ(stored.isNull() || stored.isEmpty() ? std::string() : vb::CStr(stored), code) << status;
+    }
 }
 
 // The statuses a requisitioner edits in: exactly those the seeds call incomplete, not submitted, returned

@@ -21,7 +21,8 @@ KxSession::KxSession() : ClassFrame({"KxSession"}) {}
 // Asked again on every read while nothing is held, so an empty answer is asked again next time.
 std::string KxSession::ConnectionString() {
     if (!connectionString_.empty()) return connectionString_;
-    const auto security = createThroughFactory<ISecurityService>("KxSecurity03.SecurityService");
+    // The outside security component is made by its ProgID, never through the factory's replacements.
+    const auto security = queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"));
     connectionString_ = security->GetEBOConnectionString(eboId_);
     return connectionString_;
 }

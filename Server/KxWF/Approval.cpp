@@ -1,5 +1,6 @@
 #include "Server/KxWF/Approval.h"
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/Util.h"
@@ -15,8 +16,6 @@ using utility::FieldSpec;
 using utility::FieldType;
 using utility::TextRule;
 
-constexpr std::int32_t kApproved = 1;
-constexpr std::int32_t kRejected = 2;
 constexpr std::int32_t kNotInTheChainCode = 14;
 constexpr std::int32_t kNotTheDeciderCode = 16;
 
@@ -215,7 +214,7 @@ void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session, 
     const std::int32_t approver = vb::CLng(field("ApproverID"));
     if (owner->requisitionerId == approver) refuse(session, kNotTheDeciderCode, kOwnRequisition);
     const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
-    if (status != kApproved && status != kRejected) return;
+    if (status != db::kStepApproved && status != db::kStepRejected) return;
     if (!mayDecideStep(session, *owner, approver, vb::CLng(field("ApproverBorgID"))))
         refuse(session, kNotTheDeciderCode, kNotTheDecider);
 }
@@ -449,16 +448,16 @@ bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
             }
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             std::shared_ptr<ado::Recordset> held;
-            if (status == kApproved) {
+            if (status == db::kStepApproved) {
                 held = data->SqlExecSpRs("Approval_Upd_NextStatus",
                                          {{reqId, seqNum, field("NextSeqNum"), Variant(plngNextApprovalStatusID)}});
-            } else if (status == kRejected) {
+            } else if (status == db::kStepRejected) {
                 held = data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{reqId, Variant(plngNextApprovalStatusID)}});
             }
             if (!data->Success()) utility::raiseFailureOf(*data);
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             p_Rs = CopyToUpdatableRecordset(held);
-            if (status == kApproved && !ado::holdsNoRow(p_Rs)) {
+            if (status == db::kStepApproved && !ado::holdsNoRow(p_Rs)) {
                 for (; !p_Rs->Eof(); p_Rs->MoveNext()) {
                     const Variant due[] = {Variant(Util::NullToLong(p_Rs->Collect(Variant("ReqID")))),
                                            Variant(Util::NullToLong(p_Rs->Collect(Variant("SeqNum"))))};
@@ -466,7 +465,7 @@ bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
                 }
                 p_Rs->MoveFirst();
             }
-            const bool marked = status == kApproved && markApproved(*data, reqId);
+            const bool marked = status == db::kStepApproved && markApproved(*data, reqId);
             utility::commitOrRaise(*data);
             assign("ReqApproved", Variant(marked));
             setSuccess(true);

@@ -25,7 +25,15 @@ constexpr std::int16_t kSplit = -999;
 constexpr std::int32_t kZoneCode = 15;
 constexpr std::int32_t kDateFormat = 2;
 
-enum Status : std::int16_t { Approved = 1, Rejected = 2, Pending = 3, Waiting = 4, Suspended = 5, Reviewer = 6 };
+// What a cell of the map shows: a step's status (the step statuses' own numbers), or a reviewer's cell.
+enum Status : std::int16_t {
+    Approved = db::kStepApproved,
+    Rejected = db::kStepRejected,
+    Pending = db::kStepPending,
+    Waiting = db::kStepWaiting,
+    Suspended = db::kStepSuspended,
+    Reviewer = 6,
+};
 
 constexpr const char* kGreyBar =
     "<td width='3' bgcolor='#808080'><img src='images/spacer.gif' width='1' height='1'></td>";

@@ -44,8 +44,6 @@ constexpr std::int16_t kSubmitAgain = 12155;
 constexpr std::int16_t kMailApprover = 12815;
 constexpr std::int16_t kMailReviewer = 12817;
 
-constexpr std::int32_t kWaiting = 4;
-constexpr std::int32_t kPending = 3;
 constexpr std::int32_t kToApprover = 2;
 constexpr std::int32_t kToReviewer = 3;
 constexpr std::int32_t kNoReviewers = 7;  // the review list's answer for a requisition without reviewers
@@ -168,7 +166,7 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
     const bool parallel = vb::CBool(approvalTemplate.Property("IsParallel"));
     const auto approvers = rule->GetApproverListRs(session, reqId);
     if (!rule->Success()) utility::raiseFailureOf(*rule);
-    if (!!ado::holdsNoRow(approvers)) return;
+    if (ado::holdsNoRow(approvers)) return;
     bool templateHasStep = false;
     for (approvers->MoveFirst(); !approvers->Eof(); approvers->MoveNext()) {
         const std::int32_t approver = vb::CLng(column(*approvers, "ApproverID"));
@@ -194,7 +192,7 @@ void Workflow::addTemplateSteps(const std::shared_ptr<IKxSession>& session, std:
                 {"SubmitterID", Variant(utility::required(session).UserID())},
                 {"ApproverID", Variant(approver)},
                 {"ApproverBorgID", Variant(vb::CLng(column(*approvers, "ApproverBorgID")))},
-                {"ApprovalStatusID", Variant(kWaiting)},
+                {"ApprovalStatusID", Variant(db::kStepWaiting)},
                 {"PrevSeqNum", Variant(prev)},
                 {"NextSeqNum", Variant(next)},
                 {"SubmitterNotify", Variant(s.submitterNotify != 0)},
@@ -412,7 +410,7 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
                 const auto steps = data->SqlExecSpRs("Approval_Lst", {{Variant(reqId), Variant(0)}});
                 if (!data->Success()) utility::raiseFailureOf(*data);
                 for (auto* rs = steps.get(); rs && !rs->Eof(); rs->MoveNext()) {
-                    if (Util::NullToLong(column(*rs, "ApprovalStatusID")) == kWaiting) continue;
+                    if (Util::NullToLong(column(*rs, "ApprovalStatusID")) == db::kStepWaiting) continue;
                     data->RollbackTrans();
                     return true;
                 }
@@ -458,7 +456,7 @@ bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session
             const auto steps = approvals->GetListRs(session, reqId, 0);
             if (!approvals->Success()) utility::raiseFailureOf(*approvals);
             for (auto* rs = steps.get(); rs && !rs->Eof(); rs->MoveNext()) {
-                if (Util::NullToLong(column(*rs, "ApprovalStatusID")) == kPending) {
+                if (Util::NullToLong(column(*rs, "ApprovalStatusID")) == db::kStepPending) {
                     notify(session, reqId, vb::CLng(column(*rs, "SeqNum")), kToApprover, kMailApprover);
                 }
                 anyStep = true;
@@ -538,11 +536,6 @@ KX_REGISTER_CLASS("KxWF03.Workflow", Workflow);
 
 namespace {
 
-constexpr std::int32_t kStepApproved = 1;
-constexpr std::int32_t kStepRejected = 2;
-constexpr std::int32_t kStepPending = 3;
-constexpr std::int32_t kStepSuspended = 5;
-
 constexpr std::int32_t kToRequisitioner = 1;
 
 // The business reasons a refusal leaves in ReturnCode.
@@ -582,8 +575,8 @@ namespace {
 
 constexpr DecisionKind kApproval{
     "Approve",
-    kStepApproved,
-    kStepPending,
+    db::kStepApproved,
+    db::kStepPending,
     {12077, "User does not have Approve Requisition privilege."},
     {12078, "This Requisition has been approved/rejected/cancelled by other user."},
     {12079, "This approval step has been approved by other user."},
@@ -600,8 +593,8 @@ constexpr DecisionKind kApproval{
 
 constexpr DecisionKind kRejection{
     "Reject",
-    kStepRejected,
-    kStepSuspended,
+    db::kStepRejected,
+    db::kStepSuspended,
     {12082, "User does not have Reject Requisition privilege."},
     {12083, "This Requisition has been approved/rejected/cancelled by other user."},
     {12084, "This approval step has been approved by other user."},
@@ -713,7 +706,7 @@ void Workflow::failWithLoggedError(const std::shared_ptr<IKxSession>& session, s
 // One mail of the given message to the approver of each step of the list (ReqID, SeqNum), in list order.
 void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                            std::int16_t message, bool decided) {
-    if (!!ado::holdsNoRow(steps)) return;
+    if (ado::holdsNoRow(steps)) return;
     for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
         const std::int32_t reqId = Util::NullToLong(steps->Collect(Variant("ReqID")));
         const std::int32_t seqNum = Util::NullToLong(steps->Collect(Variant("SeqNum")));
@@ -734,9 +727,9 @@ bool Workflow::mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& 
 void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
                                  std::int32_t status) {
     switch (status) {
-        case kStepApproved: refuse(session, kApprovedCode, kind.approved);
-        case kStepRejected: refuse(session, kRejectedCode, kind.rejected);
-        case kStepSuspended: refuse(session, kSuspendedCode, kind.suspended);
+        case db::kStepApproved: refuse(session, kApprovedCode, kind.approved);
+        case db::kStepRejected: refuse(session, kRejectedCode, kind.rejected);
+        case db::kStepSuspended: refuse(session, kSuspendedCode, kind.suspended);
         default: break;
     }
 }
@@ -780,7 +773,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
         ownStep ? Util::NullToLong(step.Property("RequisitionerID")) : chainOwner(p_Session, reqId).requisitionerId;
     if (requisitioner == session.UserID()) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
     if (!wf::anyApproverDecides(p_Session)) {
-        if (status != kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
+        if (status != db::kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
         if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
     }
 
@@ -875,7 +868,7 @@ bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
         LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
         const auto data = executor(p_Session);
         const auto suspended =
-            data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(kStepSuspended)}});
+            data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(db::kStepSuspended)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
         notifySteps(p_Session, suspended, 12818);
         return true;

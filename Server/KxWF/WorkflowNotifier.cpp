@@ -98,7 +98,7 @@ class WorkflowSettings {
 public:
     WorkflowSettings(const std::shared_ptr<IKxSession>& session, IAppIni& setting) : setting_(setting) {
         const auto rows = setting.GetSection(session, kApp, kSection);
-        if (!setting.Success() || !!ado::holdsNoRow(rows)) return;
+        if (!setting.Success() || ado::holdsNoRow(rows)) return;
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
             const Variant value = rows->Collect(Variant("Value"));
             values_.emplace_back(ascii::upper(vb::CStr(rows->Collect(Variant("Name")))),
@@ -452,7 +452,7 @@ std::vector<WorkflowNotifier::Tenant> WorkflowNotifier::tenants(bool wantConnect
     data->setConnString(security->GetHostConnectionString());
     const auto rows = data->SqlExecSpRs("EBO_Sel", {});
     std::vector<Tenant> found;
-    if (!!ado::holdsNoRow(rows)) return found;
+    if (ado::holdsNoRow(rows)) return found;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         const std::int32_t id = Util::NullToLong(rows->Collect(Variant("EBOID")));
         if (!all && wanted.find("," + std::to_string(id) + ",") == std::string::npos) continue;
@@ -503,7 +503,7 @@ bool WorkflowNotifier::EmailNotification(const Variant&) {
                 session->setConnectionString(tenant.connectionString);
                 if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
                 const auto rows = approvals->GetNotificationListRs(session);
-                if (!!ado::holdsNoRow(rows)) continue;
+                if (ado::holdsNoRow(rows)) continue;
                 for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
                     remindStep(session, step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
                                Util::NullToLong(rows->Collect(Variant("SeqNum"))));
@@ -562,7 +562,7 @@ void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session
     if (!actAsServiceUser(session, tenant, kEscalationProgram)) return;
     const auto approvals = create<IApprovals>("KxWF03.Approvals");
     const auto rows = approvals->GetEscalationListRs(session);
-    if (!!ado::holdsNoRow(rows)) return;
+    if (ado::holdsNoRow(rows)) return;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
         escalateStep(session, Util::NullToLong(rows->Collect(Variant("ReqID"))),
                      Util::NullToLong(rows->Collect(Variant("SeqNum"))));
