@@ -58,7 +58,7 @@ public:
                                             const Variant& p_CustomData = Variant::missing()) override;
     bool Clear(const Variant& p_CustomData = Variant::missing()) override;
 
-    // The members of a spec: the record frame's, and GetData, GetList and Clear where the class has them.
+    // The members of a table entry: the record frame's, and GetData, GetList and Clear where the class has them.
     static DispatchTable membersOf(const ReferenceSpec& spec);
 
     // The class's own name: the C++ name is the shared template's.

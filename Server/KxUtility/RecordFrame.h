@@ -67,7 +67,7 @@ struct FieldSpec {
     bool exposed = true;   // false: loaded and held, but no member of the interface
 };
 
-// A loaded column's value as a field of the spec holds it, Null giving the type's empty value.
+// A loaded column's value as the field's `FieldSpec` type holds it, Null giving the type's empty value.
 Variant columnValue(const FieldSpec& spec, const Variant& value);
 // Copies a row into a record of any class through its property writes, by the fields' columns in
 // the table's order (fields without a column are left alone); a failure raises, the earlier fields

@@ -341,6 +341,28 @@ std::vector<std::string> ClassReference::tableFields(const std::string& file, co
     return {};
 }
 
+std::vector<std::string> ClassReference::listedFields(const std::string& body) {
+    // return oneRow({{"PONum", ado::adVarWChar, 100, ...}, {"SupplierID", ado::adInteger, 0, ...}});
+    static const std::regex typed(R"re(\{\s*"(\w+)"\s*,\s*ado::ad)re");
+    for (const auto& called : returnedCalls(body)) {
+        const std::regex opened("\\b" + called + R"re(\(\s*\{)re");
+        std::smatch m;
+        if (!std::regex_search(body, m, opened)) continue;
+        // To the bracket that closes the call.
+        std::size_t end = static_cast<std::size_t>(m.position(0)) + called.size();
+        for (int depth = 0; end < body.size(); ++end) {
+            depth += body[end] == '(' ? 1 : body[end] == ')' ? -1 : 0;
+            if (depth == 0) break;
+        }
+        const std::string inside = body.substr(static_cast<std::size_t>(m.position(0)), end - m.position(0));
+        std::vector<std::string> names;
+        for (auto it = std::sregex_iterator(inside.begin(), inside.end(), typed); it != std::sregex_iterator(); ++it)
+            keepOnce(names, (*it)[1]);
+        if (!names.empty()) return names;
+    }
+    return {};
+}
+
 void ClassReference::read(const Place& place, const std::string& body, Rows& rows) const {
     static const std::regex appended(R"re(\bAppend\(\s*"(\w+)")re");
     // A recordset the body builds itself, or has a helper of its class build: its fields are the result,
@@ -356,6 +378,7 @@ void ClassReference::read(const Place& place, const std::string& body, Rows& row
         for (auto it = std::sregex_iterator(b.begin(), b.end(), appended); it != std::sregex_iterator(); ++it)
             keepOnce(rows.built, (*it)[1]);
     if (rows.built.empty()) rows.built = tableFields(place.file, body, returnedCalls(body));
+    if (rows.built.empty()) rows.built = listedFields(body);
     if (!rows.built.empty()) return;
     // The names the body quotes, and those its text constants hold ("kListProcedure").
     std::vector<std::string> names = namesQuoted(body);
@@ -368,16 +391,57 @@ void ClassReference::read(const Place& place, const std::string& body, Rows& row
         else if (name.starts_with("_") && isProcedure(place.className + name))
             keepOnce(rows.procedures, place.className + name);
     }
-    // A procedure named by a field of the class's table entry: spec_.procedure, table_.lineRows.
+    // A procedure named by a field of the class's table entry: spec_.procedure, table_.lineRows. The entry
+    // the registered class names comes first: a file of many entries gives each class its own.
     static const std::regex entryField(R"re(\b(\w+_)\.(\w+)\b)re");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), entryField); it != std::sregex_iterator(); ++it)
-        if (const auto value = sources_.entryField(place.file, (*it)[1], (*it)[2]); value && isProcedure(*value))
-            keepOnce(rows.procedures, *value);
-    // Columns added to the rows by name: display.dateColumn("UIDisplay_DeliverByDate", ...), or a column
-    // written out with its type: {"UIDisplay_UnitPrice", ado::adVarWChar, 100, ...}.
-    static const std::regex added(R"re((?:Column\(|\{)\s*"(\w+)"\s*,\s*(?:"|ado::ad))re");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), added); it != std::sregex_iterator(); ++it)
-        keepOnce(rows.added, (*it)[1]);
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), entryField); it != std::sregex_iterator(); ++it) {
+        auto value = sources_.classEntryField(place.file, place.className, (*it)[2]);
+        if (!value) value = sources_.entryField(place.file, (*it)[1], (*it)[2]);
+        if (value && isProcedure(*value)) keepOnce(rows.procedures, *value);
+    }
+    for (const auto& name : addedColumns(place.file, body)) keepOnce(rows.added, name);
+}
+
+std::vector<std::string> ClassReference::addedColumns(const std::string& file, const std::string& body) const {
+    std::vector<std::pair<std::size_t, std::string>> found;  // where each is written, for their order
+    auto at = [](const std::smatch& m) { return static_cast<std::size_t>(m.position(0)); };
+    // By a function declared to give a display column, named by its first text: display.dateColumn(
+    // "UIDisplay_DeliverByDate", ...), datePart("ReceiveMonth", 2, ...), displayDate(display, format,
+    // "UIDisplay_CreateDate", "CreateDate").
+    static const std::regex call(R"re(\b(\w+)\(([^()"]*)"(\w+)")re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
+        if (const auto d = sources_.declarations({}, (*it)[1], file); !d.empty() && callerType(d[0].result) == "Column")
+            found.emplace_back(at(*it), (*it)[3]);
+    // Written out with its type ({"UIDisplay_UnitPrice", ado::adVarWChar, 100, ...}) or as a display name beside
+    // its source in a table ({"UIDisplay_OrderQty", "OrderQty"}); a braced list a loop runs over is none.
+    static const std::regex braced(R"re((:\s*)?\{\s*"(\w+)"\s*,\s*(ado::ad|"\w+"\s*\}))re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), braced); it != std::sregex_iterator(); ++it)
+        if (!(*it)[1].matched && ((*it)[3] == "ado::ad" || (*it)[2].str().starts_with("UIDisplay_")))
+            found.emplace_back(at(*it), (*it)[2]);
+    // Named in a loop over a list:
+    // for (const char* q : {"OrderQty", ...}) columns.push_back(display.numberColumn(std::string("UIDisplay_") + q, q));
+    static const std::regex loop(R"re(for\s*\([^:;)]*\b(\w+)\s*:\s*\{([^}]*)\}\s*\))re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it) {
+        const std::regex prefixed(R"re(Column\(\s*std::string\("(\w*)"\)\s*\+\s*)re" + (*it)[1].str() + "\\b");
+        std::smatch m;
+        const std::string after = body.substr(at(*it) + static_cast<std::size_t>(it->length(0)));
+        if (!std::regex_search(after, m, prefixed)) continue;
+        for (const auto& item : namesQuoted((*it)[2])) found.emplace_back(at(*it), m[1].str() + item);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> names;
+    for (const auto& [where, name] : found) keepOnce(names, name);
+    // A page of a list: the display builder's paging values last, as its file lists them (kPagingColumns).
+    static const std::regex paged(R"re(\.page\s*\()re");
+    if (!std::regex_search(body, paged)) return names;
+    static const std::regex paging(R"re(\bk\w*Columns\[\]\s*=\s*\{([^}]*)\})re");
+    for (const auto& d : sources_.declarations({"DisplayBuilder"}, "page", file)) {
+        std::smatch m;
+        if (!std::regex_search(sources_.text(d.file), m, paging)) continue;
+        for (const auto& name : namesQuoted(m[1])) keepOnce(names, name);
+        break;
+    }
+    return names;
 }
 
 std::vector<ClassReference::Place> ClassReference::callsOf(const Place& place, const std::string& body,
@@ -425,6 +489,28 @@ std::vector<ClassReference::Place> ClassReference::callsOf(const Place& place, c
                 made.push_back((*d)[1]);
             addCreated(made);
         }
+    // A member of an object the body made by ProgID: that class's function behind the member, of the
+    // first class made (named in the body before one a helper makes) that has the member.
+    auto followMade = [&](const std::string& called) {
+        for (const auto* r : created)
+            for (const auto& e : sources_.entries(r->file, "method", called, {r->className})) {
+                // The class's own rows: its file's, its folder's or those naming it.
+                const bool own =
+                    e.file == r->file || e.owner == r->className ||
+                    std::filesystem::path(e.file).parent_path() == std::filesystem::path(r->file).parent_path();
+                if (!own || sources_.body(sources_.withBases(r->className), e.function).empty()) continue;
+                auto owners = sources_.withBases(r->className);
+                if (std::find(owners.begin(), owners.end(), e.owner) == owners.end()) owners.push_back(e.owner);
+                add({r->file, r->className, owners, e.function,
+                     place.via.empty() ? r->progId + "." + called : place.via});
+                return true;
+            }
+        return false;
+    };
+    // A member the body hands by pointer to a helper that calls it on the object (&IReceipt::GetDocItemsList).
+    static const std::regex pointer(R"re(&I[A-Z]\w*::(\w+)\b)re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), pointer); it != std::sregex_iterator(); ++it)
+        followMade((*it)[1]);
     // The calls whose results the body hands back come first: when there are such, only they are followed.
     const std::set<std::string> returned = returnedCalls(body);
     bool any = false;
@@ -438,25 +524,7 @@ std::vector<ClassReference::Place> ClassReference::callsOf(const Place& place, c
             add({place.file, place.className, place.owners, called, place.via});
             continue;
         }
-        // A member of an object the body made by ProgID: that class's function behind the member, of the
-        // first class made (named in the body before one a helper makes) that has the member.
-        bool followed = false;
-        for (const auto* r : created)
-            for (const auto& e : sources_.entries(r->file, "method", called, {r->className})) {
-                if (followed) break;
-                // The class's own rows: its file's, its folder's or those naming it.
-                const bool own =
-                    e.file == r->file || e.owner == r->className ||
-                    std::filesystem::path(e.file).parent_path() == std::filesystem::path(r->file).parent_path();
-                if (!own || sources_.body(sources_.withBases(r->className), e.function).empty()) continue;
-                auto owners = sources_.withBases(r->className);
-                if (std::find(owners.begin(), owners.end(), e.owner) == owners.end()) owners.push_back(e.owner);
-                add({r->file, r->className, owners, e.function,
-                     place.via.empty() ? r->progId + "." + called : place.via});
-                followed = true;
-                break;
-            }
-        if (followed) continue;
+        if (followMade(called)) continue;
         // A member of an object of a class the body names, or of the only class that defines it.
         const auto owners = sources_.owners(called);
         for (const auto& owner : owners) {
@@ -492,13 +560,6 @@ ClassReference::Rows ClassReference::rowsOf(const std::string& file, const std::
         if (!rows.procedures.empty() || !rows.built.empty()) break;
         level = std::move(next);
     }
-    if (rows.procedures.empty() && written.function == "GetList") {
-        // A reference class: its table entry names its list procedure.
-        static const std::regex listed(R"re(\.listProcedure\s*=\s*"(\w+)")re");
-        const std::string& text = sources_.text(file);
-        std::smatch m;
-        if (std::regex_search(text, m, listed) && isProcedure(m[1])) rows.procedures.push_back(m[1]);
-    }
     return rows;
 }
 
@@ -530,9 +591,11 @@ std::vector<std::string> ClassReference::notes(const std::string& file, const st
             continue;
         const Rows rows = rowsOf(file, className, written);
         const std::string head = "- `" + member + "` returns ";
+        const std::string added =
+            rows.added.empty() ? "" : "; it adds " + columnList(rows.added) + pageWrites(rows.added);
         if (!rows.built.empty()) {
             const std::string by = rows.via.empty() ? "it builds" : "built by `" + rows.via + "`";
-            items.push_back(head + "a recordset " + by + ", with the fields " + columnList(rows.built) + ".");
+            items.push_back(head + "a recordset " + by + ", with the fields " + columnList(rows.built) + added + ".");
             continue;
         }
         if (rows.procedures.empty()) {
@@ -546,11 +609,11 @@ std::vector<std::string> ClassReference::notes(const std::string& file, const st
                                 "`); its columns are that recordset's.");
             else
                 items.push_back(head +
-                                "a recordset; its columns are not listed: its code names no procedure that fills it.");
+                                "a recordset; its columns are not listed: its code names no procedure that fills it" +
+                                added + ".");
             continue;
         }
         const std::string via = rows.via.empty() ? "" : " (through `" + rows.via + "`)";
-        const std::string added = rows.added.empty() ? "" : "; it adds " + columnList(rows.added);
         for (const auto& procedure : rows.procedures) {
             const auto columns = columnsOf_(procedure);
             const std::string of = head + "the rows of \"" + procedure + "\"" + via;
@@ -570,6 +633,73 @@ std::vector<std::string> ClassReference::notes(const std::string& file, const st
     problems_.resize(problemsBefore);  // the lines already reported them
     if (!codes.empty()) items.push_back("- `" + member + "`: " + vb::Join(codes, "; ") + ".");
     return items;
+}
+
+std::string ClassReference::pageWrites(const std::vector<std::string>& added) const {
+    std::map<std::string, std::vector<std::string>> byReader;
+    for (const auto& column : added)
+        if (const auto it = readBack_.find(column); it != readBack_.end()) byReader[it->second].push_back(column);
+    std::string text;
+    for (const auto& [reader, columns] : byReader)
+        text += "; the page writes " + columnList(columns) + " when it hands the rows to `" + reader +
+                "`, which reads those";
+    return text;
+}
+
+std::map<std::string, std::string> ClassReference::readBack(const std::string& file, const std::string& className,
+                                                            const DispatchTable& table) const {
+    std::map<std::string, std::string> read;
+    static const std::regex call(R"re((?:^|[^.>\w])(\w+)\s*\()re");
+    for (const auto& member : table.memberNames()) {
+        const DispatchTable::Member& thunks = *table.find(member);
+        if (!thunks.call || !thunks.callSignature.described()) continue;
+        const auto& arguments = thunks.callSignature.arguments;
+        if (std::none_of(arguments.begin(), arguments.end(),
+                         [](const auto& a) { return callerType(*a.type) == "Recordset"; }))
+            continue;
+        const auto rows = sources_.entries(file, "method", member, {className});
+        if (rows.empty()) continue;
+        auto owners = sources_.withBases(className);
+        owners.push_back(rows.front().owner);
+        std::string body = sources_.body(owners, rows.front().function);
+        // The helpers of its class that read the rows for it (UIRcv::readLineEntries).
+        const std::string own = body;
+        for (auto it = std::sregex_iterator(own.begin(), own.end(), call); it != std::sregex_iterator(); ++it)
+            if ((*it)[1] != rows.front().function) body += sources_.body(owners, (*it)[1]);
+        for (const auto& name : namesQuoted(body)) read.emplace(name, member);
+    }
+    return read;
+}
+
+std::vector<ListedColumns> listedColumns(const std::string& reference) {
+    static const std::regex note(R"re(^- `(\w+)` returns (.*)$)re");
+    static const std::regex column(R"re(`(\w+)`)re");
+    std::vector<ListedColumns> out;
+    std::string progId;
+    std::istringstream lines(reference);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("### ")) progId = line.substr(4);
+        std::smatch m;
+        if (!std::regex_match(line, m, note)) continue;
+        // Words in brackets (a code's table, "through" a member, a stored row's values) name no column.
+        std::string text;
+        int depth = 0;
+        for (const char c : m[2].str().substr(0, m[2].str().find("; the page writes"))) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (depth == 0 && c != ')') text += c;
+        }
+        std::size_t start = text.find("with the fields ");
+        if (start == std::string::npos && text.starts_with("the rows of \"")) start = text.find(": ");
+        if (start == std::string::npos) continue;
+        std::vector<std::string> names;
+        for (auto it = std::sregex_iterator(text.begin() + static_cast<std::ptrdiff_t>(start), text.end(), column);
+             it != std::sregex_iterator(); ++it)
+            names.push_back((*it)[1]);
+        if (names.empty()) continue;
+        if (out.empty() || out.back().progId != progId || out.back().member != m[1]) out.push_back({progId, m[1], {}});
+        out.back().lists.push_back(std::move(names));
+    }
+    return out;
 }
 
 std::string ClassReference::codeSection() const {
@@ -620,6 +750,7 @@ std::string ClassReference::write() {
             continue;
         }
         const DispatchTable& table = object->dispatchTable();
+        beginClass(r.file, r.className, table);
         if (!table.defaultMember().empty()) out << "Default member: `" << table.defaultMember() << "`.\n\n";
         std::vector<std::string> lines, items;
         for (const auto& name : table.memberNames()) {

@@ -8,6 +8,7 @@
 // with what this writes now, so a class added or changed without regenerating the file fails the tests.
 #pragma once
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -20,6 +21,18 @@
 #include "Tools/classref/SourceIndex.h"
 
 namespace kx::classref {
+
+// The columns a reference lists for a member: its note lines read back. A member may list several
+// procedures' rows (one line each), of which it hands back one.
+struct ListedColumns {
+    std::string progId;  // "KxCom03.TimeZone"
+    std::string member;  // "GetList"
+    std::vector<std::vector<std::string>> lists;
+};
+// Every member of a written reference whose note lists columns: "the rows of "P": `A`, `B`", "a recordset
+// ..., with the fields `A`, `B`", each with the columns it adds; the columns the page writes, code links and
+// other words in brackets are no more columns.
+std::vector<ListedColumns> listedColumns(const std::string& reference);
 
 class ClassReference {
 public:
@@ -45,6 +58,11 @@ public:
     // tables its arguments, its property and those columns hold, as Markdown list items ("- `GetList` ...").
     std::vector<std::string> notes(const std::string& file, const std::string& className, const std::string& member,
                                    const DispatchTable::Member& thunks);
+    // The class whose members notes() is asked for next, with its table: which display columns its members
+    // that take rows back read (write() calls it for every class).
+    void beginClass(const std::string& file, const std::string& className, const DispatchTable& table) {
+        readBack_ = readBack(file, className, table);
+    }
     // The members found wrong or unchecked so far, one line each ("KxCom03.Address.GetData: ...").
     const std::vector<std::string>& problems() const { return problems_; }
 
@@ -89,11 +107,23 @@ private:
     // The fields of a recordset made from a table of the file by a call whose result is handed back.
     std::vector<std::string> tableFields(const std::string& file, const std::string& body,
                                          const std::set<std::string>& returned) const;
+    // The fields of a recordset a body hands back as a call makes it from a braced list of typed columns
+    // (oneRow({{"PONum", ado::adVarWChar, 100, ...}, ...})).
+    static std::vector<std::string> listedFields(const std::string& body);
+    // The display columns a body of file adds to the rows it hands back, by name, in their order.
+    std::vector<std::string> addedColumns(const std::string& file, const std::string& body) const;
     std::vector<Place> callsOf(const Place& place, const std::string& body, std::set<std::string>& seen) const;
     bool isProcedure(const std::string& name) const;
     bool givesRecordset(const std::vector<std::string>& owners, const std::string& function,
                         const std::string& near) const;
     const Registration* registered(const std::string& progId) const;
+    // The names the members of a class that take a recordset read from it, each with the first such
+    // member: a display column a page must fill for them ("UIDisplay_ReceivedQty" -> "SubmitReceipt").
+    std::map<std::string, std::string> readBack(const std::string& file, const std::string& className,
+                                                const DispatchTable& table) const;
+    // "; the page writes `UIDisplay_ReceivedQty` when it hands the rows to `SubmitReceipt`, which reads
+    // those" for the added columns a member of the class reads back, "" when none.
+    std::string pageWrites(const std::vector<std::string>& added) const;
     // "[Requisition statuses](#requisition-statuses)" for a name that holds a code, "" otherwise.
     std::string codeLink(std::string_view name) const;
     // "`ReqID`, `ReqStatusID` ([Requisition statuses](#requisition-statuses))".
@@ -104,7 +134,8 @@ private:
     ColumnsOf columnsOf_;
     std::vector<Codes> codes_;
     mutable std::vector<Registration> registrations_;
-    std::string progId_;  // the class being written, for problems
+    std::string progId_;                           // the class being written, for problems
+    std::map<std::string, std::string> readBack_;  // its readBack()
     std::vector<std::string> problems_;
 };
 

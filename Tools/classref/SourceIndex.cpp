@@ -270,6 +270,85 @@ std::optional<std::string> SourceIndex::entryField(const std::string& file, cons
     return std::nullopt;
 }
 
+namespace {
+
+// The text from at to the ";" that ends its statement, brackets and lambdas included.
+std::string_view statementFrom(std::string_view text, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '(' || c == '{' || c == '[') ++depth;
+        else if (c == ')' || c == '}' || c == ']') --depth;
+        else if (c == ';' && depth == 0) return text.substr(at, i - at);
+    }
+    return text.substr(at);
+}
+
+// The value of an expression made of literals and parameters joined by "+" (name + "_Lst"), each parameter
+// standing for the literal argument at its place; nothing when a part is anything else.
+std::optional<std::string> joined(const std::string& expression, const std::vector<Parameter>& parameters,
+                                  const std::vector<std::string>& arguments) {
+    std::string value;
+    std::size_t start = 0;
+    for (std::size_t plus = 0; start <= expression.size(); start = plus + 1) {
+        plus = std::min(expression.find('+', start), expression.size());
+        const std::string part = trim(std::string_view(expression).substr(start, plus - start));
+        std::optional<std::string> piece = literalOf(part);
+        for (std::size_t i = 0; !piece && i < parameters.size() && i < arguments.size(); ++i)
+            if (parameters[i].name == part) piece = literalOf(arguments[i]);
+        if (!piece) return std::nullopt;
+        value += *piece;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<std::string> SourceIndex::classEntryField(const std::string& file, const std::string& className,
+                                                        const std::string& field) const {
+    const std::string text = withoutComments(this->text(file));
+    // "using TimeZone = Reference<ITimeZone, kTimeZone>;" or "class Currency : public Reference<..., kCurrency> {"
+    const std::regex named(R"re(\b(?:using\s+)re" + className + R"re(\s*=|class\s+)re" + className +
+                           R"re(\b[^{;]*:)([^{;]*)[{;])re");
+    std::smatch m;
+    if (!std::regex_search(text, m, named)) return std::nullopt;
+    const std::string arguments = m[1];
+    static const std::regex constantName(R"re(\b(k[A-Z]\w*)\b)re");
+    const std::regex assigned("\\." + field + R"re(\s*=\s*([^,}]+))re");
+    static const std::regex call(R"re(\b(\w+)\s*\()re");
+    for (auto k = std::sregex_iterator(arguments.begin(), arguments.end(), constantName); k != std::sregex_iterator();
+         ++k) {
+        // The entry's definition: "const ReferenceSpec kTimeZone = listOnly("TimeZone");"
+        const std::regex defined(R"re(\w\s+)re" + (*k)[1].str() + R"re(\s*[={])re");
+        std::smatch d;
+        if (!std::regex_search(text, d, defined)) continue;
+        const std::string entry(statementFrom(text, static_cast<std::size_t>(d.position(0) + d.length(0) - 1)));
+        std::smatch given;
+        if (std::regex_search(entry, given, assigned))
+            if (const auto value = literalOf(trim(given[1].str()))) return value;
+        // A function of the file that makes the entry from the literals it is called with.
+        for (auto c = std::sregex_iterator(entry.begin(), entry.end(), call); c != std::sregex_iterator(); ++c) {
+            const auto open = static_cast<std::size_t>(c->position(0) + c->length(0) - 1);
+            const auto passed = bracketed(entry, open);
+            const auto places = names_.find((*c)[1].str());
+            if (!passed || places == names_.end()) continue;
+            for (const auto& [path, at] : places->second) {
+                if (*path != file) continue;
+                const std::string& source = files_.at(*path);
+                const auto body = functionBody(source, at);
+                const auto parameters = bracketed(source, source.find('(', at));
+                if (!body || !parameters) continue;
+                const std::string made = withoutComments(*body);
+                std::smatch f;
+                if (!std::regex_search(made, f, assigned)) continue;
+                if (auto value = joined(trim(f[1].str()), parametersIn(*parameters), topLevelParts(*passed)))
+                    return value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 const std::string& SourceIndex::text(const std::string& file) const {
     static const std::string none;
     const auto it = files_.find(file);

@@ -89,6 +89,12 @@ public:
     // in file, the literal at lineRows' place (or after ".lineRows ="). Nothing when file has no such entry.
     std::optional<std::string> entryField(const std::string& file, const std::string& variable,
                                           const std::string& field) const;
+    // The text a field of the table entry of the class registered in file holds, when the class names its
+    // entry ("using TimeZone = Reference<ITimeZone, kTimeZone>;") and file defines it: the field's literal
+    // (.listProcedure = "Tolerance_Lst"), or what a function of file the entry calls makes of the literals it
+    // is given (listOnly("TimeZone") with .listProcedure = name + "_Lst": "TimeZone_Lst").
+    std::optional<std::string> classEntryField(const std::string& file, const std::string& className,
+                                               const std::string& field) const;
 
     // The parameters of a declaration's text between its parentheses ("int a, const X& b = {}").
     static std::vector<Parameter> parametersIn(std::string_view text);

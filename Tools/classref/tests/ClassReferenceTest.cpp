@@ -4,6 +4,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Dispatch.h"
+#include "Platform/com/VbString.h"
 #include "Tools/classref/ClassReference.h"
 
 namespace kx::classref {
@@ -302,6 +303,131 @@ TEST(ClassReference, FollowsARecordsetToWhereItsColumnsAreNamed) {
                          "- `Search` returns a recordset; its columns are not listed: its code names no procedure "
                          "that fills it.",
                      }));
+}
+
+// A file of many table entries, some made by a function of the file from the class's name: each class takes
+// the field its own entry gives, never the first literal of the file.
+TEST(SourceIndex, EachClassOfAFileOfEntriesTakesItsOwnEntry) {
+    const SourceIndex sources(std::map<std::string, std::string>{
+        {"Server/KxCodes/Codes.cpp",
+         "ReferenceSpec listOnly(std::string name) { return {.name = name, .listProcedure = name + \"_Lst\"}; }\n"
+         "ReferenceSpec coded(std::string name, bool clear) {\n"
+         "    return {.name = name, .selectProcedure = name + \"_Sel\", .listProcedure = name + \"_Lst\"};\n}\n"
+         "const ReferenceSpec kStatus{.name = \"Status\", .listProcedure = \"Status_Lst\"};  // first in the file\n"
+         "const ReferenceSpec kZone = listOnly(\"TimeZone\");\n"
+         "const ReferenceSpec kPay = [] {\n    auto spec = coded(\"PaymentType\", true);\n"
+         "    spec.fields.insert(spec.fields.end(), {{\"IsCreditCard\", Long}});\n    return spec;\n}();\n"
+         "const ReferenceSpec kOdd = listOnly(someName());\n"
+         "using Status = Reference<IStatus, kStatus>;\n"
+         "using TimeZone = Reference<ITimeZone, kZone>;\n"
+         "using PaymentType = Reference<IPaymentType, kPay>;\n"
+         "using Odd = Reference<IOdd, kOdd>;\n"
+         "KX_REGISTER_CLASS(\"KxCodes03.Status\", Status);\n"
+         "KX_REGISTER_CLASS(\"KxCodes03.TimeZone\", TimeZone);\n"
+         "KX_REGISTER_CLASS(\"KxCodes03.PaymentType\", PaymentType);\n"
+         "KX_REGISTER_CLASS(\"KxCodes03.Odd\", Odd);\n"},
+    });
+    const std::string file = "Server/KxCodes/Codes.cpp";
+    const struct {
+        const char* className;
+        const char* field;
+        std::optional<std::string> value;
+    } cases[] = {
+        {"Status", "listProcedure", "Status_Lst"},
+        {"TimeZone", "listProcedure", "TimeZone_Lst"},
+        {"PaymentType", "listProcedure", "PaymentType_Lst"},
+        {"PaymentType", "selectProcedure", "PaymentType_Sel"},
+        {"TimeZone", "selectProcedure", std::nullopt},  // its entry gives none
+        {"Odd", "listProcedure", std::nullopt},         // made of something that is no literal
+        {"Unknown", "listProcedure", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sources.classEntryField(file, c.className, c.field), c.value) << c.className << "." << c.field;
+}
+
+// A page's list: the service's rows, the display columns the facade adds (a pair of display and source
+// names, a column a function of the file makes, names made in a loop over a list), and which of them the
+// member that takes the rows back reads, so the page knows what to fill.
+class Page : public virtual Object {
+public:
+    std::shared_ptr<ado::Recordset> GetLines(const ObjectPtr&) { return nullptr; }
+    bool Submit(const ObjectPtr&, const std::shared_ptr<ado::Recordset>&) { return true; }
+
+    const DispatchTable& dispatchTable() const override {
+        static const DispatchTable table =
+            Dispatch<Page>().method("GetLines", &Page::GetLines).method("Submit", &Page::Submit).build();
+        return table;
+    }
+};
+
+TEST(ClassReference, NamesTheDisplayColumnsAFacadeAddsAndThoseThePageWrites) {
+    const SourceIndex sources(std::map<std::string, std::string>{
+        {"Server/KxLines/Lines.cpp",
+         "std::shared_ptr<ado::Recordset> Lines::List(const ObjectPtr& s) { return rows(\"Line_Lst\"); }\n"
+         "Dispatch<Lines>().method(\"List\", &Lines::List);\n"
+         "KX_REGISTER_CLASS(\"KxLines03.Lines\", Lines);\n"},
+        {"Server/KxLines/Lines.h",
+         "class Lines {\n    std::shared_ptr<ado::Recordset> List(const ObjectPtr& p_Session);\n};\n"},
+        {"Server/KxUI/Page.h",
+         "class Page {\n    std::shared_ptr<ado::Recordset> GetLines(const ObjectPtr& p_Session);\n"
+         "    bool Submit(const ObjectPtr& p_Session, const std::shared_ptr<ado::Recordset>& p_Lines);\n"
+         "    void readEntries(ado::Recordset& lines);\n};\n"},
+        {"Server/KxUI/Page.cpp",
+         "Column dayOf(const char* name, const Variant& date) { return {name, ado::adVarWChar, 2, {}}; }\n"
+         "std::shared_ptr<ado::Recordset> Page::GetLines(const ObjectPtr& s) {\n"
+         "    const auto rows = create<ILines>(\"KxLines03.Lines\")->List(s);\n"
+         "    std::vector<Column> columns = {dayOf(\"ShipDay\", date), {\"UIDisplay_Qty\", \"Qty\"}};\n"
+         "    for (const char* amount : {\"Price\", \"Total\"})\n"
+         "        columns.push_back(display.currencyColumn(std::string(\"UIDisplay_\") + amount, amount));\n"
+         "    columns.push_back({\"UIDisplay_Entry\", ado::adVarWChar, 50, entry});\n"
+         "    return display.allRows(*rows, columns);\n}\n"
+         "void Page::readEntries(ado::Recordset& lines) { read(lines, \"UIDisplay_Entry\", \"Qty\"); }\n"
+         "bool Page::Submit(const ObjectPtr& s, const std::shared_ptr<ado::Recordset>& p_Lines) {\n"
+         "    readEntries(*p_Lines);\n    return true;\n}\n"
+         "Dispatch<Page>().method(\"GetLines\", &Page::GetLines).method(\"Submit\", &Page::Submit);\n"
+         "KX_REGISTER_CLASS(\"KxUI03.Page\", Page);\n"},
+    });
+    auto columnsOf = [](const std::string& name) -> std::optional<ReferenceDatabase::Columns> {
+        if (name != "Line_Lst") return std::nullopt;
+        return ReferenceDatabase::Columns{{"LineNum", "Qty"}, {}, {}};
+    };
+    ClassReference reference(sources, columnsOf);
+    const Page page;
+    reference.beginClass("Server/KxUI/Page.cpp", "Page", page.dispatchTable());
+    EXPECT_EQ(reference.notes("Server/KxUI/Page.cpp", "Page", "GetLines", *page.dispatchTable().find("GetLines")),
+              std::vector<std::string>{
+                  "- `GetLines` returns the rows of \"Line_Lst\" (through `KxLines03.Lines.List`): `LineNum`, `Qty`; "
+                  "it adds `ShipDay`, `UIDisplay_Qty`, `UIDisplay_Price`, `UIDisplay_Total`, `UIDisplay_Entry`; the "
+                  "page writes `UIDisplay_Entry` when it hands the rows to `Submit`, which reads those."});
+}
+
+// The reference read back as the column check reads it: the columns of each form of note, without the code
+// links, the member a note goes through, a stored row's values or the columns the page writes; notes that
+// list none give nothing.
+TEST(ClassReference, ReadsBackTheColumnsANoteLists) {
+    const std::string reference =
+        "### KxA03.One\n\n"
+        "- `GetList` returns the rows of \"A_Lst\": `AID` ([A codes](#a-codes)), `Name`.\n"
+        "- `GetBoth` returns the rows of \"B_Lst\" (through `KxB03.B.List`): `BID`; it adds `UIDisplay_X`; the page "
+        "writes `UIDisplay_X` when it hands the rows to `Submit`, which reads those.\n"
+        "- `GetBoth` returns the rows of \"C_Lst\": `CID`.\n"
+        "- `GetPick` returns the rows of \"P_Lst\" (run with a stored row's \"BorgName\", \"BorgID\"): `BorgName`.\n"
+        "- `GetNone` returns the rows of \"N_Lst\": no row set.\n"
+        "- `GetFail` returns the rows of \"F_Lst\", whose columns it does not give without data (3265).\n"
+        "- `GetGiven` returns the rows of the recordset it is given (`rs`); its columns are that recordset's.\n"
+        "- `GetOpen` returns a recordset; its columns are not listed: its code names no procedure that fills it; "
+        "it adds `UIDisplay_Y`.\n"
+        "- `GetStatus`: [A codes](#a-codes).\n\n"
+        "### KxA03.Two\n\n"
+        "- `GetBuilt` returns a recordset built by `KxB03.B.Make`, with the fields `P`, `Q`; it adds `R`.\n";
+    std::vector<std::string> read;
+    for (const auto& l : listedColumns(reference)) {
+        std::vector<std::string> lists;
+        for (const auto& list : l.lists) lists.push_back(vb::Join(list, ","));
+        read.push_back(l.progId + "." + l.member + ": " + vb::Join(lists, " | "));
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"KxA03.One.GetList: AID,Name", "KxA03.One.GetBoth: BID,UIDisplay_X | CID",
+                                              "KxA03.One.GetPick: BorgName", "KxA03.Two.GetBuilt: P,Q,R"}));
 }
 
 TEST(Codes, EnumerationsAndHolders) {
