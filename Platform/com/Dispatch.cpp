@@ -4,6 +4,27 @@
 
 namespace kx {
 
+namespace {
+
+// 438 for a member asked for in a form it lacks, naming the class, the member and the form it has: the
+// standard text alone reads as though the member were missing.
+[[noreturn]] void raiseOtherForm(const Object& self, const DispatchTable::Member& m, InvokeKind kind) {
+    const bool reading = kind == InvokeKind::Method || kind == InvokeKind::PropertyGet;
+    const char* form = reading ? (m.let ? "can only be written" : "can only be written, with Set")
+                               : (m.get ? "can only be read" : "is a method");
+    raiseError(vbErrMemberNotSupported, "",
+               vbErrorText(vbErrMemberNotSupported) + ": '" + self.typeName() + "." + m.name + "' " + form);
+}
+
+// 438 for the default value of an object whose class has none: what "x = object" without Set asks for.
+[[noreturn]] void raiseNoDefault(const Object& self) {
+    raiseError(vbErrMemberNotSupported, "",
+               vbErrorText(vbErrMemberNotSupported) + ": '" + self.typeName() +
+                   "' has no default value (an object is assigned with Set)");
+}
+
+}  // namespace
+
 const DispatchTable::Member* DispatchTable::find(std::string_view name) const {
     for (const auto& m : members_)
         if (vb::EqualsText(m.name, name)) return &m;
@@ -57,7 +78,7 @@ void DispatchTable::merge(const DispatchTable& base) {
 
 Variant DispatchTable::invoke(Object& self, std::string_view name, InvokeKind kind, VariantList& args) const {
     if (name.empty()) {
-        if (defaultMember_.empty()) raiseVbError(vbErrMemberNotSupported);
+        if (defaultMember_.empty()) raiseNoDefault(self);
         name = defaultMember_;
     }
     const Member* m = find(name);
@@ -73,7 +94,7 @@ Variant DispatchTable::invoke(Object& self, std::string_view name, InvokeKind ki
     }
     for (const Thunk* t : order)
         if (*t) return (*t)(self, args);
-    raiseVbError(vbErrMemberNotSupported);
+    raiseOtherForm(self, *m, kind);
 }
 
 }  // namespace kx

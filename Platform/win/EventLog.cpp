@@ -1,4 +1,4 @@
-// Event-log files. Each entry is one line appended with one write(2) while the writer holds a lock
+// Event-log files. Each entry is appended with one write(2) while the writer holds a lock
 // on the log, so entries of concurrent writers never mix. An entry the disk has no room for is cut
 // off again, and an entry that still ended torn (a crash mid-write) is left on a line of its own by
 // the next writer, so a reader loses the torn entry only.
@@ -52,6 +52,29 @@ std::string escape(std::string_view text) {
                 std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
                 out += hex;
         }
+    }
+    return out;
+}
+
+// An entry's line breaks (CR LF, as the message tables write them) are real line ends in the file, each
+// following line starting with a tab: an entry reads as it would in an event viewer, and a line that starts
+// with a tab (a time never does) continues the entry above it. Any other CR or LF stays an escape.
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kContinuation = "\n\t";
+
+std::string escapeText(std::string_view text) {
+    std::string out;
+    for (std::size_t at; (at = text.find(kLineBreak)) != std::string_view::npos; text.remove_prefix(at + 2))
+        out += escape(text.substr(0, at)) + std::string(kContinuation);
+    return out + escape(text);
+}
+
+// The file's lines joined into one record an entry, its line breaks back in place.
+std::vector<std::string> records(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+        if (line.starts_with('\t') && !out.empty()) out.back() += std::string(kLineBreak) + line.substr(1);
+        else out.push_back(line);
     }
     return out;
 }
@@ -175,7 +198,7 @@ EventLog::EventLog(std::string_view logName) {
 void EventLog::report(int type, std::string_view source, std::uint32_t eventId, std::string_view text, int category,
                       const std::vector<std::uint8_t>& data) const {
     const std::string line = localTime() + "\t" + typeName(type) + "\t" + escape(source) + "\t" +
-                             std::to_string(eventId) + "\t" + std::to_string(category) + "\t" + escape(text) +
+                             std::to_string(eventId) + "\t" + std::to_string(category) + "\t" + escapeText(text) +
                              (data.empty() ? "" : "\t" + hexOf(data)) + "\n";
     append(line);
     if (syslogConfigured())
@@ -208,8 +231,8 @@ void EventLog::append(std::string line) const {
 
 std::vector<EventLogEntry> EventLog::entries() const {
     std::vector<EventLogEntry> out;
-    for (const std::string& line : Files::splitLines(Files::readText(file_).value_or("")))
-        if (auto entry = parseEntry(line)) out.push_back(std::move(*entry));
+    for (const std::string& record : records(Files::splitLines(Files::readText(file_).value_or(""))))
+        if (auto entry = parseEntry(record)) out.push_back(std::move(*entry));
     return out;
 }
 

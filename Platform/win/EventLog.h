@@ -1,10 +1,11 @@
 // The event log stand-in: one append-only text file per log under <root>/logs ("Application.log"),
-// one line per entry, and a copy to syslog when KX_SYSLOG=1. A line reads
+// and a copy to syslog when KX_SYSLOG=1. An entry reads
 //   <local time YYYY-MM-DD HH:MM:SS> TAB <type> TAB <source> TAB <event id> TAB <category> TAB <text>
-// and, for an entry with raw data, TAB and the data as hexadecimal digits (two a byte, upper case),
-// with backslash, tab, carriage return and line feed in source and text written as \\ \t \r \n and other
-// control characters as \xHH, so that one entry stays one line and shows nothing but text. The file
-// is readable by its owner only; an entry goes in whole or not at all.
+// and, for an entry with raw data, TAB and the data as hexadecimal digits (two a byte, upper case). A line
+// break of the text (CR LF) ends the line, and the entry goes on in the next line after a tab; backslash,
+// tab and any other carriage return or line feed in source and text are written as \\ \t \r \n and other
+// control characters as \xHH, so that the file shows nothing but text. The file is readable by its owner
+// only; an entry goes in whole or not at all.
 #pragma once
 #include <cstdint>
 #include <filesystem>

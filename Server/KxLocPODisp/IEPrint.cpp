@@ -43,7 +43,7 @@ bool IEPrint::PrintHTML(const std::string& htmSource, bool isFile) {
     } catch (const ComError& e) {
         if (printer_ && Clock::now() - start >= timeout) {
             GlobalSetting::LogError(
-                kPrintError, 0,
+                kPrintError, e.number(),
                 GlobalSetting::failure(
                     isFile ? "Waiting to load timeout!" : "Waiting to load string timeout!", what,
                     "not printed within " + std::to_string(timeout.count() / 1000) + " seconds (POPrint \"Timeout\")"));

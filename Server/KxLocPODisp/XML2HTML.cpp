@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Parse and run-time failures are both logged under this prefix, a parse error with the number 0.
+// Parse and run-time failures are both logged under this prefix, a parse error with the parser's code.
 constexpr const char* kGenerateError = "XML2HTML:GenerateHTML Error: ";
 constexpr const char* kWriteError = "XML2HTML:WriteFile Error: ";
 
@@ -49,10 +49,14 @@ ObjectPtr newDocument(const std::vector<std::string>& loadFolders) {
     return document;
 }
 
+// The parser's code for why a load failed (a path refused, a file missing, a tag not closed), which the
+// log shows in place of a bare 0.
+std::int32_t codeOf(const ObjectPtr& error) { return vb::CLng(getProperty(error, "errorCode")); }
+
 // The parse error of the document's last load, or nothing when it parsed.
 ObjectPtr parseErrorOf(const ObjectPtr& document) {
     ObjectPtr error = getProperty(document, "parseError").rawObject();
-    return vb::CLng(getProperty(error, "errorCode")) != 0 ? error : nullptr;
+    return codeOf(error) != 0 ? error : nullptr;
 }
 
 // What a failed load is logged with: the file (or that the document came as text), the parser's reason and
@@ -99,7 +103,7 @@ bool XML2HTML::GenerateHTML(const std::string& xml, bool isXMLFile, const std::s
         callMember(order, isXMLFile ? "load" : "loadXML", {Variant(xml)});
         if (const ObjectPtr error = parseErrorOf(order)) {
             htmString = FormatParseError(error);
-            GlobalSetting::LogError(kGenerateError, 0, loadFailure(step, document, error, folders));
+            GlobalSetting::LogError(kGenerateError, codeOf(error), loadFailure(step, document, error, folders));
             return false;
         }
         step = "in new DOMDocument 2.";
@@ -109,7 +113,7 @@ bool XML2HTML::GenerateHTML(const std::string& xml, bool isXMLFile, const std::s
         callMember(styleSheet, "load", {Variant(xslFile)});
         if (const ObjectPtr error = parseErrorOf(styleSheet)) {
             htmString = FormatParseError(error);
-            GlobalSetting::LogError(kGenerateError, 0, loadFailure(step, xslFile, error, folders));
+            GlobalSetting::LogError(kGenerateError, codeOf(error), loadFailure(step, xslFile, error, folders));
             return false;
         }
         step = "in transformNode.";

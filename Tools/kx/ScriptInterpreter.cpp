@@ -38,6 +38,8 @@ std::int32_t elementCount(std::int64_t upper, std::int64_t lower, std::int64_t o
     raiseError(vbErrVariableUndefined, "kx script", "Variable is undefined: " + std::string(name));
 }
 
+const std::vector<ExprPtr> kNoArguments;
+
 const Expr* leftmost(const Expr& e) { return e.kind == Expr::Binary && e.name == "&" ? leftmost(*e.a) : &e; }
 
 // How the script wrote an object expression, for a message: "session", "po.Header"; "(...)" otherwise.
@@ -134,7 +136,7 @@ Interpreter::Flow Interpreter::execute(const Stmt& s) {
         case Stmt::SetAssign: assign(*s.target, eval(*s.value), true); break;
         case Stmt::CallStmt:
             if (s.target->kind == Expr::Call) evalCall(*s.target, InvokeKind::Method);
-            else if (s.target->kind == Expr::Member) evalMember(*s.target, InvokeKind::Method, {});
+            else if (s.target->kind == Expr::Member) evalMember(*s.target, InvokeKind::Method, kNoArguments);
             else if (s.target->kind == Expr::Name && isFunction(s.target->name)) callBuiltin(s.target->name, {});
             else if (s.target->kind == Expr::Name && !findVariable(s.target->name)) unknownFunction(s.target->name);
             else raiseError(vbErrSyntax, "kx script", "Syntax error: a statement cannot be only a value");
@@ -346,17 +348,24 @@ Variant Interpreter::eval(const Expr& e) {
             if (explicit_) undefinedVariable(e.name);
             return Variant();
         }
-        case Expr::Member: return evalMember(e, InvokeKind::PropertyGet, {});
+        case Expr::Member: return evalMember(e, InvokeKind::PropertyGet, kNoArguments);
         case Expr::Call: return evalCall(e, InvokeKind::PropertyGet);
         case Expr::Unary: return e.name == "()" ? eval(*e.a).deref() : applyUnary(e.name, eval(*e.a));
-        case Expr::Binary: return applyBinary(e.name, eval(*e.a), eval(*e.b));
+        case Expr::Binary: {
+            // Left to right, as Visual Basic reads: a call on the left may change what the right reads.
+            const Variant left = eval(*e.a);
+            return applyBinary(e.name, left, eval(*e.b));
+        }
     }
     return Variant();
 }
 
-Variant Interpreter::evalMember(const Expr& e, InvokeKind kind, VariantList args) {
+// The object first, then its arguments left to right.
+Variant Interpreter::evalMember(const Expr& e, InvokeKind kind, const std::vector<ExprPtr>& args) {
     const Variant obj = eval(*e.a);
-    return invoke(objectFor(obj, *e.a, e.name), e.name, kind, args);
+    const ObjectPtr& object = objectFor(obj, *e.a, e.name);
+    VariantList values = arguments(args);
+    return invoke(object, e.name, kind, values);
 }
 
 // Calls a member, naming what failed when the member is missing (438), the call has the wrong number of
@@ -374,17 +383,17 @@ Variant Interpreter::invoke(const ObjectPtr& object, std::string_view member, In
     } catch (const ComError& e) {
         const bool missing = member.empty() ? !object->dispatchTable().find(object->dispatchTable().defaultMember())
                                             : !object->dispatchTable().find(member);
-        // The binder raises a wrong count with no source and the bare text; a member's own failures
-        // (which this call did not cause) carry their source or their own words.
-        const bool count = (e.number() == vbErrWrongArgumentCount || e.number() == vbErrArgumentNotOptional) &&
-                           e.source().empty() && e.description() == vbErrorText(e.number());
-        if (!(e.number() == vbErrMemberNotSupported && missing) && !count) throw;
+        // The binder raises a missing member and a wrong count with no source and the bare text; a member's
+        // own failures (which this call did not cause) carry their source or their own words.
+        const bool bare = e.source().empty() && e.description() == vbErrorText(e.number());
+        const bool count = e.number() == vbErrWrongArgumentCount || e.number() == vbErrArgumentNotOptional;
+        if (!bare || !((e.number() == vbErrMemberNotSupported && missing) || count)) throw;
         throw ComError(e.number(), e.source(), e.description() + ": " + where());
     }
 }
 
 Variant Interpreter::evalCall(const Expr& e, InvokeKind kind) {
-    if (e.a->kind == Expr::Member) return evalMember(*e.a, kind, arguments(e.args));
+    if (e.a->kind == Expr::Member) return evalMember(*e.a, kind, e.args);
     if (e.a->kind == Expr::Name) {
         if (isFunction(e.a->name)) return callBuiltin(e.a->name, arguments(e.args));
         if (vb::EqualsText(e.a->name, "Err") && e.args.empty()) return Variant(ObjectPtr(err_));

@@ -42,7 +42,7 @@ private:
 
     Variant eval(const Expr& e);
     Variant evalCall(const Expr& e, InvokeKind kind);
-    Variant evalMember(const Expr& e, InvokeKind kind, VariantList args);
+    Variant evalMember(const Expr& e, InvokeKind kind, const std::vector<ExprPtr>& args);
     Variant invoke(const ObjectPtr& object, std::string_view member, InvokeKind kind, VariantList& args);
     bool isPure(const Expr& e) const;
     Variant argument(const Expr& e);

@@ -1,6 +1,9 @@
 #include "Tools/kx/ScriptLexer.h"
 
+#include <unicode/utf8.h>
+
 #include <cctype>
+#include <cstdio>
 
 #include "Platform/com/ComError.h"
 
@@ -9,6 +12,32 @@ namespace {
 
 bool identStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool identPart(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// What a character the language does not know is called in a syntax error: a printable ASCII character
+// as itself; any other by its code point, and the quotes a word processor puts in with the quote to write
+// instead. A byte that starts no UTF-8 character is named as a byte.
+std::string unexpectedCharacter(std::string_view src, std::size_t at) {
+    const unsigned char first = static_cast<unsigned char>(src[at]);
+    if (first > 0x20 && first < 0x7F) return std::string("unexpected character '") + src[at] + "'";
+    std::int32_t end = static_cast<std::int32_t>(at);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(src.data()), end, static_cast<std::int32_t>(src.size()), c);
+    char code[40];
+    if (c < 0) {
+        std::snprintf(code, sizeof code, "unexpected byte 0x%02X", first);
+        return std::string(code) + " (a script is read as UTF-8)";
+    }
+    std::snprintf(code, sizeof code, "unexpected character U+%04X", static_cast<unsigned>(c));
+    std::string what = code;
+    if (c > 0x9F && c != 0xFEFF) what += " '" + std::string(src.substr(at, end - at)) + "'";
+    if (c == 0x201C || c == 0x201D || c == 0x201E || c == 0x201F || c == 0x00AB || c == 0x00BB)
+        return what + ": use a straight quote (\")";
+    if (c == 0x2018 || c == 0x2019 || c == 0x201A || c == 0x201B) return what + ": use a straight quote (')";
+    if (c == 0xFEFF) return what + ": a byte-order mark is read only at the start of the script";
+    return what;
+}
 
 }  // namespace
 
@@ -21,7 +50,9 @@ void raiseSyntaxError(std::string_view script, int line, int column, const std::
 std::vector<Token> tokenize(std::string_view src, std::string_view script) {
     std::vector<Token> out;
     int line = 1;
-    std::size_t i = 0, lineStart = 0, tokenStart = 0;
+    // A byte-order mark, which some editors write at the start of a UTF-8 file, is passed over.
+    const std::size_t start = src.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    std::size_t i = start, lineStart = start, tokenStart = start;
     auto column = [&](std::size_t at) { return static_cast<int>(at - lineStart) + 1; };
     auto push = [&](Token::Kind k, std::string text) {
         out.push_back(Token{k, std::move(text), line, column(tokenStart)});
@@ -141,7 +172,7 @@ std::vector<Token> tokenize(std::string_view src, std::string_view script) {
             ++i;
             continue;
         }
-        syntaxError(std::string("unexpected character '") + c + "'");
+        syntaxError(unexpectedCharacter(src, i));
     }
     tokenStart = i;
     push(Token::Newline, "\n");

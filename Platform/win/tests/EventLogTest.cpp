@@ -15,20 +15,24 @@ namespace fs = std::filesystem;
 
 using EventLogTest = TempHome;
 
-TEST_F(EventLogTest, OneLinePerEntry) {
+// An entry's line breaks are real line ends, the entry going on after a tab; every other control
+// character stays an escape, so a line that starts with a tab can only be an entry's next line.
+TEST_F(EventLogTest, EntriesAndTheirLines) {
     const EventLog log;
     EXPECT_EQ(log.file(), InstallRoot::logDirectory() / "Application.log");
     log.report(EventLog::Error, "Kx Component", 258, "Error in Req::Save \r\nError Code = 5", 2);
     log.report(EventLog::Information, "Kx PO Trace", 257, "tab\there, back\\slash, \\n literal");
     log.report(0, "KxUtility03", 0, "");
+    log.report(EventLog::Warning, "src", 3, "lone\nfeed, lone\rreturn, \r\r\n\r\n", 1, {0xAB});
 
     const std::string text = readFile(log.file());
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
-    EXPECT_NE(text.find("\terror\tKx Component\t258\t2\tError in Req::Save \\r\\nError Code = 5\n"), std::string::npos)
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 7);
+    EXPECT_NE(text.find("\terror\tKx Component\t258\t2\tError in Req::Save \n\tError Code = 5\n"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("\tlone\\nfeed, lone\\rreturn, \\r\n\t\n\t\tAB\n"), std::string::npos) << text;
 
     const auto entries = log.entries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0].type, EventLog::Error);
     EXPECT_EQ(entries[0].source, "Kx Component");
     EXPECT_EQ(entries[0].eventId, 258u);
@@ -37,6 +41,8 @@ TEST_F(EventLogTest, OneLinePerEntry) {
     EXPECT_EQ(entries[1].text, "tab\there, back\\slash, \\n literal");
     EXPECT_EQ(entries[2].type, 0);
     EXPECT_EQ(entries[2].text, "");
+    EXPECT_EQ(entries[3].text, "lone\nfeed, lone\rreturn, \r\r\n\r\n");
+    EXPECT_EQ(entries[3].data, std::vector<std::uint8_t>{0xAB});
     EXPECT_EQ(entries[0].time.size(), 19u);  // YYYY-MM-DD HH:MM:SS
 }
 

@@ -61,7 +61,8 @@ TEST_F(IEPrintTest, ARenderThatNeverFinishesEndsAtTheTimeout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         onNewThread([&] { EXPECT_FALSE(newPrint()->PrintHTML(c.source, c.isFile)); });
-        EXPECT_EQ(lastEventText(), "Error in IEPrint:PrintHTML Error: \r\nError Code = 0 \r\nDescription: " + c.wait +
+        // 75: the printer's number for a page not rendered in time
+        EXPECT_EQ(lastEventText(), "Error in IEPrint:PrintHTML Error: \r\nError Code = 75 \r\nDescription: " + c.wait +
                                        " " + c.what + ": not printed within 1 seconds (POPrint \"Timeout\")");
     }
 }

@@ -4,6 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/win/EventLog.h"
 #include "Platform/win/Registry.h"
+#include "Platform/xml/XmlErrors.h"
 #include "Server/References/KxLocPODisp.h"
 #include "Testing/TempHome.h"
 
@@ -61,7 +62,7 @@ TEST_F(XML2HTMLTest, TransformsTextAndFilesIntoPages) {
 }
 
 // A document that does not parse gives the error page (its place, the line, a caret) and an event with
-// code 0, the step, the file and the reason; the line is the document's own text, so it is shown escaped.
+// the parser's code, the step, the file and the reason; the line is the document's own text, so it is shown escaped.
 TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
     const std::string asText = "(the document given as text)";
     const std::string missing = (reports_ / "missing.xsl").string();
@@ -74,6 +75,7 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
         std::string xslFile;
         std::vector<std::string> shown;
         std::string step, file, reason;
+        std::int32_t code;  // the parser's: 76 is its code for a closing tag that does not match
     } cases[] = {
         {"malformed",
          "<order>\n<line>1</lines>\n</order>",
@@ -82,7 +84,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"XML Error loading ''", "at line 2, character", "<pre>&lt;line&gt;1&lt;/lines&gt;</pre>", "^</pre>"},
          "in load xml.",
          asText,
-         ""},
+         "",
+         76},
         {"a line holding markup",
          "<order>\n<a>x</a></XMP><script>alert(1)</script>\n</order>",
          false,
@@ -90,7 +93,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"&lt;/XMP&gt;&lt;script&gt;alert(1)"},
          "in load xml.",
          asText,
-         ""},
+         "",
+         76},
         {"missing style sheet",
          "<order number=\"1\"/>",
          false,
@@ -98,7 +102,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"XML Error loading"},
          "in load xsl.",
          missing,
-         "The system cannot locate the file specified."},
+         "The system cannot locate the file specified.",
+         xml::xmlErrFileUnreadable},
         {"a document outside the folders",
          "/etc/hostname",
          true,
@@ -106,7 +111,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"XML Error loading"},
          "in load xml.",
          "/etc/hostname",
-         outside},
+         outside,
+         xml::xmlErrPathRefused},
         {"a URL",
          "http://example.com/order.xml",
          true,
@@ -114,7 +120,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"XML Error loading"},
          "in load xml.",
          "http://example.com/order.xml",
-         notUrl},
+         notUrl,
+         xml::xmlErrPathRefused},
         {"a style sheet by URL",
          "<order/>",
          false,
@@ -122,7 +129,8 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
          {"XML Error loading"},
          "in load xsl.",
          "http://example.com/order.xsl",
-         notUrl},
+         notUrl,
+         xml::xmlErrPathRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,9 +146,9 @@ TEST_F(XML2HTMLTest, ParseErrorsGiveTheErrorPage) {
         EXPECT_EQ(html.find("<script>"), std::string::npos) << html;
         EXPECT_EQ(html.find("<XMP>"), std::string::npos);
         const auto entry = lastEvent();
-        EXPECT_TRUE(entry.text.starts_with(
-            "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = 0 \r\nDescription: " + c.step + " " + c.file +
-            ": " + c.reason))
+        EXPECT_TRUE(
+            entry.text.starts_with("Error in XML2HTML:GenerateHTML Error:  \r\nError Code = " + std::to_string(c.code) +
+                                   " \r\nDescription: " + c.step + " " + c.file + ": " + c.reason))
             << entry.text;
         EXPECT_TRUE(entry.text.ends_with("(load folders: " + reports_.string() + ")")) << entry.text;
         EXPECT_EQ(entry.category, 2);
@@ -184,7 +192,8 @@ TEST_F(XML2HTMLTest, SettingsWrittenAfterAMailCountFromTheNextCall) {
         std::string html;
         EXPECT_FALSE(renderer->DoString2String("<order number=\"1\"/>", sheet, html));
         EXPECT_EQ(lastEvent().text,
-                  "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = 0 \r\nDescription: in load xsl. " + sheet +
+                  "Error in XML2HTML:GenerateHTML Error:  \r\nError Code = " + std::to_string(xml::xmlErrPathRefused) +
+                      " \r\nDescription: in load xsl. " + sheet +
                       ": The path lies outside the folders allowed. (load folders: " + reports_.string() + ")");
         win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POTransform", "Load Folders",
                               win::RegValue::string(sheets.string()));

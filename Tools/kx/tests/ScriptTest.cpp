@@ -25,6 +25,17 @@ public:
         return total;
     }
     std::string Opt(const Variant& v) const { return v.isMissing() ? "missing" : vb::CStr(v); }
+    // Calls that leave a trail, so a script shows the order its operands were read in.
+    Variant Note(const Variant& v) {
+        trail_ += vb::CStr(v);
+        return v;
+    }
+    ObjectPtr Self(const std::string& mark) {
+        trail_ += mark;
+        return shared_from_this();
+    }
+    std::string Trail() const { return trail_; }
+    void setPartner(const ObjectPtr&) {}
 
     const DispatchTable& dispatchTable() const override {
         static const DispatchTable table = Dispatch<Probe>()
@@ -32,12 +43,18 @@ public:
                                                .method("Twice", &Probe::Twice)
                                                .method("Sum", &Probe::Sum)
                                                .method("Opt", &Probe::Opt, {Variant::missing()})
+                                               .method("Note", &Probe::Note)
+                                               .method("Self", &Probe::Self)
+                                               .get("Trail", &Probe::Trail)
+                                               .let("Secret", &Probe::setName)
+                                               .set("Partner", &Probe::setPartner)
                                                .build();
         return table;
     }
 
 private:
     std::string name_;
+    std::string trail_;
 };
 KX_REGISTER_CLASS("KxTest.Probe", Probe);
 
@@ -101,6 +118,31 @@ TEST(Script, DrivesObjectsByNameWithByReferenceVariables) {
             "c.Add p\n"
             "Print c, c(1)\n");
     EXPECT_EQ(out, "Ann\tTrue\t42\t6\tmissing\t5\n42\n<Collection>\t<Probe>\n");
+}
+
+TEST(Script, ReadsOperandsAndArgumentsLeftToRight) {
+    struct Case {
+        const char* source;  // runs after p is created and n = 21
+        const char* output;
+    } cases[] = {
+        // A call that changes a variable through a by-reference argument comes before the variable's read.
+        {"Print p.Twice(n) & \" \" & n", "True 42\n"},
+        {"Print p.Twice(n) + n", "41\n"},
+        {"Print n = 21 And p.Twice(n) And n = 42", "True\n"},
+        {"x = p.Note(\"a\") & p.Note(\"b\") & p.Note(\"c\")\nPrint p.Trail", "abc\n"},
+        {"x = p.Note(1) + p.Note(2) * p.Note(3)\nPrint x, p.Trail", "7\t123\n"},
+        {"x = p.Note(2) - p.Note(1)\nPrint x, p.Trail", "1\t21\n"},
+        {"x = p.Note(1) < p.Note(2)\nPrint x, p.Trail", "True\t12\n"},
+        {"x = Not p.Note(False) = p.Note(True)\nPrint x, p.Trail", "True\tFalseTrue\n"},
+        {"x = p.Sum(p.Note(1), p.Note(2), p.Note(3))\nPrint x, p.Trail", "6\t123\n"},
+        {"x = Len(p.Note(\"ab\")) + Len(p.Note(\"c\"))\nPrint x, p.Trail", "3\tabc\n"},
+        // The object a member is called on is reached before the member's arguments.
+        {"x = p.Self(\"o\").Note(\"a\")\nPrint p.Trail", "oa\n"},
+        {"p.Self(\"o\").Note p.Note(\"a\")\nPrint p.Trail", "oaa\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(std::string("Set p = CreateObject(\"KxTest.Probe\")\nn = 21\n") + c.source), c.output)
+            << c.source;
 }
 
 TEST(Script, UntrappedErrorStopsWithNumberAndLine) {
@@ -210,12 +252,35 @@ TEST(Script, ErrorsNameWhatFailed) {
          "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
         {probe + "p.Twice", vbErrWrongArgumentCount,
          "Wrong number of arguments or invalid property assignment: 'Probe.Twice'"},
+        // A member that is there in another form: the class, the member and the form it has.
+        {probe + "x = p.Secret", vbErrMemberNotSupported,
+         "Object doesn't support this property or method: 'Probe.Secret' can only be written"},
+        {probe + "p.Secret", vbErrMemberNotSupported, "'Probe.Secret' can only be written"},
+        {probe + "x = p.Partner", vbErrMemberNotSupported, "'Probe.Partner' can only be written, with Set"},
+        {probe + "p.Trail = 1", vbErrMemberNotSupported, "'Probe.Trail' can only be read"},
+        {probe + "p.Twice = 1", vbErrMemberNotSupported, "'Probe.Twice' is a method"},
+        // An object assigned without Set asks for its default value, which the class does not have.
+        {probe + "x = p", vbErrMemberNotSupported,
+         "Object doesn't support this property or method: 'Probe' has no default value (an object is assigned with "
+         "Set)"},
+        {probe + "p.Partner = p", vbErrMemberNotSupported, "'Probe' has no default value"},
         {"Set q = Nothing\nq.Name = 1", vbErrObjectNotSet, "Object variable or With block variable not set: 'q.Name'"},
         {"Set q = Nothing\nPrint q.Name", vbErrObjectNotSet, "not set: 'q.Name'"},
         {"Set q = Nothing\nq.Add 1, 2", vbErrObjectNotSet, "not set: 'q.Add'"},
         {"Set q = Nothing\nx = q(1)", vbErrObjectNotSet, "not set: 'q'"},
         {"x = 1\ny = x.Name", vbErrObjectRequired, "Object required: 'x.Name'"},
         // Syntax errors: the file, line and column, and the block that is still open.
+        {"x = \xE2\x80\x9C"
+         "ab\xE2\x80\x9D",
+         vbErrSyntax,
+         "Syntax error at script:1:5: unexpected character U+201C '\xE2\x80\x9C': use a straight quote (\")"},
+        {"x = \xE2\x80\x98"
+         "ab",
+         vbErrSyntax, "unexpected character U+2018 '\xE2\x80\x98': use a straight quote (')"},
+        {"x = 1\n\xEF\xBB\xBFy = 2", vbErrSyntax,
+         "script:2:1: unexpected character U+FEFF: a byte-order mark is read only at the start of the script"},
+        {"x = 1 \xFF", vbErrSyntax, "script:1:7: unexpected byte 0xFF (a script is read as UTF-8)"},
+        {"x = $", vbErrSyntax, "script:1:5: unexpected character '$'"},
         {"x = 1\ny = \"open", vbErrSyntax, "Syntax error at script:2:5: unterminated string"},
         {"x = 1 +\n", vbErrSyntax, "Syntax error at script:1:8: "},
         {"For i = 1 To 2\n  If i Then\n    x = 1\n  Next", vbErrSyntax,
@@ -228,6 +293,9 @@ TEST(Script, ErrorsNameWhatFailed) {
         EXPECT_EQ(e.number(), c.number) << c.source;
         EXPECT_TRUE(has(e.description(), c.text)) << c.source << ": " << e.description();
     }
+    // A byte-order mark at the start of the file is passed over; columns count from after it.
+    EXPECT_EQ(run("\xEF\xBB\xBFPrint \"ok\""), "ok\n");
+    EXPECT_TRUE(has(failureOf("\xEF\xBB\xBFx = \"open").description(), "script:1:5: unterminated string"));
     // Declared anywhere in the script, in a list, with bounds, or in a block: all are known from the start.
     EXPECT_EQ(run("Option Explicit\na = 1\nDim a, b(2)\nb(1) = a\nIf a Then\n Dim i\nEnd If\n"
                   "For i = 1 To 2: b(i) = i: Next\nPrint a, b(1), b(2), Err.Number, Len(vbTab)"),
