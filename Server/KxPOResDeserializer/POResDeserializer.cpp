@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -58,37 +59,77 @@ std::string reformattedDate(const std::string& s) {
            piece(16, 2);
 }
 
-// A plain decimal number, whole: [+-]digits[.digits] or [+-].digits. A supplier's document is data,
-// not script: Val's hexadecimal (&H), octal (&O) and exponent forms are no amounts of a response.
-bool isPlainDecimal(std::string_view s) {
+// A number, whole: [+-]digits[.digits] or [+-].digits, with an optional exponent e[+-]digits. A
+// supplier's document is data, not script: Val's hexadecimal (&H) and octal (&O) forms are no amounts.
+bool isDecimalNumber(std::string_view s) {
     std::size_t i = 0;
+    const auto sign = [&] {
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    };
     const auto digits = [&] {
         const std::size_t from = i;
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
         return i > from;
     };
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    sign();
     const bool whole = digits();
     const bool point = i < s.size() && s[i] == '.';
     if (point) ++i;
     const bool fraction = point && digits();
-    return (whole || fraction) && i == s.size();
+    if (!whole && !fraction) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        sign();
+        if (!digits()) return false;
+    }
+    return i == s.size();
 }
 
-// Whether a value of the response may be below 0: only a difference (the variance) may.
-enum class Sign { Any, NotNegative };
+// What a value of the response may be. A quantity or price is not below 0, as the buyer's own quantity
+// update refuses one, and stays below what its column holds: a quantity NUMERIC(19,4) (15 whole
+// digits), a price Currency (CCur's bound). The variance is a difference: any sign, bounded by its line.
+struct Range {
+    bool negative;
+    double beyond;  // the first value refused as too large
+};
+constexpr Range kQuantity{false, 1e15};
+constexpr Range kPrice{false, 922337203685477.5808};
+constexpr Range kDifference{true, std::numeric_limits<double>::infinity()};
 
-// A price or quantity: the text without blanks, tabs and line breaks, wholly a plain decimal number
-// ("" is 0); a quantity or price below 0 is refused, as the buyer's own quantity update refuses one.
-double numberOf(const Variant& text, std::int32_t line, const char* what, Sign sign = Sign::NotNegative) {
+// A value's refusal: "Line n: the <what> '<text as given>' <why>". Made only when a value is refused.
+[[noreturn]] void refuse(std::int32_t number, std::int32_t line, const char* what, const Variant& text,
+                         const char* why) {
+    raiseError(number, kSource,
+               "Line " + std::to_string(line + 1) + ": the " + what + " '" + vb::CStr(text) + "' " + why);
+}
+
+// A price or quantity: the text without blanks, tabs and line breaks, wholly a number ("" is 0),
+// within its range.
+double numberOf(const Variant& text, std::int32_t line, const char* what, Range range) {
+    const std::string converted = text.isString() ? std::string() : vb::CStr(text);
     std::string s;
-    for (char c : vb::CStr(text))
+    for (char c : text.isString() ? text.rawString() : converted)
         if (c != ' ' && c != '\t' && c != '\n' && c != '\r') s += c;
-    const std::string prefix = "Line " + std::to_string(line + 1) + ": the " + what + " '" + vb::CStr(text) + "'";
-    if (!s.empty() && !isPlainDecimal(s)) raiseError(vbErrTypeMismatch, kSource, prefix + " is not a number.");
-    const double value = vb::Val(s);
-    if (sign == Sign::NotNegative && value < 0) raiseError(vbErrInvalidCall, kSource, prefix + " is negative.");
+    if (s.empty()) return 0;
+    if (!isDecimalNumber(s)) refuse(vbErrTypeMismatch, line, what, text, "is not a number.");
+    double value = 0;
+    try {
+        value = vb::Val(s);
+    } catch (const ComError&) {
+        refuse(vbErrOverflow, line, what, text, "is too large.");  // beyond a double
+    }
+    if (!range.negative && value < 0) refuse(vbErrInvalidCall, line, what, text, "is negative.");
+    if (value >= range.beyond) refuse(vbErrOverflow, line, what, text, "is too large.");
     return value;
+}
+
+// The variance against its line's quantity: the back order is the variance negated and the quantity in
+// stock the quantity plus the variance, so a variance above 0 or below the quantity negated would make
+// one of them negative.
+void checkVariance(double variance, double quantity, std::int32_t line, const Variant& text) {
+    if (variance > 0) refuse(vbErrInvalidCall, line, "variance", text, "would make the back order negative.");
+    if (variance < -quantity)
+        refuse(vbErrInvalidCall, line, "variance", text, "would make the in-stock quantity negative.");
 }
 
 // The text of the first child node or the first attribute of L/name/Price/UnitPrice; "" when absent.
@@ -218,20 +259,24 @@ void POResDeserializer::lineStep(const std::vector<_xmlNode*>& lines, Gathered& 
                 raiseError(vbErrObjectNotSet, kSource, "Line " + std::to_string(i + 1) + " has no BaseItemDetail.");
             put(at.partNum, textAt(base, {"SupplierPartNum", "PartNum", "PartID"}));
             put(at.partExt, textAt(base, {"SupplierPartNum", "PartNum", "PartIDExt"}));
-            put(at.variance, Variant(numberOf(textAt(line, {"VarianceQuantity", "OrderedQtyDifference"}), i, "variance",
-                                              Sign::Any)));
-            put(at.orderQty, Variant(numberOf(textAt(base, {"Quantity", "Qty"}), i, "quantity")));
+            const Variant varianceText = textAt(line, {"VarianceQuantity", "OrderedQtyDifference"});
+            const double variance = numberOf(varianceText, i, "variance", kDifference);
+            const double quantity = numberOf(textAt(base, {"Quantity", "Qty"}), i, "quantity", kQuantity);
+            checkVariance(variance, quantity, i, varianceText);
+            put(at.variance, Variant(variance));
+            put(at.orderQty, Variant(quantity));
             Variant uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOM"});
             if (uom.isString() && uom.rawString() == "Other")
                 uom = textAt(base, {"Quantity", "UnitOfMeasure", "UOMOther"});
             put(at.uom, std::move(uom));
             const NodeRef backOrder = descendant(base, {"MaxBackOrderQuantity", "Quantity"});
-            put(at.backOrderQty,
-                Variant(numberOf(backOrder ? textAt(backOrder, {"Qty"}) : Variant("0"), i, "back-order quantity")));
+            put(at.backOrderQty, Variant(numberOf(backOrder ? textAt(backOrder, {"Qty"}) : Variant("0"), i,
+                                                  "back-order quantity", kQuantity)));
             put(at.supplierPrice,
-                Variant(numberOf(priceOf(line, "SupplierExpectedUnitPrice", false), i, "supplier's price")));
+                Variant(numberOf(priceOf(line, "SupplierExpectedUnitPrice", false), i, "supplier's price", kPrice)));
             put(at.currency, priceOf(line, "SupplierExpectedUnitPrice", true));
-            put(at.buyerPrice, Variant(numberOf(priceOf(line, "BuyerExpectedUnitPrice", false), i, "buyer's price")));
+            put(at.buyerPrice,
+                Variant(numberOf(priceOf(line, "BuyerExpectedUnitPrice", false), i, "buyer's price", kPrice)));
             for (const auto& [place, info] : {std::pair{at.priceError, "PriceErrorInfo"},
                                               std::pair{at.availabilityError, "AvailabilityErrorInfo"}}) {
                 const NodeRef errorInfo = line.child(info);

@@ -103,15 +103,18 @@ TEST_P(POResCollectorTest, RefusesWhatItCannotFindAndPassesOnFailures) {
 
 // Hostile documents through the reader, the intake and the processing, as the receiving service hands
 // them: a negative quantity or price, a number in script's hexadecimal form, an action the processing
-// does not take. Each is refused with its event and nothing reaches the order.
+// does not take, a quantity or price beyond its column, a variance that would make a back order or a
+// quantity in stock negative. Each is refused with the reader's event and nothing reaches the order.
 TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
-    const auto document = [](const std::string& action, const std::string& qty, const std::string& price) {
+    const auto document = [](const std::string& action, const std::string& qty, const std::string& price,
+                             const std::string& variance = "") {
         return "<OrderResponse><OrderResponseHeader><ActionRequestOrNotification>" + action +
                "</ActionRequestOrNotification><OrderReference><SupplierRefNum><Reference><RefNum>S-9</RefNum>"
                "</Reference></SupplierRefNum></OrderReference></OrderResponseHeader><ListOfOrderResponseDetail>"
                "<OrderResponseDetail><BaseItemDetail><LineItemNum>1</LineItemNum><Quantity><Qty>" +
                qty + "</Qty></Quantity></BaseItemDetail><SupplierExpectedUnitPrice><Price><UnitPrice>" + price +
-               "</UnitPrice></Price></SupplierExpectedUnitPrice><PriceErrorInfo><ErrorInfo><CompletionCode>23"
+               "</UnitPrice></Price></SupplierExpectedUnitPrice><VarianceQuantity><OrderedQtyDifference>" + variance +
+               "</OrderedQtyDifference></VarianceQuantity><PriceErrorInfo><ErrorInfo><CompletionCode>23"
                "</CompletionCode></ErrorInfo></PriceErrorInfo></OrderResponseDetail></ListOfOrderResponseDetail>"
                "</OrderResponse>";
     };
@@ -120,6 +123,7 @@ TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
                value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}) + " " +
                value("SELECT OrderQty FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
                value("SELECT UnitPrice FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
+               value("SELECT BackOrderQty FROM POItem WHERE POID = ? AND LineNum = 1", {Variant(po_)}) + " " +
                value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}) + " " +
                std::to_string(logCount());
     };
@@ -133,6 +137,18 @@ TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
         {"a negative price", document("Changed", "2", "-1"), "Line 1: the supplier's price '-1' is negative."},
         {"a hexadecimal quantity", document("AcceptedAsIs", "&amp;H1F", "4.5"),
          "Line 1: the quantity '&H1F' is not a number."},
+        {"a positive variance accepted as is", document("AcceptedAsIs", "2", "4.5", "5"),
+         "Line 1: the variance '5' would make the back order negative."},
+        {"a positive variance changed", document("Changed", "2", "4.5", "10"),
+         "Line 1: the variance '10' would make the back order negative."},
+        {"a variance beyond the quantity", document("Changed", "1", "4.5", "-10"),
+         "Line 1: the variance '-10' would make the in-stock quantity negative."},
+        {"a 20-digit quantity", document("Changed", "12345678901234567890", "4.5"),
+         "Line 1: the quantity '12345678901234567890' is too large."},
+        {"a 20-digit price", document("Changed", "2", "12345678901234567890"),
+         "Line 1: the supplier's price '12345678901234567890' is too large."},
+        {"a quantity in an exponent beyond its column", document("AcceptedAsIs", "1E20", "4.5"),
+         "Line 1: the quantity '1E20' is too large."},
         {"an action not taken", document("Deleted", "2", "4.5"),
          "The order response's action 'Deleted' is not one this system takes. Location :POResCollector::SavePOResData "
          "PurchaseOrderService:ProcessPOAck "},
@@ -142,8 +158,8 @@ TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
         const std::string before = state();
         trace_->events.clear();
         reader->Deserialize(c.xml, "REF-1", "", "");
-        ASSERT_EQ(trace_->events.size(), 1u) << c.name;
-        EXPECT_EQ(trace_->events.back(), "4/5/257 " + c.event) << c.name;
+        EXPECT_EQ(trace_->events.size(), 1u) << c.name;
+        EXPECT_EQ(trace_->events.empty() ? "" : trace_->events.back(), "4/5/257 " + c.event) << c.name;
         EXPECT_EQ(state(), before) << c.name << ": nothing written";
     }
 }

@@ -273,8 +273,8 @@ TEST_F(POResDeserializerTest, RefusedDocuments) {
     EXPECT_EQ(collector_->items, nullptr);
 }
 
-// A price is a number only when all of it is a plain decimal number (blanks aside): a supplier's
-// document is data, so Val's hexadecimal, octal and exponent forms are refused.
+// A price is a number only when all of it is a decimal number (blanks aside), an exponent allowed: a
+// supplier's document is data, so Val's hexadecimal and octal forms are refused.
 TEST_F(POResDeserializerTest, PricesAreWhollyNumbersOrRefused) {
     const auto priced = [](const std::string& price) {
         std::string escaped;
@@ -285,17 +285,72 @@ TEST_F(POResDeserializerTest, PricesAreWhollyNumbersOrRefused) {
     const struct Accepted {
         const char* text;
         double value;
-    } accepted[] = {{"5.", 5}, {".5", 0.5}, {"+1.25", 1.25}, {"\t1 0\n", 10}, {"", 0}, {"007", 7}, {"-0", 0}};
+    } accepted[] = {{"5.", 5},     {".5", 0.5},   {"+1.25", 1.25},     {"\t1 0\n", 10}, {"", 0},
+                    {"007", 7},    {"-0", 0},     {"1.25E1", 12.5},    {"+.5e1", 5},    {"1e-1", 0.1},
+                    {"1E3", 1000}, {"2E+2", 200}, {" 1 . 5 E 1 ", 15}, {"1E-400", 0}};
     for (const Accepted& c : accepted) {
         ASSERT_EQ(read(priced(c.text)), "") << c.text;
         EXPECT_DOUBLE_EQ(vb::CDbl(prop(lineOf(1), "SupplierUnitPrice")), c.value) << c.text;
     }
-    for (const char* refused : {".", "-", "+", "1e", "1e+", "e5", "&H", "&O8", "&X1", "1.2.3", "++1", "1-", "$5",
-                                "&H1F", "&o17", "+.5e1", "-2E+1", "1e-1", "1E3"}) {
+    for (const char* refused : {".",  "-",  "+",    "1e",   "1e+", "e5",    "&H",    "&O8",  "&X1", "1.2.3", "++1",
+                                "1-", "$5", "&H1F", "&o17", "1D2", "1E2.5", "1E+-1", "1EE1", ".E1", "1E2E3", "E"}) {
         EXPECT_EQ(read(priced(refused)),
                   std::string("4/5/257 Line 1: the supplier's price '") + refused + "' is not a number.")
             << refused;
         EXPECT_EQ(collector_->items, nullptr) << refused;
+    }
+    EXPECT_EQ(read(priced("-2E+1")), "4/5/257 Line 1: the supplier's price '-2E+1' is negative.");
+}
+
+// A quantity or price beyond what its column holds (a quantity 15 whole digits, a price Currency) is
+// refused by the reader; the largest each holds passes. A variance that would make the line's back order
+// (the variance negated) or its quantity in stock (quantity plus variance) negative is refused too.
+TEST_F(POResDeserializerTest, AmountsBeyondTheirColumnsAndVariancesBeyondTheirLineAreRefused) {
+    const auto lineWith = [](const std::string& qty, const std::string& variance, const std::string& price,
+                             const std::string& backOrder = "0") {
+        return document(line(
+            base("7", qty,
+                 "<MaxBackOrderQuantity><Quantity><Qty>" + backOrder + "</Qty></Quantity></MaxBackOrderQuantity>") +
+            "<BuyerExpectedUnitPrice><Price><UnitPrice>" + price +
+            "</UnitPrice></Price></BuyerExpectedUnitPrice><SupplierExpectedUnitPrice><Price><UnitPrice>" + price +
+            "</UnitPrice></Price></SupplierExpectedUnitPrice><VarianceQuantity><OrderedQtyDifference>" + variance +
+            "</OrderedQtyDifference></VarianceQuantity>"));
+    };
+    struct Case {
+        const char* what;
+        std::string xml;
+        std::string event;  // "" when read
+    };
+    const std::string twenty = "12345678901234567890";
+    const Case cases[] = {
+        {"the largest quantity and price", lineWith("999999999999999", "-999999999999999", "922337203685477.5"), ""},
+        {"a variance taking the whole quantity", lineWith("4", "-4", "1"), ""},
+        {"no variance", lineWith("4", "", "1"), ""},
+        {"a 20-digit quantity", lineWith(twenty, "0", "1"),
+         "4/5/257 Line 1: the quantity '" + twenty + "' is too large."},
+        {"a quantity of 1E15", lineWith("1E15", "0", "1"), "4/5/257 Line 1: the quantity '1E15' is too large."},
+        {"a quantity the column holds but a double rounds up to 1E15", lineWith("999999999999999.9999", "0", "1"),
+         "4/5/257 Line 1: the quantity '999999999999999.9999' is too large."},
+        {"a quantity beyond a double", lineWith("1E400", "0", "1"),
+         "4/5/257 Line 1: the quantity '1E400' is too large."},
+        {"a 20-digit back order", lineWith("4", "0", "1", twenty),
+         "4/5/257 Line 1: the back-order quantity '" + twenty + "' is too large."},
+        {"a 20-digit price", lineWith("4", "0", twenty),
+         "4/5/257 Line 1: the supplier's price '" + twenty + "' is too large."},
+        {"a price just beyond Currency", lineWith("4", "0", "922337203685477.6"),
+         "4/5/257 Line 1: the supplier's price '922337203685477.6' is too large."},
+        {"a positive variance", lineWith("4", "5", "1"),
+         "4/5/257 Line 1: the variance '5' would make the back order negative."},
+        {"a positive variance in an exponent", lineWith("4", "1E-4", "1"),
+         "4/5/257 Line 1: the variance '1E-4' would make the back order negative."},
+        {"a variance beyond the quantity", lineWith("1", "-10", "1"),
+         "4/5/257 Line 1: the variance '-10' would make the in-stock quantity negative."},
+        {"a variance with no quantity", lineWith("", "-0.0001", "1"),
+         "4/5/257 Line 1: the variance '-0.0001' would make the in-stock quantity negative."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.xml), c.event) << c.what;
+        EXPECT_EQ(collector_->items == nullptr, !c.event.empty()) << c.what << ": handed over only when read";
     }
 }
 
