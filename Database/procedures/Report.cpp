@@ -1,8 +1,11 @@
 // The report catalogue, the reports' parameters and their pick lists, and the euro opt-in question.
 // The generic pick list reads a table named by its caller: it answers only the (table, value column,
-// display column) triples that parameter rows name, and writes the names as quoted identifiers.
+// display column) triples that parameter rows name, never an excluded table whatever a row names, and
+// writes the names as quoted identifiers.
 #include <string>
+#include <vector>
 
+#include "Database/procedures/ExcludedTables.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -63,18 +66,36 @@ void paramByName(ado::ProcedureCall& call) {
 // A name of a parameter row, quoted as an identifier of the engine.
 std::string identifier(ado::ProcedureCall& call, const std::string& name) { return call.session().quotedName(name); }
 
-// "Report_Lst_Pick": @DisplayField, @ValidationField, @ValidationTable. The values of the validation
-// column with their display texts, by display text.
+// The rows of the user table that belong to the organizations: users at home in one or working in one.
+// The other tables a pick list reads are the organizations' shared codes, or the organizations themselves.
+std::string usersOf(const std::vector<std::int32_t>& borgs, VariantList& values) {
+    const std::string in = ado::IdList::markers(borgs.size());
+    const VariantList ids = ado::IdList::values(borgs);
+    values.insert(values.end(), ids.begin(), ids.end());
+    values.insert(values.end(), ids.begin(), ids.end());
+    return " WHERE SysUserID IN (SELECT SysUserID FROM SysUser WHERE HomeBorgID IN " + in +
+           " UNION SELECT SysUserID FROM BorgUser WHERE BorgID IN " + in + ")";
+}
+
+// "Report_Lst_Pick": @DisplayField, @ValidationField, @ValidationTable, @BorgsList ("5, 8": the
+// organizations the caller may report on). The values of the validation column with their display texts,
+// by display text; of the user table, only the users of those organizations. Parameter rows are data that
+// others write (the ERP gateway reaches ReportParam), so a row naming an excluded table is refused as an
+// unnamed triple is.
 void pickList(ado::ProcedureCall& call) {
     const std::string display = vb::NullToString(call.arg(0));
     const std::string value = vb::NullToString(call.arg(1));
     const std::string table = vb::NullToString(call.arg(2));
+    if (isExcludedTable(table)) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     const Variant named = call.session().scalar(
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});
     if (vb::CLng(named) == 0) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
+    VariantList values;
+    const std::string scope = vb::EqualsText(table, "SysUser") ? usersOf(call.idList(3), values) : "";
     call.returnRows("SELECT DISTINCT " + identifier(call, value) + ", " + identifier(call, display) + " FROM " +
-                    identifier(call, table) + " ORDER BY 2, 1");
+                        identifier(call, table) + scope + " ORDER BY 2, 1",
+                    values);
 }
 
 // "Rpt_PickList_Borg": @BorgID. The organization and every organization below it, by name.
@@ -148,7 +169,8 @@ KX_REGISTER_PROCEDURES({
      pickList,
      {{"@DisplayField", ado::adVarWChar, ado::adParamInput, 64},
       {"@ValidationField", ado::adVarWChar, ado::adParamInput, 64},
-      {"@ValidationTable", ado::adVarWChar, ado::adParamInput, 64}},
+      {"@ValidationTable", ado::adVarWChar, ado::adParamInput, 64},
+      {"@BorgsList", ado::adVarWChar, ado::adParamInput, 4000}},
      "The pick list of a report parameter",
      ado::ProcedureAccess::Reads},
     {"Rpt_PickList_Borg", borgPickList, {kBorgID}, "An organization and those below it", ado::ProcedureAccess::Reads},

@@ -1,5 +1,6 @@
 #include "Server/ErpAssist/ErpDatabase.h"
 
+#include "Database/procedures/ExcludedTables.h"
 #include "Outside/OlderUtility/UtilityDataSource.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
@@ -11,12 +12,6 @@ namespace kx::erpassist::ErpDatabase {
 namespace {
 
 constexpr std::int32_t kNotListed = 50115;
-
-bool isExcluded(const std::string& name) {
-    for (const char* table : kExcludedTables)
-        if (vb::EqualsText(name, table)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -43,7 +38,7 @@ std::vector<std::string> tables(ado::Connection& connection) {
     for (; !listing->Eof(); listing->MoveNext()) {
         if (vb::CStr(listing->Collect(Variant("TABLE_TYPE"))) != "TABLE") continue;
         const std::string name = vb::CStr(listing->Collect(Variant("TABLE_NAME")));
-        if (!isExcluded(name)) names.push_back(name);
+        if (!db::isExcludedTable(name)) names.push_back(name);
     }
     return names;
 }

@@ -14,13 +14,9 @@ class Recordset;
 
 namespace kx::erpassist::ErpDatabase {
 
-// The tables no gateway may read or write, whatever the installation adds: sign-in credentials
-// (password hashes), signed-in sessions, privileges, and payment cards with the users and organizations
-// they are offered to. Reading a hash or a session lets a gateway's caller take over a user; writing one
-// lets it sign in as anyone, grant itself privileges or charge another's card. Every table of the schema
-// is either offered or named here (ErpAssist's tests walk the migrated schema to keep it so).
-inline constexpr const char* kExcludedTables[] = {"SysUserCredential", "UserSession",       "SysUserPrivilege",
-                                                  "PaymentMethod",     "UserPaymentMethod", "BorgPaymentMethod"};
+// The tables no gateway may read or write are the database's excluded tables (db::kExcludedTables),
+// the one list every member that takes a table name from data keeps out. Every table of the schema is
+// either offered or excluded there (ErpAssist's tests walk the migrated schema to keep it so).
 
 // A new connection with the command time-out given.
 std::shared_ptr<ado::Connection> open(std::int32_t commandTimeout);

@@ -9,9 +9,10 @@ namespace kx::attach {
 // The longest name accepted, in UTF-16 units: the width of the record's column.
 inline constexpr int kStoredNameLength = 255;
 
-// A bare file name: not empty or blanks only, not "." or "..", no "/" or "\" nor a character that
-// looks like one, no control character (bidirectional controls included), at most kStoredNameLength
-// long.
+// A bare file name: well-formed UTF-8, not empty nor only spaces or invisible characters, not "." or "..",
+// no "/" or "\" nor a character that reads as one (by its compatibility form or ICU's confusable data,
+// letters aside), no control or format character (bidirectional controls and zero-width characters
+// included), no line or paragraph separator nor overlay mark, at most kStoredNameLength long.
 bool isBareFileName(std::string_view name);
 
 }  // namespace kx::attach

@@ -30,6 +30,13 @@ const std::vector<FieldSpec> kFields = {
     {"HelpText", "HelpText"},
 };
 
+// Organization ids as the procedures take a list of them ("5, 8").
+std::string idText(const std::set<std::int32_t>& ids) {
+    std::string text;
+    for (const std::int32_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
+    return text;
+}
+
 }  // namespace
 
 ReportParam::ReportParam() : CatalogueRecord({"ReportParam", std::string(kReportTitle)}, kFields) {}
@@ -53,8 +60,16 @@ std::shared_ptr<ado::Recordset> ReportParam::GetReportPickList(const std::shared
     if (!p_DisplayField.empty()) store("DisplayField", Variant(p_DisplayField));
     if (!p_ValidationField.empty()) store("ValidationField", Variant(p_ValidationField));
     if (!p_ValidationTable.empty()) store("ValidationTable", Variant(p_ValidationTable));
-    return list("GetReportPickList", p_Session, "Report_Lst_Pick",
-                {{field("DisplayField"), field("ValidationField"), field("ValidationTable")}}, true);
+    // The user table lists only the users of the organizations a report privilege of the caller covers.
+    return run<Outcome::FailureOnly>(
+        "GetReportPickList",
+        [&] {
+            return list("GetReportPickList", p_Session, "Report_Lst_Pick",
+                        {{field("DisplayField"), field("ValidationField"), field("ValidationTable"),
+                          Variant(idText(reportableBorgs(p_Session)))}},
+                        true);
+        },
+        std::shared_ptr<ado::Recordset>());
 }
 
 std::shared_ptr<ado::Recordset> ReportParam::fixedPickList(std::string_view member,

@@ -15,6 +15,7 @@ constexpr std::int32_t kNoNotification = 8;
 constexpr std::int32_t kNoEscalation = 9;
 constexpr std::int32_t kNoPrivilege = 14;
 constexpr std::int32_t kOwnDocumentsOnly = 16;
+constexpr std::int32_t kNotTheDeciderCode = 16;
 
 }  // namespace
 
@@ -98,6 +99,12 @@ std::int32_t Approvals::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Se
     return run("GetApprovalCount", [&] {
         setSuccess(false);
         setReturnCode(0);
+        // How many steps a chain has tells of the requisition: asked as a read of its steps is, here as well
+        // as in the engine, since a page or script reaches this class by its name.
+        if (!mayReadChain(p_Session, p_lReqID)) {
+            setReturnCode(kNotTheDeciderCode);
+            raiseMessage(p_Session, kNoChainRead.id, kNoChainRead.text);
+        }
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
         ParamArray values{{Variant(p_lReqID), Variant(0)}};

@@ -78,6 +78,17 @@ std::optional<std::vector<Variant>> ReferenceDatabase::storedRowFor(const ado::P
     if (info.parameters.empty()) return std::nullopt;
     std::vector<std::string> columns;
     for (const auto& p : info.parameters) columns.push_back(p.name.starts_with("@") ? p.name.substr(1) : p.name);
+    if (auto row = firstRowNaming(columns)) return row;
+    // A last value that narrows what the others name (the caller's organizations, say) is no column of the
+    // table that names them: the others come from the row, the last takes its empty value.
+    if (columns.size() < 2) return std::nullopt;
+    columns.pop_back();
+    auto row = firstRowNaming(columns);
+    if (row) row->push_back(emptyOf(info.parameters.back().type));
+    return row;
+}
+
+std::optional<std::vector<Variant>> ReferenceDatabase::firstRowNaming(const std::vector<std::string>& columns) {
     for (const auto& table : rows("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name")) {
         std::set<std::string> has;
         for (const auto& column : rows("SELECT name FROM pragma_table_info('" + table[0] + "')")) has.insert(column[0]);

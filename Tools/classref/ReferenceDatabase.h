@@ -32,8 +32,8 @@ public:
         bool runsStatement = false;      // it runs the statement its caller gives ("sp_executesql": @stmt)
     };
     // Nothing when no procedure has the name. A procedure that refuses empty values runs once more with
-    // the first row of a table that has a column of each parameter's name (ReportParam for
-    // "Report_Lst_Pick"), the values it was made to take.
+    // the first row of a table that has a column of each parameter's name, or failing that of each but the
+    // last, which takes its empty value (ReportParam for "Report_Lst_Pick"), the values it was made to take.
     std::optional<Columns> columnsOf(const std::string& procedure);
     // The rows of a statement, every value as text (Null as "").
     std::vector<std::vector<std::string>> rows(const std::string& sql);
@@ -41,6 +41,7 @@ public:
 private:
     Columns run(const ado::ProcedureInfo& info, const std::vector<Variant>& values);
     std::optional<std::vector<Variant>> storedRowFor(const ado::ProcedureInfo& info);
+    std::optional<std::vector<Variant>> firstRowNaming(const std::vector<std::string>& columns);
 
     std::filesystem::path folder_;
     std::shared_ptr<ado::Connection> connection_;

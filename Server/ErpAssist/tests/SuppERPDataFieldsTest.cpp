@@ -121,7 +121,8 @@ TEST_P(ErpDataFields, WithoutAConnectionStringTheReadFails) {
     EXPECT_FALSE(fields->Item(Variant("UOMID"))->IsKey());
 }
 
-// The key-column procedure: key order, any case of the name, and no row for a name that is no table.
+// The key-column procedure: key order, any case of the name, and no row for a name that is no table or
+// that names an excluded one (its key tells of the table as a read of it would).
 TEST_P(ErpDataFields, TheKeyProcedureListsKeyColumnsInKeyOrder) {
     olderutility::UtilityDataAccess access;
     access.setConnectString(db().connectionString());
@@ -132,8 +133,9 @@ TEST_P(ErpDataFields, TheKeyProcedureListsKeyColumnsInKeyOrder) {
         return keys;
     };
     EXPECT_EQ(keysOf("borguser"), (std::vector<std::string>{"BORGID", "SYSUSERID"}));
-    EXPECT_EQ(keysOf("SysUserPrivilege"), (std::vector<std::string>{"SYSUSERID", "BORGID", "PRIVILEGECODE"}));
-    for (const char* none : {"AppIni", "ReconcilePOView", "UOM; DROP TABLE UOM", "UOM\" WHERE 1=1; --", "Nothing"})
+    EXPECT_EQ(keysOf("BorgUserRole"), (std::vector<std::string>{"BORGID", "SYSUSERID", "ROLECODE"}));
+    for (const char* none : {"AppIni", "ReconcilePOView", "UOM; DROP TABLE UOM", "UOM\" WHERE 1=1; --", "Nothing",
+                             "SysUserPrivilege", "sysusercredential", "USERSESSION"})
         EXPECT_TRUE(keysOf(none).empty()) << none;
     EXPECT_GT(number("SELECT COUNT(*) FROM UOM"), 0);
 }

@@ -8,6 +8,7 @@
 #include <set>
 #include <thread>
 
+#include "Database/procedures/ExcludedTables.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/VbString.h"
@@ -58,7 +59,7 @@ TEST_P(ErpDataObjects, TheTableListHoldsBaseTablesButNotTheSecurityTables) {
 
 // The tables a gateway is offered on either engine, each read for what it holds: business rows an ERP exchanges, and
 // nothing that signs anyone in, grants anything or pays. A table added to the schema fails the walk
-// below until it is put here or on ErpDatabase::kExcludedTables.
+// below until it is put here or on db::kExcludedTables.
 constexpr const char* kOffered[] = {
     "AccountAssignment", "Address", "AdHocType", "AppIni", "Approval", "ApprovalItem", "ApprovalReview",
     "ApprovalStatus", "ApprovalType", "AvailabilityError", "BillTo", "Borg", "BorgApprovalTemplate", "BorgCommodity",
@@ -96,11 +97,11 @@ TEST_P(ErpDataObjects, EveryTableOfTheSchemaIsOfferedOrExcludedByName) {
         const std::string table = vb::CStr(listing->Collect(Variant("TABLE_NAME")));
         schema.insert(vb::UCase(table));
         const bool offered = named(kOffered, table);
-        const bool excluded = named(ErpDatabase::kExcludedTables, table);
+        const bool excluded = named(db::kExcludedTables, table);
         EXPECT_NE(offered, excluded) << table << ": offered to the ERP or excluded from it? Name it in one list.";
         EXPECT_EQ(list->Item(Variant(table)) != nullptr, offered && !excluded) << table;
     }
-    for (const char* table : ErpDatabase::kExcludedTables)
+    for (const char* table : db::kExcludedTables)
         EXPECT_TRUE(schema.contains(vb::UCase(table))) << table << " is excluded but no longer in the schema";
 }
 
@@ -262,7 +263,7 @@ TEST_P(ErpDataObjects, ANameOffTheTableListReachesNoStatement) {
     const std::int32_t credentials = number("SELECT COUNT(*) FROM SysUserCredential");
     ASSERT_GE(credentials, 2);
     std::vector<std::string> names = {"UOM; DELETE FROM UOM", "UOM\" WHERE 1=1; DELETE FROM UOM; --"};
-    for (const char* excluded : ErpDatabase::kExcludedTables) names.push_back(excluded);
+    for (const char* excluded : db::kExcludedTables) names.push_back(excluded);
     names.push_back("sysusercredential");
     for (const std::string& name : names) {
         auto hostile = create<IERPDataObject>("ErpAssist03.SuppERPDataObject");

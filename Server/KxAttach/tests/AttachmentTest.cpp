@@ -339,6 +339,64 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
     }
 }
 
+// Names are judged by what their characters are, not by a list: controls and format characters of every
+// block, separators of lines and paragraphs, names that show nothing, overlay marks and whatever reads as
+// "/" or "\\" are refused and add no row; letters of any script, accents and spaces inside a name stay.
+TEST_P(AttachmentTest, StoredNamesAreJudgedByCharacterClass) {
+    struct Case {
+        const char* what;
+        std::string unique;
+        bool accepted;
+    };
+    const Case table[] = {
+        {"C1 control CSI", "a\u009Bb.pdf", false},
+        {"C1 next line", "a\u0085b.pdf", false},
+        {"only a no-break space", "\u00A0", false},
+        {"only ideographic spaces", "\u3000\u3000", false},
+        {"only a Hangul filler", "\u3164", false},
+        {"zero-width space", "a\u200Bb.pdf", false},
+        {"zero-width joiner", "a\u200Db.pdf", false},
+        {"byte order mark", "\uFEFFa.pdf", false},
+        {"soft hyphen", "a\u00ADb.pdf", false},
+        {"Arabic letter mark", "a\u061Cb.pdf", false},
+        {"line separator", "a\u2028b.pdf", false},
+        {"paragraph separator", "a\u2029b.pdf", false},
+        {"box-drawing diagonal", "..\u2571..\u2571etc", false},
+        {"long solidus overlay", "..\u0338..\u0338etc", false},
+        {"short solidus overlay", "a\u0337b", false},
+        {"reverse solidus overlay", "a\u20E5b", false},
+        {"mathematical rising diagonal", "a\u27CBb", false},
+        {"Philippine single punctuation", "a\u1735b", false},
+        {"ill-formed UTF-8",
+         "a\xC0\xAF"
+         "b.pdf",
+         false},
+        {"a lone continuation byte", "a\x80.pdf", false},
+        {"Japanese with the letter no", "\u30CE\u30FC\u30C8.pdf", true},
+        {"a no-break space inside", "Angebot\u00A0M\u00FCller.pdf", true},
+        {"a combining accent", "Cafe\u0301.pdf", true},
+        {"Greek", "\u03A0\u03C1\u03BF\u03C3\u03C6\u03BF\u03C1\u03AC.pdf", true},
+    };
+    const std::int32_t before = number("SELECT COUNT(*) FROM ReqAttachment");
+    for (const Kind& k : kKinds)
+        for (const Case& c : table) {
+            const std::int32_t doc = docOf(k, false);
+            const auto object = open(k);
+            const bool added =
+                vb::CBool(call(object, "AddNew",
+                               keyed(k, as(demo_, root_), doc,
+                                     {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
+            EXPECT_EQ(added, c.accepted) << k.className << ": " << c.what;
+            if (!added) {
+                EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << c.what;
+            }
+        }
+    // The refused names added no row (an ill-formed one cannot even be asked for by name on PostgreSQL).
+    std::int32_t accepted = 0;
+    for (const Case& c : table) accepted += c.accepted ? 1 : 0;
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment") - before, accepted);
+}
+
 // Where the classes differ: SendtoSupplier as written or as a Boolean, and the create privilege.
 TEST_P(AttachmentTest, TheClassesDifferOnlyWhereTheirKindSays) {
     // The get after SendtoSupplier = 1, by class: a Boolean, or the 16-bit value as written.

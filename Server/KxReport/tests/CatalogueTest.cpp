@@ -191,6 +191,68 @@ TEST_P(CatalogueTest, TheGenericPickListAnswersOnlyWhatParametersName) {
     EXPECT_FALSE(param()->GetReportPickList(s, "BorgName", "BorgID", "Borg b"));
 }
 
+// Parameter rows are data others may write (the ERP gateway reaches ReportParam): a row rewritten to name
+// a table of credentials, sessions or privileges still opens none of them, in any letter case.
+TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
+    const auto s = as(demo_, root_);
+    sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) VALUES (?, '$argon2id$v=19$secret')",
+        {Variant(director_)});
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES ('0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0', ?)",
+        {Variant(director_)});
+    struct Case {
+        const char* table;
+        const char* value;
+        const char* display;
+    };
+    const Case attacks[] = {
+        {"SysUserCredential", "SysUserID", "PasswordHash"},
+        {"UserSession", "SysUserID", "SessionGUID"},
+        {"usersession", "SysUserID", "SessionGUID"},
+        {"SysUserPrivilege", "SysUserID", "PrivilegeCode"},
+    };
+    for (const Case& c : attacks) {
+        sql("UPDATE ReportParam SET ValidationTable = ?, ValidationField = ?, DisplayField = ? "
+            "WHERE ReportParamName = 'UserID'",
+            {Variant(c.table), Variant(c.value), Variant(c.display)});
+        const auto p = param();
+        EXPECT_FALSE(p->GetReportPickList(s, c.display, c.value, c.table)) << c.table;
+        EXPECT_FALSE(p->Success()) << c.table;
+        EXPECT_EQ(p->Error()->Number(), vbObjectError + 11192) << c.table << ": " << failure(*p);
+        EXPECT_TRUE(p->Error()->Location().starts_with("ReportParam::GetReportPickList ")) << c.table;
+    }
+}
+
+// The user pick list holds the users (at home in or working in) of the organizations a report privilege
+// of the caller covers, not every user of every organization.
+TEST_P(CatalogueTest, TheUserPickListHoldsTheUsersOfTheReportScope) {
+    const std::int32_t member = user("t-member", elsewhere_);
+    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(root_), Variant(member)});
+    const std::int32_t einkauf = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'einkauf'");
+    const std::vector<std::pair<const char*, std::int32_t>> markers = {
+        {"demo", demo_}, {"buyer", buyer_}, {"einkauf", einkauf}, {"stranger", stranger_}, {"member", member}};
+    const std::map<std::string, std::string> expected = {
+        {"owner", "demo|member"},
+        {"peer with scope 0", "demo|member"},
+        {"child organization's user", "buyer"},
+        {"other organization's user", "stranger|member"},
+        {"no privilege", ""},
+        {"approver only", "demo|buyer|einkauf|member"},
+        {"director over the child organization", "demo|buyer|einkauf|member"},
+        {"owner's scope 1 over the child organization", "demo|member"},
+    };
+    for (const Who& who : accessTable()) {
+        const auto p = param();
+        const auto rows = p->GetReportPickList(as(who.user, who.borg), "Name", "SysUserID", "SysUser");
+        EXPECT_TRUE(p->Success()) << who.name << ": " << failure(*p);
+        const std::string listed = "|" + column(rows, "SysUserID") + "|";
+        std::string found;
+        for (const auto& [name, id] : markers)
+            if (listed.find("|" + std::to_string(id) + "|") != std::string::npos)
+                found += (found.empty() ? "" : "|") + std::string(name);
+        EXPECT_EQ(found, expected.at(who.name)) << who.name;
+    }
+}
+
 TEST_P(CatalogueTest, TheFixedPickLists) {
     const auto s = as(demo_, root_);
     sql("INSERT INTO Commodity (LNum, RNum, Alias, Description) VALUES (1, 2, 'PAPER', 'Paper')");

@@ -329,6 +329,13 @@ TEST_P(ReportFacadeTest, ListsAndTheFolderComeFromTheComponent) {
     refusal->GetReportPickList(s, display, value, table);
     EXPECT_EQ(failureOf(), std::to_string(refusal->Error()->Number()) + " at [UIReport::GetReportPickList " +
                                refusal->Error()->Location() + "] " + refusal->Error()->Description());
+    // Nor is it opened by a parameter row rewritten to name it (the ERP gateway can write parameter rows).
+    display = "PasswordHash";
+    sql("UPDATE ReportParam SET ValidationTable = ?, ValidationField = ?, DisplayField = ? "
+        "WHERE ReportParamName = 'UserID'",
+        {Variant(table), Variant(value), Variant(display)});
+    EXPECT_FALSE(ui_->GetReportPickList(s, display, value, table, custom_));
+    EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 11192) << failureOf();
     // An empty catalogue gives no menu.
     sql("DELETE FROM ReportParam");
     sql("DELETE FROM Report");

@@ -121,6 +121,12 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
              const bool done = step->GetData(s, req_, 1);
              return std::pair<bool, std::shared_ptr<IKxFrame>>{done, step};
          }},
+        {"Approvals.GetApprovalCount", Read, 12159,
+         [&](const auto& s) {
+             const auto steps = make<IApprovals>("KxWF03.Approvals");
+             const bool done = steps->GetApprovalCount(s, req_) == 2 && steps->Success();
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, steps};
+         }},
         {"Approval.UpdateStatus", Write, 12156,
          [&](const auto& s) {
              const auto step = make<IApproval>("KxWF03.Approval");
