@@ -4,9 +4,9 @@
 // currency, quantity and amount subtotals per level, the commodity caption cut to 50 characters, hidden
 // privilege rows without description); a conversion that fails; who may report on which organizations
 // (the list checked against the privilege's scope, hostile list text, the default list: what the scope
-// covers); an order converted from a requisition reported by commodity; and date windows that hold exactly the orders
-// of the user's days, in a half-hour
-// zone and across the change to summer time.
+// covers); an order converted from a requisition reported by commodity; special requests counted by
+// commodity, with long names and part numbers kept inside their columns; and date windows that hold
+// exactly the orders of the user's days, in a half-hour zone and across the change to summer time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
