@@ -51,28 +51,33 @@ void ordersByBorg(ado::ProcedureCall& call) {
 }
 
 // "Rpt_POByCommodity": @BorgIDList, @StartDate, @EndDate, @CommodityIDList, @UserID. One row per order
-// line whose part lies under a root commodity (a commodity without parent), by the root's description,
+// line under the root commodity (a commodity without parent) of its commodity, by the root's description,
 // organization, submitter and creation date (the submitter before the date, so a submitter's lines form
-// one group). A commodity list keeps the lines whose part's commodity lies under a listed commodity.
+// one group). A line's commodity is its catalogue part's; a line without one (a special request) has the
+// commodity it was requested under, and a line under no known commodity comes with an empty description,
+// so that every line counts in the totals. A commodity list keeps the lines whose commodity lies under a
+// listed commodity.
 void ordersByCommodity(ado::ProcedureCall& call) {
     auto types = formatted({{"FormattedCreateDate", kTextSize},
                             {"FormattedOrderQty", kTextSize},
                             {"FormattedActualPrice", kTextSize},
                             {"FormattedExtendedAmt", kTextSize}});
     const std::string select =
-        "SELECT cr.Description, cr.CommodityID, b.BorgName, COALESCE(p.SubmitterName, '') AS SubmitterName, "
+        "SELECT COALESCE(cr.Description, '') AS Description, COALESCE(cr.CommodityID, 0) AS CommodityID, b.BorgName, "
+        "COALESCE(p.SubmitterName, '') AS SubmitterName, "
         "p.CreateDate, p.PONum, COALESCE(s.Name, '') AS SupplierName, i.BuyerPartNum, i.PartDesc, i.OrderQty, "
         "i.CurrencyCode, i.ActualPrice, i.ActualPrice * i.OrderQty AS ExtendedAmt, 0.0 AS ReportExtendedAmt" +
         placeholders(types);
     for (const char* number : {"OrderQty", "ActualPrice", "ExtendedAmt", "ReportExtendedAmt"})
         types.push_back({number, ado::adDouble});
-    std::string sql = select +
-                      " FROM POItem i JOIN PO p ON p.POID = i.POID JOIN Borg b ON b.BorgID = p.BorgID "
-                      "LEFT JOIN Supplier s ON s.SupplierID = p.SupplierID "
-                      "JOIN Cat_PartInfo pi ON pi.PartID = i.PartID "
-                      "JOIN Commodity cp ON cp.CommodityID = pi.CommodityID "
-                      "JOIN Commodity cr ON cr.LNum <= cp.LNum AND cr.RNum >= cp.LNum AND COALESCE(cr.ParentID, 0) = 0 "
-                      "WHERE p.CreateDate >= ? AND p.CreateDate < ?";
+    std::string sql =
+        select +
+        " FROM POItem i JOIN PO p ON p.POID = i.POID JOIN Borg b ON b.BorgID = p.BorgID "
+        "LEFT JOIN Supplier s ON s.SupplierID = p.SupplierID "
+        "LEFT JOIN Cat_PartInfo pi ON pi.PartID = i.PartID "
+        "LEFT JOIN Commodity cp ON cp.CommodityID = COALESCE(pi.CommodityID, i.CommodityID) "
+        "LEFT JOIN Commodity cr ON cr.LNum <= cp.LNum AND cr.RNum >= cp.LNum AND COALESCE(cr.ParentID, 0) = 0 "
+        "WHERE p.CreateDate >= ? AND p.CreateDate < ?";
     VariantList values{call.arg(1), call.arg(2)};
     addAmong(sql, values, "p.BorgID", call.idList(0));
     const auto commodities = call.idList(3);
@@ -84,8 +89,8 @@ void ordersByCommodity(ado::ProcedureCall& call) {
         for (const Variant& v : ado::IdList::values(commodities)) values.push_back(v);
     }
     addUser(sql, values, "p.SubmitterID", call.arg(4));
-    call.returnRows(sql + " ORDER BY cr.Description, b.BorgName, SubmitterName, p.CreateDate, p.PONum, i.LineNum",
-                    values, types);
+    call.returnRows(sql + " ORDER BY Description, b.BorgName, SubmitterName, p.CreateDate, p.PONum, i.LineNum", values,
+                    types);
 }
 
 // "Rpt_PrivByBorg": @BorgIDList, @UserID. One row per privilege a user holds in a listed organization,

@@ -8,8 +8,12 @@ namespace {
 
 using report::Alignment;
 
-constexpr int kQtyLeft = 6100, kQtyWidth = 700;
-constexpr int kExtendedLeft = 8300, kExtendedWidth = 1400;
+// The line's eight columns share the page's 9,700 twips so that each bold 9-point heading fits its
+// column with room to spare before the next: "PO Number", "Part Number" and "Part Description" take
+// nearly all of 1,000, 1,100 and 1,500 twips, so narrower columns ran them into their neighbours.
+constexpr int kQtyLeft = 6500, kQtyWidth = 600;
+constexpr int kActualLeft = 7100, kActualWidth = 1300;
+constexpr int kExtendedLeft = 8400, kExtendedWidth = 1300;
 constexpr std::int32_t kCommodityCaption = 50;  // characters of the description in its subtotal caption
 
 }  // namespace
@@ -57,17 +61,19 @@ void POByCommodityLayout::design() {
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 1200);
     addRule(header, "Label27", 0);
     addBandTitle(header, "lblTitle", "Purchase Orders By Commodity/Buying Organization").place.top = 40;
-    addLabel(header, "lblConverted", {6800, 520, 2900, 0}, "Converted", Alignment::Center);
+    addLabel(header, "lblConverted", {kActualLeft, 520, kActualWidth + kExtendedWidth, 0}, "Converted",
+             Alignment::Center);
     report::Section& detail = addSection(report::SectionType::Detail, "Detail", 260);
     addLineColumns(
         header, 800, detail,
         {{"lblCreated", "Created", "txtFormattedCreateDate", "FormattedCreateDate", 0, 1100, Alignment::Left},
-         {"lblPONumber", "PO Number", "txtPONum", "PONum", 1100, 1000, Alignment::Left},
-         {"lblSupplier", "Supplier", "txtSupplierName", "SupplierName", 2100, 1400, Alignment::Left},
-         {"lblPartNumber", "Part Number", "txtBuyerPartNum", "BuyerPartNum", 3500, 1100, Alignment::Left},
-         {"lblPartDesc", "Part Description", "txtPartDesc", "PartDesc", 4600, 1500, Alignment::Left},
+         {"lblPONumber", "PO Number", "txtPONum", "PONum", 1100, 1150, Alignment::Left},
+         {"lblSupplier", "Supplier", "txtSupplierName", "SupplierName", 2250, 1450, Alignment::Left},
+         {"lblPartNumber", "Part Number", "txtBuyerPartNum", "BuyerPartNum", 3700, 1250, Alignment::Left},
+         {"lblPartDesc", "Part Description", "txtPartDesc", "PartDesc", 4950, 1550, Alignment::Left},
          {"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", kQtyLeft, kQtyWidth, Alignment::Right},
-         {"lblActual", "Actual Price", "txtFormattedActualPrice", "FormattedActualPrice", 6800, 1500, Alignment::Right},
+         {"lblActual", "Actual Price", "txtFormattedActualPrice", "FormattedActualPrice", kActualLeft, kActualWidth,
+          Alignment::Right},
          {"lblExtended", "Extended", "txtFormattedExtendedAmt", "FormattedExtendedAmt", kExtendedLeft, kExtendedWidth,
           Alignment::Right}});
     addRule(header, "Label12", 1120);
@@ -84,7 +90,8 @@ void POByCommodityLayout::design() {
     addRule(footer, "Label31", 0);
     addPageNumbers(footer, 3800, 100);
     addLabel(footer, "lblPrint_Date", {6600, 100, 1100, 0}, "Print Date:", Alignment::Right);
-    addLabel(footer, "lblPrintDate", {7700, 100, 2000, 0}, "PrintDate");
+    // A space's room after the right-aligned caption, which otherwise ends where the date begins.
+    addLabel(footer, "lblPrintDate", {7760, 100, 1940, 0}, "PrintDate");
     setFont({"lblPrint_Date", "lblPrintDate", "lblPage", "lblOf"}, 8, false);
     setFont({"txtPage", "txtTotalPages"}, 8.25, false);
 

@@ -11,6 +11,22 @@ namespace {
 
 constexpr int kRuleWidth = 9700;
 constexpr int kLineHeight = 260;
+// The room a line's field leaves free towards the next column (about a space and a half at 8 points):
+// columns abut, and a field as wide as its column printed a long name or number flush against the next
+// column's text.
+constexpr int kColumnGap = 120;
+
+// A line field's place: its column less the gap on the side its text runs towards (the right of a
+// left-aligned field, the left of a right-aligned one, half each of a centred one), so the edge the
+// text is aligned to stays under its heading and the totals, and a longer text wraps short of the next
+// column.
+report::Rect fieldPlace(int left, int width, report::Alignment alignment) {
+    switch (alignment) {
+        case report::Alignment::Right: return {left + kColumnGap, 0, width - kColumnGap, 0};
+        case report::Alignment::Center: return {left + kColumnGap / 2, 0, width - kColumnGap, 0};
+        default: return {left, 0, width - kColumnGap, 0};
+    }
+}
 
 }  // namespace
 
@@ -92,7 +108,7 @@ void ReportLayout::addLineColumns(report::Section& header, int headingTop, repor
                                   std::initializer_list<LineColumn> columns) {
     for (const LineColumn& c : columns) {
         addLabel(header, c.heading, {c.left, headingTop, c.width, 0}, c.caption, c.alignment).font.bold = true;
-        addField(detail, c.field, c.column, {c.left, 0, c.width, 0}, c.alignment);
+        addField(detail, c.field, c.column, fieldPlace(c.left, c.width, c.alignment), c.alignment);
     }
 }
 

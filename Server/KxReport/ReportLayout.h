@@ -49,7 +49,8 @@ protected:
     // "Page: N of M" in a page footer, with the four controls of every layout's footer.
     void addPageNumbers(report::Section& footer, int left, int top);
 
-    // A column of a document's line table: its bold heading in the page header and its field in the detail.
+    // A column of a document's line table: its bold heading in the page header, as wide as the column, and its
+    // field in the detail, which leaves a gap towards the next column (ReportLayout.cpp).
     struct LineColumn {
         const char* heading;
         const char* caption;

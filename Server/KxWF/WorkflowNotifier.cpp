@@ -215,6 +215,7 @@ bool WorkflowNotifier::mailAbout(const std::shared_ptr<IKxSession>& session, con
                                  std::int32_t sendToWho, std::int16_t message) {
     places_ = MailPlaceholders{};
     mail_ = Mail{};
+    mailZones_.clear();
     if (step) {
         const bool toRequisitioner = sendToWho == ToRequisitioner;
         if (toRequisitioner && !vb::CBool(step->Property("SubmitterNotify"))) return true;
@@ -368,8 +369,9 @@ std::string WorkflowNotifier::mailDate(const std::shared_ptr<IKxSession>& sessio
 }
 
 // The zone's name from the tenant's time-zone list (the zone database's name); its id when not listed.
+// The list is read once per pass, or once per mail outside one: a mail shows two dates or more.
 std::string WorkflowNotifier::zoneName(const std::shared_ptr<IKxSession>& session, std::int32_t zone) {
-    return readOnce(pass_ ? &pass_->zones : nullptr, zone, [&] {
+    return readOnce(pass_ ? &pass_->zones : &mailZones_, zone, [&] {
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(session->ConnectionString());
         const auto rows = data->SqlExecSpRs("TimeZone_Lst", {});

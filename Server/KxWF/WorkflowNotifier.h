@@ -103,6 +103,7 @@ private:
     MailPlaceholders places_;
     Mail mail_;
     std::optional<PassReads> pass_;
+    std::map<std::int32_t, std::string> mailZones_;  // the zone names the current mail read, outside a pass
     struct Delegator {
         std::string name, borgName;
     };

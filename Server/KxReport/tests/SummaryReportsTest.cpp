@@ -4,10 +4,16 @@
 // currency, quantity and amount subtotals per level, the commodity caption cut to 50 characters, hidden
 // privilege rows without description); a conversion that fails; who may report on which organizations
 // (the list checked against the privilege's scope, hostile list text, the default list: what the scope
-// covers); an order converted from a requisition reported by commodity; and date windows that hold exactly the orders
-// of the user's days, in a half-hour
-// zone and across the change to summer time.
+// covers); an order converted from a requisition reported by commodity; special requests counted by
+// commodity, with long names and part numbers kept inside their columns; and date windows that hold
+// exactly the orders of the user's days, in a half-hour zone and across the change to summer time.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+#include <sstream>
+#include <tuple>
 
 #include "Platform/com/VbDate.h"
 #include "Testing/ReportReferences.h"
@@ -138,6 +144,89 @@ TEST_P(SummaryReportsTest, OrdersByCommoditySubtotalEveryLevelAsReviewed) {
     EXPECT_EQ(column(rows, "FormattedActualPrice"), "$5.00|$10.00|$55.00");
     rows->MoveFirst();
     EXPECT_EQ(column(rows, "ReportExtendedAmt"), "20|20|55");
+}
+
+// What pdftotext reads off a report's first page that shows two texts printed against each other: a word
+// that is no word, nor piece of a wrapped word, of any one printed text ("PO NumberSupplier": the two
+// were read as one), and two words of a line less than 1.5 points apart (less than a space at 8 points)
+// as "left|right".
+std::vector<std::string> textsNotApart(const std::string& words, const std::vector<std::string>& printed) {
+    struct Word {
+        double left, top, right;
+        std::string text;
+    };
+    std::vector<std::string> known, found;
+    for (const std::string& text : printed) {
+        std::istringstream split(text);
+        for (std::string w; split >> w;) known.push_back(w);
+    }
+    std::vector<Word> page;
+    const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (std::sregex_iterator m(words.begin(), words.end(), word), end; m != end; ++m)
+        page.push_back({std::stod((*m)[1]), std::round(std::stod((*m)[2]) * 2) / 2, std::stod((*m)[3]), (*m)[4]});
+    for (const Word& w : page) {
+        if (std::none_of(known.begin(), known.end(),
+                         [&](const std::string& k) { return k.find(w.text) != std::string::npos; }))
+            found.push_back(w.text);
+    }
+    std::sort(page.begin(), page.end(),
+              [](const Word& a, const Word& b) { return std::tie(a.top, a.left) < std::tie(b.top, b.left); });
+    for (std::size_t i = 1; i < page.size(); ++i) {
+        if (page[i].top == page[i - 1].top && page[i].left - page[i - 1].right < 1.5)
+            found.push_back(page[i - 1].text + "|" + page[i].text);
+    }
+    return found;
+}
+
+// A long supplier name and part number wrap inside their columns, every heading and field stands apart
+// from its neighbours, and lines without a catalogue part (special requests) count under the root of
+// the commodity they were requested under: one under no known commodity comes under an empty one.
+TEST_P(SummaryReportsTest, OrdersByCommodityKeepColumnsApartAndCountEveryLine) {
+    ScopedClock clock(vb::DateSerial(2024, 4, 20));
+    // Words longer than their column break anywhere: their first piece fills the column to its edge.
+    const std::string longName = "Laborgerätehandelsgesellschaft Nordwest International GmbH";
+    const std::int32_t wide = supplier(longName, address(longName, "1 Quay", "Fresno", "93650"), "Al Bo", "555-0101");
+    const std::int32_t po = order(root_, "PO-W1", "Eve Park", "2024-04-02 10:00:00", "USD", wide);
+    const std::int32_t beakers = number("SELECT CommodityID FROM Commodity WHERE Description = 'Beakers'");
+    sql("INSERT INTO POItem (POID, LineNum, SupplierID, PartID, CommodityID, BuyerPartNum, PartDesc, OrderQty, "
+        "ActualPrice, CurrencyCode) VALUES (?, 1, 0, ?, NULL, 'GLS2000BOROSILICATE500ML', 'Cleaning cloth', 2, 3, "
+        "'USD'), (?, 2, 0, NULL, ?, NULL, 'Custom flask', 1, 40, 'USD'), (?, 3, 0, NULL, NULL, NULL, 'Survey', 1, 100, "
+        "'USD')",
+        {Variant(po), Variant(cleaning_), Variant(po), Variant(beakers), Variant(po)});
+
+    const auto r = byCommodity(signedInReporter(director_, root_, "en", "US"));
+    std::string list = std::to_string(root_), start = "20240401", end = "20240430", currency = "USD", commodities;
+    const auto rows = r->GetPOByCommodityData(list, start, end, currency, commodities);
+    ASSERT_TRUE(rows) << r->Error()->Description();
+    EXPECT_EQ(column(rows, "PartDesc"), "Survey|Cleaning cloth|Custom flask");
+    rows->MoveFirst();
+    const auto root = [&](const std::string& description) {
+        return std::to_string(
+            number("SELECT CommodityID FROM Commodity WHERE Description = ?", {Variant(description)}));
+    };
+    EXPECT_EQ(column(rows, "CommodityID"), "0|" + root("Cleaning supplies") + "|" + root(kLongRoot));
+    rows->MoveFirst();
+    std::vector<std::string> printed{"Purchase Orders By Commodity/Buying Organization",
+                                     "Converted Created PO Number Supplier Part Number Part Description Qty.",
+                                     "Actual Price Extended Commodity: Buying Organization: Submitter:",
+                                     "SubTotal For Eve Park: Demonstration Organization: Cleaning supplies:",
+                                     "SubTotal For " + std::string(kLongRoot).substr(0, 50) + ":",
+                                     "SubTotal For : 4 $146.00 Grand Total: Page: 1 of Print Date: Apr 20, 2024"};
+    for (auto& rs = *rows; !rs.Eof(); rs.MoveNext())
+        for (const char* name :
+             {"Description", "BorgName", "SubmitterName", "FormattedCreateDate", "PONum", "SupplierName",
+              "BuyerPartNum", "PartDesc", "FormattedOrderQty", "FormattedActualPrice", "FormattedExtendedAmt"})
+            printed.push_back(vb::CStr(rs.Collect(Variant(name)).isNull() ? Variant("") : rs.Collect(Variant(name))));
+
+    std::string commodityList, userList = list;
+    const std::string name = byCommodity(signedInReporter(director_, root_, "en", "US"))
+                                 ->GeneratePOByCommodityFile(userList, start, end, currency, commodityList);
+    ASSERT_TRUE(name.ends_with(".pdf")) << name;
+    const std::string text = printedText(name);
+    const std::string words = output("pdftotext -bbox -f 1 -l 1 " + quoted(reports() / name) + " -");
+    EXPECT_EQ(textsNotApart(words, printed), std::vector<std::string>{}) << text;
+    for (const char* expected : {"Grand Total:", "$146.00", "Custom flask", "Survey"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
 }
 
 TEST_P(SummaryReportsTest, PrivilegesWithoutDescriptionTakeNoLine) {

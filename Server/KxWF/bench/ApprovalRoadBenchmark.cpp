@@ -9,8 +9,9 @@
 //   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
 //
-// Before timing, each tenant prints the median time of each step, the road against its floor (below),
-// and on PostgreSQL how many roads a second eight sessions at once make, each on requisitions of its own.
+// Before timing, each tenant prints the median time of each step, the time of adding a reviewer to a
+// submitted requisition, the road against its floor (below), and on PostgreSQL how many roads a second
+// eight sessions at once make, each on requisitions of its own.
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
@@ -52,6 +53,7 @@ struct Tenant {
     std::string engine;
     long history = 0;
     std::int32_t root = 0, demo = 0, manager = 0, director = 0;
+    std::int32_t east = 0, buyer = 0;  // a reviewer outside the chain: the buyer holds "bac" over the east
 };
 
 struct Sessions {
@@ -88,12 +90,10 @@ struct StepTimes {
     }
 };
 
-// One road; the requisition's id. times, when given, gets each step's time.
-std::int32_t road(const Sessions& s, StepTimes* times = nullptr) {
-    const auto lap = [&](int step) {
-        if (times) times->lap(step);
-    };
-    if (times) times->last = std::chrono::steady_clock::now();
+// The road's first half: ten lines added and submitted, the chain waiting for the manager; the
+// requisition's id. `lap` is told when the lines are in (0) and when the submission is done (1).
+template <class Lap>
+std::int32_t submitted(const Sessions& s, Lap lap) {
     const auto req = make<IRequisition>("KxReq03.Requisition");
     const auto item = req->Item();
     std::int32_t reqId = 0;
@@ -113,6 +113,16 @@ std::int32_t road(const Sessions& s, StepTimes* times = nullptr) {
     std::int32_t orders = 0;
     if (!req->SubmitReq(s.demo, reqId, true, orders)) fail("SubmitReq", *req);
     lap(1);
+    return reqId;
+}
+
+// One road; the requisition's id. times, when given, gets each step's time.
+std::int32_t road(const Sessions& s, StepTimes* times = nullptr) {
+    const auto lap = [&](int step) {
+        if (times) times->lap(step);
+    };
+    if (times) times->last = std::chrono::steady_clock::now();
+    const std::int32_t reqId = submitted(s, lap);
     const auto wf = make<IWorkflow>("KxWF03.Workflow");
     if (!wf->Approve(s.manager, reqId, 1, "")) fail("Approve 1", *wf);
     lap(2);
@@ -241,6 +251,30 @@ double msSince(std::chrono::steady_clock::time_point start) {
 }
 
 constexpr int kFloorRoads = 11;
+
+// The call that adds a reviewer, a function of its own so that callgrind can count it alone:
+// --collect-atstart=no --toggle-collect='*reviewerAdded*'.
+[[gnu::noinline]] void reviewerAdded(IWorkflow& wf, const Sessions& s, std::int32_t reqId, const Tenant& t) {
+    if (!wf.AddReviewer(s.demo, reqId, t.buyer, t.east)) fail("AddReviewer", wf);
+}
+
+// The requisitioner adds a reviewer to a requisition waiting for approval, and the reviewer is mailed:
+// the median time and CPU time of the call over 11 requisitions.
+void reviewer(const Tenant& t) {
+    const Sessions sessions = signIn(t);
+    std::vector<double> wall, cpu;
+    for (int i = 0; i < kFloorRoads; ++i) {
+        const std::int32_t reqId = submitted(sessions, [](int) {});
+        const auto wf = make<IWorkflow>("KxWF03.Workflow");
+        const double cpuBefore = cpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        reviewerAdded(*wf, sessions, reqId, t);
+        wall.push_back(msSince(start));
+        cpu.push_back(cpuMs() - cpuBefore);
+    }
+    std::fprintf(stderr, "%s/%ld: adding a reviewer (mailed) %.2f ms, CPU %.2f ms\n", t.engine.c_str(), t.history,
+                 median(wall), median(cpu));
+}
 
 void sqliteFloor(const Tenant& t) {
     const Sessions sessions = signIn(t);
@@ -412,9 +446,12 @@ void registerTenant(Tenant& t) {
         t.demo = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
         t.manager = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
         t.director = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'director'");
+        t.east = id("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        t.buyer = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
         generate(s, {t.history, t.root, t.demo, t.manager, t.director});
     }
     check(t);
+    reviewer(t);
     if (t.engine == "SQLite") sqliteFloor(t);
     else postgresFloor(t);
     if (t.engine == "PostgreSQL") concurrently(t);

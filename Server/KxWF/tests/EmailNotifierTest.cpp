@@ -12,6 +12,7 @@
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
+#include "Testing/ProcedureDoubles.h"
 #include "Testing/ResourceTesting.h"
 #include "Testing/SmtpTestServer.h"
 
@@ -408,6 +409,21 @@ TEST_P(EmailNotifierTest, TheMailsTimesAreTheAddresseesWithTheZoneNamed) {
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_NE(sent[0].body.find(c.shown), std::string::npos) << sent[0].body;
     }
+}
+
+// A mail reads the tenant's time-zone list once for all its dates, and each date still comes in the
+// addressee's zone.
+TEST_P(EmailNotifierTest, AMailReadsTheZoneListOnceForAllItsDates) {
+    sql("UPDATE Req SET CreateDate = ? WHERE ReqID = ?", {Variant(Date{46000.5}), Variant(kReq)});
+    sql("UPDATE Approval SET ApproveBeginDate = ? WHERE ReqID = ?", {Variant(Date{46001.25}), Variant(kReq)});
+    sql("UPDATE SysUser SET TimeZoneID = 26 WHERE SysUserID = ?", {Variant(manager_)});
+    const ProcedureSpy zoneLists("TimeZone_Lst");
+    ASSERT_TRUE(mail(2, 12815)) << notifier_->Error()->Description();
+    EXPECT_EQ(zoneLists.calls().size(), 1u);
+    const auto sent = pickedUp();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("Requisition Created Date: 12/9/2025 9:00:00 PM (Asia/Tokyo)"), std::string::npos)
+        << sent[0].body;
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(EmailNotifierTest);
