@@ -360,7 +360,7 @@ TEST_P(ApprovalFacadeTest, TheUsersDelegation) {
 
 using SignedOutFacadeTest = WithSignOuts<ApprovalFacadeTest>;
 
-// The delegation page on a session signed out in any way: nothing saved, nobody mailed.
+// The delegation page on a session signed out in any way: refused, nothing saved, nobody mailed.
 TEST_P(SignedOutFacadeTest, ASignedOutSessionSavesNoDelegation) {
     for (const SignOutCase& c : kSignOuts) {
         const Variant s{ObjectPtr(signedOut(c.how, buyer_, east_))};
@@ -368,7 +368,9 @@ TEST_P(SignedOutFacadeTest, ASignedOutSessionSavesNoDelegation) {
                                     {s, Variant(east_), Variant(buyer_), Variant(einkauf_), Variant(Date{kToday - 1}),
                                      Variant(Date{kToday + 1}), Variant(true)})))
             << c.name;
-        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 11816) << c.name << ": " << failureOf();
+        // A reload that failed holds nobody, whose own delegation this is not.
+        const std::int32_t refusal = c.how == SignOut::ReloadFailed ? 12170 : 11816;
+        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + refusal) << c.name << ": " << failureOf();
         EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 0) << c.name;
         EXPECT_TRUE(MailRecorder::sent.empty()) << c.name;
     }

@@ -190,7 +190,9 @@ TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
     for (const Member& m : members) {
         const auto prepare = [&] {
             sql("DELETE FROM BorgDelegation");
-            if (m.stored) ASSERT_TRUE(delegation(buyer_, true)->Save(session_));
+            if (m.stored) {
+                ASSERT_TRUE(delegation(buyer_, true)->Save(session_));
+            }
             RecordingNotifier::sent.clear();
         };
         const auto changed = [&] {
