@@ -170,16 +170,18 @@ TEST_P(BorgDelegationTest, OnlyTheOwnerOrAnApproverOverTheOrganizationSavesADele
 using SignedOutDelegationTest = WithSignOuts<BorgDelegationTest>;
 
 // The user's own delegation asks no privilege, so the sign-out is asked by itself: a session signed out in
-// any way saves, inserts and deletes nothing and mails nobody; the same user signed in does all three.
+// any way saves, inserts and deletes nothing and mails nobody (a failed reload holds nobody, whose own
+// delegation this is not); the same user signed in does all three.
 TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
     struct Member {
         const char* name;
-        bool stored;  // a delegation is stored before the call
+        bool stored;           // a delegation is stored before the call
+        std::int32_t nobodys;  // the refusal of a failed reload, which holds nobody
         bool (*call)(IBorgDelegation&, const std::shared_ptr<IKxSession>&);
     } members[] = {
-        {"Save", true, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Save(s); }},
-        {"Insert", false, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Insert(s); }},
-        {"Delete", true, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Delete(s); }},
+        {"Save", true, 12170, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Save(s); }},
+        {"Insert", false, 12170, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Insert(s); }},
+        {"Delete", true, 11816, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Delete(s); }},
     };
     // The rows, and those the call would have written (an end date a week ahead).
     const auto table = [&] {
@@ -205,7 +207,8 @@ TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
             const auto before = table();
             const auto d = changed();
             EXPECT_FALSE(m.call(*d, signedOut(c.how, buyer_, borg_))) << m.name << ", " << c.name;
-            EXPECT_EQ(d->Error()->Number(), vbObjectError + 11816) << m.name << ", " << c.name;
+            const std::int32_t refusal = c.how == SignOut::ReloadFailed ? m.nobodys : 11816;
+            EXPECT_EQ(d->Error()->Number(), vbObjectError + refusal) << m.name << ", " << c.name;
             EXPECT_EQ(table(), before) << m.name << ", " << c.name;
             EXPECT_TRUE(RecordingNotifier::sent.empty()) << m.name << ", " << c.name;
         }
