@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxCom/CardHolder.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::com {
 namespace {
@@ -59,6 +60,7 @@ bool UserPaymentMethod::SetCreditCardValues(const std::shared_ptr<IKxSession>& p
         [&] {
             auto& s = utility::required(p_Session);
             requireOwnCards(s, p_SysUserID);
+            utility::requireSignedIn(p_Session, location("SetCreditCardValues"));
             const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
             data->setConnString(s.ConnectionString());
             const bool done = data->SqlExecSp(

@@ -8,6 +8,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxReq/ReqTitle.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::req {
@@ -56,6 +57,7 @@ void FavoriteItems::exec(const std::shared_ptr<IKxSession>& session, const std::
 
 bool FavoriteItems::AddNew(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("AddNew", [&] {
+        utility::requireSignedIn(p_Session, location("AddNew"));
         exec(p_Session, "FavoriteItem_Ins", vb::CLng(field("PartBaseID")));
         return true;
     });
@@ -63,6 +65,7 @@ bool FavoriteItems::AddNew(const std::shared_ptr<IKxSession>& p_Session, const V
 
 bool FavoriteItems::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_PartBaseID, const Variant&) {
     return run("Delete", [&] {
+        utility::requireSignedIn(p_Session, location("Delete"));
         exec(p_Session, "FavoriteItem_Del", p_PartBaseID);
         return true;
     });

@@ -737,6 +737,12 @@ bool requisitionerMaySubmit(const std::shared_ptr<IKxSession>& session, const ut
     return question.holds("ret");
 }
 
+// An approved requisition submitted by the approval engine at the end of its chain.
+bool handedOverByEngine(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t status) {
+    return status == db::kReqApproved &&
+           utility::EngineHandOver::held(utility::required(session), utility::documents::kRequisition, reqId);
+}
+
 // A bridge class of the ERP, made straight from the class registry, given the session first.
 template <class I>
 std::shared_ptr<I> bridge(const std::string& progId, const std::shared_ptr<IKxSession>& session) {
@@ -890,10 +896,11 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         utility::DocumentOwner owner;
         if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
             utility::raiseFailureOf(data);
-        // Whoever submits needs the right to submit over the requisition. An approved requisition is
-        // handed over by the engine with the last decider's session, whose decision the chain checked.
+        // Whoever submits needs the right to submit over the requisition, also at status 5. The engine
+        // hands an approved requisition over with the last decider's session, whose decision the chain
+        // checked: it holds the hand-over while it calls here, which no caller's argument can stand for.
         const utility::Refusal noSubmit{11270, "User does not have Requisition Submit privilege.", source};
-        if (status != db::kReqApproved) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
+        if (!handedOverByEngine(p_Session, p_ReqID, status)) utility::requireOwner(p_Session, {"ret"}, owner, noSubmit);
         // The right to submit is also the requisitioner's, in the requisition's organization. The tax
         // setting read after this question travels with it.
         const ado::ReadAhead taxSetting("AppIni_Sel",

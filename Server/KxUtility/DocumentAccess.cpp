@@ -1,5 +1,6 @@
 #include "Server/KxUtility/DocumentAccess.h"
 
+#include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxCom03.h"
@@ -12,10 +13,32 @@ std::shared_ptr<IUserPrivilege> privilegeCheck() {
     return createThroughFactory<IUserPrivilege>("KxCom03.UserPrivilege");
 }
 
+constexpr std::int16_t kNotSignedIn = 11816;
+constexpr const char* kNotSignedInText = "Session has timed out or is no longer valid.";
+
+// Whether the session's row still exists and is its user's.
+bool rowHolds(IKxSession& session, const std::string& guid) {
+    const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session.ConnectionString());
+    const auto row = data->SqlExecSpRs("UserSession_Sel", {{Variant(guid), Variant(0)}});
+    if (!data->Success()) raiseFailureOf(*data);
+    if (data->NoRows()) return false;
+    return vb::CLng(required(row).Collect(Variant("SysUserID"))) == session.UserID();
+}
+
+thread_local const EngineHandOver* handOverHeld = nullptr;
+
 }  // namespace
 
 std::string signedInGuid(const IKxSession& session) {
     return session.IsObjectValid() ? session.SessionGUID() : std::string();
+}
+
+void requireSignedIn(const std::shared_ptr<IKxSession>& session, const std::string& location) {
+    auto& s = required(session);
+    const std::string guid = signedInGuid(s);
+    const bool actsForSomeone = guid.empty() ? s.UserID() != 0 : rowHolds(s, guid);
+    if (!actsForSomeone) refuse(session, {kNotSignedIn, kNotSignedInText, location});
 }
 
 DocumentOwner ownOf(const std::shared_ptr<IKxSession>& session) {
@@ -81,6 +104,20 @@ void refuse(const std::shared_ptr<IKxSession>& session, const Refusal& refusal) 
     const auto error = createThroughFactory<IKxError>("KxUtility03.KxError");
     raiseError(vbObjectError + refusal.message, refusal.location,
                error->GetErrorMsg(session, refusal.message, refusal.text));
+}
+
+EngineHandOver::EngineHandOver(const IKxSession& session, const DocumentKind& kind, std::int32_t id)
+    : outer_(handOverHeld), session_(&session), kind_(kind.name), id_(id) {
+    handOverHeld = this;
+}
+
+EngineHandOver::~EngineHandOver() { handOverHeld = outer_; }
+
+bool EngineHandOver::held(const IKxSession& session, const DocumentKind& kind, std::int32_t id) {
+    for (const EngineHandOver* h = handOverHeld; h; h = h->outer_) {
+        if (h->session_ == &session && h->kind_ == kind.name && h->id_ == id) return true;
+    }
+    return false;
 }
 
 std::optional<ListFilter> listFilter(const std::shared_ptr<IKxSession>& session, const std::string& code) {

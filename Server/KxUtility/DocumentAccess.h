@@ -105,6 +105,14 @@ using PrivilegeCodes = std::initializer_list<std::string_view>;
 // has no row and names none.
 std::string signedInGuid(const IKxSession& session);
 
+// Refuses a session that can act for nobody, for a member that acts for the session's own user without a
+// privilege question (its own delegation, favourites, cards), whose refusal the privilege read would give:
+// a session loaded from its row once that row is gone (signed out in this object, another or another process)
+// or names another user, and a session holding no user (a reload that failed). One read of the row; a session
+// filled by property writes (the batch callers') has no row and is asked nothing more. The refusal is message
+// 11816 with `location` as its source.
+void requireSignedIn(const std::shared_ptr<IKxSession>& session, const std::string& location);
+
 // The session's own user and organization.
 DocumentOwner ownOf(const std::shared_ptr<IKxSession>& session);
 // The document's owner; no value when there is no such document. A failing read raises the
@@ -142,6 +150,27 @@ public:
 
 private:
     std::optional<ado::ReadAhead> ahead_;
+};
+
+// The approval engine's hand-over of a document its last decision completed (an approved requisition
+// submitted into orders): held by the engine, in this thread, around the one call that hands the document
+// over with the decider's session. The receiving member lets that session through where another caller
+// needs a privilege over the document; nothing a page or a script passes can stand in for it.
+class EngineHandOver {
+public:
+    EngineHandOver(const IKxSession& session, const DocumentKind& kind, std::int32_t id);
+    ~EngineHandOver();
+    EngineHandOver(const EngineHandOver&) = delete;
+    EngineHandOver& operator=(const EngineHandOver&) = delete;
+
+    // Whether the engine is handing this document over with this session now.
+    static bool held(const IKxSession& session, const DocumentKind& kind, std::int32_t id);
+
+private:
+    const EngineHandOver* outer_;
+    const IKxSession* session_;
+    std::string_view kind_;
+    std::int32_t id_;
 };
 
 // The list filter of a code's scope (`ReadAccess`): a user id (scope 0) or 0, and the organization ids

@@ -46,7 +46,23 @@ bool KxSession::GetCurrentSession(const std::string& p_SessionGUID, std::int32_t
             load(required(row), p_SessionGUID, p_BorgID);
             return true;
         },
-        false, [&] { isObjectValid_ = false; });
+        false, [&] { forgetWho(); });
+}
+
+// A reload that failed leaves the object holding nobody: what an earlier load or a property write put there
+// would otherwise go on acting for a session whose row is gone. The tenant (EBOID, connection string) stays.
+void KxSession::forgetWho() {
+    isObjectValid_ = false;
+    userId_ = 0;
+    sessionGuid_.clear();
+    borgId_ = 0;
+    borgName_.clear();
+    borgCurrencyCode_.clear();
+    userName_.clear();
+    languageCode_.clear();
+    countryCode_.clear();
+    localeId_ = 0;
+    userTimeZoneId_ = 0;
 }
 
 // Only BorgID may be Null (no such organization for this user); any other Null fails the read.

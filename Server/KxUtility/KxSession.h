@@ -46,6 +46,8 @@ public:
 private:
     // An executor for the tenant: EBOID set first, then the session's connection string given to it.
     std::shared_ptr<ICDataAccess> executorFor(std::int32_t eboId);
+    // After a failed reload: no user, organization or session, as a new object.
+    void forgetWho();
     // The row of "UserSession_Sel" into the properties, in the order they are read.
     void load(ado::Recordset& row, const std::string& sessionGuid, std::int32_t borgAskedFor);
     // The folder of the temporary report files, from the configuration table.

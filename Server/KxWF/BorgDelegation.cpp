@@ -122,11 +122,13 @@ bool BorgDelegation::IsValid(const std::shared_ptr<IKxSession>& p_Session, const
     });
 }
 
-void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session) {
+// The user's own delegation asks no privilege, so a signed-out session is refused here as the
+// privilege question refuses it for another user's.
+void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session, std::string_view member) {
     auto& s = utility::required(session);
     const std::int32_t borg = vb::CLng(field("BorgID"));
     const std::int32_t owner = vb::CLng(field("SysUserID"));
-    if (borg == s.BorgID() && owner == s.UserID()) return;
+    if (borg == s.BorgID() && owner == s.UserID()) return utility::requireSignedIn(session, location(member));
     if (!utility::covers(session, {"bac"}, {owner, borg})) {
         raiseMessage(session, kNotTheOwner,
                      "Only your own delegation can be saved, unless your approve privilege covers the organization "
@@ -142,7 +144,7 @@ ParamArray BorgDelegation::storedValues() const {
 bool BorgDelegation::Insert(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Insert", [&] {
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-        checkOwner(p_Session);
+        checkOwner(p_Session, "Insert");
         const auto data = dataFor(p_Session);
         if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
         setDirty(false);
@@ -153,6 +155,7 @@ bool BorgDelegation::Insert(const std::shared_ptr<IKxSession>& p_Session, const 
 bool BorgDelegation::Delete(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Delete", [&] {
         auto& session = utility::required(p_Session);
+        utility::requireSignedIn(p_Session, location("Delete"));
         const auto data = dataFor(p_Session);
         if (!data->SqlExecSp("BorgDelegation_Del", {{Variant(session.BorgID()), Variant(session.UserID())}})) {
             utility::raiseFailureOf(*data);
@@ -173,7 +176,7 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
             data = create<IMDataAccess>("KxUtility03.MDataAccess");
             if (!IsDirty()) return true;
             if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-            checkOwner(p_Session);
+            checkOwner(p_Session, "Save");
             data->setConnString(utility::required(p_Session).ConnectionString());
             if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
             data->BeginTrans();

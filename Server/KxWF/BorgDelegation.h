@@ -37,9 +37,9 @@ public:
 
 private:
     bool read(const std::shared_ptr<IKxSession>& session, bool composed);
-    // The delegation names its owner: the signed-in user's own, or one in an organization the user's
-    // approve privilege covers; any other is refused.
-    void checkOwner(const std::shared_ptr<IKxSession>& session);
+    // The delegation names its owner: the signed-in user's own (the session still signed in), or one in an
+    // organization the user's approve privilege covers; any other is refused. `member` names the refusal's place.
+    void checkOwner(const std::shared_ptr<IKxSession>& session, std::string_view member);
     ParamArray storedValues() const;
 
     bool noRows_ = false;

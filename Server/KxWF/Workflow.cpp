@@ -12,6 +12,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
@@ -816,6 +817,8 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
 void Workflow::finishChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
     const auto requisition = requisitionObject();
     std::int32_t orders = 0;
+    // The decider need not hold the right to submit: the submission knows the engine's hand-over by this.
+    const utility::EngineHandOver handOver(utility::required(session), utility::documents::kRequisition, reqId);
     if (!requisition->SubmitReq(session, reqId, true, orders)) {
         failWithLoggedError(session, reqId, *requisition, kApproval.errorPrefix, true);
     }

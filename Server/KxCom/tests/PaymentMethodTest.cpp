@@ -13,6 +13,7 @@
 #include "Platform/win/InstallRoot.h"
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -268,6 +269,26 @@ TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
     EXPECT_EQ(refused->Error()->Description(), "Permission denied");
 }
 
+using SignedOutCardsTest = WithSignOuts<PaymentMethodTest>;
+
+// The user's own cards ask no privilege: a session signed out in any way changes none of them (a reload
+// that failed holds no user, whose cards are nobody's).
+TEST_P(SignedOutCardsTest, OnlyASignedInSessionChangesItsCards) {
+    const auto link = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+    const auto priority = [&] {
+        return number("SELECT Priority FROM UserPaymentMethod WHERE SysUserID = ? AND PaymentMethodID = ?",
+                      {Variant(user_), Variant(card_)});
+    };
+    for (const SignOutCase& c : kSignOuts) {
+        EXPECT_FALSE(link->SetCreditCardValues(signedOut(c.how, user_, 0), user_, card_, Variant(Date{47000}), 7))
+            << c.name;
+        EXPECT_EQ(link->Error()->Number(), c.how == SignOut::ReloadFailed ? 70 : vbObjectError + 11816) << c.name;
+        EXPECT_EQ(priority(), 2) << c.name;
+    }
+    EXPECT_TRUE(link->SetCreditCardValues(signedIn(user_, 0), user_, card_, Variant(Date{47000}), 7));
+    EXPECT_EQ(priority(), 7);
+}
+
 // The executor and `kx db call` reach the procedure without the class: it hands out sealed text only.
 TEST_P(PaymentMethodTest, TheProcedureHandsOutNoCardInTheClear) {
     const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
@@ -282,5 +303,6 @@ TEST_P(PaymentMethodTest, TheProcedureHandsOutNoCardInTheClear) {
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(PaymentMethodTest);
+KX_INSTANTIATE_ENGINE_TESTS(SignedOutCardsTest);
 
 }  // namespace kx::test

@@ -11,6 +11,7 @@
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxCat03.h"
 #include "Testing/RequisitionTesting.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -108,6 +109,27 @@ TEST_P(FavoritesTest, StoredForTheSessionsUser) {
     EXPECT_EQ(favourites(demo_), "12");
 }
 
+using SignedOutFavoritesTest = WithSignOuts<FavoritesTest>;
+
+// Favourites ask no privilege: a session signed out in any way adds and removes none of its user's.
+TEST_P(SignedOutFavoritesTest, OnlyASignedInSessionChangesItsFavourites) {
+    const auto fav = make<IFavoriteItems>("KxReq03.FavoriteItems");
+    fav->LetProperty("PartBaseID", Variant(12));
+    ASSERT_TRUE(fav->AddNew(s_)) << failure(*fav);
+    fav->LetProperty("PartBaseID", Variant(5));
+    for (const SignOutCase& c : kSignOuts) {
+        const auto gone = signedOut(c.how, demo_, root_);
+        EXPECT_FALSE(fav->AddNew(gone)) << c.name;
+        EXPECT_EQ(failure(*fav), "11816 at [FavoriteItem::AddNew FavoriteItem::AddNew]") << c.name;
+        EXPECT_FALSE(fav->Delete(gone, 12)) << c.name;
+        EXPECT_EQ(favourites(demo_), "12") << c.name;
+    }
+    const auto live = signedIn(demo_, root_);
+    EXPECT_TRUE(fav->AddNew(live)) << failure(*fav);
+    EXPECT_TRUE(fav->Delete(live, 12)) << failure(*fav);
+    EXPECT_EQ(favourites(demo_), "5");
+}
+
 TEST_P(FavoritesTest, ReadThroughTheCatalogue) {
     const auto search = std::make_shared<FakePartSearch>();
     const auto scoped = ScopedClass::instance("KxCat03.PartSearch", search);
@@ -190,5 +212,6 @@ TEST_P(FavoritesTest, Templates) {
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(FavoritesTest);
+KX_INSTANTIATE_ENGINE_TESTS(SignedOutFavoritesTest);
 
 }  // namespace kx::test

@@ -51,6 +51,12 @@ protected:
         EXPECT_TRUE(session()->EndCurrentSession(guid, 1));
         return s;
     }
+    // The same, reloaded after its sign-out: the reload fails and the object holds nobody.
+    std::shared_ptr<IKxSession> reloadedAfterSignOut(std::int32_t user) {
+        auto s = signedOut(user);
+        EXPECT_FALSE(s->GetCurrentSession(s->SessionGUID(), 1, root_));
+        return s;
+    }
     // The requisition in a known state: the status, line 1 with one cost distribution.
     void reset(std::int32_t status) {
         sql("DELETE FROM ReqCostDistrib WHERE ReqID = ?", {Variant(req_)});
@@ -176,6 +182,7 @@ TEST_P(RequisitionAccessTest, EveryMemberAsksWithTheScopeAgainstTheRequisition) 
         {"no privilege", as(user("nobody", root_, {}, 0), root_), false},
         {"an approver (bac) of the whole tree", as(user("approver", root_, {"bac"}, 4), root_), false},
         {"the requisitioner's session loaded before sign-out", signedOut(owner_), false},
+        {"the requisitioner's session reloaded after sign-out", reloadedAfterSignOut(owner_), false},
     };
     for (const Caller& c : callers) {
         for (const Member& m : members()) {
@@ -195,7 +202,8 @@ TEST_P(RequisitionAccessTest, EveryMemberAsksWithTheScopeAgainstTheRequisition) 
 }
 
 // Submitting asks the caller too: the right to submit ("ret") with its scope over the requisition,
-// besides the requisitioner's own. A refused submission writes nothing and counts no orders.
+// besides the requisitioner's own, also once the requisition is approved (5), where only the approval
+// engine's own hand-over is let through. A refused submission writes nothing and makes no orders.
 TEST_P(RequisitionAccessTest, SubmittingAsksTheCallersRightOverTheRequisition) {
     const auto r = requisition();
     const std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>> refused = {
@@ -205,20 +213,29 @@ TEST_P(RequisitionAccessTest, SubmittingAsksTheCallersRightOverTheRequisition) {
         {"no privilege", as(user("nobody", root_, {}, 0), root_)},
         {"an approver (bac) of the whole tree", as(user("approver", root_, {"bac"}, 4), root_)},
     };
-    for (const auto& [who, session] : refused) {
-        SCOPED_TRACE(who);
-        reset(-1);
-        const std::string before = state();
+    const auto orderCount = [&] { return number("SELECT COUNT(*) FROM PO WHERE ReqID = ?", {Variant(req_)}); };
+    for (const std::int32_t status : {-1, 5}) {
+        for (const auto& [who, session] : refused) {
+            SCOPED_TRACE(std::string(who) + ", status " + std::to_string(status));
+            reset(status);
+            const std::string before = state();
+            const std::int32_t ordersBefore = orderCount();
+            std::int32_t orders = -1;
+            EXPECT_FALSE(r->SubmitReq(session, req_, status == 5, orders));
+            EXPECT_EQ(refusalOf(*r), 11270) << r->Error()->Description();
+            EXPECT_EQ(state(), before);
+            EXPECT_EQ(orders, -1);
+            EXPECT_EQ(orderCount(), ordersBefore);
+        }
+        reset(status);
         std::int32_t orders = -1;
-        EXPECT_FALSE(r->SubmitReq(session, req_, false, orders));
-        EXPECT_EQ(refusalOf(*r), 11270) << r->Error()->Description();
-        EXPECT_EQ(state(), before);
-        EXPECT_EQ(orders, -1);
-    }
-    reset(-1);
-    std::int32_t orders = -1;
-    if (!r->SubmitReq(as(owner_, root_), req_, false, orders)) {
-        EXPECT_NE(refusalOf(*r), 11270) << "the requisitioner submits: " << r->Error()->Description();
+        const bool submitted = r->SubmitReq(as(owner_, root_), req_, status == 5, orders);
+        if (status == 5) {
+            EXPECT_TRUE(submitted) << "the requisitioner hands it over: " << r->Error()->Description();
+            EXPECT_GT(orders, 0);
+        } else if (!submitted) {
+            EXPECT_NE(refusalOf(*r), 11270) << "the requisitioner submits: " << r->Error()->Description();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Server/KxWF/Workflow.h"
 #include "Testing/DecisionTesting.h"
 #include "Testing/FacadeTesting.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -357,6 +358,24 @@ TEST_P(ApprovalFacadeTest, TheUsersDelegation) {
     EXPECT_TRUE(vb::CBool(stored()[7]));
 }
 
+using SignedOutFacadeTest = WithSignOuts<ApprovalFacadeTest>;
+
+// The delegation page on a session signed out in any way: refused, nothing saved, nobody mailed.
+TEST_P(SignedOutFacadeTest, ASignedOutSessionSavesNoDelegation) {
+    for (const SignOutCase& c : kSignOuts) {
+        const Variant s{ObjectPtr(signedOut(c.how, buyer_, east_))};
+        EXPECT_FALSE(vb::CBool(call(ui_, "SaveBorgDelegationData",
+                                    {s, Variant(east_), Variant(buyer_), Variant(einkauf_), Variant(Date{kToday - 1}),
+                                     Variant(Date{kToday + 1}), Variant(true)})))
+            << c.name;
+        // A reload that failed holds nobody, whose own delegation this is not.
+        const std::int32_t refusal = c.how == SignOut::ReloadFailed ? 12170 : 11816;
+        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + refusal) << c.name << ": " << failureOf();
+        EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 0) << c.name;
+        EXPECT_TRUE(MailRecorder::sent.empty()) << c.name;
+    }
+}
+
 // The in-box pages: an empty in-box, a refusal, the own step, and pages cut out of 46 rows (page size 20).
 TEST_P(ApprovalFacadeTest, InboxPages) {
     const Variant s{ObjectPtr(buyer())};
@@ -441,5 +460,6 @@ TEST_P(ApprovalFacadeTest, InboxPages) {
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalFacadeTest);
+KX_INSTANTIATE_ENGINE_TESTS(SignedOutFacadeTest);
 
 }  // namespace kx::test

@@ -1,8 +1,11 @@
 // The document-access check over every kind of document: the asking user's own document, a peer's of
 // the same organization, one of a child organization and one of an unrelated organization, under each
 // scope 0-4 and without the privilege; a document that does not exist; the refusal as raised; a
-// revoked privilege at the next call; a failing check raised again; a signed-out session.
+// revoked privilege at the next call; a failing check raised again; a signed-out session; the engine's
+// hand-over.
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "Outside/KxSecurity/KxSecurity03.h"
 #include "Platform/ado/postgres/PgSession.h"
@@ -10,7 +13,9 @@
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/RaisedError.h"
 #include "Testing/ScopedClass.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -203,8 +208,62 @@ TEST_P(DocumentAccessTest, ASignedOutSessionHoldsNothing) {
     EXPECT_TRUE(utility::coversDocument(mine_, documents::kOrder, order, {"poe"}));
 }
 
+using SignedInTest = WithSignOuts<DocumentAccessTest>;
+
+// A member that acts for the session's own user without a privilege question acts only for a session that
+// still stands for that user: its row there and its user's, or (a batch caller's) no row and a user.
+TEST_P(SignedInTest, ActingForTheOwnUserNeedsTheSessionSignedIn) {
+    const auto refusal = [&](const std::shared_ptr<IKxSession>& s) {
+        return raisedError([&] { utility::requireSignedIn(s, "Owner::Member"); });
+    };
+    EXPECT_EQ(refusal(signedIn(me_, root_)), 0);
+    EXPECT_EQ(refusal(mine_), 0) << "a session filled by property writes has no row to lose";
+    for (const SignOutCase& c : kSignOuts)
+        EXPECT_EQ(refusal(signedOut(c.how, me_, root_)), vbObjectError + 11816) << c.name;
+    const auto another = signedIn(me_, root_);
+    another->setUserID(peer_);
+    EXPECT_EQ(refusal(another), vbObjectError + 11816) << "a row of another user";
+    EXPECT_EQ(refusal(session()), vbObjectError + 11816) << "a session holding no user";
+
+    try {
+        utility::requireSignedIn(signedOut(SignOut::Here, me_, root_), "Owner::Member");
+        ADD_FAILURE() << "not refused";
+    } catch (const ComError& e) {
+        EXPECT_EQ(e.source(), "Owner::Member");
+        EXPECT_EQ(e.description(), "Session has timed out or is no longer valid.");
+    }
+}
+
+// The engine's hand-over names one document and one session, in this thread, while it is held.
+TEST_P(DocumentAccessTest, AnEngineHandOverHoldsForItsDocumentAndSessionOnly) {
+    const auto other = session();
+    const auto held = [&](const std::shared_ptr<IKxSession>& s, const DocumentKind& kind, std::int32_t id) {
+        return utility::EngineHandOver::held(*s, kind, id);
+    };
+    EXPECT_FALSE(held(mine_, documents::kRequisition, 7));
+    {
+        const utility::EngineHandOver outer(*mine_, documents::kRequisition, 7);
+        EXPECT_TRUE(held(mine_, documents::kRequisition, 7));
+        EXPECT_FALSE(held(mine_, documents::kRequisition, 8));
+        EXPECT_FALSE(held(mine_, documents::kOrder, 7));
+        EXPECT_FALSE(held(other, documents::kRequisition, 7));
+        bool elsewhere = true;
+        std::thread([&] { elsewhere = held(mine_, documents::kRequisition, 7); }).join();
+        EXPECT_FALSE(elsewhere) << "another thread";
+        {
+            const utility::EngineHandOver inner(*other, documents::kRequisition, 8);
+            EXPECT_TRUE(held(other, documents::kRequisition, 8));
+            EXPECT_TRUE(held(mine_, documents::kRequisition, 7));
+        }
+        EXPECT_FALSE(held(other, documents::kRequisition, 8));
+        EXPECT_TRUE(held(mine_, documents::kRequisition, 7));
+    }
+    EXPECT_FALSE(held(mine_, documents::kRequisition, 7));
+}
+
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(DocumentAccessTest);
+KX_INSTANTIATE_ENGINE_TESTS(SignedInTest);
 
 }  // namespace kx::test

@@ -95,6 +95,15 @@ TEST_P(KxSessionLife, OpenedReloadedAndEndedWithItsReportFiles) {
     EXPECT_FALSE(later->GetCurrentSession(guid, 1, 0)) << "the row is gone";
     EXPECT_FALSE(later->IsObjectValid());
     EXPECT_TRUE(later->Error()->Location().starts_with("KxSession::GetCurrentSession ")) << later->Error()->Location();
+    // The object it was holds nobody now: nothing of the signed-out user is left to act with.
+    EXPECT_EQ(later->UserID(), 0);
+    EXPECT_EQ(later->BorgID(), 0);
+    EXPECT_EQ(later->SessionGUID(), "");
+    EXPECT_EQ(later->UserName() + later->BorgName() + later->BorgCurrencyCode() + later->LanguageCode() +
+                  later->CountryCode(),
+              "");
+    EXPECT_EQ(later->LocaleID(), 0);
+    EXPECT_EQ(later->EBOID(), 1) << "the tenant stays, to load another session";
 }
 
 TEST_P(KxSessionLife, TheOrganizationAskedForDecidesValidity) {

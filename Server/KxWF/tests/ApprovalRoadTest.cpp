@@ -12,6 +12,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 
 namespace kx::test {
@@ -92,6 +93,29 @@ TEST_P(ApprovalRoadTest, ACatalogueRequisitionIsApprovedTwiceAndOrderedOnce) {
               2);
 
     EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+    EXPECT_EQ(orders(reqId), 2);
+}
+
+// The last decider need not hold the right to submit: the engine hands the approved requisition over
+// with the decider's session, which the submission knows by the hand-over the engine holds, while the
+// same decider submitting the approved requisition directly is refused.
+TEST_P(ApprovalRoadTest, TheLastDeciderHandsOverWithoutTheRightToSubmit) {
+    const Privileges grants(db().connectionString());
+    for (const std::int32_t who : {manager_, director_}) grants.revoke(who, root_, "ret");
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 6);
+    EXPECT_EQ(orders(reqId), 2);
+
+    // Back at approved, as if the hand-over had failed: the decider alone makes no more orders.
+    sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(reqId)});
+    EXPECT_FALSE(req->SubmitReq(as(director_), reqId, true, made));
+    EXPECT_EQ(req->Error()->Number(), vbObjectError + 11270) << req->Error()->Description();
     EXPECT_EQ(orders(reqId), 2);
 }
 

@@ -10,6 +10,7 @@
 #include "Testing/NotifierDouble.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -166,6 +167,62 @@ TEST_P(BorgDelegationTest, OnlyTheOwnerOrAnApproverOverTheOrganizationSavesADele
     EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 1);
 }
 
+using SignedOutDelegationTest = WithSignOuts<BorgDelegationTest>;
+
+// The user's own delegation asks no privilege, so the sign-out is asked by itself: a session signed out in
+// any way saves, inserts and deletes nothing and mails nobody (a failed reload holds nobody, whose own
+// delegation this is not); the same user signed in does all three.
+TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
+    struct Member {
+        const char* name;
+        bool stored;           // a delegation is stored before the call
+        std::int32_t nobodys;  // the refusal of a failed reload, which holds nobody
+        bool (*call)(IBorgDelegation&, const std::shared_ptr<IKxSession>&);
+    } members[] = {
+        {"Save", true, 12170, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Save(s); }},
+        {"Insert", false, 12170, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Insert(s); }},
+        {"Delete", true, 11816, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Delete(s); }},
+    };
+    // The rows, and those the call would have written (an end date a week ahead).
+    const auto table = [&] {
+        return std::pair{
+            number("SELECT COUNT(*) FROM BorgDelegation"),
+            number("SELECT COUNT(*) FROM BorgDelegation WHERE DelegateEndDate > ?", {Variant(Date{kToday + 5})})};
+    };
+    for (const Member& m : members) {
+        const auto prepare = [&] {
+            sql("DELETE FROM BorgDelegation");
+            if (m.stored) {
+                ASSERT_TRUE(delegation(buyer_, true)->Save(session_));
+            }
+            RecordingNotifier::sent.clear();
+        };
+        const auto changed = [&] {
+            auto d = delegation(buyer_, true);
+            d->LetProperty("DelegateEndDate", Variant(Date{kToday + 7}));
+            return d;
+        };
+        for (const SignOutCase& c : kSignOuts) {
+            prepare();
+            const auto before = table();
+            const auto d = changed();
+            EXPECT_FALSE(m.call(*d, signedOut(c.how, buyer_, borg_))) << m.name << ", " << c.name;
+            const std::int32_t refusal = c.how == SignOut::ReloadFailed ? m.nobodys : 11816;
+            EXPECT_EQ(d->Error()->Number(), vbObjectError + refusal) << m.name << ", " << c.name;
+            EXPECT_EQ(table(), before) << m.name << ", " << c.name;
+            EXPECT_TRUE(RecordingNotifier::sent.empty()) << m.name << ", " << c.name;
+        }
+        prepare();
+        const auto before = table();
+        const auto d = changed();
+        EXPECT_TRUE(m.call(*d, signedIn(buyer_, borg_))) << m.name << ": " << d->Error()->Description();
+        EXPECT_NE(table(), before) << m.name << " signed in";
+    }
+    const auto d = delegation(buyer_, true);
+    EXPECT_FALSE(d->Delete(signedOut(SignOut::Here, buyer_, borg_)));
+    EXPECT_EQ(d->Error()->Location(), "BorgDelegation::Delete BorgDelegation::Delete");
+}
+
 TEST_P(BorgDelegationTest, AnEnabledDelegationNeedsADelegateAndBothDates) {
     struct Case {
         double start, end;
@@ -215,6 +272,7 @@ TEST_P(BorgDelegationTest, TheDelegateSearchListsOtherApproversWithAtLeastTheUse
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(BorgDelegationTest);
+KX_INSTANTIATE_ENGINE_TESTS(SignedOutDelegationTest);
 
 }  // namespace
 }  // namespace kx::test

@@ -1,0 +1,59 @@
+// Test support: a session loaded from its row as a page holds one for a request, and the same session
+// after each way it stops being signed in, for the tests that hold every acting member to the sign-out.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Testing/ProductTesting.h"
+
+namespace kx::test {
+
+enum class SignOut { Here, Elsewhere, RowDeleted, ReloadFailed };
+
+struct SignOutCase {
+    const char* name;
+    SignOut how;
+};
+
+inline constexpr SignOutCase kSignOuts[] = {
+    {"signed out through the object itself", SignOut::Here},
+    {"signed out through another object, as by another process", SignOut::Elsewhere},
+    {"its row deleted", SignOut::RowDeleted},
+    {"reloaded after sign-out", SignOut::ReloadFailed},
+};
+
+// Adds the signed-in and signed-out sessions to a fixture derived from ProductTest.
+template <class Fixture>
+class WithSignOuts : public Fixture {
+protected:
+    // The user's session in the organization, opened and loaded from its row.
+    std::shared_ptr<IKxSession> signedIn(std::int32_t user, std::int32_t borg) {
+        const auto s = this->session();
+        EXPECT_TRUE(s->EstablishNewSession(user, 1)) << s->Error()->Description();
+        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, borg)) << s->Error()->Description();
+        return s;
+    }
+
+    // The same, then signed out as `how` says.
+    std::shared_ptr<IKxSession> signedOut(SignOut how, std::int32_t user, std::int32_t borg) {
+        const auto s = signedIn(user, borg);
+        const std::string guid = s->SessionGUID();
+        switch (how) {
+            case SignOut::Here: EXPECT_TRUE(s->EndCurrentSession(guid, 1)); break;
+            case SignOut::Elsewhere: EXPECT_TRUE(this->session()->EndCurrentSession(guid, 1)); break;
+            case SignOut::RowDeleted:
+                this->sql("DELETE FROM UserSession WHERE SessionGUID = ?", {Variant(guid)});
+                break;
+            case SignOut::ReloadFailed:
+                EXPECT_TRUE(s->EndCurrentSession(guid, 1));
+                EXPECT_FALSE(s->GetCurrentSession(guid, 1, borg));
+                break;
+        }
+        return s;
+    }
+};
+
+}  // namespace kx::test
