@@ -1,7 +1,9 @@
-// Requisition lines: adding a line (opening the requisition when it has none yet), the line list with
-// its bill-to and ship-to addresses and the names of its codes, a new line's defaults, and deletion.
+// Requisition lines: adding a line (opening the requisition when it has none yet; a line added without
+// bill-to or ship-to point takes the new line's defaults), the line list with its bill-to and ship-to
+// addresses and the names of its codes, a new line's defaults, and deletion.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Database/procedures/DeletedLines.h"
@@ -98,19 +100,61 @@ Variant requisitionFor(ado::ProcedureCall& call) {
     return id;
 }
 
+// Where a new line's defaults come from: the organization (@BorgID) and the supplier, which must exist.
+constexpr const char* kDefaultsFrom =
+    "FROM Supplier sup JOIN Borg b ON b.BorgID = ? LEFT JOIN ShipTo st ON st.ShipToID = b.ShipToID "
+    "WHERE sup.SupplierID = ?";
+
+bool isPoint(std::string_view column) { return column == "BillToID" || column == "ShipToID"; }
+
+// A bill-to or ship-to point of a new line: the one the caller gave, or, when it gave none (0, Null, or
+// no such column in the insert), the one a new line's defaults ("ReqItem_Sel_Defaults_Rs") give for the
+// line's supplier, so an order made of the line has an address to bill and ship to.
+std::string pointValue(const char* column, bool given) {
+    const std::string byDefault = std::string("(SELECT b.") + column + " " + kDefaultsFrom + ")";
+    return given ? "COALESCE(NULLIF(CAST(? AS INTEGER), 0), " + byDefault + ")" : byDefault;
+}
+
 // A kind of line: its stored columns, and the insert of a line with them after its key, status and
-// status date, written once.
+// status date, written once. A kind without point columns gets both points from the defaults.
 struct LineInsert {
     explicit LineInsert(const std::vector<Source>& lineColumns) : columns(lineColumns) {
         std::string names = "ReqID, LineNum, ReqStatusID, ReqStatusDate";
         std::string markers = "?, ?, ?, ?";
         for (const Source& s : columns) {
             names += std::string(", ") + s.column;
-            markers += ", ?";
+            markers += ", " + (isPoint(s.column) ? pointValue(s.column, true) : std::string("?"));
+            if (std::string_view(s.column) == "SupplierID") supplierAt = s.position;
+            if (isPoint(s.column)) pointsGiven = true;
+        }
+        if (!pointsGiven) {
+            names += ", BillToID, ShipToID";
+            markers += ", " + pointValue("BillToID", false) + ", " + pointValue("ShipToID", false);
         }
         text = "INSERT INTO ReqItem (" + names + ") VALUES (" + markers + ")";
     }
+    // The values of the insert's markers, in their order.
+    VariantList values(ado::ProcedureCall& call, const Variant& reqId, const Variant& lineNum,
+                       const Variant& status) const {
+        VariantList list{reqId, lineNum, status, Variant(call.now())};
+        list.reserve(8 + columns.size());
+        const auto defaultsFor = [&] {
+            list.push_back(call.arg(0));
+            list.push_back(call.arg(supplierAt));
+        };
+        for (const Source& s : columns) {
+            list.push_back(call.arg(s.position));
+            if (isPoint(s.column)) defaultsFor();
+        }
+        if (!pointsGiven) {
+            defaultsFor();
+            defaultsFor();
+        }
+        return list;
+    }
     const std::vector<Source>& columns;
+    std::size_t supplierAt = 0;
+    bool pointsGiven = false;
     std::string text;
 };
 
@@ -127,10 +171,7 @@ void insertLine(ado::ProcedureCall& call, const LineInsert& line, std::size_t ou
     if (!header.isRowSet() || header.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(reqId));
     requireEditableStatus(call, header.rowSet->rows[0][0]);
     const Variant lineNum(vb::CLng(header.rowSet->rows[0][1]) + 1);
-    VariantList values{reqId, lineNum, header.rowSet->rows[0][0], Variant(call.now())};
-    values.reserve(4 + line.columns.size());
-    for (const Source& s : line.columns) values.push_back(call.arg(s.position));
-    call.execute(line.text, values);
+    call.execute(line.text, line.values(call, reqId, lineNum, header.rowSet->rows[0][0]));
     call.setOutput(outputs, taxOverride);
     call.setOutput(outputs + 1, reqId);
     call.setOutput(outputs + 2, lineNum);
@@ -193,9 +234,8 @@ void itemDefaults(ado::ProcedureCall& call) {
         "SELECT CAST(? AS INTEGER) AS ReqID, sup.SupplierID, sup.Name AS SupplierName, b.BillToID, b.ShipToID, "
         "b.CurrencyCode, CASE WHEN st.AllTaxable = 1 THEN TRUE ELSE FALSE END AS Taxable, st.SalesTaxPct, "
         "st.FOB AS ShipFOB, sup.ShipMethodID, (SELECT upm.PaymentMethodID FROM UserPaymentMethod upm "
-        "WHERE upm.SysUserID = ? ORDER BY upm.Priority, upm.PaymentMethodID LIMIT 1) AS PaymentMethodID "
-        "FROM Supplier sup JOIN Borg b ON b.BorgID = ? LEFT JOIN ShipTo st ON st.ShipToID = b.ShipToID "
-        "WHERE sup.SupplierID = ?",
+        "WHERE upm.SysUserID = ? ORDER BY upm.Priority, upm.PaymentMethodID LIMIT 1) AS PaymentMethodID " +
+            std::string(kDefaultsFrom),
         {call.arg(3), call.arg(1), call.arg(0), call.arg(2)},
         {{"Taxable", ado::adBoolean}, {"PaymentMethodID", ado::adInteger}});
 }

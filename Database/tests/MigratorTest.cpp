@@ -99,6 +99,34 @@ TEST_P(MigratorTest, RefusesADatabaseNewerThanTheProgram) {
     EXPECT_EQ(raisedError([&] { older.migrate(); }), 5);
 }
 
+// The demonstration users are dated in their organizations' zones (New York; Berlin for the European
+// buyer), on a new installation and on one installed before the move, where a zone someone chose since
+// stays. Zone 0 keeps the name the zone table gives it.
+TEST_P(MigratorTest, DemonstrationUsersLiveInTheirOrganizationsZones) {
+    const auto all = [](const std::vector<EmbeddedScript>& embedded, const std::string& without = "") {
+        Files files;
+        for (const auto& e : embedded)
+            if (e.fileName != without) files.push_back({e.fileName, e.text});
+        return SchemaScript::fromFiles(files);
+    };
+    Migrator(session(), all(embeddedMigrations()), all(embeddedSeeds(), "0161_demonstration_time_zones.sql")).migrate();
+    const auto zoneOf = [&](const char* login) {
+        return vb::CStr(session().scalar(
+            "SELECT t.ZoneName FROM SysUser u JOIN TimeZone t ON t.TimeZoneID = u.TimeZoneID WHERE u.LoginID = ?",
+            {Variant(login)}));
+    };
+    ASSERT_EQ(zoneOf("demo"), "Etc/GMT+12") << "installed with the first seeds";
+    session().execute("UPDATE SysUser SET TimeZoneID = 26 WHERE LoginID = 'director'");
+
+    Migrator(session(), all(embeddedMigrations()), all(embeddedSeeds())).migrate();
+    for (const char* login : {"demo", "buyer", "manager"}) EXPECT_EQ(zoneOf(login), "America/New_York") << login;
+    EXPECT_EQ(zoneOf("einkauf"), "Europe/Berlin");
+    EXPECT_EQ(zoneOf("director"), "Asia/Tokyo") << "a zone chosen since stays";
+    EXPECT_EQ(zoneOf("ordersvc"), "Etc/UTC");
+    EXPECT_EQ(vb::CStr(session().scalar("SELECT ZoneName FROM TimeZone WHERE TimeZoneID = 0")), "Etc/GMT+12");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysUser WHERE TimeZoneID = 0"), 0);
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(MigratorTest);
 
 }  // namespace

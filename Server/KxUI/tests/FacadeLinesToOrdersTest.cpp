@@ -1,0 +1,215 @@
+// Lines added through the requisition facade, as a page or script adds them, become orders priced and
+// addressed: whichever way a line was added (fast add, special request, favourite) and saved (the line
+// page, the requisition's UpdateItem, or not at all), its order line carries the line's price unless a
+// real actual price was set, and the orders-by-commodity rows total it; a line added without bill-to or
+// ship-to point takes the organization's from a new line's defaults, and points the caller gives stay.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Platform/com/VbDate.h"
+#include "Server/References/KxReq03.h"
+#include "Testing/RequisitionFacadeTesting.h"
+
+namespace kx::test {
+namespace {
+
+class FacadeLinesToOrdersTest : public RequisitionFacadeTest {
+protected:
+    void SetUp() override {
+        RequisitionFacadeTest::SetUp();
+        if (IsSkipped()) return;
+        schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
+        paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
+        billTo_ = number("SELECT BillToID FROM Borg WHERE BorgID = ?", {Variant(root_)});
+        shipTo_ = number("SELECT ShipToID FROM Borg WHERE BorgID = ?", {Variant(root_)});
+    }
+
+    // How a line is added: a new requisition of the demonstration user with that one line.
+    using Adder = std::function<bool(const std::shared_ptr<IKxSession>&, Variant& req, Variant& line)>;
+    // How it is saved afterwards (the line's bill-to and ship-to written, as the tour does).
+    using Saver = std::function<bool(const std::shared_ptr<IKxSession>&, std::int32_t req, std::int32_t line)>;
+
+    bool fastAdd(const std::shared_ptr<IKxSession>& s, Variant& req, Variant& line) {
+        Variant form;
+        return ui_->AddItemFastAdd(s, req, schmidt_, "DESK-160", "OAK", "3", "EA", line, form, custom_);
+    }
+    bool specialRequest(const std::shared_ptr<IKxSession>& s, Variant& req, Variant& line, std::int32_t supplier = 0) {
+        Variant form;
+        return ui_->AddItemSpecialRequest(s, req, supplier ? supplier : paper_, "Paper Supplies Inc.", "", "", "4",
+                                          "EA", 0, "", 0, "", Variant("112.5"), "USD", "Footrest", line, form, custom_);
+    }
+    bool favourite(const std::shared_ptr<IKxSession>& s, Variant& req, Variant& line) {
+        Variant form;
+        return ui_->AddItemFavorite(s, req, 1003, "2", line, form, custom_);
+    }
+    bool linePage(const std::shared_ptr<IKxSession>& s, std::int32_t req, std::int32_t line) {
+        return ui_->SaveItemDetails(s, req, line, billTo_, "Accounts payable", "", "", "", "", shipTo_, "Receiving", "",
+                                    "", "", "", 1, 15, 2030, false, 0, 0, "", "", false, false, false, false, false,
+                                    false, false, false, "", "", "", false, custom_);
+    }
+    // The requisition's own line write, after reading the line, as the tour saves its points. A price
+    // given is set as the line's actual price first.
+    bool updateItem(const std::shared_ptr<IKxSession>& s, std::int32_t req, std::int32_t line,
+                    const Variant& actualPrice = Variant()) {
+        const auto r = make<IRequisition>("KxReq03.Requisition");
+        if (!r->GetItem(s, req, line)) return false;
+        r->Item()->LetProperty("BillToID", Variant(billTo_));
+        r->Item()->LetProperty("ShipToID", Variant(shipTo_));
+        if (!actualPrice.isEmpty()) r->Item()->LetProperty("ActualPrice", actualPrice);
+        return r->UpdateItem(s, false, false, false, false, false, false, false, false, false);
+    }
+
+    // Marks the requisition submitted and makes its orders, as submission does.
+    void convert(std::int32_t req) {
+        sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(req)});
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        ParamArray values{{Variant(req), Variant(demo_), Variant(root_), Variant(0)}};
+        ASSERT_TRUE(data->SqlExecSpOut("PO_Ins_ReqToPo", values)) << data->Error()->Description();
+    }
+    std::string orderLine(const char* column, std::int32_t req) {
+        return vb::CStr(scalar(std::string("SELECT ") + column + " FROM POItem WHERE ReqID = ?", {Variant(req)}));
+    }
+    // The amount the orders-by-commodity rows give the requisition's order line ("" without a row).
+    std::string reportedAmount(std::int32_t req) {
+        const std::string po = vb::CStr(scalar("SELECT PONum FROM PO WHERE ReqID = ?", {Variant(req)}));
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        const auto rows = data->SqlExecSpRs("Rpt_POByCommodity",
+                                            {{Variant(std::to_string(root_)), Variant(vb::DateSerial(2000, 1, 1)),
+                                              Variant(vb::DateSerial(2100, 1, 1)), Variant(""), Variant(0)}});
+        if (!rows) return "no rows: " + data->Error()->Description();
+        for (; !rows->Eof(); rows->MoveNext())
+            if (vb::CStr(rows->Collect(Variant("PONum"))) == po)
+                return vb::CStr(vb::CCur(rows->Collect(Variant("ExtendedAmt"))));
+        return "";
+    }
+
+    std::int32_t schmidt_ = 0, paper_ = 0, billTo_ = 0, shipTo_ = 0;
+};
+
+// Every way of adding crossed with every way of saving: the order line is priced with the line's unit
+// price, never 0. Catalogue lines are in the orders-by-commodity rows with that price times the quantity.
+TEST_P(FacadeLinesToOrdersTest, OrderLinesArePricedHoweverTheLineWasAddedAndSaved) {
+    struct Add {
+        const char* what;
+        Adder add;
+        bool catalogued;
+    };
+    struct Save {
+        const char* what;
+        Saver save;
+    };
+    const std::vector<Add> adds = {
+        {"fast add", [&](auto& s, Variant& r, Variant& l) { return fastAdd(s, r, l); }, true},
+        {"special request", [&](auto& s, Variant& r, Variant& l) { return specialRequest(s, r, l); }, false},
+        {"favourite", [&](auto& s, Variant& r, Variant& l) { return favourite(s, r, l); }, true},
+    };
+    const std::vector<Save> saves = {
+        {"line page", [&](auto& s, std::int32_t r, std::int32_t l) { return linePage(s, r, l); }},
+        {"UpdateItem", [&](auto& s, std::int32_t r, std::int32_t l) { return updateItem(s, r, l); }},
+        {"not saved", [](auto&, std::int32_t, std::int32_t) { return true; }},
+    };
+    const auto s = demo();
+    for (const Add& a : adds)
+        for (const Save& v : saves) {
+            SCOPED_TRACE(std::string(a.what) + ", " + v.what);
+            Variant req, line;
+            ASSERT_TRUE(a.add(s, req, line)) << failureOf();
+            ASSERT_TRUE(v.save(s, vb::CLng(req), vb::CLng(line))) << failureOf();
+            const std::string price = vb::CStr(scalar("SELECT UnitPrice FROM ReqItem WHERE ReqID = ?", {req}));
+            const std::string qty = vb::CStr(scalar("SELECT OrderQty FROM ReqItem WHERE ReqID = ?", {req}));
+            ASSERT_NE(price, "0");
+            convert(vb::CLng(req));
+            EXPECT_EQ(orderLine("ActualPrice", vb::CLng(req)), price);
+            if (a.catalogued) {
+                EXPECT_EQ(reportedAmount(vb::CLng(req)), vb::CStr(vb::CCur(vb::CDbl(price) * vb::CDbl(qty))));
+            }
+        }
+}
+
+// A real actual price set on the line goes to the order line as it was set.
+TEST_P(FacadeLinesToOrdersTest, AnActualPriceSetOnTheLineStays) {
+    const auto s = demo();
+    Variant req, line;
+    ASSERT_TRUE(specialRequest(s, req, line)) << failureOf();
+    ASSERT_TRUE(updateItem(s, vb::CLng(req), vb::CLng(line), Variant(Currency{1000250}))) << failureOf();
+    convert(vb::CLng(req));
+    EXPECT_EQ(orderLine("ActualPrice", vb::CLng(req)), "100.025");
+    EXPECT_EQ(orderLine("UnitPrice", vb::CLng(req)), "112.5");
+}
+
+// A line added without points takes the bill-to and ship-to a new line's defaults give; points the
+// caller gives stay; a supplier the defaults do not know gives none. The order takes the line's.
+TEST_P(FacadeLinesToOrdersTest, ALineAddedWithoutPointsTakesTheDefaultOnes) {
+    sql("INSERT INTO BillTo (BorgID, AddressID) SELECT BorgID, (SELECT MIN(AddressID) FROM Address) FROM Borg "
+        "WHERE BorgID = ?",
+        {Variant(root_)});
+    sql("INSERT INTO ShipTo (BorgID, AddressID) SELECT BorgID, (SELECT MIN(AddressID) FROM Address) FROM Borg "
+        "WHERE BorgID = ?",
+        {Variant(root_)});
+    const std::int32_t otherBill = number("SELECT MAX(BillToID) FROM BillTo");
+    const std::int32_t otherShip = number("SELECT MAX(ShipToID) FROM ShipTo");
+    const auto s = demo();
+    // The requisition's catalogue add with the points its caller set (0: none).
+    const auto addItem = [&](Variant& req, Variant& line, std::int32_t bill, std::int32_t ship) {
+        const auto r = make<IRequisition>("KxReq03.Requisition");
+        const auto item = r->Item();
+        for (const auto& [name, value] : {std::pair<const char*, Variant>{"SupplierID", Variant(paper_)},
+                                          {"PartDesc", Variant("Copy paper")},
+                                          {"OrderQty", Variant(5)},
+                                          {"UnitPrice", Variant(Currency{45000})},
+                                          {"CurrencyCode", Variant("USD")},
+                                          {"UOMID", Variant("BOX")},
+                                          {"BillToID", Variant(bill)},
+                                          {"ShipToID", Variant(ship)}})
+            item->LetProperty(name, value);
+        const bool added = r->AddItem(s, "Paper", 0);
+        req = item->Property("ReqID");
+        line = item->Property("LineNum");
+        return added;
+    };
+    const std::string bill = std::to_string(billTo_), ship = std::to_string(shipTo_);
+    struct Case {
+        const char* what;
+        std::function<bool(Variant&, Variant&)> add;
+        std::string billTo, shipTo;  // "Null": none
+    };
+    const std::vector<Case> cases = {
+        {"fast add", [&](Variant& r, Variant& l) { return fastAdd(s, r, l); }, bill, ship},
+        {"special request", [&](Variant& r, Variant& l) { return specialRequest(s, r, l); }, bill, ship},
+        {"favourite", [&](Variant& r, Variant& l) { return favourite(s, r, l); }, bill, ship},
+        {"catalogue add without points", [&](Variant& r, Variant& l) { return addItem(r, l, 0, 0); }, bill, ship},
+        {"catalogue add with both points", [&](Variant& r, Variant& l) { return addItem(r, l, otherBill, otherShip); },
+         std::to_string(otherBill), std::to_string(otherShip)},
+        {"catalogue add with a ship-to only", [&](Variant& r, Variant& l) { return addItem(r, l, 0, otherShip); }, bill,
+         std::to_string(otherShip)},
+        {"special request to a supplier without row",
+         [&](Variant& r, Variant& l) { return specialRequest(s, r, l, 987654); }, "Null", "Null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant req, line;
+        ASSERT_TRUE(c.add(req, line)) << failureOf();
+        const VariantList key{Variant(vb::CLng(req)), Variant(vb::CLng(line))};
+        const auto point = [&](const char* column) {
+            const Variant v =
+                scalar(std::string("SELECT ") + column + " FROM ReqItem WHERE ReqID = ? AND LineNum = ?", key);
+            return v.isNull() ? std::string("Null") : vb::CStr(v);
+        };
+        EXPECT_EQ(point("BillToID"), c.billTo);
+        EXPECT_EQ(point("ShipToID"), c.shipTo);
+        if (c.billTo == "Null") continue;
+        convert(vb::CLng(req));
+        EXPECT_EQ(vb::CStr(scalar("SELECT BillToID FROM PO WHERE ReqID = ?", {key[0]})), c.billTo);
+        EXPECT_EQ(vb::CStr(scalar("SELECT ShipToID FROM PO WHERE ReqID = ?", {key[0]})), c.shipTo);
+    }
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(FacadeLinesToOrdersTest);
+
+}  // namespace
+}  // namespace kx::test
