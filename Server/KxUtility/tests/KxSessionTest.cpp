@@ -68,7 +68,7 @@ TEST_P(KxSessionLife, OpenedReloadedAndEndedWithItsReportFiles) {
     EXPECT_EQ(later->LanguageCode(), "en");
     EXPECT_EQ(later->CountryCode(), "US");
     EXPECT_EQ(later->LocaleID(), 1033);
-    EXPECT_EQ(later->UserTimeZoneID(), 0);
+    EXPECT_EQ(later->UserTimeZoneID(), 9) << "the demonstration user is seeded in New York";
     EXPECT_TRUE(later->IsObjectValid());
 
     // The files carry the session's token, not its GUID; both kinds of report file go.
