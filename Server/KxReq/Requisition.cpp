@@ -152,6 +152,8 @@ void Requisition::ClearError() {
     });
 }
 
+// The recorded failure raised again with a source of the caller's choosing (its own member's location), which
+// raiseFailureOf, passing on the recorded location or none, does not give.
 void Requisition::raiseRecorded(const std::string& source) {
     auto& error = utility::required(Error());
     raiseError(error.Number(), source, error.Description());
@@ -189,8 +191,8 @@ bool Requisition::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std::i
 bool Requisition::GetDetails(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_LockReq,
                              const Variant&) {
     return run("GetDetails", [&] {
-        if (!GetHeader(p_Session, p_ReqID, p_LockReq)) raiseRecorded("");
-        if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
+        if (!GetHeader(p_Session, p_ReqID, p_LockReq)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
+        if (!GetItems(p_Session, p_ReqID, 0)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         return true;
     });
 }
@@ -459,8 +461,7 @@ bool Requisition::AddItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Ses
     return run("AddItemSpecialRequest", [&] {
         if (AddItemFastAdd(p_Session, p_ReqName)) return true;
         auto& error = utility::required(Error());
-        if ((error.Number() & 0xFFFF) != kInvalidSupplierPart)
-            raiseError(error.Number(), error.Location(), error.Description());
+        if ((error.Number() & 0xFFFF) != kInvalidSupplierPart) utility::raiseFailureOf(*this);
         if (!AddItemOffCatalog(p_Session, p_ReqName))
             utility::refuse(p_Session,
                             {11248, "Unable to add the item to the Requisition.", location("AddItemSpecialRequest")});
@@ -551,9 +552,9 @@ bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::
                              std::int32_t p_LineNum) {
     return run<Outcome::FailureOnly>("ReqCalcTax", [&] {
         // The header with the lock test: a requisition another session edits is not recomputed.
-        if (!GetHeader(p_Session, p_ReqID, true)) raiseRecorded("");
+        if (!GetHeader(p_Session, p_ReqID, true)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         if (p_LineNum != 0) {
-            if (!GetItem(p_Session, p_ReqID, p_LineNum)) raiseRecorded("");
+            if (!GetItem(p_Session, p_ReqID, p_LineNum)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
             calcLineTax(p_Session, item_);
             return true;
         }
@@ -562,7 +563,7 @@ bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::
         auto& items = utility::required(items_);
         for (std::int32_t i = items.Count(); i > 0; --i) items.Remove(Variant(i));
         if (items.Count() > 0) utility::raiseFailureOf(items);
-        if (!GetItems(p_Session, p_ReqID, 0)) raiseRecorded("");
+        if (!GetItems(p_Session, p_ReqID, 0)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
         for (std::int32_t i = 1; i <= items.Count(); ++i) calcLineTax(p_Session, items.Item(Variant(i)));
         return true;
     });
@@ -570,19 +571,20 @@ bool Requisition::ReqCalcTax(const std::shared_ptr<IKxSession>& p_Session, std::
 
 void Requisition::rewriteLineTax(const std::shared_ptr<IKxSession>& session, bool& taxOverride) {
     auto& item = utility::required(item_);
-    if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum")))) raiseRecorded("");
+    if (!ReqCalcTax(session, vb::CLng(item.Property("ReqID")), vb::CLng(item.Property("LineNum"))))
+        utility::raiseFailureOf(*this, utility::FailureSource::Empty);
     ReqAccess data;
     if (!data.UpdateItem(session, item_, {}, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteAllTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool& taxOverride) {
-    if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
+    if (!ReqCalcTax(session, reqId, 0)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
     ReqAccess data;
     if (!data.UpdateItems(session, items_, taxOverride)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 void Requisition::rewriteApprovedTaxes(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
-    if (!ReqCalcTax(session, reqId, 0)) raiseRecorded("");
+    if (!ReqCalcTax(session, reqId, 0)) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
     ReqAccess data;
     if (!data.UpdateApprovedTaxes(session, items_)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
@@ -783,7 +785,7 @@ bool Requisition::GetSpendingLimit(const std::shared_ptr<IKxSession>& p_Session,
         Currency subTotal{}, tax{};
         std::int32_t lines = 0;
         if (!GetTotals(p_Session, p_ReqID, p_TotalAmtDue, subTotal, tax, lines, p_CurrencyCode))
-            raiseRecorded(utility::required(Error()).Location());
+            utility::raiseFailureOf(*this);
         return true;
     });
 }
@@ -879,7 +881,7 @@ void Requisition::raiseErpRefusal(const std::shared_ptr<IKxSession>& session) {
     if (error.Number() == 0)
         utility::refuse(session,
                         {kErpRefused, "The ERP system did not accept the Requisition.", location("SubmitReq")});
-    raiseRecorded(error.Location());
+    utility::raiseFailureOf(*this);
 }
 
 bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool p_WorkFlowFlag,
@@ -947,8 +949,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             if (!step()) raiseErpRefusal(p_Session);
         };
         const auto toOrders = [&](bool checkLimit, std::int32_t& orders) {
-            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status))
-                raiseRecorded(utility::required(Error()).Location());
+            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status)) utility::raiseFailureOf(*this);
         };
         const bool checkLimit = !p_WorkFlowFlag;
         std::int32_t orders = 0;
@@ -969,7 +970,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
         std::int16_t approvals = 0;
         if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
-            raiseRecorded(utility::required(Error()).Location());
+            utility::raiseFailureOf(*this);
         const bool handOver = !p_WorkFlowFlag || approvals == 0;
         if (erp && publicSector) {
             // The ERP takes the requisition from here; orders come only after its approval.
@@ -995,7 +996,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
 bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                       std::int16_t& approvalsCount, std::int32_t statusRead) {
     return run("SubmitReqToWorkFlow", [&] {
-        if (!IsValidReqToPO(session, reqId)) raiseRecorded(utility::required(Error()).Location());
+        if (!IsValidReqToPO(session, reqId)) utility::raiseFailureOf(*this);
         const auto workflow = create<IWorkflow>("KxWF03.Workflow");
         if (!workflow->BuildApprovalProcess(session, reqId, false, approvalsCount)) utility::raiseFailureOf(*workflow);
         if (approvalsCount > 0) {
@@ -1021,8 +1022,7 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
         if (checkLimit) {
             Currency total{}, limit{};
             std::string currency;
-            if (!GetSpendingLimit(session, reqId, total, limit, currency))
-                raiseRecorded(utility::required(Error()).Location());
+            if (!GetSpendingLimit(session, reqId, total, limit, currency)) utility::raiseFailureOf(*this);
             if (total.scaled > limit.scaled) {
                 logEntry(session, reqId, 11304, "Submit", 11305, "Problem", 11306,
                          "Requisition exceeds the User's spending limit.");
