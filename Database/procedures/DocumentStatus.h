@@ -1,7 +1,7 @@
 // The requisition, order and approval step statuses by name, numbered as the code tables ReqStatus, POStatus
-// and ApprovalStatus hold them (seeds 6, 10 and 48, migration 0011). Components and procedures compare and write statuses through these names;
-// the tables keep the codes and texts a page shows. Header only, so a component includes it without
-// linking the database library.
+// and ApprovalStatus hold them (seeds 6, 10 and 48, migration 0011). Components and procedures compare and
+// write statuses through these names; the tables keep the codes and texts a page shows. Header only, so a
+// component includes it without linking the database library.
 #pragma once
 #include <cstdint>
 

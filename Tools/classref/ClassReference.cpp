@@ -419,7 +419,8 @@ std::vector<std::string> ClassReference::addedColumns(const std::string& file, c
         if (!(*it)[1].matched && ((*it)[3] == "ado::ad" || (*it)[2].str().starts_with("UIDisplay_")))
             found.emplace_back(at(*it), (*it)[2]);
     // Named in a loop over a list:
-    // for (const char* q : {"OrderQty", ...}) columns.push_back(display.numberColumn(std::string("UIDisplay_") + q, q));
+    // for (const char* q : {"OrderQty", ...})
+    //     columns.push_back(display.numberColumn(std::string("UIDisplay_") + q, q));
     static const std::regex loop(R"re(for\s*\([^:;)]*\b(\w+)\s*:\s*\{([^}]*)\}\s*\))re");
     for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it) {
         const std::regex prefixed(R"re(Column\(\s*std::string\("(\w*)"\)\s*\+\s*)re" + (*it)[1].str() + "\\b");
