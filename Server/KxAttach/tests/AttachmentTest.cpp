@@ -75,6 +75,16 @@ protected:
             out += (out.empty() ? "" : " ") + vb::CStr(row[0]) + ":" + vb::CStr(row[1]);
         return out;
     }
+    // The demonstration user adds a record to their own document under the stored name given: 0 when it is
+    // added, otherwise the refusal's message number.
+    std::int32_t refusalOfStored(const Kind& k, const std::string& unique) {
+        const auto object = open(k);
+        if (vb::CBool(call(object, "AddNew",
+                           keyed(k, as(demo_, root_), docOf(k, false),
+                                 {Variant("shown.pdf"), Variant(unique), Variant("Why"), Variant(true)}))))
+            return 0;
+        return queryInterface<IRecord>(object)->Error()->Number() - vbObjectError;
+    }
     std::int32_t docOf(const Kind& k, bool east) const {
         return k.order ? (east ? eastPO_ : rootPO_) : (east ? eastReq_ : rootReq_);
     }
@@ -311,16 +321,8 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
                           {std::string(300, 'n'), false}};
     for (const Kind& k : kKinds)
         for (const Case& c : table) {
-            const std::int32_t doc = docOf(k, false);
-            const auto object = open(k);
-            const bool added =
-                vb::CBool(call(object, "AddNew",
-                               keyed(k, as(demo_, root_), doc,
-                                     {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
-            EXPECT_EQ(added, c.accepted) << k.className << " [" << vb::Left(c.unique, 20) << "]";
-            if (!added) {
-                EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << k.className;
-            }
+            EXPECT_EQ(refusalOfStored(k, c.unique), c.accepted ? 0 : 10044)
+                << k.className << " [" << vb::Left(c.unique, 20) << "]";
         }
     EXPECT_EQ(number("SELECT COUNT(*) FROM ReqAttachment WHERE AttachmentNameUnique NOT IN ('u-1.pdf', ?) AND "
                      "LENGTH(AttachmentNameUnique) < 255",
@@ -380,16 +382,7 @@ TEST_P(AttachmentTest, StoredNamesAreJudgedByCharacterClass) {
     const std::int32_t before = number("SELECT COUNT(*) FROM ReqAttachment");
     for (const Kind& k : kKinds)
         for (const Case& c : table) {
-            const std::int32_t doc = docOf(k, false);
-            const auto object = open(k);
-            const bool added =
-                vb::CBool(call(object, "AddNew",
-                               keyed(k, as(demo_, root_), doc,
-                                     {Variant("shown.pdf"), Variant(c.unique), Variant("Why"), Variant(true)})));
-            EXPECT_EQ(added, c.accepted) << k.className << ": " << c.what;
-            if (!added) {
-                EXPECT_EQ(queryInterface<IRecord>(object)->Error()->Number() - vbObjectError, 10044) << c.what;
-            }
+            EXPECT_EQ(refusalOfStored(k, c.unique), c.accepted ? 0 : 10044) << k.className << ": " << c.what;
         }
     // The refused names added no row (an ill-formed one cannot even be asked for by name on PostgreSQL).
     std::int32_t accepted = 0;
