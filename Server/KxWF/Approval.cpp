@@ -17,7 +17,6 @@ using utility::FieldType;
 using utility::TextRule;
 
 constexpr std::int32_t kNotInTheChainCode = 14;
-constexpr std::int32_t kNotTheDeciderCode = 16;
 
 FieldSpec readOnly(const char* name, FieldType type = FieldType::Text) {
     return {name, name, type, TextRule::TrimLeading, false};

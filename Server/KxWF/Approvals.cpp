@@ -5,6 +5,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxWF/Approval.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::wf {
@@ -15,7 +16,6 @@ constexpr std::int32_t kNoNotification = 8;
 constexpr std::int32_t kNoEscalation = 9;
 constexpr std::int32_t kNoPrivilege = 14;
 constexpr std::int32_t kOwnDocumentsOnly = 16;
-constexpr std::int32_t kNotTheDeciderCode = 16;
 
 }  // namespace
 

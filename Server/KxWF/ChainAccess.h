@@ -26,6 +26,9 @@ inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the 
 inline constexpr WorkflowMessage kNoChainRead{12159,
                                               "User does not have Requisition privilege to read this approval step."};
 
+// The ReturnCode the engine's and the step's refusals of a decider or reader of the chain leave.
+inline constexpr std::int32_t kNotTheDeciderCode = 16;
+
 // The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
 // A question given one asks against it as read earlier in the same call (a step's row carries the
 // requisitioner and organization, not the status) instead of reading it again.

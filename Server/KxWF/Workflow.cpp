@@ -546,7 +546,6 @@ constexpr std::int32_t kRejectedCode = 12;
 constexpr std::int32_t kSuspendedCode = 13;
 constexpr std::int32_t kNoApprovePrivilegeCode = 14;
 constexpr std::int32_t kNoReviewPrivilegeCode = 15;
-constexpr std::int32_t kNotTheDeciderCode = 16;
 constexpr std::int32_t kNotPendingCode = 17;
 constexpr std::int32_t kAlreadyInvolvedCode = 18;
 constexpr std::int32_t kNoCommentsCode = 19;
