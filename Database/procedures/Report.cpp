@@ -86,11 +86,11 @@ void pickList(ado::ProcedureCall& call) {
     const std::string display = vb::NullToString(call.arg(0));
     const std::string value = vb::NullToString(call.arg(1));
     const std::string table = vb::NullToString(call.arg(2));
-    if (isExcludedTable(table)) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     const Variant named = call.session().scalar(
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});
-    if (vb::CLng(named) == 0) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
+    if (isExcludedTable(table) || vb::CLng(named) == 0)
+        call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     VariantList values;
     const std::string scope = vb::EqualsText(table, "SysUser") ? usersOf(call.idList(3), values) : "";
     call.returnRows("SELECT DISTINCT " + identifier(call, value) + ", " + identifier(call, display) + " FROM " +

@@ -19,6 +19,13 @@ public:
     // "(?, ?, ?)" for an IN clause with one marker per id, or "(NULL)" for no id (which matches nothing).
     static std::string markers(std::size_t count);
     static VariantList values(const std::vector<std::int32_t>& ids);
+    // The list as callers pass it ("5, 8, 9"; "" for none), in the order given: what parse reads back.
+    template <class Ids>
+    static std::string text(const Ids& ids) {
+        std::string out;
+        for (const std::int32_t id : ids) out += (out.empty() ? "" : ", ") + std::to_string(id);
+        return out;
+    }
 };
 
 }  // namespace kx::ado

@@ -30,13 +30,6 @@ const std::vector<FieldSpec> kFields = {
     {"HelpText", "HelpText"},
 };
 
-// Organization ids as the procedures take a list of them ("5, 8").
-std::string idText(const std::set<std::int32_t>& ids) {
-    std::string text;
-    for (const std::int32_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
-    return text;
-}
-
 }  // namespace
 
 ReportParam::ReportParam() : CatalogueRecord({"ReportParam", std::string(kReportTitle)}, kFields) {}
@@ -66,7 +59,7 @@ std::shared_ptr<ado::Recordset> ReportParam::GetReportPickList(const std::shared
         [&] {
             return list("GetReportPickList", p_Session, "Report_Lst_Pick",
                         {{field("DisplayField"), field("ValidationField"), field("ValidationTable"),
-                          Variant(idText(reportableBorgs(p_Session)))}},
+                          Variant(ado::IdList::text(reportableBorgs(p_Session)))}},
                         true);
         },
         std::shared_ptr<ado::Recordset>());

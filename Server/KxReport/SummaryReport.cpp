@@ -32,18 +32,12 @@ Date dayOf(const std::string& text) {
     return vb::DateSerial(year, month, day);
 }
 
-std::string joined(const std::vector<std::int32_t>& ids) {
-    std::string text;
-    for (const std::int32_t id : ids) text += (text.empty() ? "" : ", ") + std::to_string(id);
-    return text;
-}
-
 }  // namespace
 
 void SummaryReport::defaultBorgList(std::string& list) {
     if (!list.empty()) return;
     const auto scope = catalogueScope();
-    if (scope) list = joined(ado::IdList::parse(scope->borgIds).value_or(std::vector<std::int32_t>{}));
+    if (scope) list = ado::IdList::text(ado::IdList::parse(scope->borgIds).value_or(std::vector<std::int32_t>{}));
 }
 
 void SummaryReport::defaultWindow(std::string& start, std::string& end) {
@@ -61,7 +55,7 @@ std::vector<std::int32_t> SummaryReport::ids(const std::string& list) {
     return *parsed;
 }
 
-std::string SummaryReport::idList(const std::string& list) { return joined(ids(list)); }
+std::string SummaryReport::idList(const std::string& list) { return ado::IdList::text(ids(list)); }
 
 std::string SummaryReport::readableBorgs(const std::string& list, const utility::ListFilter& scope) {
     const std::vector<std::int32_t> listed = ids(list);
@@ -69,7 +63,7 @@ std::string SummaryReport::readableBorgs(const std::string& list, const utility:
     for (const std::int32_t id : listed)
         if (std::find(readable.begin(), readable.end(), id) == readable.end())
             refuse(kOutsideScope, "User may not report on the buying organizations listed.");
-    return joined(listed);
+    return ado::IdList::text(listed);
 }
 
 std::int32_t SummaryReport::readableUser(std::int32_t userId, const utility::ListFilter& scope) {
