@@ -126,4 +126,10 @@ void commitOrRaise(IMDataAccess& data) {
     if (!data.Success()) raiseFailureOf(data);
 }
 
+void openConnection(IMDataAccess& data, const std::string& connectionString) {
+    data.setConnString(connectionString);
+    // One blank: the executor opens its ConnString.
+    if (!data.ConnectionOpen(" ")) raiseFailureOf(data);
+}
+
 }  // namespace kx::utility

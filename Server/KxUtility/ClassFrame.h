@@ -75,6 +75,10 @@ enum class FailureNumber {
 // of reporting work that was thrown away.
 void commitOrRaise(IMDataAccess& data);
 
+// Opens a kept-connection executor on a database: ConnString takes the string and ConnectionOpen opens
+// it. A connection that does not open is passed on as raiseFailureOf does.
+void openConnection(IMDataAccess& data, const std::string& connectionString);
+
 // The object a reference holds; error 91 (object variable not set) when it holds none, as a call
 // on Nothing raises.
 template <class T>
@@ -89,6 +93,27 @@ void ignoringErrors(F&& f) noexcept {
     try {
         f();
     } catch (...) {}
+}
+
+// Runs work in one transaction on an open kept-connection executor: begins, runs work, commits through
+// commitOrRaise and gives back what work gives back. On any failure it rolls back (its own errors
+// ignored) and passes the failure on unchanged, so the caller's failure path records it as raised.
+template <class Work>
+std::invoke_result_t<Work&> inTransaction(IMDataAccess& data, Work&& work) {
+    data.BeginTrans();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+            work();
+            commitOrRaise(data);
+        } else {
+            auto result = work();
+            commitOrRaise(data);
+            return result;
+        }
+    } catch (...) {
+        ignoringErrors([&] { data.RollbackTrans(); });
+        throw;
+    }
 }
 
 class ClassFrame : public virtual IKxFrame, public virtual IKxOutcome {

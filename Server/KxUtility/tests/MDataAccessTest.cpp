@@ -3,8 +3,11 @@
 // parameters, and the members that work without a connection.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxUtility/ClassFrame.h"
 #include "Server/KxUtility/tests/ExecutorTesting.h"
 #include "Testing/RaisedError.h"
 
@@ -54,6 +57,51 @@ TEST_P(MDataAccessTest, ARefusedCommitIsRecorded) {
     EXPECT_TRUE(data->SqlExecString("INSERT INTO KxTestChild (parentId) VALUES (7)"));
     data->CommitTrans();
     EXPECT_TRUE(data->Success()) << data->Error()->Description();
+}
+
+// The components' one transaction bracket: work that completes is committed and its result given back;
+// work that raises, and a commit the database refuses, roll back and reach the caller unchanged.
+TEST_P(MDataAccessTest, TheTransactionBracketCommitsOrRollsBack) {
+    const auto data = create<IMDataAccess>("MDataAccess");
+    utility::openConnection(*data, db().connectionString());
+    EXPECT_EQ(utility::inTransaction(*data,
+                                     [&] {
+                                         EXPECT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("kept")}}));
+                                         return 7;
+                                     }),
+              7);
+    EXPECT_EQ(logged(), 1);
+
+    try {
+        utility::inTransaction(*data, [&] {
+            EXPECT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("dropped")}}));
+            raiseError(vbObjectError + 42, "Here", "Refused.");
+        });
+        ADD_FAILURE() << "the work's failure is passed on";
+    } catch (const ComError& e) {
+        EXPECT_EQ(std::make_tuple(e.number(), e.source(), e.description()),
+                  std::make_tuple(vbObjectError + 42, std::string("Here"), std::string("Refused.")));
+    }
+    EXPECT_EQ(logged(), 1) << "the failed work's write is rolled back";
+
+    ASSERT_TRUE(data->SqlExecString("CREATE TABLE KxTestParent (id INTEGER PRIMARY KEY)"));
+    ASSERT_TRUE(
+        data->SqlExecString("CREATE TABLE KxTestChild (parentId INTEGER REFERENCES KxTestParent (id) "
+                            "DEFERRABLE INITIALLY DEFERRED)"));
+    const std::int32_t refused = raisedError([&] {
+        utility::inTransaction(*data, [&] {
+            EXPECT_TRUE(data->SqlExecSp("KxTest_Log", {{Variant("orphan")}}));
+            EXPECT_TRUE(data->SqlExecString("INSERT INTO KxTestChild (parentId) VALUES (7)"));
+        });
+    });
+    EXPECT_NE(refused, 0) << "a refused commit fails the work";
+    EXPECT_TRUE(data->Error()->Location().starts_with("MDataAccess::CommitTrans")) << data->Error()->Location();
+    EXPECT_EQ(logged(), 1) << "nothing of the refused transaction stays";
+
+    const auto closed = create<IMDataAccess>("MDataAccess");
+    EXPECT_NE(raisedError([&] { utility::openConnection(*closed, "Provider=SQLite;Data Source=/nonexistent/x/x.db"); }),
+              0);
+    EXPECT_EQ(closed->ConnString(), "Provider=SQLite;Data Source=/nonexistent/x/x.db");
 }
 
 // A statement that fails inside a transaction takes only itself back: the writes before it stay and
