@@ -53,26 +53,18 @@ bool ConfigEBODispatch::RemoveAssigmentEBO(const std::string& lstEBO) {
 
 // No identity is assigned here: without one the procedure refuses the empty id it is sent.
 bool ConfigEBODispatch::changeAssignment(const char* member, const char* procedure, const std::string& lstEBO) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        member,
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            const std::string host = getHostConnString();
-            const std::string id = ReadDispatchID();
-            data->setConnString(host);
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
+    return run(member, [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        const std::string host = getHostConnString();
+        const std::string id = ReadDispatchID();
+        utility::openConnection(*data, host);
+        // Committed only after the procedure succeeded; a failure rolls back on the way out.
+        return utility::inTransaction(*data, [&] {
             const bool result = data->SqlExecSp(procedure, {{Variant(id), Variant(lstEBO)}});
             if (!data->Success()) utility::raiseFailureOf(*data);
-            // Committed only after the procedure succeeded; a failure rolls back on the way out.
-            utility::commitOrRaise(*data);
             return result;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+    });
 }
 
 std::string ConfigEBODispatch::CreateGUID() {

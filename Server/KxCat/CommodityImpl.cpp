@@ -27,8 +27,7 @@ bool CommodityImpl::startDataAccess(const std::shared_ptr<IKxSession>& session) 
         executor_->setTimeOut(DSN::GetTimeOut(session));
         executor_->setCursorType(ado::adOpenForwardOnly);
         executor_->setLockType(ado::adLockReadOnly);
-        if (!executor_->ConnectionOpen(utility::required(session).ConnectionString()))
-            utility::raiseFailureOf(*executor_);
+        utility::openConnection(*executor_, utility::required(session).ConnectionString());
         return true;
     });
 }
@@ -127,7 +126,8 @@ bool CommodityImpl::makeCommImpls(const std::shared_ptr<IKxSession>& p_Session, 
     const bool rebuilt = run<Outcome::FailureOnly>("makeCommImpls", [&] {
         if (!startDataAccess(p_Session)) return false;
         // One transaction under the filter's lock: searches keep reading the old rows until it commits,
-        // and a second rebuild waits for this one.
+        // and a second rebuild waits for this one. Its own bracket: a step that reports False (its error
+        // recorded, nothing raised) must roll back too.
         executor_->BeginTrans();
         if (!executor_->SqlExecSp("Cat_CFI_lockFilter", ParamArray{})) utility::raiseFailureOf(*executor_);
         if (!deleteImplRows() || !flattenAll()) return false;

@@ -92,8 +92,8 @@ bool PartSearch::startDataAccess(const std::shared_ptr<IKxSession>& session, std
             if (cursorLocation != 0) executor_->setCursorLocation(cursorLocation);
             executor_->setLockType(ado::adLockReadOnly);
             if (catalogInfo_->ReadUnCommitted()) executor_->setIsolationLevel(ado::adXactReadUncommitted);
-            if (!executor_->ConnectionOpen(utility::required(session).ConnectionString()))
-                utility::raiseFailureOf(*executor_);
+            utility::openConnection(*executor_, utility::required(session).ConnectionString());
+            // Its own bracket: the search reads in one transaction that endDataAccess closes.
             executor_->BeginTrans();
             executor_->ParametersDelete();
             if (debugQryPlan_) catalogInfo_->StartSqlTrace(*executor_);

@@ -167,23 +167,16 @@ template <class Line>
 bool POAccess::eachLine(std::string_view member, const std::shared_ptr<IKxSession>& session,
                         const std::shared_ptr<IPOItems>& items, std::int16_t noItems, const std::string& noItemsText,
                         Line&& line) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        member,
-        [&] {
-            if (!items) raiseError(vbObjectError + noItems, "", messageText(session, noItems, noItemsText));
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            if (!data->ConnectionOpen(utility::required(session).ConnectionString())) utility::raiseFailureOf(*data);
-            data->BeginTrans();
+    return run(member, [&] {
+        if (!items) raiseError(vbObjectError + noItems, "", messageText(session, noItems, noItemsText));
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        utility::openConnection(*data, utility::required(session).ConnectionString());
+        utility::inTransaction(*data, [&] {
             const std::int32_t count = items->Count();
             for (std::int32_t i = 1; i <= count; ++i) line(*data, utility::required(items->Item(Variant(i))));
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 bool POAccess::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IPOItems>& p_Items,

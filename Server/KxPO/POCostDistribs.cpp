@@ -158,60 +158,54 @@ std::shared_ptr<ado::Recordset> POCostDistribs::GetListCostCenters(const std::sh
     });
 }
 
-void POCostDistribs::beginReplace(IMDataAccess& data, const std::shared_ptr<IKxSession>& session, std::int32_t poId,
-                                  std::int32_t lineNum) {
-    if (!data.ConnectionOpen(utility::required(session).ConnectionString())) utility::raiseFailureOf(data);
-    data.BeginTrans();
-    if (!data.SqlExecSp("POCostDistrib_Del_All", {{Variant(poId), Variant(lineNum)}})) utility::raiseFailureOf(data);
-    if (!data.ParametersDelete()) utility::raiseFailureOf(data);
+template <class Inserts>
+void POCostDistribs::replaceLine(IMDataAccess& data, const std::shared_ptr<IKxSession>& session, std::int32_t poId,
+                                 std::int32_t lineNum, Inserts&& inserts) {
+    utility::openConnection(data, utility::required(session).ConnectionString());
+    utility::inTransaction(data, [&] {
+        if (!data.SqlExecSp("POCostDistrib_Del_All", {{Variant(poId), Variant(lineNum)}}))
+            utility::raiseFailureOf(data);
+        if (!data.ParametersDelete()) utility::raiseFailureOf(data);
+        inserts();
+    });
 }
 
 bool POCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return runAt(
-        at("Save"),
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            std::vector<std::shared_ptr<IPOCostDistrib>> members;
-            for (std::int32_t i = 1, count = Count(); i <= count; ++i) members.push_back(Item(Variant(i)));
-            // Each member is inserted with its own order, so each order's owner must allow the edit.
-            std::set<std::int32_t> orders;
-            for (const auto& member : members) orders.insert(vb::CLng(utility::required(member).Property("POID")));
-            if (members.empty() && !utility::covers(p_Session, {"poe"}, utility::ownOf(p_Session))) orders.insert(0);
-            for (const std::int32_t order : orders) require(p_Session, "poe", order, 10626, kNoEditPrivilege, "Save");
-            if (members.empty())
-                raiseError(vbObjectError + 10627, location("Save"),
-                           messageText(p_Session, 10627, "No Cost Distributions to update."));
-            auto& first = *members.front();
-            beginReplace(*data, p_Session, vb::CLng(first.Property("POID")), vb::CLng(first.Property("LineNum")));
+    return runAt(at("Save"), [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        std::vector<std::shared_ptr<IPOCostDistrib>> members;
+        for (std::int32_t i = 1, count = Count(); i <= count; ++i) members.push_back(Item(Variant(i)));
+        // Each member is inserted with its own order, so each order's owner must allow the edit.
+        std::set<std::int32_t> orders;
+        for (const auto& member : members) orders.insert(vb::CLng(utility::required(member).Property("POID")));
+        if (members.empty() && !utility::covers(p_Session, {"poe"}, utility::ownOf(p_Session))) orders.insert(0);
+        for (const std::int32_t order : orders) require(p_Session, "poe", order, 10626, kNoEditPrivilege, "Save");
+        if (members.empty())
+            raiseError(vbObjectError + 10627, location("Save"),
+                       messageText(p_Session, 10627, "No Cost Distributions to update."));
+        auto& first = *members.front();
+        replaceLine(*data, p_Session, vb::CLng(first.Property("POID")), vb::CLng(first.Property("LineNum")), [&] {
             for (const auto& member : members)
                 if (!data->SqlExecSp("POCostDistrib_Ins", insertValues(*member))) utility::raiseFailureOf(*data);
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 bool POCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                      std::int32_t p_LineNum, const Variant& p_CostCenters, const Variant& p_DistribPcts,
                                      const std::string& p_Delimiter, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return runAt(
-        at("SaveCostCenters"),
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            require(p_Session, "poe", p_POID, 10628, kNoEditPrivilege, "SaveCostCenters");
-            CostCenterLists lists;
-            if (const std::int16_t refused = listsOf(p_CostCenters, p_DistribPcts, p_Delimiter, lists))
-                raiseError(vbObjectError + refused, location("SaveCostCenters"),
-                           messageText(p_Session, refused,
-                                       refused == 10629 ? "No Cost Centers to update."
-                                                        : "No Cost Centers can be updated as the data passed was of "
-                                                          "the wrong datatype."));
-            beginReplace(*data, p_Session, p_POID, p_LineNum);
+    return runAt(at("SaveCostCenters"), [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        require(p_Session, "poe", p_POID, 10628, kNoEditPrivilege, "SaveCostCenters");
+        CostCenterLists lists;
+        if (const std::int16_t refused = listsOf(p_CostCenters, p_DistribPcts, p_Delimiter, lists))
+            raiseError(vbObjectError + refused, location("SaveCostCenters"),
+                       messageText(p_Session, refused,
+                                   refused == 10629 ? "No Cost Centers to update."
+                                                    : "No Cost Centers can be updated as the data passed was of "
+                                                      "the wrong datatype."));
+        replaceLine(*data, p_Session, p_POID, p_LineNum, [&] {
             for (std::int32_t i = lists.centers.lbound(), last = lists.centers.ubound(); i <= last; ++i) {
                 const Variant& center = lists.centers.at(i);
                 const Variant& pct = lists.pcts.at(i);
@@ -219,13 +213,9 @@ bool POCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Sessio
                 if (!data->SqlExecSp("POCostDistrib_Ins", costCenterValues(p_POID, p_LineNum, center, pct)))
                     utility::raiseFailureOf(*data);
             }
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 const DispatchTable& POCostDistribs::dispatchTable() const {

@@ -54,10 +54,11 @@ private:
     std::shared_ptr<ado::Recordset> rows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                          const ParamArray& values, std::int16_t noRows, const std::string& noRowsText,
                                          std::string_view member);
-    // The start of both saves: the connection opened, the transaction begun and the line's
-    // distributions deleted, the executor ready for the inserts.
-    static void beginReplace(IMDataAccess& data, const std::shared_ptr<IKxSession>& session, std::int32_t poId,
-                             std::int32_t lineNum);
+    // Both saves: the line's distributions deleted and `inserts` run, in one transaction on a kept
+    // connection opened on `data`.
+    template <class Inserts>
+    static void replaceLine(IMDataAccess& data, const std::shared_ptr<IKxSession>& session, std::int32_t poId,
+                            std::int32_t lineNum, Inserts&& inserts);
 
     std::shared_ptr<Collection> items_;
 };

@@ -262,10 +262,6 @@ bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, 
     // The factory asks the registry for a replacement at every object it makes, and the tolerance pass
     // makes one a line: the call looks at the registry once.
     const win::RegistryReadScope oneLook;
-    const auto finished = [&] {
-        if (transaction_) transaction_->RollbackTrans();
-        transaction_.reset();
-    };
     const bool applied = runAt<Outcome::Untouched>(
         kProcessPOAck,
         [&] {
@@ -284,20 +280,19 @@ bool PurchaseOrderService::ProcessPOAck(const ObjectPtr& p_OrderResponseHeader, 
                              {{Variant(vb::CStr(status))}});
 
             transaction_ = create<IMDataAccess>("KxUtility03.MDataAccess");
-            transaction_->setConnString(session->ConnectionString());
-            if (!transaction_->ConnectionOpen(" ")) utility::raiseFailureOf(*transaction_);
-            transaction_->BeginTrans();
-            if (status.isString() && status.rawString() == "AcceptedAsIs")
-                acceptAsIs(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
-            else reconcile(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
-            trace("Processing PO acknowledgement for POID : " + number(p_POID) + " is over");
-            // Only a failed tolerance pass leaves Success False here.
-            if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
-            utility::commitOrRaise(*transaction_);
+            utility::openConnection(*transaction_, session->ConnectionString());
+            utility::inTransaction(*transaction_, [&] {
+                if (status.isString() && status.rawString() == "AcceptedAsIs")
+                    acceptAsIs(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
+                else reconcile(session, p_POID, p_OrderResponseHeader, p_OrderResponseDetail);
+                trace("Processing PO acknowledgement for POID : " + number(p_POID) + " is over");
+                // Only a failed tolerance pass leaves Success False here.
+                if (!Success()) utility::raiseFailureOf(*this, utility::FailureSource::Empty);
+            });
             transaction_.reset();
             return true;
         },
-        false, finished);
+        false, [&] { transaction_.reset(); });
     return applied;
 }
 

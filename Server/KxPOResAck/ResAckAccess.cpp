@@ -91,27 +91,16 @@ ResAckAccess::ResAckAccess(std::shared_ptr<IMDataAccess> p_Transaction)
 
 template <class Work>
 bool ResAckAccess::writes(std::string_view member, const std::shared_ptr<IKxSession>& session, Work&& work) {
-    std::shared_ptr<IMDataAccess> own;
-    return run(
-        member,
-        [&] {
-            if (transaction_) {
-                work(*transaction_);
-                return true;
-            }
-            own = create<IMDataAccess>("KxUtility03.MDataAccess");
-            own->setConnString(utility::required(session).ConnectionString());
-            // One blank: the executor opens its ConnString.
-            if (!own->ConnectionOpen(" ")) utility::raiseFailureOf(*own);
-            own->BeginTrans();
-            work(*own);
-            utility::commitOrRaise(*own);
+    return run(member, [&] {
+        if (transaction_) {
+            work(*transaction_);
             return true;
-        },
-        false,
-        [&] {
-            if (own) own->RollbackTrans();
-        });
+        }
+        const auto own = create<IMDataAccess>("KxUtility03.MDataAccess");
+        utility::openConnection(*own, utility::required(session).ConnectionString());
+        utility::inTransaction(*own, [&] { work(*own); });
+        return true;
+    });
 }
 
 std::shared_ptr<ado::Recordset> ResAckAccess::rowsOf(const std::shared_ptr<IKxSession>& session,

@@ -52,8 +52,7 @@ public:
     void Privileges() {}
 
 private:
-    // Runs work on the caller's transaction, or on a kept connection of its own inside one transaction
-    // (committed through commitOrRaise; the failure path rolls back).
+    // Runs work on the caller's transaction, or on a kept connection of its own inside one transaction.
     template <class Work>
     bool writes(std::string_view member, const std::shared_ptr<IKxSession>& session, Work&& work);
     // The rows of a reading procedure, on the caller's transaction or an executor of its own.

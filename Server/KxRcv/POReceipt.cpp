@@ -148,13 +148,10 @@ POReceipt::POReceipt() : ClassFrame({"POReceipt", std::string(kRcvTitle)}) {
     }
 }
 
-template <class Body, class Tail>
-auto POReceipt::operation(std::string_view member, Body&& body, Tail&& tail) {
+template <class Body>
+auto POReceipt::operation(std::string_view member, Body&& body) {
     using R = std::invoke_result_t<Body&>;
-    return run(member, std::forward<Body>(body), R{}, [&] {
-        tail();
-        logFailure();
-    });
+    return run(member, std::forward<Body>(body), R{}, [&] { logFailure(); });
 }
 
 std::int32_t POReceipt::documentId(const std::shared_ptr<IKxSession>& session, const Variant& parms,
@@ -289,23 +286,19 @@ std::shared_ptr<ado::Recordset> POReceipt::GetReceiptItems(const std::shared_ptr
 std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Session,
                                       const std::shared_ptr<ado::Recordset>& p_Header,
                                       const std::shared_ptr<ado::Recordset>& p_LineItems, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return operation(
-        "SubmitReceipt",
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            auto& session = utility::required(p_Session);
-            auto& header = utility::required(p_Header);
-            // Moved to its first row, then tested for its end: a header whose only row was deleted stands
-            // on that row (neither at its start nor its end) until the move, and has no row after it.
-            if (!ado::holdsNoRow(header)) header.MoveFirst();
-            const bool hasHeader = !header.Eof();
-            // The privilege is asked about the order the header names, before anything is written.
-            const std::int32_t poId = hasHeader ? vb::CLng(header.Collect(Variant("DocID"))) : 0;
-            requireReceiving(p_Session, Document::Order, poId, 10820);
-            data->setConnString(session.ConnectionString());
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
+    return operation("SubmitReceipt", [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        auto& session = utility::required(p_Session);
+        auto& header = utility::required(p_Header);
+        // Moved to its first row, then tested for its end: a header whose only row was deleted stands
+        // on that row (neither at its start nor its end) until the move, and has no row after it.
+        if (!ado::holdsNoRow(header)) header.MoveFirst();
+        const bool hasHeader = !header.Eof();
+        // The privilege is asked about the order the header names, before anything is written.
+        const std::int32_t poId = hasHeader ? vb::CLng(header.Collect(Variant("DocID"))) : 0;
+        requireReceiving(p_Session, Document::Order, poId, 10820);
+        utility::openConnection(*data, session.ConnectionString());
+        return utility::inTransaction(*data, [&] {
             if (!hasHeader) raiseMessage(p_Session, 10821, "No Submit Receipt data provided.");
             const auto field = [&](const char* name) { return sent(header.Collect(Variant(name))); };
             std::int32_t receiptId = 0;
@@ -319,12 +312,9 @@ std::int32_t POReceipt::SubmitReceipt(const std::shared_ptr<IKxSession>& p_Sessi
             storeLines(*data, receiptId, p_LineItems);
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             if (!data->SqlExecSp("PO_Upd_ReceiveStatusID", {{Variant(poId)}})) utility::raiseFailureOf(*data);
-            utility::commitOrRaise(*data);
             return receiptId;
-        },
-        [&] {
-            if (data) data->RollbackTrans();
         });
+    });
 }
 
 const DispatchTable& POReceipt::dispatchTable() const {

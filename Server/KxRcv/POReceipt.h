@@ -40,12 +40,8 @@ private:
     enum class Document { Order, Receipt };
 
     // Runs an operation under the frame's failure path, which also writes the event-log entry.
-    template <class Body, class Tail>
-    auto operation(std::string_view member, Body&& body, Tail&& tail);
     template <class Body>
-    auto operation(std::string_view member, Body&& body) {
-        return operation(member, std::forward<Body>(body), [] {});
-    }
+    auto operation(std::string_view member, Body&& body);
     // Element 0 of the parameter array as Long; `message` when the array has no element.
     std::int32_t documentId(const std::shared_ptr<IKxSession>& session, const Variant& parms, std::int16_t message);
     // Refuses with `message` unless "pov" with its scope covers the document's order.

@@ -83,23 +83,12 @@ std::shared_ptr<ado::Recordset> ReconcileAccess::someRows(const std::shared_ptr<
 template <class Work>
 bool ReconcileAccess::inTransaction(std::string_view member, const std::shared_ptr<IKxSession>& session,
                                     const std::shared_ptr<IMDataAccess>& given, Work&& work) {
-    std::shared_ptr<IMDataAccess> data = given;
-    return run(
-        member,
-        [&] {
-            if (!data) data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            data->setConnString(utility::required(session).ConnectionString());
-            // One blank: the executor opens its ConnString.
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
-            work(*data);
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
-        });
+    return run(member, [&] {
+        const auto data = given ? given : create<IMDataAccess>("KxUtility03.MDataAccess");
+        utility::openConnection(*data, utility::required(session).ConnectionString());
+        utility::inTransaction(*data, [&] { work(*data); });
+        return true;
+    });
 }
 
 bool ReconcileAccess::Accept(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID) {

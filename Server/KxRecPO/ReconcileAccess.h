@@ -72,7 +72,7 @@ private:
                                              const ParamArray& values, std::int16_t message, const std::string& text,
                                              const std::string& source,
                                              const std::shared_ptr<IKxExecutor>& within = nullptr);
-    // Opens the kept connection, begins, runs `work`, commits; the failure path rolls back.
+    // Opens the kept connection (on `data`, or on one made here) and runs `work` in one transaction.
     template <class Work>
     bool inTransaction(std::string_view member, const std::shared_ptr<IKxSession>& session,
                        const std::shared_ptr<IMDataAccess>& data, Work&& work);

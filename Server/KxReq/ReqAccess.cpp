@@ -539,10 +539,9 @@ bool ReqAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session,
     });
 }
 
-std::shared_ptr<IMDataAccess> ReqAccess::transaction(const std::shared_ptr<IKxSession>& session) {
+std::shared_ptr<IMDataAccess> ReqAccess::keptConnection(const std::shared_ptr<IKxSession>& session) {
     const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
-    if (!data->ConnectionOpen(utility::required(session).ConnectionString())) utility::raiseFailureOf(*data);
-    data->BeginTrans();
+    utility::openConnection(*data, utility::required(session).ConnectionString());
     return data;
 }
 
@@ -566,12 +565,10 @@ bool ReqAccess::UpdateItem(const std::shared_ptr<IKxSession>& p_Session, const s
 
 bool ReqAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IReqItems>& p_ReqItems,
                             bool& p_TaxOverride) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        "UpdateItems",
-        [&] {
-            if (!p_ReqItems) refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateItems"));
-            data = transaction(p_Session);
+    return run("UpdateItems", [&] {
+        if (!p_ReqItems) refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateItems"));
+        const auto data = keptConnection(p_Session);
+        p_TaxOverride = utility::inTransaction(*data, [&] {
             // Each line's call gets the flag as the one before left it; the caller's variable changes
             // only once every line is written.
             bool taxOverride = p_TaxOverride;
@@ -585,14 +582,10 @@ bool ReqAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const 
                 if (!data->SqlExecSpOut("ReqItem_Upd", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }
-            utility::commitOrRaise(*data);
-            p_TaxOverride = taxOverride;
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
+            return taxOverride;
         });
+        return true;
+    });
 }
 
 bool ReqAccess::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Session,
@@ -612,37 +605,33 @@ bool ReqAccess::UpdateItemSpecialRequest(const std::shared_ptr<IKxSession>& p_Se
 bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                 const Variant& p_LineNumbers, const Variant& p_OrderQtys,
                                 const std::string& p_Delimiter, bool& p_TaxOverride) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        "UpdateItemsQtys",
-        [&] {
-            auto& session = utility::required(p_Session);
-            QuantityLists lists;
-            VariantList lines, quantities;
-            const std::uint16_t type = p_LineNumbers.valueType();
-            if (type == vtEmpty || type == vtNull) {
-                refuse(p_Session, kNoLinesToUpdate, "No items to be updated.", location("UpdateItemsQtys"));
-            } else if (type == vtI2 || type == vtI4) {
-                lists = {0, 0, [&](std::int32_t) { return p_LineNumbers; }, [&](std::int32_t) { return p_OrderQtys; }};
-            } else if (type == vtString) {
-                lines = cut(p_LineNumbers.rawString(), p_Delimiter);
-                // A number stays a number: its text in this server's locale is not the user's.
-                quantities =
-                    p_OrderQtys.isString() ? cut(p_OrderQtys.rawString(), p_Delimiter) : VariantList{p_OrderQtys};
-                lists = {0, static_cast<std::int32_t>(lines.size()) - 1,
-                         [&](std::int32_t i) { return entryAt(lines, i); },
-                         [&](std::int32_t i) { return entryAt(quantities, i); }};
-            } else if (isQuantityListArray(p_LineNumbers)) {
-                const SafeArray& ids = p_LineNumbers.array();
-                lists = {ids.lbound(), ids.ubound(), [&](std::int32_t i) { return ids.at(i); },
-                         [&](std::int32_t i) { return p_OrderQtys.array().at(i); }};
-            } else {
-                refuse(p_Session, kWrongListType, "No Items to save as the wrong datatype was passed.",
-                       location("UpdateItemsQtys"));
-            }
-            data = transaction(p_Session);
-            std::shared_ptr<INumberFormatter> reader;
+    return run("UpdateItemsQtys", [&] {
+        auto& session = utility::required(p_Session);
+        QuantityLists lists;
+        VariantList lines, quantities;
+        const std::uint16_t type = p_LineNumbers.valueType();
+        if (type == vtEmpty || type == vtNull) {
+            refuse(p_Session, kNoLinesToUpdate, "No items to be updated.", location("UpdateItemsQtys"));
+        } else if (type == vtI2 || type == vtI4) {
+            lists = {0, 0, [&](std::int32_t) { return p_LineNumbers; }, [&](std::int32_t) { return p_OrderQtys; }};
+        } else if (type == vtString) {
+            lines = cut(p_LineNumbers.rawString(), p_Delimiter);
+            // A number stays a number: its text in this server's locale is not the user's.
+            quantities = p_OrderQtys.isString() ? cut(p_OrderQtys.rawString(), p_Delimiter) : VariantList{p_OrderQtys};
+            lists = {0, static_cast<std::int32_t>(lines.size()) - 1, [&](std::int32_t i) { return entryAt(lines, i); },
+                     [&](std::int32_t i) { return entryAt(quantities, i); }};
+        } else if (isQuantityListArray(p_LineNumbers)) {
+            const SafeArray& ids = p_LineNumbers.array();
+            lists = {ids.lbound(), ids.ubound(), [&](std::int32_t i) { return ids.at(i); },
+                     [&](std::int32_t i) { return p_OrderQtys.array().at(i); }};
+        } else {
+            refuse(p_Session, kWrongListType, "No Items to save as the wrong datatype was passed.",
+                   location("UpdateItemsQtys"));
+        }
+        const auto data = keptConnection(p_Session);
+        p_TaxOverride = utility::inTransaction(*data, [&] {
             bool taxOverride = p_TaxOverride;
+            std::shared_ptr<INumberFormatter> reader;
             for (std::int32_t i = lists.lower; i <= lists.upper; ++i) {
                 const Variant entry = lists.quantity(i);
                 Decimal quantity;
@@ -666,47 +655,35 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
                 if (!data->SqlExecSpOut("ReqItem_Upd_OrderQty", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }
-            utility::commitOrRaise(*data);
-            p_TaxOverride = taxOverride;
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
+            return taxOverride;
         });
+        return true;
+    });
 }
 
 bool ReqAccess::UpdateApprovedTaxes(const std::shared_ptr<IKxSession>& p_Session,
                                     const std::shared_ptr<IReqItems>& p_ReqItems) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        "UpdateApprovedTaxes",
-        [&] {
-            if (!p_ReqItems)
-                refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateApprovedTaxes"));
-            data = transaction(p_Session);
+    return run("UpdateApprovedTaxes", [&] {
+        if (!p_ReqItems)
+            refuse(p_Session, kNoItemsToUpdate, "No items to be updated.", location("UpdateApprovedTaxes"));
+        const auto data = keptConnection(p_Session);
+        utility::inTransaction(*data, [&] {
             for (std::int32_t i = 1; i <= p_ReqItems->Count(); ++i) {
                 IReqItem& line = utility::required(p_ReqItems->Item(Variant(i)));
                 ParamArray values{{line.Property("ReqID"), line.Property("LineNum"), line.Property("SalesTaxAmt"),
                                    line.Property("SalesTaxPct")}};
                 if (!data->SqlExecSp("ReqItem_Upd_ApprovedTax", values)) utility::raiseFailureOf(*data);
             }
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                   const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride) {
-    std::shared_ptr<IMDataAccess> data;
-    return run(
-        "UpdateItemsPrices",
-        [&] {
-            data = transaction(p_Session);
+    return run("UpdateItemsPrices", [&] {
+        const auto data = keptConnection(p_Session);
+        p_TaxOverride = utility::inTransaction(*data, [&] {
             bool taxOverride = p_TaxOverride;
             for (std::int32_t i = p_LineNumbers.lbound(); i <= p_LineNumbers.ubound(); ++i) {
                 const Variant price(vb::CCur(p_Prices.at(i)));
@@ -717,14 +694,10 @@ bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, 
                 if (!data->SqlExecSpOut("ReqItem_Upd_Prices", values)) utility::raiseFailureOf(*data);
                 taxOverride = vb::CBool(values.items.back());
             }
-            utility::commitOrRaise(*data);
-            p_TaxOverride = taxOverride;
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
+            return taxOverride;
         });
+        return true;
+    });
 }
 
 namespace {
@@ -850,7 +823,9 @@ bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::in
         "SubmitToPO",
         [&] {
             auto& session = utility::required(p_Session);
-            data = transaction(p_Session);
+            data = keptConnection(p_Session);
+            // Its own bracket: a requisition whose status moved under the caller ends by rolling back.
+            data->BeginTrans();
             p_Changed = true;
             if (p_StatusRead != db::kReqApproved) {
                 ParamArray status{

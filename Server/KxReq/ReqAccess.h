@@ -153,8 +153,8 @@ private:
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
                                              const std::string& procedure, const ParamArray& values,
                                              std::int16_t message, const std::string& text);
-    // An executor holding one connection with a transaction begun on it.
-    std::shared_ptr<IMDataAccess> transaction(const std::shared_ptr<IKxSession>& session);
+    // An executor holding one connection, opened on the session's database.
+    std::shared_ptr<IMDataAccess> keptConnection(const std::shared_ptr<IKxSession>& session);
     // Runs a lock procedure and gives its answer.
     bool lockAnswer(IKxSession& session, const std::string& procedure, std::int32_t reqId);
     // The method's own refusal: vbObjectError + message, the message text, source "ReqAccess::<member>"

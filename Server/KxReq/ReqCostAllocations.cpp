@@ -69,18 +69,15 @@ bool ReqCostAllocations::GetList(const std::shared_ptr<IKxSession>& p_Session, s
 
 bool ReqCostAllocations::Save(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                               std::int32_t plngLineNum, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return run<Outcome::Untouched>(
-        "Save",
-        [&] {
-            // Each allocation is stored under its own requisition: the privilege must cover every one.
-            std::set<std::int32_t> requisitions{plngReqID};
-            for (std::int32_t i = 1; i <= Count(); ++i) requisitions.insert(vb::CLng(Item(Variant(i))->Property("ID")));
-            for (const std::int32_t reqId : requisitions)
-                requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            if (!data->ConnectionOpen(utility::required(p_Session).ConnectionString())) utility::raiseFailureOf(*data);
-            data->BeginTrans();
+    return run<Outcome::Untouched>("Save", [&] {
+        // Each allocation is stored under its own requisition: the privilege must cover every one.
+        std::set<std::int32_t> requisitions{plngReqID};
+        for (std::int32_t i = 1; i <= Count(); ++i) requisitions.insert(vb::CLng(Item(Variant(i))->Property("ID")));
+        for (const std::int32_t reqId : requisitions)
+            requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        utility::openConnection(*data, utility::required(p_Session).ConnectionString());
+        utility::inTransaction(*data, [&] {
             if (!data->SqlExecSp("ReqCostAlloc_Del", {{Variant(plngReqID), Variant(plngLineNum)}}))
                 utility::raiseFailureOf(*data);
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
@@ -90,13 +87,9 @@ bool ReqCostAllocations::Save(const std::shared_ptr<IKxSession>& p_Session, std:
                 for (const auto& f : allocationFields()) values.items.push_back(allocation->Property(f.name));
                 if (!data->SqlExecSp("ReqCostAlloc_Upd", values)) utility::raiseFailureOf(*data);
             }
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 const DispatchTable& ReqCostAllocations::dispatchTable() const {

@@ -1,5 +1,6 @@
 #include "Server/KxReq/ReqCostDistribs.h"
 
+#include <functional>
 #include <set>
 
 #include "Platform/ado/Recordset.h"
@@ -146,81 +147,73 @@ std::shared_ptr<ado::Recordset> ReqCostDistribs::GetListCostCenters(const std::s
     });
 }
 
-std::shared_ptr<IMDataAccess> ReqCostDistribs::replacing(const std::shared_ptr<IKxSession>& session,
-                                                         const Variant& reqId, const Variant& lineNum) {
+template <class Inserts>
+void ReqCostDistribs::replaceLine(const std::shared_ptr<IKxSession>& session, const Variant& reqId,
+                                  const Variant& lineNum, Inserts&& inserts) {
     const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
-    if (!data->ConnectionOpen(utility::required(session).ConnectionString())) utility::raiseFailureOf(*data);
-    data->BeginTrans();
-    if (!data->SqlExecSp("ReqCostDistrib_Del_All", {{reqId, lineNum}})) utility::raiseFailureOf(*data);
-    if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
-    return data;
+    utility::openConnection(*data, utility::required(session).ConnectionString());
+    utility::inTransaction(*data, [&] {
+        if (!data->SqlExecSp("ReqCostDistrib_Del_All", {{reqId, lineNum}})) utility::raiseFailureOf(*data);
+        if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+        inserts(*data);
+    });
 }
 
 bool ReqCostDistribs::Save(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return operation(
-        "Save",
-        [&] {
-            // Each member is stored under its own requisition: the privilege must cover every one.
-            std::set<std::int32_t> requisitions;
-            for (std::int32_t i = 1; i <= Count(); ++i)
-                requisitions.insert(vb::CLng(Item(Variant(i))->Property("ReqID")));
-            if (requisitions.empty()) requisitions.insert(0);
-            for (const std::int32_t reqId : requisitions)
-                requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
-            if (Count() == 0)
-                raiseError(vbObjectError + 11232, location("Save"),
-                           messageText(p_Session, 11232, "No Cost Distributions to update."));
-            const auto first = Item(Variant(1));
-            data = replacing(p_Session, Variant(vb::CLng(first->Property("ReqID"))),
-                             Variant(vb::CLng(first->Property("LineNum"))));
+    return operation("Save", [&] {
+        // Each member is stored under its own requisition: the privilege must cover every one.
+        std::set<std::int32_t> requisitions;
+        for (std::int32_t i = 1; i <= Count(); ++i) requisitions.insert(vb::CLng(Item(Variant(i))->Property("ReqID")));
+        if (requisitions.empty()) requisitions.insert(0);
+        for (const std::int32_t reqId : requisitions)
+            requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
+        if (Count() == 0)
+            raiseError(vbObjectError + 11232, location("Save"),
+                       messageText(p_Session, 11232, "No Cost Distributions to update."));
+        const auto first = Item(Variant(1));
+        const Variant reqId(vb::CLng(first->Property("ReqID")));
+        const Variant lineNum(vb::CLng(first->Property("LineNum")));
+        replaceLine(p_Session, reqId, lineNum, [&](IMDataAccess& data) {
             for (std::int32_t i = 1; i <= Count(); ++i) {
                 const auto member = Item(Variant(i));
                 ParamArray values;
                 for (const auto& f : distribFields()) values.items.push_back(member->Property(f.name));
-                if (!data->SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(*data);
+                if (!data.SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(data);
             }
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 bool ReqCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                       std::int32_t p_LineNum, const Variant& p_CostCenters,
                                       const Variant& p_DistribPcts, const std::string& p_Delimiter, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    return operation(
-        "SaveCostCenters",
-        [&] {
-            requirePrivilege(p_Session, p_ReqID, {"ree", "rec"}, 11233, kNoEditOrCreate, "SaveCostCenters");
-            SplitLists lists;
-            std::vector<std::string> centres, percents;
-            const std::uint16_t type = p_CostCenters.valueType();
-            if (type == vtEmpty || type == vtNull) {
-                raiseError(vbObjectError + 11234, location("SaveCostCenters"),
-                           messageText(p_Session, 11234, "No Cost Centers to update."));
-            } else if (type == vtI2 || type == vtI4) {
-                lists = {0, 0, [&](std::int32_t) { return p_CostCenters; },
-                         [&](std::int32_t) { return p_DistribPcts; }};
-            } else if (type == vtString) {
-                centres = vb::Split(vb::CStr(p_CostCenters), p_Delimiter);
-                percents = vb::Split(vb::CStr(p_DistribPcts), p_Delimiter);
-                lists = {0, static_cast<std::int32_t>(centres.size()) - 1,
-                         [&](std::int32_t i) { return entryAt(centres, i); },
-                         [&](std::int32_t i) { return entryAt(percents, i); }};
-            } else if (isListArray(p_CostCenters)) {
-                const SafeArray& ids = p_CostCenters.array();
-                lists = {ids.lbound(), ids.ubound(), [&](std::int32_t i) { return ids.at(i); },
-                         [&](std::int32_t i) { return p_DistribPcts.array().at(i); }};
-            } else {
-                raiseError(vbObjectError + 11235, location("SaveCostCenters"),
-                           messageText(p_Session, 11235,
-                                       "No Cost Centers can be updated as the data passed was of the wrong datatype."));
-            }
-            data = replacing(p_Session, Variant(p_ReqID), Variant(p_LineNum));
+    return operation("SaveCostCenters", [&] {
+        requirePrivilege(p_Session, p_ReqID, {"ree", "rec"}, 11233, kNoEditOrCreate, "SaveCostCenters");
+        SplitLists lists;
+        std::vector<std::string> centres, percents;
+        const std::uint16_t type = p_CostCenters.valueType();
+        if (type == vtEmpty || type == vtNull) {
+            raiseError(vbObjectError + 11234, location("SaveCostCenters"),
+                       messageText(p_Session, 11234, "No Cost Centers to update."));
+        } else if (type == vtI2 || type == vtI4) {
+            lists = {0, 0, [&](std::int32_t) { return p_CostCenters; }, [&](std::int32_t) { return p_DistribPcts; }};
+        } else if (type == vtString) {
+            centres = vb::Split(vb::CStr(p_CostCenters), p_Delimiter);
+            percents = vb::Split(vb::CStr(p_DistribPcts), p_Delimiter);
+            lists = {0, static_cast<std::int32_t>(centres.size()) - 1,
+                     [&](std::int32_t i) { return entryAt(centres, i); },
+                     [&](std::int32_t i) { return entryAt(percents, i); }};
+        } else if (isListArray(p_CostCenters)) {
+            const SafeArray& ids = p_CostCenters.array();
+            lists = {ids.lbound(), ids.ubound(), [&](std::int32_t i) { return ids.at(i); },
+                     [&](std::int32_t i) { return p_DistribPcts.array().at(i); }};
+        } else {
+            raiseError(vbObjectError + 11235, location("SaveCostCenters"),
+                       messageText(p_Session, 11235,
+                                   "No Cost Centers can be updated as the data passed was of the wrong datatype."));
+        }
+        replaceLine(p_Session, Variant(p_ReqID), Variant(p_LineNum), [&](IMDataAccess& data) {
             // Each row gets the next number of the line: a cost centre named twice is two rows, not a
             // clash of keys that would refuse the whole split.
             std::int32_t distribNum = 0;
@@ -233,14 +226,11 @@ bool ReqCostDistribs::SaveCostCenters(const std::shared_ptr<IKxSession>& p_Sessi
                 ParamArray values{{Variant(p_ReqID), Variant(p_LineNum), Variant(++distribNum), Variant(costCenterId),
                                    Variant(0), Variant(0), Variant(0), Variant(pct)}};
                 while (values.items.size() < distribFields().size()) values.items.push_back(Variant(" "));
-                if (!data->SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(*data);
+                if (!data.SqlExecSp("ReqCostDistrib_Ins", values)) utility::raiseFailureOf(data);
             }
-            utility::commitOrRaise(*data);
-            return true;
-        },
-        [&] {
-            if (data) data->RollbackTrans();
         });
+        return true;
+    });
 }
 
 const DispatchTable& ReqCostDistribs::dispatchTable() const {

@@ -4,7 +4,6 @@
 // recorded under "ReqCostDistribs:<operation>" (one colon) and reported as False or no recordset.
 // Save and SaveCostCenters replace the line's distributions in one transaction: all or nothing.
 #pragma once
-#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -48,10 +47,9 @@ public:
 
 private:
     // Runs a data operation under the class's error recording ("ReqCostDistribs:<member>").
-    template <class Body, class R = std::invoke_result_t<Body&>>
-    R operation(
-        std::string_view member, Body&& body, std::function<void()> onFailure = [] {}) {
-        return runAt("ReqCostDistribs:" + std::string(member), std::forward<Body>(body), R{}, onFailure);
+    template <class Body>
+    auto operation(std::string_view member, Body&& body) {
+        return runAt("ReqCostDistribs:" + std::string(member), std::forward<Body>(body));
     }
     // Refuses (vbObjectError + message, source "ReqCostDistribs::<member>") unless one code,
     // with its scope, covers the requisition's requisitioner and organization.
@@ -61,9 +59,11 @@ private:
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                              const ParamArray& values, std::int16_t message, const std::string& text,
                                              std::string_view member);
-    // A transaction on the session's database with the line's distributions already deleted.
-    std::shared_ptr<IMDataAccess> replacing(const std::shared_ptr<IKxSession>& session, const Variant& reqId,
-                                            const Variant& lineNum);
+    // Both saves: the line's distributions deleted and `inserts` run on the executor it is given, in one
+    // transaction on the session's database.
+    template <class Inserts>
+    void replaceLine(const std::shared_ptr<IKxSession>& session, const Variant& reqId, const Variant& lineNum,
+                     Inserts&& inserts);
 
     std::shared_ptr<Collection> members_;
 };

@@ -91,38 +91,33 @@ std::shared_ptr<ado::Recordset> SFormAccess::values(const FormLines& lines,
 
 bool SFormAccess::save(const FormLines& lines, const std::shared_ptr<IKxSession>& p_Session, std::int32_t document,
                        std::int32_t line, std::int32_t form, const Variant& names, const Variant& values) {
-    std::shared_ptr<IMDataAccess> data;
     return runAt(
         "SForm::" + lines.save,
         [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
+            const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
             require(p_Session, lines.document, document, lines.codes, lines.saveRefusal, location(lines.save));
-            data->setConnString(utility::required(p_Session).ConnectionString());
-            if (!data->ConnectionOpen("")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
-            // The delete takes the document's key lock: two saves of one line take turns.
-            const ParamArray key{{Variant(document), Variant(line), Variant(form)}};
-            if (!data->SqlExecSp(lines.values + "_Del", key)) utility::raiseFailureOf(*data);
-            if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
-            if (!names.deref().isArray()) raiseVbError(vbErrTypeMismatch);
-            const SafeArray& list = names.deref().array();
-            // The index is a 16-bit number, as the callers' run-time counted it.
-            if (list.lbound() < -32768 || list.ubound() >= 32767) raiseVbError(vbErrOverflow);
-            for (std::int32_t i = list.lbound(); i <= list.ubound(); ++i) {
-                const std::string name = trimmedAt(names, i);
-                const std::string value = trimmedAt(values, i);
-                if (name.empty()) continue;
-                ParamArray pair = key;
-                pair.items.insert(pair.items.end(), {Variant(name), Variant(value)});
-                if (!data->SqlExecSp(lines.values + "_Ins", pair)) utility::raiseFailureOf(*data);
-            }
-            utility::commitOrRaise(*data);
-            return true;
+            utility::openConnection(*data, utility::required(p_Session).ConnectionString());
+            return utility::inTransaction(*data, [&] {
+                // The delete takes the document's key lock: two saves of one line take turns.
+                const ParamArray key{{Variant(document), Variant(line), Variant(form)}};
+                if (!data->SqlExecSp(lines.values + "_Del", key)) utility::raiseFailureOf(*data);
+                if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
+                if (!names.deref().isArray()) raiseVbError(vbErrTypeMismatch);
+                const SafeArray& list = names.deref().array();
+                // The index is a 16-bit number, as the callers' run-time counted it.
+                if (list.lbound() < -32768 || list.ubound() >= 32767) raiseVbError(vbErrOverflow);
+                for (std::int32_t i = list.lbound(); i <= list.ubound(); ++i) {
+                    const std::string name = trimmedAt(names, i);
+                    const std::string value = trimmedAt(values, i);
+                    if (name.empty()) continue;
+                    ParamArray pair = key;
+                    pair.items.insert(pair.items.end(), {Variant(name), Variant(value)});
+                    if (!data->SqlExecSp(lines.values + "_Ins", pair)) utility::raiseFailureOf(*data);
+                }
+                return true;
+            });
         },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
-        });
+        false);
 }
 
 const DispatchTable& SFormAccess::dispatchTable() const {

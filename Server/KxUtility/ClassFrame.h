@@ -34,7 +34,8 @@
 // gives the failure result (the result type's empty value, or the one passed after the body).
 // Nothing is raised to the caller. run<Outcome::FailureOnly> leaves setting Success True to the
 // body; run<Outcome::Untouched> never touches Success. A last argument `tail` runs on the failure
-// path after the error is recorded, with its own errors ignored (rollbacks, flags).
+// path after the error is recorded, with its own errors ignored (event-log entries, flags; a transaction
+// is bracketed by inTransaction instead).
 #pragma once
 #include <cstdint>
 #include <memory>

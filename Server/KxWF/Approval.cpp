@@ -417,30 +417,26 @@ bool decideReadStep(IApproval& step, const std::shared_ptr<IKxSession>& session,
 bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                       std::int32_t plngSeqNum, std::int32_t plngNextApprovalStatusID,
                                       std::shared_ptr<ado::Recordset>& p_Rs, const std::optional<StepParties>& read) {
-    std::shared_ptr<IMDataAccess> data;
-    const bool result = run<Outcome::FailureOnly>(
-        "UpdateAndSetNextStatus",
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            setSuccess(false);
-            assign("ReqApproved", Variant(false));
-            auto& session = utility::required(p_Session);
-            data->setConnString(session.ConnectionString());
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            if (!IsDirty()) return false;
-            if (plngReqID < 1) raiseMessage(p_Session, 12007, "ReqID is required!");
-            if (plngSeqNum < 1) raiseMessage(p_Session, 12008, "SeqNum is required!");
-            if (plngNextApprovalStatusID < 1) raiseMessage(p_Session, 12009, "ApprovalStatusID is required!");
-            const Variant reqId = field("ReqID");
-            const Variant seqNum = field("SeqNum");
-            if (read && read->reqId == vb::CLng(reqId) && read->seqNum == vb::CLng(seqNum)) {
-                checked_.reset();
-                requireStepAccess(p_Session, *read, true);
-            } else {
-                requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
-            }
-            data->BeginTrans();
-            const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
+    const bool result = run<Outcome::FailureOnly>("UpdateAndSetNextStatus", [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        setSuccess(false);
+        assign("ReqApproved", Variant(false));
+        auto& session = utility::required(p_Session);
+        utility::openConnection(*data, session.ConnectionString());
+        if (!IsDirty()) return false;
+        if (plngReqID < 1) raiseMessage(p_Session, 12007, "ReqID is required!");
+        if (plngSeqNum < 1) raiseMessage(p_Session, 12008, "SeqNum is required!");
+        if (plngNextApprovalStatusID < 1) raiseMessage(p_Session, 12009, "ApprovalStatusID is required!");
+        const Variant reqId = field("ReqID");
+        const Variant seqNum = field("SeqNum");
+        if (read && read->reqId == vb::CLng(reqId) && read->seqNum == vb::CLng(seqNum)) {
+            checked_.reset();
+            requireStepAccess(p_Session, *read, true);
+        } else {
+            requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
+        }
+        const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
+        const bool marked = utility::inTransaction(*data, [&] {
             if (!data->SqlExecSp("Approval_Upd_Action", {{reqId, seqNum, Variant(status), field("ApproveEndDate"),
                                                           field("Comments"), Variant(session.UserID())}})) {
                 utility::raiseFailureOf(*data);
@@ -464,16 +460,12 @@ bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
                 }
                 p_Rs->MoveFirst();
             }
-            const bool marked = status == db::kStepApproved && markApproved(*data, reqId);
-            utility::commitOrRaise(*data);
-            assign("ReqApproved", Variant(marked));
-            setSuccess(true);
-            return true;
-        },
-        false,
-        [&] {
-            if (data) data->RollbackTrans();
+            return status == db::kStepApproved && markApproved(*data, reqId);
         });
+        assign("ReqApproved", Variant(marked));
+        setSuccess(true);
+        return true;
+    });
     setDirty(false);
     return result;
 }

@@ -168,41 +168,31 @@ bool BorgDelegation::Delete(const std::shared_ptr<IKxSession>& p_Session, const 
 // 12824 when it has just been switched off. A mail that fails leaves the delegation stored. The
 // notifier is created only when there is a mail to send.
 bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    std::shared_ptr<IMDataAccess> data;
-    bool committed = false;
-    return run(
-        "Save",
-        [&] {
-            data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            if (!IsDirty()) return true;
-            if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-            checkOwner(p_Session, "Save");
-            data->setConnString(utility::required(p_Session).ConnectionString());
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-            data->BeginTrans();
+    return run("Save", [&] {
+        const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+        if (!IsDirty()) return true;
+        if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
+        checkOwner(p_Session, "Save");
+        utility::openConnection(*data, utility::required(p_Session).ConnectionString());
+        utility::inTransaction(*data, [&] {
             if (!data->SqlExecSp("BorgDelegation_Del", {{field("BorgID"), field("SysUserID")}})) {
                 utility::raiseFailureOf(*data);
             }
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
             if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
-            utility::commitOrRaise(*data);
-            committed = true;
-            const bool enabled = Util::NullToBoolean(field("Enabled"));
-            if (enabled || loadedEnabled_) {
-                const auto notifier = create<IEmailNotifier>("KxWF03.EmailNotifier");
-                // The mail is about the delegation just saved, which need not be the signed-in user's.
-                if (!notifier->EmailNotifier(p_Session, 0, 0, kToTheDelegate, enabled ? kSwitchedOn : kSwitchedOff,
-                                             vb::CLng(field("SysUserID")), vb::CLng(field("BorgID")), "")) {
-                    utility::raiseFailureOf(*notifier);
-                }
-            }
-            setDirty(false);
-            return true;
-        },
-        false,
-        [&] {
-            if (data && !committed) data->RollbackTrans();
         });
+        const bool enabled = Util::NullToBoolean(field("Enabled"));
+        if (enabled || loadedEnabled_) {
+            const auto notifier = create<IEmailNotifier>("KxWF03.EmailNotifier");
+            // The mail is about the delegation just saved, which need not be the signed-in user's.
+            if (!notifier->EmailNotifier(p_Session, 0, 0, kToTheDelegate, enabled ? kSwitchedOn : kSwitchedOff,
+                                         vb::CLng(field("SysUserID")), vb::CLng(field("BorgID")), "")) {
+                utility::raiseFailureOf(*notifier);
+            }
+        }
+        setDirty(false);
+        return true;
+    });
 }
 
 // Every delegation; IsDirty ends False, and a failure is recorded without being raised.

@@ -401,8 +401,8 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
         "SaveApprovalProcess",
         [&] {
             data = create<IMDataAccess>("KxUtility03.MDataAccess");
-            data->setConnString(utility::required(session).ConnectionString());
-            if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
+            utility::openConnection(*data, utility::required(session).ConnectionString());
+            // Its own bracket: a preview that meets a decided step ends by rolling back what it rebuilt.
             data->BeginTrans();
             // The first delete takes the requisition's key lock: a concurrent build, decision or
             // activation of the same chain waits for this transaction.

@@ -33,25 +33,15 @@ protected:
     Variant member(const Variant& index) const { return members_->Item(index); }
 
     // Runs `insert` with an executor in a transaction of its own on the session's database: committed
-    // when it completes, rolled back when anything fails (recorded at "Insert").
+    // when it completes, rolled back when anything fails, a refused commit included (recorded at "Insert").
     template <Outcome outcome, class Insert>
     bool insertInOwnTransaction(const std::shared_ptr<IKxSession>& session, Insert&& insert) {
-        std::shared_ptr<IMDataAccess> data;
-        return run<outcome>(
-            "Insert",
-            [&] {
-                data = create<IMDataAccess>("KxUtility03.MDataAccess");
-                data->setConnString(utility::required(session).ConnectionString());
-                if (!data->ConnectionOpen(" ")) utility::raiseFailureOf(*data);
-                data->BeginTrans();
-                insert(data);
-                data->CommitTrans();
-                return true;
-            },
-            false,
-            [&] {
-                if (data) data->RollbackTrans();
-            });
+        return run<outcome>("Insert", [&] {
+            const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
+            utility::openConnection(*data, utility::required(session).ConnectionString());
+            utility::inTransaction(*data, [&] { insert(data); });
+            return true;
+        });
     }
 
     void setNoRows(bool value) { noRows_ = value; }

@@ -78,6 +78,25 @@ TEST_P(ApprovalsTest, AChainIsStoredWholeOrNotAtAll) {
     EXPECT_EQ(steps_->GetApprovalCount(session_, 4242), 0);
 }
 
+// A commit the database refuses fails the insert: no True over steps that were thrown away. Each stored
+// step leaves an orphan row whose deferred foreign key is checked only at the commit, on both engines.
+TEST_P(ApprovalsTest, ARefusedCommitFailsTheInsert) {
+    sql("CREATE TABLE KxTestParent (id INTEGER PRIMARY KEY)");
+    sql("CREATE TABLE KxTestOrphan (parentId INTEGER REFERENCES KxTestParent (id) DEFERRABLE INITIALLY DEFERRED)");
+    if (engine() == Engine::SQLite) {
+        sql("CREATE TRIGGER StepOrphan AFTER INSERT ON Approval BEGIN INSERT INTO KxTestOrphan VALUES (-1); END");
+    } else {
+        sql("CREATE FUNCTION StepOrphan() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN INSERT INTO KxTestOrphan VALUES (-1); RETURN NEW; END $$");
+        sql("CREATE TRIGGER StepOrphan AFTER INSERT ON Approval FOR EACH ROW EXECUTE FUNCTION StepOrphan()");
+    }
+    steps_->Add(step(1), "");
+    EXPECT_FALSE(steps_->Insert(session_));
+    EXPECT_TRUE(steps_->Error()->Location().starts_with("Approvals::Insert MDataAccess::CommitTrans"))
+        << steps_->Error()->Location();
+    EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {Variant(kReq)}), 0);
+}
+
 TEST_P(ApprovalsTest, TheInboxesNeedTheApprovePrivilegeBeyondOwnDocuments) {
     Privileges privileges(db().connectionString());
     steps_->Add(step(1), "");
