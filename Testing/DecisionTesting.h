@@ -1,7 +1,7 @@
 // Test support for the engine's decisions, ad hoc approvers, reviewers and queries: a requisition of
 // the east organization, raised by a requester of the east, in approval with a serial chain of two
-// steps (the buyer, then the demonstration user), the mails the engine asked for, and the requisition service's answers
-// at the end of approval.
+// steps (the buyer, then the demonstration user), the mails the engine asked for, and the requisition
+// service's answers at the end of approval.
 #pragma once
 #include <gtest/gtest.h>
 

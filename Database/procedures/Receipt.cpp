@@ -2,11 +2,11 @@
 // and their lines, the receipt writes and the order's receive status.
 //
 // A submission is one transaction of "Receipt_Ins", "ReceiptItem_Ins_Set" with its lines (or one
-// "ReceiptItem_Ins" a line) and "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the first, so of
-// two receipts of
-// one order the second reads what the first stored: a correction is checked against the line's current
-// received-to-date, never a total the page read before another receipt. Whatever the page sends about
-// the order (its number, a line's part and ordered quantity) is read from the order again here.
+// "ReceiptItem_Ins" a line) and "PO_Upd_ReceiveStatusID". Each holds the order's key lock, taken by the
+// first, so of two receipts of one order the second reads what the first stored: a correction is checked
+// against the line's current received-to-date, never a total the page read before another receipt. Whatever
+// the page sends about the order (its number, a line's part and ordered quantity) is read from the order
+// again here.
 #include <algorithm>
 #include <map>
 #include <optional>

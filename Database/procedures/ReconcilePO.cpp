@@ -161,13 +161,12 @@ void recomputeTotals(ado::ProcedureCall& call, const Variant& poId, const std::m
 constexpr const char* kDeletedLines =
     "POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
 
-// "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted
-// in it leave the order with their cost distributions and attachment records, the others take their
-// reconciled quantities (shipped as ordered, back-ordered) and actual price, which becomes their unit
-// price, the order's totals follow its lines, and the order with its lines becomes accepted and the reconciliation
-// reconciled. Under the order's key lock, and refused
-// for a reconciliation no longer open, so of two acceptances one does the work and the other changes
-// nothing.
+// "PO_Upd_ReconcileOrder_Accept": @POID. Accepts the open reconciliation into the order: lines deleted in it
+// leave the order with their cost distributions and attachment records, the others take their reconciled
+// quantities (shipped as ordered, back-ordered) and actual price, which becomes their unit price, the order's
+// totals follow its lines, and the order with its lines becomes accepted and the reconciliation reconciled.
+// Under the order's key lock, and refused for a reconciliation no longer open, so of two acceptances one does
+// the work and the other changes nothing.
 void acceptReconcileOrder(ado::ProcedureCall& call) {
     const Variant& poId = call.arg(0);
     requireOpenReconciliation(call, poId);

@@ -175,10 +175,9 @@ void requireNotInUse(ado::ProcedureCall& call) {
     if (!inUse.isNull()) call.raise("The requisition is in use by another session");
 }
 
-// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One
-// with orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it was
-// first
-// done by the other.
+// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One with
+// orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it
+// was first done by the other.
 void reqCancel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     requireNotInUse(call);

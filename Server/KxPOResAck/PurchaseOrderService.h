@@ -1,9 +1,9 @@
 // "KxPOResAck03.PurchaseOrderService": applies one supplier order response to its purchase order.
 // "AcceptedAsIs" accepts the order and its lines as they stand; any other response is stored for
-// reconciliation and the order is marked for resending when at least one line carries an error, each
-// such line a changed price or a part available in part (PriceErrorChanged, AvailabilityErrorPartAvailable)
-// within the line's tolerance rule, and for the buyer's adjustment otherwise. The supplier's note goes into the order
-// log.
+// reconciliation and the order is marked for resending when at least one line carries an error, each such
+// line a changed price or a part available in part (PriceErrorChanged, AvailabilityErrorPartAvailable) within
+// the line's tolerance rule, and for the buyer's adjustment otherwise. The supplier's note goes into the
+// order log.
 //
 // The response is applied in one transaction of the tenant's database under the order's key lock (the
 // tolerance pass reads the reconciliation lines on it), so a failure anywhere leaves the order as it

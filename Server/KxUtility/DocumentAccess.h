@@ -39,8 +39,8 @@
 //
 //     // A list query's filter (`ReadAccess`): no value when the user does not hold the code.
 //     const auto filter = access::listFilter(session, "pop");
-//     if (!filter) access::refuse(session, {10647, "User does not have Purchase Order privilege.",
-//     location("GetList")});
+//     if (!filter)
+//         access::refuse(session, {10647, "User does not have Purchase Order privilege.", location("GetList")});
 //
 // Adding a kind of document: one row in `documents` below, naming the registered procedure that reads
 // its owner (in Database/procedures, with tests on both engines), how many in-out parameters follow

@@ -1,10 +1,9 @@
-// A stored procedure returning 1,000 rows, read through the ADO layer, against the same query read
-// through the engine's own API; and a one-row procedure called as the business components call it
-// (through a new "KxUtility03.CDataAccess" each call, which opens a new Connection each call and so
-// relies on the session pool) against the same query on an engine connection kept open. SQLite
-// always; PostgreSQL when KX_TEST_PG names a cluster (scripts/with-postgres build/bin/kxado_bench),
-// there also with 8 threads calling at once. Measure in a Release build. On a shared machine compare instruction counts
-// too:
+// A stored procedure returning 1,000 rows, read through the ADO layer, against the same query read through
+// the engine's own API; and a one-row procedure called as the business components call it (through a new
+// "KxUtility03.CDataAccess" each call, which opens a new Connection each call and so relies on the session
+// pool) against the same query on an engine connection kept open. SQLite always; PostgreSQL when KX_TEST_PG
+// names a cluster (scripts/with-postgres build/bin/kxado_bench), there also with 8 threads calling at once.
+// Measure in a Release build. On a shared machine compare instruction counts too:
 // valgrind --tool=callgrind --toggle-collect='*adoProcedure*' (or '*rawSqlite*', '*rawPostgres*') with
 // --benchmark_filter, divided by the calls of Command::Execute (or of sqlite3_finalize, PQexecParams).
 #include <benchmark/benchmark.h>

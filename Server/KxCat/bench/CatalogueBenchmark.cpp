@@ -62,10 +62,10 @@ std::string leafLNum(const std::string& i) {
            std::to_string(kLeaves) + "))";
 }
 
-// The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep
-// (the full-text index, the per-word rank table, the description coverage) is then made once for all rows, as the
-// migrations
-// make it, and the indexes are built over the loaded rows. Returns the statements that put them back.
+// The load's tables lose their secondary indexes and triggers while it runs; what those triggers keep (the
+// full-text index, the per-word rank table, the description coverage) is then made once for all rows, as the
+// migrations make it, and the indexes are built over the loaded rows. Returns the statements that put them
+// back.
 std::vector<std::string> setAside(ado::SqlSession& s) {
     const std::string tables = "('cat_partinfo', 'cat_partnum', 'cat_price', 'cat_partdesc', 'cat_partdescword')";
     std::vector<std::string> restore;

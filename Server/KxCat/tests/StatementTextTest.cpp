@@ -244,11 +244,10 @@ TEST(CatStatementWriter, SearchStatementEndsByKind) {
         << "sort order 0 writes no order by";
 }
 
-// A bound search's text is kept by what it depends on: each shape below differs from the first in one
-// thing its text depends on, and written again in turns (so that each is found among the others kept) it
-// reads as first written, each on a thread of its own as callers' sessions are. Values bound as markers leave the text
-// alone; an
-// Oracle text numbers its markers on, so it is written each time.
+// A bound search's text is kept by what it depends on: each shape below differs from the first in one thing
+// its text depends on, and written again in turns (so that each is found among the others kept) it reads as
+// first written, each on a thread of its own as callers' sessions are. Values bound as markers leave the text
+// alone; an Oracle text numbers its markers on, so it is written each time.
 TEST(CatStatementWriter, KeptSearchTextsAreThoseWrittenAfresh) {
     struct Shape {
         std::int32_t kind = kLite;

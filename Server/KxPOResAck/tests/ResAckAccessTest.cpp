@@ -170,9 +170,9 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
     }
 }
 
-// A response longer than one call of the set procedure: every line stored with its own values, a line
-// sent twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks in a
-// later call stores nothing of the response.
+// A response longer than one call of the set procedure: every line stored with its own values, a line sent
+// twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks
+// in a later call stores nothing of the response.
 TEST_P(ResAckAccessTest, StoresALongResponseInSetsAllOrNothing) {
     constexpr int kLines = 2105;
     addOrderLinesUpTo(kLines);

@@ -1,8 +1,7 @@
-// Feeds arbitrary bytes as supplier order responses to the reader, with the intake replaced by a
-// recorder whose records are then read back value by value (as the processing reads them, by member
-// name) and the trace by one that keeps its messages for the input only. Any crash, leak, hang or sanitizer report is a
-// fault; each one found
-// becomes a row of the reader's tests.
+// Feeds arbitrary bytes as supplier order responses to the reader, with the intake replaced by a recorder
+// whose records are then read back value by value (as the processing reads them, by member name) and the
+// trace by one that keeps its messages for the input only. Any crash, leak, hang or sanitizer report is a
+// fault; each one found becomes a row of the reader's tests.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
