@@ -12,6 +12,17 @@ namespace {
 
 bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || (c & 0x80); }
 
+// Whether the word is one of the list's, in any letter case.
+template <class Words>
+bool among(std::string_view word, const Words& list) {
+    for (const std::string_view entry : list)
+        if (ascii::equalsIgnoringCase(word, entry)) return true;
+    return false;
+}
+bool among(std::string_view word, std::initializer_list<std::string_view> list) {
+    return among<std::initializer_list<std::string_view>>(word, list);
+}
+
 // Length of the literal, comment or quoted name that starts at i, or 0 when none starts there.
 std::size_t skippable(std::string_view s, std::size_t i) {
     const char c = s[i];
@@ -161,19 +172,12 @@ int SqlText::statementCount(std::string_view sql) {
 }
 
 bool SqlText::keepsSettings(std::string_view sql) {
-    static const char* const kRowStatements[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"};
-    static const char* const kSessionWords[] = {"SET_CONFIG",
-                                                "PG_ADVISORY_LOCK",
-                                                "PG_ADVISORY_LOCK_SHARED",
-                                                "PG_TRY_ADVISORY_LOCK",
-                                                "PG_TRY_ADVISORY_LOCK_SHARED",
-                                                "TEMP",
-                                                "TEMPORARY"};
-    const auto among = [](const std::string& word, const auto& list) {
-        for (const char* entry : list)
-            if (word == entry) return true;
-        return false;
-    };
+    static constexpr std::string_view kRowStatements[] = {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "VALUES"};
+    // clang-format off
+    static constexpr std::string_view kSessionWords[] = {
+        "SET_CONFIG", "PG_ADVISORY_LOCK", "PG_ADVISORY_LOCK_SHARED", "PG_TRY_ADVISORY_LOCK",
+        "PG_TRY_ADVISORY_LOCK_SHARED", "TEMP", "TEMPORARY"};
+    // clang-format on
     bool keeps = true;
     bool first = true;
     bool afterSet = false;  // the statement's first word was SET: only SET LOCAL ends with the transaction
@@ -222,137 +226,29 @@ bool SqlText::isLocalSetting(std::string_view sql) {
 
 namespace {
 
-bool among(std::string_view word, std::initializer_list<std::string_view> list) {
-    for (const std::string_view entry : list)
-        if (ascii::equalsIgnoringCase(word, entry)) return true;
-    return false;
-}
-
 // Words that write, lock rows or name a table to write, wherever they stand in a statement.
 bool writes(std::string_view word) {
     return among(
         word, {"INSERT", "UPDATE", "DELETE", "MERGE", "INTO", "TRUNCATE", "COPY", "CALL", "LOCK", "SHARE", "NOTIFY"});
 }
 
-// What may stand before "(" in a reading statement: keywords and types, and the functions that read.
-bool readsWhenCalled(std::string_view word) {
-    return among(word, {"SELECT",
-                        "FROM",
-                        "WHERE",
-                        "AND",
-                        "OR",
-                        "NOT",
-                        "IN",
-                        "EXISTS",
-                        "AS",
-                        "ON",
-                        "JOIN",
-                        "USING",
-                        "VALUES",
-                        "ANY",
-                        "ALL",
-                        "SOME",
-                        "OVER",
-                        "FILTER",
-                        "WITHIN",
-                        "BY",
-                        "THEN",
-                        "ELSE",
-                        "WHEN",
-                        "CASE",
-                        "IS",
-                        "LIKE",
-                        "ILIKE",
-                        "BETWEEN",
-                        "UNION",
-                        "EXCEPT",
-                        "INTERSECT",
-                        "LIMIT",
-                        "OFFSET",
-                        "ROW",
-                        "ARRAY",
-                        "LATERAL",
-                        "WITH",
-                        "RECURSIVE",
-                        "DISTINCT",
-                        "HAVING",
-                        "ESCAPE",
-                        "COLLATE",
-                        "CAST",
-                        "NUMERIC",
-                        "DECIMAL",
-                        "VARCHAR",
-                        "CHAR",
-                        "CHARACTER",
-                        "VARYING",
-                        "TIMESTAMP",
-                        "TIME",
-                        "INTERVAL",
-                        "FLOAT",
-                        "COALESCE",
-                        "NULLIF",
-                        "GREATEST",
-                        "LEAST",
-                        "EXTRACT",
-                        "POSITION",
-                        "SUBSTRING",
-                        "SUBSTR",
-                        "TRIM",
-                        "RTRIM",
-                        "LTRIM",
-                        "BTRIM",
-                        "UPPER",
-                        "LOWER",
-                        "LENGTH",
-                        "CHAR_LENGTH",
-                        "REPLACE",
-                        "CONCAT",
-                        "LEFT",
-                        "RIGHT",
-                        "LPAD",
-                        "RPAD",
-                        "STRPOS",
-                        "MIN",
-                        "MAX",
-                        "SUM",
-                        "AVG",
-                        "COUNT",
-                        "ABS",
-                        "ROUND",
-                        "TRUNC",
-                        "FLOOR",
-                        "CEIL",
-                        "CEILING",
-                        "MOD",
-                        "POWER",
-                        "SIGN",
-                        "TO_CHAR",
-                        "TO_NUMBER",
-                        "TO_DATE",
-                        "TO_TIMESTAMP",
-                        "DATE_TRUNC",
-                        "DATE_PART",
-                        "NOW",
-                        "ROW_NUMBER",
-                        "RANK",
-                        "DENSE_RANK",
-                        "LAG",
-                        "LEAD",
-                        "STRING_AGG",
-                        "ARRAY_AGG",
-                        "BOOL_AND",
-                        "BOOL_OR",
-                        "UNNEST",
-                        "TS_RANK",
-                        "TS_RANK_CD",
-                        "TO_TSQUERY",
-                        "PLAINTO_TSQUERY",
-                        "TO_TSVECTOR",
-                        "CAT_WORDQUERY",
-                        "FTS_WORDS",
-                        "BM25",
-                        "CURRENT_SETTING"});
-}
+// What may stand before "(" in a reading statement: keywords and types, and the functions that read. The
+// word lists are packed by hand: the formatter would put each word on a line of its own.
+// clang-format off
+constexpr std::string_view kReadsWhenCalled[] = {
+    "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "AS", "ON", "JOIN", "USING", "VALUES", "ANY",
+    "ALL", "SOME", "OVER", "FILTER", "WITHIN", "BY", "THEN", "ELSE", "WHEN", "CASE", "IS", "LIKE", "ILIKE",
+    "BETWEEN", "UNION", "EXCEPT", "INTERSECT", "LIMIT", "OFFSET", "ROW", "ARRAY", "LATERAL", "WITH",
+    "RECURSIVE", "DISTINCT", "HAVING", "ESCAPE", "COLLATE", "CAST", "NUMERIC", "DECIMAL", "VARCHAR", "CHAR",
+    "CHARACTER", "VARYING", "TIMESTAMP", "TIME", "INTERVAL", "FLOAT", "COALESCE", "NULLIF", "GREATEST", "LEAST",
+    "EXTRACT", "POSITION", "SUBSTRING", "SUBSTR", "TRIM", "RTRIM", "LTRIM", "BTRIM", "UPPER", "LOWER", "LENGTH",
+    "CHAR_LENGTH", "REPLACE", "CONCAT", "LEFT", "RIGHT", "LPAD", "RPAD", "STRPOS", "MIN", "MAX", "SUM", "AVG",
+    "COUNT", "ABS", "ROUND", "TRUNC", "FLOOR", "CEIL", "CEILING", "MOD", "POWER", "SIGN", "TO_CHAR",
+    "TO_NUMBER", "TO_DATE", "TO_TIMESTAMP", "DATE_TRUNC", "DATE_PART", "NOW", "ROW_NUMBER", "RANK",
+    "DENSE_RANK", "LAG", "LEAD", "STRING_AGG", "ARRAY_AGG", "BOOL_AND", "BOOL_OR", "UNNEST", "TS_RANK",
+    "TS_RANK_CD", "TO_TSQUERY", "PLAINTO_TSQUERY", "TO_TSVECTOR", "CAT_WORDQUERY", "FTS_WORDS", "BM25",
+    "CURRENT_SETTING"};
+// clang-format on
 
 }  // namespace
 
@@ -380,7 +276,7 @@ bool SqlText::onlyReads(std::string_view sql) {
             if (c == ';') ended = true;
             else if (ended && !std::isspace(static_cast<unsigned char>(c))) reads = false;
             const bool namesColumns = among(wordBefore, {"WITH", "RECURSIVE"});
-            if (c == '(' && !lastWord.empty() && !namesColumns && !readsWhenCalled(lastWord)) reads = false;
+            if (c == '(' && !lastWord.empty() && !namesColumns && !among(lastWord, kReadsWhenCalled)) reads = false;
             if (!std::isspace(static_cast<unsigned char>(c))) lastWord = wordBefore = {};
         });
     return reads && !first;
