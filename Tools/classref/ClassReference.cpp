@@ -348,13 +348,9 @@ std::vector<std::string> ClassReference::listedFields(const std::string& body) {
         const std::regex opened("\\b" + called + R"re(\(\s*\{)re");
         std::smatch m;
         if (!std::regex_search(body, m, opened)) continue;
-        // To the bracket that closes the call.
-        std::size_t end = static_cast<std::size_t>(m.position(0)) + called.size();
-        for (int depth = 0; end < body.size(); ++end) {
-            depth += body[end] == '(' ? 1 : body[end] == ')' ? -1 : 0;
-            if (depth == 0) break;
-        }
-        const std::string inside = body.substr(static_cast<std::size_t>(m.position(0)), end - m.position(0));
+        const auto arguments = bracketed(body, static_cast<std::size_t>(m.position(0)) + called.size());
+        if (!arguments) continue;
+        const std::string inside(*arguments);
         std::vector<std::string> names;
         for (auto it = std::sregex_iterator(inside.begin(), inside.end(), typed); it != std::sregex_iterator(); ++it)
             keepOnce(names, (*it)[1]);

@@ -11,17 +11,6 @@ namespace kx::classref {
 
 bool identifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-std::string trim(std::string_view s) {
-    const auto first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
-}
-
-namespace {
-
-namespace fs = std::filesystem;
-
-// The text from the opening bracket at open to its match (exclusive), or nothing when it is not closed.
 std::optional<std::string_view> bracketed(std::string_view text, std::size_t open) {
     const char opening = text[open], closing = opening == '(' ? ')' : opening == '{' ? '}' : ']';
     int depth = 0;
@@ -31,6 +20,16 @@ std::optional<std::string_view> bracketed(std::string_view text, std::size_t ope
     }
     return std::nullopt;
 }
+
+std::string trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
 
 // The parts of a list separated by commas outside brackets.
 std::vector<std::string> topLevelParts(std::string_view text) {

@@ -17,6 +17,8 @@ namespace kx::classref {
 bool identifierChar(char c);
 //! The text without the blanks, tabs and line ends around it.
 std::string trim(std::string_view s);
+//! The text between the bracket ("(", "{" or "[") at open and its match, or nothing when it is not closed.
+std::optional<std::string_view> bracketed(std::string_view text, std::size_t open);
 
 struct Registration {
     std::string progId;     // as registered: "KxUtility03.AppIni"
