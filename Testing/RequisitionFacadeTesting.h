@@ -37,6 +37,8 @@ protected:
         foreigner_ = addUser("foreigner", "Fritz Fremd", europe_, all, 2);
         nobody_ = addUser("nobody", "Norbert Nobody", root_, {}, 0);
         approver_ = addUser("approver", "Agnes Approver", root_, {"bac"}, 2);
+        schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
+        paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
     }
 
     // A user of the organization (zone 15, en-US) holding the codes with the scope there.
@@ -112,6 +114,7 @@ protected:
     std::shared_ptr<ui::UIReq> ui_ = facade<ui::UIReq>("KxUI03.UIReq");
     Variant custom_ = Variant::missing();
     std::int32_t root_ = 0, europe_ = 0, demo_ = 0, clerk_ = 0, foreigner_ = 0, nobody_ = 0, approver_ = 0;
+    std::int32_t schmidt_ = 0, paper_ = 0;  // the demonstration suppliers of the catalogue's desk and of paper
 };
 
 // The rows of a recordset, counted by moving through them (a server-side one has no RecordCount).

@@ -21,8 +21,6 @@ protected:
     void SetUp() override {
         RequisitionFacadeTest::SetUp();
         if (IsSkipped()) return;
-        schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
-        paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
         billTo_ = number("SELECT BillToID FROM Borg WHERE BorgID = ?", {Variant(root_)});
         shipTo_ = number("SELECT ShipToID FROM Borg WHERE BorgID = ?", {Variant(root_)});
     }
@@ -88,7 +86,7 @@ protected:
         return "";
     }
 
-    std::int32_t schmidt_ = 0, paper_ = 0, billTo_ = 0, shipTo_ = 0;
+    std::int32_t billTo_ = 0, shipTo_ = 0;
 };
 
 // Every way of adding crossed with every way of saving: the order line is priced with the line's unit

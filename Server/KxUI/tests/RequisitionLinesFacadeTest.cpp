@@ -19,13 +19,6 @@ namespace {
 
 class RequisitionLinesFacadeTest : public RequisitionFacadeTest {
 protected:
-    void SetUp() override {
-        RequisitionFacadeTest::SetUp();
-        if (IsSkipped()) return;
-        schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
-        paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
-    }
-
     // A fast add of the catalogue's oak desk with the quantity as typed.
     bool fastAdd(const std::shared_ptr<IKxSession>& s, Variant& req, const std::string& quantity, Variant& line,
                  Variant& form) {
@@ -54,8 +47,6 @@ protected:
                                     0, 0, "Handle with care", "Ground", false, false, false, false, false, false, false,
                                     false, "A-1", "P-1", "Y", false, custom_);
     }
-
-    std::int32_t schmidt_ = 0, paper_ = 0;
 };
 
 // A quantity as the user typed it, in each locale: read whole or refused with the fast add's own

@@ -47,8 +47,6 @@ protected:
         RequisitionFacadeTest::SetUp();
         if (IsSkipped()) return;
         security::TenantList::addTenant(1, "Test tenant", db().connectionString());
-        paper_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'PAPER'");
-        schmidt_ = number("SELECT SupplierID FROM Supplier WHERE Code = 'SCHMIDT'");
         supplier::ConnectorRecord().Clear();
     }
 
@@ -149,7 +147,7 @@ protected:
     std::string toolsFailure() const { return recorded(tools_->Error()); }
 
     std::shared_ptr<ui::UITools> tools_ = facade<ui::UITools>("KxUI03.UITools");
-    std::int32_t paper_ = 0, schmidt_ = 0, orders_ = 0;
+    std::int32_t orders_ = 0;
 };
 
 }  // namespace kx::test
