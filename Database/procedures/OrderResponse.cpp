@@ -96,9 +96,9 @@ struct LineValues {
 
 // Updates `table`'s lines of the order from a set, kRowsPerStatement lines to a statement, through
 // `assignments` (the SET clause over v.column1 ..., the line number being column1), the lines that meet
-// `condition` (" AND ..." or ""); answers the lines changed. The bounds of a statement's line numbers keep PostgreSQL to those lines of the key: without
-// them it read every line of the order into a hash at each statement (8 ms a statement of 200 on 32,767
-// lines).
+// `condition` (" AND ..." or ""); answers the lines changed. The bounds of a statement's line numbers
+// keep PostgreSQL to those lines of the key: without them it read every line of the order into a hash at
+// each statement (8 ms a statement of 200 on 32,767 lines).
 std::int64_t updateLines(ado::ProcedureCall& call, const Variant& poId, const std::vector<LineValues>& lines,
                          const std::string& table, const std::string& assignments, const std::string& condition = "") {
     constexpr std::size_t kRowsPerStatement = 200;

@@ -54,8 +54,9 @@ bool drawnAsSlash(UChar32 c) {
 }
 
 // Whether the character reads as "/" or "\": its compatibility form is one (the full-width solidus), or
-// the confusable data maps it to one, or it is a stroke drawn as one. Letters are left out: the Katakana "ノ" and the ideograph "丿" map to
-// "/" but are words of Japanese and Chinese names, and a name is never read as a path for holding them.
+// the confusable data maps it to one, or it is a stroke drawn as one. Letters are left out: the Katakana
+// "ノ" and the ideograph "丿" map to "/" but are words of Japanese and Chinese names, and a name is never
+// read as a path for holding them.
 bool looksLikeSeparator(UChar32 c) {
     if (u_isalpha(c)) return false;
     if (drawnAsSlash(c)) return true;
