@@ -95,12 +95,12 @@ struct LineValues {
 };
 
 // Updates `table`'s lines of the order from a set, kRowsPerStatement lines to a statement, through
-// `assignments` (the SET clause over v.column1 ..., the line number being column1); answers the lines
-// changed. The bounds of a statement's line numbers keep PostgreSQL to those lines of the key: without
-// them it read every line of the order into a hash at each statement (8 ms a statement of 200 on 32,767
-// lines).
+// `assignments` (the SET clause over v.column1 ..., the line number being column1), the lines that meet
+// `condition` (" AND ..." or ""); answers the lines changed. The bounds of a statement's line numbers
+// keep PostgreSQL to those lines of the key: without them it read every line of the order into a hash at
+// each statement (8 ms a statement of 200 on 32,767 lines).
 std::int64_t updateLines(ado::ProcedureCall& call, const Variant& poId, const std::vector<LineValues>& lines,
-                         const std::string& table, const std::string& assignments) {
+                         const std::string& table, const std::string& assignments, const std::string& condition = "") {
     constexpr std::size_t kRowsPerStatement = 200;
     std::int64_t changed = 0;
     for (std::size_t from = 0; from < lines.size(); from += kRowsPerStatement) {
@@ -119,7 +119,7 @@ std::int64_t updateLines(ado::ProcedureCall& call, const Variant& poId, const st
         params.insert(params.end(), {poId, Variant(lowest), Variant(highest)});
         changed += call.execute("UPDATE " + table + " SET " + assignments + " FROM (VALUES " + rows + ") AS v WHERE " +
                                     table + ".POID = ? AND " + table + ".LineNum BETWEEN ? AND ? AND " + table +
-                                    ".LineNum = v.column1",
+                                    ".LineNum = v.column1" + condition,
                                 params);
     }
     return changed;
@@ -138,20 +138,52 @@ void refuseMissingLine(ado::ProcedureCall& call, const Variant& poId, const std:
 // The values of one accepted line after @POID, as "POItem_Upd_OrderAccepted" declares them.
 const std::vector<ado::ProcedureParameter>& acceptedLineParameters();
 
+constexpr std::int32_t kBackOrderBeyondLine = 11408;
+
+// A back order (the supplier's variance negated) within what the order line orders: the ordered
+// quantity stays the order's own, so the supplier's quantity bounds nothing.
+std::string backOrderWithinLine(const std::string& backOrder) {
+    return "(CAST(" + backOrder + " AS NUMERIC(19,4)) IS NULL OR CAST(" + backOrder +
+           " AS NUMERIC(19,4)) <= COALESCE(POItem.OrderQty, 0))";
+}
+
+// After accepted lines changed fewer lines than were sent: refuses the first line sent that the order
+// lacks, or whose back order is more than the line orders.
+void refuseAcceptedLine(ado::ProcedureCall& call, const Variant& poId, const std::vector<LineValues>& lines) {
+    for (const LineValues& line : lines) {
+        const VariantList key{poId, Variant(line.lineNum)};
+        if (call.session().scalar("SELECT 1 FROM POItem WHERE POID = ? AND LineNum = ?", key).isNull())
+            call.raise("No line " + std::to_string(line.lineNum) + " in purchase order " + vb::CStr(poId));
+        const Variant backOrder = line.values[2];
+        if (call.session()
+                .scalar("SELECT 1 FROM POItem WHERE POID = ? AND LineNum = ? AND " + backOrderWithinLine("?"),
+                        {poId, Variant(line.lineNum), backOrder, backOrder})
+                .isNull())
+            call.raiseMessage(kBackOrderBeyondLine, "Line " + std::to_string(line.lineNum) + ": the back order " +
+                                                        vb::CStr(backOrder) +
+                                                        " is more than the line's ordered quantity.");
+    }
+}
+
 // "POItem_Upd_OrderAccepted": @POID, @LineNum, @OrderQty, @BackOrderQty. One line accepted as it
 // stands: its back order is the supplier's; the ordered quantity stays the order's own (the
-// supplier confirmed it). Raises for a line the order does not have.
+// supplier confirmed it). Raises for a line the order does not have, and (11408) for a back order
+// beyond the line's ordered quantity.
 void itemAccepted(ado::ProcedureCall& call) {
     call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
-    const std::int64_t changed = call.execute("UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
-                                              {call.arg(3), call.arg(0), call.arg(1)});
-    if (changed == 0) call.raise("No line " + vb::CStr(call.arg(1)) + " in purchase order " + vb::CStr(call.arg(0)));
+    const std::int64_t changed = call.execute(
+        "UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ? AND " + backOrderWithinLine("?"),
+        {call.arg(3), call.arg(0), call.arg(1), call.arg(3), call.arg(3)});
+    if (changed == 0)
+        refuseAcceptedLine(call, call.arg(0),
+                           {LineValues{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}}});
 }
 
 // "POItem_Upd_OrderAccepted_Set": @POID, then @LineNum, @OrderQty, @BackOrderQty of
 // "POItem_Upd_OrderAccepted" once for every line. Lines accepted as the one-line procedure accepts each,
 // in a few statements (a response has up to 32,767 lines): a line sent twice keeps the later back order,
-// and the first line sent that the order lacks is refused.
+// and the first line sent that the order lacks, or whose back order is beyond its ordered quantity, is
+// refused (the lines written before it go back with the procedure's transaction).
 void itemAcceptedSet(ado::ProcedureCall& call) {
     const auto& parameters = acceptedLineParameters();
     const std::size_t width = parameters.size();
@@ -170,12 +202,10 @@ void itemAcceptedSet(ado::ProcedureCall& call) {
         if (added) lines.push_back(std::move(line));
         else lines[at->second] = std::move(line);
     }
-    if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))") ==
-        static_cast<std::int64_t>(lines.size()))
+    if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))",
+                    " AND " + backOrderWithinLine("v.column3")) == static_cast<std::int64_t>(lines.size()))
         return;
-    refuseMissingLine(call, poId, lines, "POItem", [&](std::int32_t line) {
-        return "No line " + std::to_string(line) + " in purchase order " + vb::CStr(poId);
-    });
+    refuseAcceptedLine(call, poId, lines);
 }
 
 // "ReconcilePO_Ins": @POID; in-out @ReconcileID: the order id. Opens the order's reconciliation for a

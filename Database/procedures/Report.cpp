@@ -1,11 +1,12 @@
 // The report catalogue, the reports' parameters and their pick lists, and the euro opt-in question.
 // The generic pick list reads a table named by its caller: it answers only the (table, value column,
-// display column) triples that parameter rows name, never an excluded table whatever a row names, and
-// writes the names as quoted identifiers.
+// display column) triples that parameter rows name, of the schema's own tables (SchemaTable.h), never an
+// excluded table whatever a row names, and writes the names as quoted identifiers.
 #include <string>
 #include <vector>
 
 #include "Database/procedures/ExcludedTables.h"
+#include "Database/procedures/SchemaTable.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -91,10 +92,14 @@ void pickList(ado::ProcedureCall& call) {
         {Variant(display), Variant(value), Variant(table)});
     if (isExcludedTable(table) || vb::CLng(named) == 0)
         call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
+    // A row naming a catalogue of the engine or a table the schema lacks is refused alike, never with
+    // the engine's own text.
+    const std::string own = schemaTable(call.session(), table);
+    if (own.empty()) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     VariantList values;
-    const std::string scope = vb::EqualsText(table, "SysUser") ? usersOf(call.idList(3), values) : "";
+    const std::string scope = vb::EqualsText(own, "SysUser") ? usersOf(call.idList(3), values) : "";
     call.returnRows("SELECT DISTINCT " + identifier(call, value) + ", " + identifier(call, display) + " FROM " +
-                        identifier(call, table) + scope + " ORDER BY 2, 1",
+                        identifier(call, own) + scope + " ORDER BY 2, 1",
                     values);
 }
 

@@ -1,12 +1,12 @@
 // The primary-key columns of a table, for the ERP library's field lists ("Kx_Select_PK_Fields"). The
-// name given is looked up in the session's table listing (in any case), never an excluded table; only a
-// listed name reaches a statement, bound as a value or quoted as an identifier, so no name can carry
-// other text into one.
+// name given is looked up among the schema's own tables (in any case, SchemaTable.h), never an excluded
+// table; only the name found reaches a statement, bound as a value or quoted as an identifier, so no name
+// can carry other text into one.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "Database/procedures/ExcludedTables.h"
+#include "Database/procedures/SchemaTable.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -32,20 +32,11 @@ void returnNames(ado::ProcedureCall& call, const std::vector<std::string>& names
     call.returnResult(std::move(result));
 }
 
-// The table of the session's listing that a name names in any case; empty when none does, or when it
-// is an excluded table.
-std::string listedTable(ado::SqlSession& session, const std::string& name) {
-    if (isExcludedTable(name)) return "";
-    for (const auto& table : session.tables())
-        if (table.type == "TABLE" && vb::EqualsText(table.name, name)) return table.name;
-    return "";
-}
-
 // "Kx_Select_PK_Fields": @TableName. One row per key column in key order, its name (ColumnName) spelled
 // as a read of the table's columns spells it; no row for a table without a key or without the name.
 void selectPkFields(ado::ProcedureCall& call) {
     ado::SqlSession& session = call.session();
-    const std::string table = listedTable(session, vb::CStr(call.arg(0)));
+    const std::string table = schemaTable(session, vb::CStr(call.arg(0)));
     const bool postgres = session.engine() == "PostgreSQL";
     if (table.empty()) return returnNames(call, {});
     const ado::ResultSet keys =

@@ -6,6 +6,7 @@
 #include <unicode/uspoof.h>
 #include <unicode/utf8.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -35,11 +36,30 @@ const USpoofChecker* spoofChecker() {
 
 bool holdsSeparator(const icu::UnicodeString& text) { return text.indexOf(u'/') >= 0 || text.indexOf(u'\\') >= 0; }
 
+// Whether the character's Unicode name makes it a stroke drawn as a slash: a solidus or slash of any size
+// or weight ("BIG SOLIDUS", "VERY HEAVY REVERSE SOLIDUS", "DOUBLE SOLIDUS OPERATOR"), a mathematical
+// diagonal, or a box-drawing diagonal (U+2572, which the confusable data leaves alone). A stroke
+// enclosed in a circle or a square is a sign of its own and stays.
+bool drawnAsSlash(UChar32 c) {
+    std::array<char, 128> buffer{};
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t length = u_charName(c, U_UNICODE_CHAR_NAME, buffer.data(), buffer.size(), &status);
+    if (U_FAILURE(status) || length <= 0) return false;
+    const std::string_view name(buffer.data(), static_cast<std::size_t>(length));
+    if (name.find("CIRCLE") != name.npos || name.find("SQUARE") != name.npos || name.find("QUAD") != name.npos)
+        return false;
+    if (name.starts_with("BOX DRAWINGS") && name.find("DIAGONAL") != name.npos) return true;
+    return name.ends_with("SOLIDUS") || name.ends_with("SOLIDUS OPERATOR") || name.ends_with("SLASH") ||
+           name.ends_with("DIAGONAL");
+}
+
 // Whether the character reads as "/" or "\": its compatibility form is one (the full-width solidus), or
-// the confusable data maps it to one. Letters are left out: the Katakana "ノ" and the ideograph "丿" map to
-// "/" but are words of Japanese and Chinese names, and a name is never read as a path for holding them.
+// the confusable data maps it to one, or it is a stroke drawn as one. Letters are left out: the Katakana
+// "ノ" and the ideograph "丿" map to "/" but are words of Japanese and Chinese names, and a name is never
+// read as a path for holding them.
 bool looksLikeSeparator(UChar32 c) {
     if (u_isalpha(c)) return false;
+    if (drawnAsSlash(c)) return true;
     // Without ICU's data no character can be cleared, so none is let through.
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
@@ -54,21 +74,34 @@ bool looksLikeSeparator(UChar32 c) {
 
 // Characters that make a name show as something other than it is, or as nothing: controls and format
 // characters (the bidirectional controls, which reorder what follows them, "evil\u202Efdp.exe" showing
-// as "evilexe.pdf"; zero-width characters), line and paragraph separators, overlay marks, and the
-// characters that read as a path separator.
+// as "evilexe.pdf"; zero-width characters), line and paragraph separators, characters no font draws
+// the same everywhere (private use) or that have no meaning yet (unassigned, noncharacters), characters
+// ignored when text is drawn (U+034F, the Hangul fillers) but the variation selectors, which choose how
+// the character before them is drawn (emoji, ideographs), overlay marks, and the characters that read as
+// a path separator.
 bool misleads(UChar32 c) {
     switch (u_charType(c)) {
         case U_CONTROL_CHAR:
         case U_FORMAT_CHAR:
         case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR: return true;
+        case U_PARAGRAPH_SEPARATOR:
+        case U_PRIVATE_USE_CHAR:
+        case U_UNASSIGNED: return true;
         default: break;
     }
+    if (u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) && !u_hasBinaryProperty(c, UCHAR_VARIATION_SELECTOR))
+        return true;
     return c == '/' || c == '\\' || u_getCombiningClass(c) == kOverlay || looksLikeSeparator(c);
 }
 
-// A character that shows nothing: a space of any width, or one that is ignored when text is drawn.
-bool invisible(UChar32 c) { return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT); }
+// The braille pattern with no dots: a symbol, drawn as an empty cell.
+constexpr UChar32 kBlankBraille = 0x2800;
+
+// A character that shows nothing: a space of any width, one that is ignored when text is drawn (a
+// variation selector alone), or the blank braille cell.
+bool invisible(UChar32 c) {
+    return u_isUWhiteSpace(c) || u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || c == kBlankBraille;
+}
 
 // Whether the name is well-formed UTF-8 with no misleading character and something visible in it.
 bool showsAsItIs(std::string_view name) {
@@ -84,11 +117,22 @@ bool showsAsItIs(std::string_view name) {
     return visible;
 }
 
+// Whether the name is "." or ".." in its compatibility form: dot leaders (U+2024, U+2025), full-width
+// (U+FF0E) and small (U+FE52) full stops become dots wherever names are compared in that form.
+bool readsAsDots(std::string_view name) {
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    if (U_FAILURE(status)) return true;
+    const icu::UnicodeString compatible =
+        nfkc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size())), status);
+    return U_FAILURE(status) || compatible == u"." || compatible == u"..";
+}
+
 }  // namespace
 
 bool isBareFileName(std::string_view name) {
-    if (vb::Trim(name).empty() || name == "." || name == "..") return false;
-    return showsAsItIs(name) && vb::Len(name) <= kStoredNameLength;
+    if (name.size() > kStoredNameLength || vb::Trim(name).empty()) return false;
+    return showsAsItIs(name) && !readsAsDots(name);
 }
 
 }  // namespace kx::attach

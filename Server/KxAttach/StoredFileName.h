@@ -2,17 +2,21 @@
 // The name may later be joined to the attachment folder and the file mailed to a supplier, so it
 // must name a file in that folder and nothing else.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 namespace kx::attach {
 
-// The longest name accepted, in UTF-16 units: the width of the record's column.
-inline constexpr int kStoredNameLength = 255;
+// The longest name accepted, in bytes of UTF-8: the longest name a file system takes for a file (and
+// within the width of the record's column, which counts UTF-16 units).
+inline constexpr std::size_t kStoredNameLength = 255;
 
-// A bare file name: well-formed UTF-8, not empty nor only spaces or invisible characters, not "." or "..",
-// no "/" or "\" nor a character that reads as one (by its compatibility form or ICU's confusable data,
-// letters aside), no control or format character (bidirectional controls and zero-width characters
-// included), no line or paragraph separator nor overlay mark, at most kStoredNameLength long.
+// A bare file name: well-formed UTF-8, not empty nor only spaces or invisible characters, not "." or ".."
+// in its compatibility form, no "/" or "\" nor a character that reads as one (by its compatibility form,
+// ICU's confusable data or its name as a stroke drawn as a slash, letters aside), no control or format
+// character (bidirectional controls and zero-width characters included), no character ignored when drawn
+// but a variation selector, no private-use or unassigned code point, no line or paragraph separator nor
+// overlay mark, at most kStoredNameLength bytes long.
 bool isBareFileName(std::string_view name);
 
 }  // namespace kx::attach

@@ -626,6 +626,8 @@ std::shared_ptr<ado::Recordset> PartSearch::ListFavoriteItems(
     const std::string& p_sSearchCurrency2, const std::string& p_sDisplayCurrency, const std::string& p_sLangCode,
     std::int32_t p_oCursorType, std::int32_t p_oCursorLocation, std::int32_t, const Variant&) {
     return search("ListFavoriteItems", p_Session, p_oCursorType, p_oCursorLocation, [&](db::CatStatementWriter& w) {
+        // The session's own user's list: a session signed out (or whose row names another user) reads none.
+        utility::requireSignedIn(p_Session, location("ListFavoriteItems"));
         const CatalogInfo& ci = *catalogInfo_;
         const std::int32_t borg = p_Session->BorgID(), user = p_Session->UserID();
         const std::string cur1 = vb::Trim(p_sSearchCurrency1), cur2 = vb::Trim(p_sSearchCurrency2);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/win/InstallRoot.h"
@@ -88,13 +89,21 @@ bool isDecimalNumber(std::string_view s) {
 // What a value of the response may be. A quantity or price is not below 0, as the buyer's own quantity
 // update refuses one, and stays below what its column holds: a quantity NUMERIC(19,4) (15 whole
 // digits), a price Currency (CCur's bound). The variance is a difference: any sign, bounded by its line.
+// A quantity reaches its column as a Decimal of 15 significant digits (the conversion of a double), so
+// its bound is asked of the value so rounded: 999999999999999.9 would be stored as 1E15.
 struct Range {
     bool negative;
-    double beyond;  // the first value refused as too large
+    double beyond;         // the first value refused as too large
+    bool roundsToFifteen;  // stored as a Decimal of 15 significant digits
 };
-constexpr Range kQuantity{false, 1e15};
-constexpr Range kPrice{false, 922337203685477.5808};
-constexpr Range kDifference{true, std::numeric_limits<double>::infinity()};
+constexpr Range kQuantity{false, 1e15, true};
+constexpr Range kPrice{false, 922337203685477.5808, false};
+constexpr Range kDifference{true, std::numeric_limits<double>::infinity(), false};
+
+// The value as its column receives it.
+double asStored(double value, Range range) {
+    return range.roundsToFifteen ? Decimal::fromDouble(value).toDouble() : value;
+}
 
 // A value's refusal: "Line n: the <what> '<text as given>' <why>". Made only when a value is refused.
 [[noreturn]] void refuse(std::int32_t number, std::int32_t line, const char* what, const Variant& text,
@@ -119,7 +128,8 @@ double numberOf(const Variant& text, std::int32_t line, const char* what, Range 
         refuse(vbErrOverflow, line, what, text, "is too large.");  // beyond a double
     }
     if (!range.negative && value < 0) refuse(vbErrInvalidCall, line, what, text, "is negative.");
-    if (value >= range.beyond) refuse(vbErrOverflow, line, what, text, "is too large.");
+    if (value >= range.beyond || asStored(value, range) >= range.beyond)
+        refuse(vbErrOverflow, line, what, text, "is too large.");
     return value;
 }
 

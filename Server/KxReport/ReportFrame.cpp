@@ -107,8 +107,10 @@ std::shared_ptr<ado::Recordset> ReportFrame::getData(const VariantList& request)
     return run<Outcome::Untouched>(spec_.getMember, [&]() -> std::shared_ptr<ado::Recordset> {
         utility::required(session_);
         const VariantList arguments = readableArguments(request, requireCatalogueCode());
+        // The database the privilege questions were asked in: a ConnString let naming another one would
+        // read a document there that no question covered.
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(connString_);
+        data->setConnString(session_->ConnectionString());
         auto rows = data->SqlExecSpRs(spec_.procedure, ParamArray{arguments});
         if (!data->Success()) utility::raiseFailureOf(*data);
         if (data->NoRows()) return rows ? rows : std::make_shared<ado::Recordset>();

@@ -18,6 +18,9 @@ namespace {
 using utility::FieldSpec;
 using utility::FieldType;
 
+// The one table whose pick list "Report_Lst_Pick" narrows to the caller's report scope.
+constexpr const char* kUserTable = "SysUser";
+
 const std::vector<FieldSpec> kFields = {
     {"ReportParamID", "ReportParamID", FieldType::Long},
     {"ReportID", "ReportID", FieldType::Long},
@@ -53,13 +56,16 @@ std::shared_ptr<ado::Recordset> ReportParam::GetReportPickList(const std::shared
     if (!p_DisplayField.empty()) store("DisplayField", Variant(p_DisplayField));
     if (!p_ValidationField.empty()) store("ValidationField", Variant(p_ValidationField));
     if (!p_ValidationTable.empty()) store("ValidationTable", Variant(p_ValidationTable));
-    // The user table lists only the users of the organizations a report privilege of the caller covers.
+    // The user table lists only the users of the organizations a report privilege of the caller covers;
+    // the procedure reads the scope for no other table, so it is read (a statement per report code) only
+    // for that one.
     return run<Outcome::FailureOnly>(
         "GetReportPickList",
         [&] {
+            const bool users = vb::EqualsText(vb::NullToString(field("ValidationTable")), kUserTable);
             return list("GetReportPickList", p_Session, "Report_Lst_Pick",
                         {{field("DisplayField"), field("ValidationField"), field("ValidationTable"),
-                          Variant(ado::IdList::text(reportableBorgs(p_Session)))}},
+                          Variant(users ? ado::IdList::text(reportableBorgs(p_Session)) : std::string())}},
                         true);
         },
         std::shared_ptr<ado::Recordset>());

@@ -342,8 +342,10 @@ TEST_P(AttachmentTest, StoredNamesAreBareFileNames) {
 }
 
 // Names are judged by what their characters are, not by a list: controls and format characters of every
-// block, separators of lines and paragraphs, names that show nothing, overlay marks and whatever reads as
-// "/" or "\\" are refused and add no row; letters of any script, accents and spaces inside a name stay.
+// block, separators of lines and paragraphs, names that show nothing or read as "..", characters ignored
+// when drawn, private-use and unassigned code points, overlay marks, whatever reads as "/" or "\\" and
+// names longer than a file system takes are refused and add no row; letters of any script, accents,
+// emoji and spaces inside a name stay.
 TEST_P(AttachmentTest, StoredNamesAreJudgedByCharacterClass) {
     struct Case {
         const char* what;
@@ -374,6 +376,44 @@ TEST_P(AttachmentTest, StoredNamesAreJudgedByCharacterClass) {
          "b.pdf",
          false},
         {"a lone continuation byte", "a\x80.pdf", false},
+        {"box-drawing diagonal drawn as a backslash", "..\u2572..\u2572etc", false},
+        {"box-drawing diagonal cross", "a\u2573b", false},
+        {"mathematical falling diagonal", "a\u27CDb", false},
+        {"very heavy solidus", "a\U0001F67Cb", false},
+        {"dotted solidus", "a\u2E4Ab", false},
+        {"double solidus operator", "a\u2AFDb", false},
+        {"only the blank braille cell", "\u2800", false},
+        {"only blank braille cells and spaces", "\u2800 \u2800", false},
+        {"combining grapheme joiner inside", "a\u034Fb.pdf", false},
+        {"Hangul filler inside", "a\u3164b.pdf", false},
+        {"two one-dot leaders", "\u2024\u2024", false},
+        {"a two-dot leader", "\u2025", false},
+        {"two full-width full stops", "\uFF0E\uFF0E", false},
+        {"one full-width full stop", "\uFF0E", false},
+        {"private use", "a\uE000b.pdf", false},
+        {"supplementary private use", "a\U000F0000b.pdf", false},
+        {"unassigned", "a\U0002FFFDb.pdf", false},
+        {"a noncharacter", "a\uFFFEb.pdf", false},
+        {"255 characters in 256 bytes", std::string(254, 'x') + "\u00FC", false},
+        {"255 three-byte letters (765 bytes)",
+         [] {
+             std::string name;
+             for (int i = 0; i < 255; ++i) name += "\u4E2D";
+             return name;
+         }(),
+         false},
+        {"85 three-byte letters (255 bytes)",
+         [] {
+             std::string name;
+             for (int i = 0; i < 85; ++i) name += "\u4E2D";
+             return name;
+         }(),
+         true},
+        {"a circled reverse solidus, a sign of its own", "a\u29B8b.pdf", true},
+        {"a blank braille cell inside", "Punkte\u2800Liste.pdf", true},
+        {"an emoji with its variation selector", "Herz\u2764\uFE0F.pdf", true},
+        {"dot leaders beside a word", "Kapitel\u2024\u2024.pdf", true},
+        {"a full-width full stop in a name", "\u8A18\u9332\uFF0Epdf", true},
         {"Japanese with the letter no", "\u30CE\u30FC\u30C8.pdf", true},
         {"a no-break space inside", "Angebot\u00A0M\u00FCller.pdf", true},
         {"a combining accent", "Cafe\u0301.pdf", true},

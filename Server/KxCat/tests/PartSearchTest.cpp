@@ -21,6 +21,7 @@
 #include "Server/References/KxCat03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -982,6 +983,27 @@ TEST_P(PartSearchTest, ASuppliersFirstPageIsWalkedWithinTheSupplier) {
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(PartSearchTest);
+
+// The favourites are the session's own user's: a session loaded from its row lists them while the row
+// lives, and after each way of signing out lists none, with the sign-out refusal.
+class FavouritesAfterSignOutTest : public WithSignOuts<PartSearchTest> {};
+
+TEST_P(FavouritesAfterSignOutTest, ASignedOutSessionListsNoFavourites) {
+    const auto favourites = [&](const std::shared_ptr<IKxSession>& s) {
+        search_ = make<IPartSearch>("KxCat03.PartSearch");
+        return search_->ListFavoriteItems(s, 0, "", "", "USD", "", 3, 3);
+    };
+    EXPECT_EQ(column(favourites(signedIn(user_, borg_)), "SupplierPartNum"), std::vector<std::string>{"CHAIR-10"});
+    for (const SignOutCase& c : kSignOuts) {
+        const auto rows = favourites(signedOut(c.how, user_, borg_));
+        EXPECT_EQ(rows, nullptr) << c.name;
+        EXPECT_FALSE(search_->Success()) << c.name;
+        EXPECT_EQ(search_->Error()->Number(), vbObjectError + 11816)
+            << c.name << ": " << search_->Error()->Description();
+    }
+}
+
+KX_INSTANTIATE_ENGINE_TESTS(FavouritesAfterSignOutTest);
 
 }  // namespace
 }  // namespace kx::test

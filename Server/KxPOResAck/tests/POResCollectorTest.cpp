@@ -104,7 +104,10 @@ TEST_P(POResCollectorTest, RefusesWhatItCannotFindAndPassesOnFailures) {
 // Hostile documents through the reader, the intake and the processing, as the receiving service hands
 // them: a negative quantity or price, a number in script's hexadecimal form, an action the processing
 // does not take, a quantity or price beyond its column, a variance that would make a back order or a
-// quantity in stock negative. Each is refused with the reader's event and nothing reaches the order.
+// quantity in stock negative, a quantity its column would round beyond what it holds. Each is refused with
+// the reader's event and nothing reaches the order; so is a back order accepted as is that is more than the
+// order line orders (the response's own quantity is the supplier's, not the line's), refused by the
+// processing before the order is written.
 TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
     const auto document = [](const std::string& action, const std::string& qty, const std::string& price,
                              const std::string& variance = "") {
@@ -149,6 +152,11 @@ TEST_P(POResCollectorTest, HostileResponsesReachNothing) {
          "Line 1: the supplier's price '12345678901234567890' is too large."},
         {"a quantity in an exponent beyond its column", document("AcceptedAsIs", "1E20", "4.5"),
          "Line 1: the quantity '1E20' is too large."},
+        {"a quantity its column rounds to 1E15", document("Changed", "999999999999999.9", "4.5"),
+         "Line 1: the quantity '999999999999999.9' is too large."},
+        {"a back order beyond the order line accepted as is", document("AcceptedAsIs", "500", "4.5", "-250"),
+         "Line 1: the back order 250 is more than the line's ordered quantity. Location :POResCollector::SavePOResData "
+         "PurchaseOrderService:ProcessPOAck "},
         {"an action not taken", document("Deleted", "2", "4.5"),
          "The order response's action 'Deleted' is not one this system takes. Location :POResCollector::SavePOResData "
          "PurchaseOrderService:ProcessPOAck "},

@@ -118,6 +118,51 @@ TEST_P(ResAckAccessTest, AFailingLineLeavesNothing) {
     EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "");
 }
 
+// A response accepted as is keeps the order line's quantity, so its back order is bounded by that quantity,
+// not by the quantity the supplier wrote: up to the whole line is taken, beyond it (in a set, or through
+// the one-line procedure) is refused with 11408 and the order stays as it was.
+TEST_P(ResAckAccessTest, AcceptedBackOrdersAreBoundedByTheOrderLine) {
+    struct Case {
+        const char* what;
+        std::vector<ResponseLine> sent;
+        std::string refusal;  // "" when accepted
+    };
+    const Case cases[] = {
+        {"the whole of both lines", {{"1", 2, -2}, {"2", 10, -10}}, ""},
+        {"a supplier's quantity of 500 and a back order of 250 on a line of 2",
+         {{"1", 500, -250}},
+         "Line 1: the back order 250 is more than the line's ordered quantity."},
+        {"just beyond the line",
+         {{"2", 10, 0}, {"1", 2, -2.0001}},
+         "Line 1: the back order 2.0001 is more than the line's ordered quantity."},
+        {"the second line beyond, the first within",
+         {{"1", 2, -1}, {"2", 10, -11}},
+         "Line 2: the back order 11 is more than the line's ordered quantity."},
+    };
+    for (const Case& c : cases) {
+        sql("UPDATE POItem SET BackOrderQty = 0 WHERE POID = ?", {Variant(po_)});
+        sql("UPDATE PO SET SupplierRefNum = NULL WHERE POID = ?", {Variant(po_)});
+        ResAckAccess data;
+        const bool accepted = data.AcceptOrderAsIs(demo, po_, header("AcceptedAsIs", "", "S-80"), lines(c.sent));
+        EXPECT_EQ(accepted, c.refusal.empty()) << c.what << ": " << failure(data);
+        if (c.refusal.empty()) continue;
+        EXPECT_EQ(data.Error()->Number(), vbObjectError + 11408) << c.what;
+        EXPECT_NE(data.Error()->Description().find(c.refusal), std::string::npos)
+            << c.what << ": " << data.Error()->Description();
+        EXPECT_EQ(value("SELECT SupplierRefNum FROM PO WHERE POID = ?", {Variant(po_)}), "") << c.what;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM POItem WHERE POID = ? AND BackOrderQty <> 0", {Variant(po_)}), "0")
+            << c.what;
+    }
+    // The one-line procedure bounds it alike.
+    const auto direct = make<ICDataAccess>("KxUtility03.CDataAccess");
+    direct->setConnString(db().connectionString());
+    direct->setEnableTransAction(true);
+    EXPECT_FALSE(
+        direct->SqlExecSp("POItem_Upd_OrderAccepted", {{Variant(po_), Variant(1), Variant(500), Variant(250)}}));
+    EXPECT_TRUE(direct->SqlExecSp("POItem_Upd_OrderAccepted", {{Variant(po_), Variant(1), Variant(2), Variant(2)}}));
+    EXPECT_EQ(orderLine(1, "BackOrderQty"), "2");
+}
+
 // Response lines stored on their own, one line or a set: refused while the reconciliation is missing
 // or accepted (its own refusals before the line's), stored while it is open.
 TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {

@@ -1,10 +1,12 @@
 // The purchase-order report of a 1,000-line order (read, localised, laid out and exported as PDF, each
-// line asking for its smart-form rows) beside its stored procedure alone, and the orders-by-organization
-// report over 100,000 orders beside "Rpt_POByBorg" alone, each taken in turns in one run on each engine
-// so both meet the same machine: seconds of each, the report's pages and the ratio.
+// line asking for its smart-form rows) beside its stored procedure alone, the orders-by-organization
+// report over 100,000 orders beside "Rpt_POByBorg" alone, and the organization and user pick lists
+// (`ReportParam.GetReportPickList`) beside "Report_Lst_Pick" alone on a kept connection, each taken in
+// turns in one run on each engine so both meet the same machine: seconds of each, the report's pages
+// and the ratio.
 //
-//   build/bin/kxreport03_bench [--runs=3]                       SQLite
-//   scripts/with-postgres build/bin/kxreport03_bench [--runs=3]  SQLite and PostgreSQL
+//   build/bin/kxreport03_bench [--runs=3] [--pick-lists-only]                       SQLite
+//   scripts/with-postgres build/bin/kxreport03_bench [--runs=3] [--pick-lists-only]  SQLite and PostgreSQL
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,7 +17,9 @@
 
 #include "Database/Migrator.h"
 #include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Command.h"
 #include "Platform/ado/Connection.h"
+#include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -39,13 +43,19 @@ struct Tenant {
     std::int32_t root = 0, demo = 0, po = 0;
 };
 
+// The demonstration organization and user.
+void findDemo(Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    t.root = vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'"));
+    t.demo = vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'"));
+}
+
 // An order of the demonstration user with 1,000 lines, every tenth with two smart-form values.
 void makeOrder(Tenant& t) {
     auto connection = t.db->connect();
     auto& s = connection->session();
     const auto id = [&](const std::string& q) { return vb::CLng(s.scalar(q)); };
-    t.root = id("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
-    t.demo = id("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
     s.execute("INSERT INTO Supplier (Code, Name) VALUES ('BENCH', 'Bench Supplies')");
     const std::int32_t supplier = id("SELECT SupplierID FROM Supplier WHERE Code = 'BENCH'");
     s.begin(ado::adXactReadCommitted);
@@ -154,12 +164,61 @@ void ordersByBorg(Tenant& t, int runs, const std::filesystem::path& folder) {
         t.engine.c_str(), kOrders, report / runs, pages, procedure / runs, report / procedure, runs);
 }
 
+// One pick list, by its parameter row's names: the member's calls and the procedure's on a kept
+// connection, taken in turns of kCallsPerTurn, microseconds a call of each and the ratio.
+// The procedure is given the scope the member gives it: the caller's organizations for the user table.
+void pickList(Tenant& t, int runs, const char* what, const char* display, const char* value, const char* table,
+              const std::string& scope) {
+    constexpr int kCallsPerTurn = 500;
+    const auto session = signIn(t);
+    const auto param = make<IReportParam>("KxReport03.ReportParam");
+    const auto connection = t.db->connect();
+    const auto procedure = [&] {
+        auto command = std::make_shared<ado::Command>();
+        command->setActiveConnection(Variant(connection));
+        command->setCommandText("Report_Lst_Pick");
+        command->setCommandType(ado::adCmdStoredProc);
+        for (const std::string& v : {std::string(display), std::string(value), std::string(table), scope})
+            command->Parameters()->Append(
+                command->CreateParameter("", ado::adVarWChar, ado::adParamInput, 4000, Variant(v)));
+        Variant affected;
+        return command->Execute(affected);
+    };
+    // One of each first: both paths warm, and both answer.
+    if (!param->GetReportPickList(session, display, value, table))
+        throw std::runtime_error(std::string("no pick list: ") + param->Error()->Description());
+    if (!procedure()) throw std::runtime_error("Report_Lst_Pick gave no rows");
+    double member = 0, alone = 0;
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        for (int i = 0; i < kCallsPerTurn; ++i)
+            if (!param->GetReportPickList(session, display, value, table)) throw std::runtime_error("no pick list");
+        member += seconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kCallsPerTurn; ++i)
+            if (!procedure()) throw std::runtime_error("Report_Lst_Pick gave no rows");
+        alone += seconds(start);
+    }
+    const double calls = static_cast<double>(runs) * kCallsPerTurn;
+    std::printf("%-10s %s pick list: %.1f us a call | Report_Lst_Pick alone: %.1f us | ratio %.2f (%d calls each)\n",
+                t.engine.c_str(), what, member / calls * 1e6, alone / calls * 1e6, member / alone,
+                static_cast<int>(calls));
+}
+
+void pickLists(Tenant& t, int runs) {
+    pickList(t, runs, "organization", "BorgName", "BorgID", "Borg", "");
+    pickList(t, runs, "user", "Name", "SysUserID", "SysUser", std::to_string(t.root));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 3;
-    for (int i = 1; i < argc; ++i)
+    bool pickListsOnly = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strcmp(argv[i], "--pick-lists-only") == 0) pickListsOnly = true;
+    }
     ScopedHome home;
     const std::filesystem::path folder = home.path() / "reports";
     std::filesystem::create_directories(folder);
@@ -169,6 +228,9 @@ int main(int argc, char** argv) {
         Tenant t;
         t.db = std::make_unique<TestDatabase>(engine, &product);
         t.engine = name;
+        findDemo(t);
+        pickLists(t, runs);
+        if (pickListsOnly) continue;
         makeOrder(t);
         sideBySide(t, runs, folder);
         makeOrders(t);

@@ -192,7 +192,8 @@ TEST_P(CatalogueTest, TheGenericPickListAnswersOnlyWhatParametersName) {
 }
 
 // Parameter rows are data others may write (the ERP gateway reaches ReportParam): a row rewritten to name
-// a table of credentials, sessions or privileges still opens none of them, in any letter case.
+// a table of credentials, sessions or privileges, a catalogue of either engine, a view or a table the
+// schema lacks opens nothing, in any letter case, and is refused with the system's message.
 TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
     const auto s = as(demo_, root_);
     sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) VALUES (?, '$argon2id$v=19$secret')",
@@ -209,6 +210,16 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         {"UserSession", "SysUserID", "SessionGUID"},
         {"usersession", "SysUserID", "SessionGUID"},
         {"SysUserPrivilege", "SysUserID", "PrivilegeCode"},
+        // The engines' catalogues, on either engine: answered as any other table outside the schema.
+        {"pg_authid", "oid", "rolpassword"},
+        {"pg_catalog.pg_authid", "oid", "rolpassword"},
+        {"pg_stat_activity", "pid", "query"},
+        {"information_schema.tables", "table_name", "table_schema"},
+        {"sqlite_master", "name", "sql"},
+        {"sqlite_schema", "name", "sql"},
+        // A table the schema lacks, and a view of it: the system's refusal, not the engine's text.
+        {"NoSuchTable", "SysUserID", "Name"},
+        {"ApprovalRequisition", "ReqID", "ReqName"},
     };
     for (const Case& c : attacks) {
         sql("UPDATE ReportParam SET ValidationTable = ?, ValidationField = ?, DisplayField = ? "
@@ -218,6 +229,7 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         EXPECT_FALSE(p->GetReportPickList(s, c.display, c.value, c.table)) << c.table;
         EXPECT_FALSE(p->Success()) << c.table;
         EXPECT_EQ(p->Error()->Number(), vbObjectError + 11192) << c.table << ": " << failure(*p);
+        EXPECT_EQ(p->Error()->Description(), "The pick list is not a report's.") << c.table;
         EXPECT_TRUE(p->Error()->Location().starts_with("ReportParam::GetReportPickList ")) << c.table;
     }
 }

@@ -3,6 +3,7 @@
 // against the reviewed text and image, a line that cannot be localised, and who may print it.
 #include <gtest/gtest.h>
 
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/VbDate.h"
 #include "Testing/ReportReferences.h"
 #include "Testing/ReportTesting.h"
@@ -118,6 +119,22 @@ TEST_P(PurchaseOrderReportTest, TheSupplierIsNamedWithOrWithoutAnAddress) {
     ASSERT_TRUE(rows) << r->Error()->Description();
     const std::string block = "Acme Paper\r\n555-0100";
     EXPECT_EQ(column(rows, "FormattedSupplier"), block + "|" + block + "|" + block);
+}
+
+// The order is read from the database the privilege questions were asked in: a ConnString let naming
+// another database (another tenant's, where the same id is someone else's order) does not move the read.
+TEST_P(PurchaseOrderReportTest, TheOrderIsReadWhereItsPrivilegeWasAsked) {
+    TestDatabase other(GetParam(), databaseTemplate());
+    other.connect()->session().execute(
+        "INSERT INTO PO (POID, BorgID, PONum, POStatusID, CreateDate, CurrencyCode) "
+        "SELECT ?, BorgID, 'OTHER-TENANT', 2, '2024-03-01 09:30:00', 'USD' FROM Borg WHERE BorgName = "
+        "'Demonstration Organization'",
+        {Variant(po_)});
+    const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
+    r->setConnString(other.connectionString());
+    const auto rows = r->GetPOData(po_);
+    ASSERT_TRUE(rows && !rows->Eof()) << r->Error()->Description();
+    EXPECT_EQ(vb::CStr(rows->Collect(Variant("PONum"))), "PO-900");
 }
 
 TEST_P(PurchaseOrderReportTest, OnlyReadersOfTheOrderPrintIt) {
