@@ -268,7 +268,8 @@ private:
                                   const VariantList& now) {
         std::vector<std::string> changed;
         for (std::size_t i = 0; i < now.size(); ++i) {
-            if (textOf(now[i]) == textOf(given[i])) continue;
+            // A text given and handed back in another case (a code upper-cased) is the caller's own.
+            if (vb::EqualsText(textOf(now[i]), textOf(given[i]))) continue;
             const std::string value = answered(now[i]);
             if (!value.empty()) changed.push_back(parameters[i].name + " = " + value);
         }
