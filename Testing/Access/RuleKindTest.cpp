@@ -101,6 +101,12 @@ protected:
         if (IsSkipped()) return;
         page_ = readInventory(fileText("docs/access.md"));
         parameters_ = memberParameters(fileText("docs/classes.md"));
+        // The owner's requisition waits on its first approval step (sequence 1, the manager's) for its first
+        // line, so the approval chain's members meet a step that exists.
+        sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
+            "ApprovalStatusID) SELECT ?, 1, 1, ?, SysUserID, HomeBorgID, 4 FROM SysUser WHERE LoginID = 'manager'",
+            {Variant(rootReq_), Variant(demo_)});
+        sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 1)", {Variant(rootReq_)});
     }
 
     // Calls every row of the kind as each caller it turns away.
