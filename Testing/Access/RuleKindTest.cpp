@@ -1,0 +1,384 @@
+// The rule-kind tables: every row of docs/access.md of a kind is called, on both engines, as each caller
+// its rule must turn away, on the documents fixture's database (requisitions and orders of the
+// demonstration user in its organization, and of a child organization's buyer). Each argument's value is
+// chosen by its name as the class reference writes it: a requisition or order id is the demonstration
+// user's document, an organization its organization, a user the demonstration user. A refused call either
+// raises, answers nothing (False, Nothing, Empty, 0, "", a recordset without rows, Success False) or, for a
+// list, leaves the document out; whatever it answers, it writes nothing (every table of the database
+// compared before and after, but for those a refused call may write).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "Platform/ado/Connection.h"
+#include "Platform/ado/Field.h"
+#include "Platform/ado/Fields.h"
+#include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/ClassRegistry.h"
+#include "Platform/com/ComError.h"
+#include "Platform/com/Dispatch.h"
+#include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
+#include "Testing/Access/AccessInventory.h"
+#include "Testing/Access/MemberParameters.h"
+#include "Testing/DocumentsTesting.h"
+#include "Testing/SignedOut.h"
+
+namespace kx::access {
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(std::string(KX_SOURCE_DIR) + "/" + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// Members a call with values chosen by name cannot reach meaningfully, with the reason.
+const std::map<std::string, std::string> kNotCalled = {};
+
+// The tables a refused call may write: none so far.
+const std::set<std::string> kMayWrite = {};
+
+// Who calls: the fixture's session for each caller a rule turns away.
+enum class Caller {
+    NoPrivilege,
+    OtherOrganization,
+    SignedOutHere,
+    SignedOutElsewhere,
+    RowDeleted,
+    ReloadFailed,
+    ForeignOrganization
+};
+struct CallerCase {
+    const char* name;
+    Caller who;
+};
+constexpr CallerCase kCallers[] = {
+    {"no privilege", Caller::NoPrivilege},
+    {"another organization", Caller::OtherOrganization},
+    {"signed out through the object itself", Caller::SignedOutHere},
+    {"signed out through another object", Caller::SignedOutElsewhere},
+    {"its session row deleted", Caller::RowDeleted},
+    {"reloaded after sign-out", Caller::ReloadFailed},
+    {"loaded with an organization its user is not in", Caller::ForeignOrganization},
+};
+
+// The callers each kind turns away. A member that acts for the session's own user (own, signed in) serves
+// a user without privileges, or of another organization, for their own records: those are no refusals.
+std::set<Caller> turnedAway(const std::string& kind) {
+    std::set<Caller> all;
+    for (const auto& c : kCallers) all.insert(c.who);
+    if (kind == "document" || kind == "list") return all;
+    if (kind == "held") all.erase(Caller::OtherOrganization);
+    else if (kind == "own" || kind == "signed in")
+        all = {Caller::SignedOutHere, Caller::SignedOutElsewhere, Caller::RowDeleted, Caller::ReloadFailed,
+               Caller::ForeignOrganization};
+    else all.clear();
+    return all;
+}
+
+using Snapshot = std::map<std::string, std::vector<std::string>>;
+
+class RuleKindTest : public test::WithSignOuts<test::DocumentsTest> {
+protected:
+    void SetUp() override {
+        WithSignOuts::SetUp();
+        if (IsSkipped()) return;
+        page_ = readInventory(fileText("docs/access.md"));
+        parameters_ = memberParameters(fileText("docs/classes.md"));
+        // The owner's requisition waits on its first approval step (sequence 1, the manager's) for its first
+        // line, so the approval chain's members meet a step that exists.
+        sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
+            "ApprovalStatusID) SELECT ?, 1, 1, ?, SysUserID, HomeBorgID, 4 FROM SysUser WHERE LoginID = 'manager'",
+            {Variant(rootReq_), Variant(demo_)});
+        sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 1)", {Variant(rootReq_)});
+    }
+
+    // Calls every row of the kind as each caller it turns away.
+    void callRowsOf(const std::string& kind) {
+        std::vector<std::string> notReached;
+        for (const auto& row : page_.rows) {
+            if (row.kind != kind || row.section == kNoSessionSection) continue;
+            if (const auto it = kNotCalled.find(row.member); it != kNotCalled.end()) {
+                notReached.push_back(row.member + " (" + it->second + ")");
+                continue;
+            }
+            const auto [rule, callers] = asked(row);
+            callAs(row.member, callers, rule, notReached);
+        }
+        std::cout << "Rows of kind " << kind << " not called: " << vb::Join(notReached, "; ") << "\n";
+    }
+
+private:
+    // The kind whose assertion a row takes and the callers it turns away: a facade's row (delegates) those
+    // of the business members its rule names, a list's if any of them lists.
+    std::pair<std::string, std::set<Caller>> asked(const InventoryRow& row) const {
+        if (row.kind != "delegates") return {row.kind, turnedAway(row.kind)};
+        static const std::regex named(R"(`(\w+\.\w+\.\w+)`)");
+        std::string kind = "document";
+        std::set<Caller> callers = turnedAway("document");
+        for (auto it = std::sregex_iterator(row.rule.begin(), row.rule.end(), named); it != std::sregex_iterator();
+             ++it) {
+            for (const auto& other : page_.rows) {
+                if (other.member != (*it)[1].str() || other.kind == "delegates") continue;
+                if (other.kind == "list") kind = "list";
+                std::set<Caller> both;
+                for (Caller c : turnedAway(other.kind))
+                    if (callers.contains(c)) both.insert(c);
+                callers = both;
+            }
+        }
+        return {kind, callers};
+    }
+
+    std::shared_ptr<IKxSession> sessionOf(Caller who) {
+        switch (who) {
+            case Caller::NoPrivilege: return signedIn(nobody_, root_);
+            case Caller::OtherOrganization: return signedIn(stranger_, elsewhere_);
+            case Caller::SignedOutHere: return signedOut(test::SignOut::Here, demo_, root_);
+            case Caller::SignedOutElsewhere: return signedOut(test::SignOut::Elsewhere, demo_, root_);
+            case Caller::RowDeleted: return signedOut(test::SignOut::RowDeleted, demo_, root_);
+            case Caller::ReloadFailed: return signedOut(test::SignOut::ReloadFailed, demo_, root_);
+            case Caller::ForeignOrganization: {
+                const auto s = session();
+                EXPECT_TRUE(s->EstablishNewSession(demo_, 1));
+                s->GetCurrentSession(s->SessionGUID(), 1, elsewhere_);
+                return s;
+            }
+        }
+        return nullptr;
+    }
+
+    // The value of an argument, by its name: the demonstration user's documents and organization.
+    Variant valueFor(const MemberParameter& p, const std::shared_ptr<IKxSession>& s) const {
+        if (p.type == "IKxSession") return s ? Variant(ObjectPtr(s)) : Variant();
+        const std::string n = lower(p.name);
+        const auto has = [&](const char* part) { return n.find(part) != std::string::npos; };
+        std::optional<std::int32_t> id;
+        if (has("reqid") || has("requisitionid")) id = rootReq_;
+        else if (has("poid")) id = rootPO_;
+        else if (has("borgid")) id = root_;
+        else if (has("userid") || has("requisitionerid") || has("purchaserid") || has("approverid")) id = demo_;
+        else if (n == "id" || n == "p_id" || n == "p_lid" || has("docid")) id = documentOf(progId_);
+        if (p.type == "String") {
+            if (has("guid")) return Variant(s ? s->SessionGUID() : std::string());
+            if (has("ponum")) return Variant(std::string("PO-ROOT"));
+            if (id) return Variant(std::to_string(*id));
+            return Variant(std::string("probe"));
+        }
+        if (p.type == "Boolean") return Variant(false);
+        if (p.type == "Date") return Variant(std::string("2026-12-01"));
+        if (p.type == "Variant") return id ? Variant(*id) : Variant();
+        return Variant(id.value_or(1));
+    }
+
+    // The document a class's plain "ID" names: an order for a class of orders, else a requisition.
+    std::int32_t documentOf(const std::string& progId) const {
+        const std::string name = splitMember(progId).second;
+        return name.find("PO") != std::string::npos ? rootPO_ : rootReq_;
+    }
+
+    // The arguments of a call, or nothing when one is an object other than the session.
+    std::optional<VariantList> argumentsOf(const std::vector<MemberParameter>& parameters,
+                                           const std::shared_ptr<IKxSession>& s) const {
+        static const std::set<std::string> values = {"IKxSession", "String", "Boolean",  "Date",
+                                                     "Variant",    "Long",   "Integer",  "Byte",
+                                                     "Double",     "Single", "Currency", "Decimal"};
+        VariantList args;
+        for (const auto& p : parameters) {
+            if (p.paramArray || (p.optional && p.type != "IKxSession")) break;
+            if (!values.contains(p.type)) return std::nullopt;
+            args.push_back(valueFor(p, s));
+        }
+        return args;
+    }
+
+    // Calls the member as each of the callers, each session made before the first call so that the tables
+    // read after one call are those the next is compared with.
+    void callAs(const std::string& member, const std::set<Caller>& callers, const std::string& kind,
+                std::vector<std::string>& notReached) {
+        const auto parameters = parameters_.find(member);
+        if (parameters == parameters_.end()) {
+            ADD_FAILURE() << member << ": no line in docs/classes.md";
+            return;
+        }
+        if (!argumentsOf(parameters->second, nullptr)) {
+            notReached.push_back(member + " (takes an object)");
+            return;
+        }
+        std::vector<std::pair<const CallerCase*, std::shared_ptr<IKxSession>>> sessions;
+        for (const auto& c : kCallers)
+            if (callers.contains(c.who)) sessions.emplace_back(&c, sessionOf(c.who));
+        const auto [progId, name] = splitMember(member);
+        progId_ = progId;
+        Snapshot before = snapshot();
+        for (const auto& [caller, s] : sessions) {
+            // By-reference arguments are the caller's variables, as a page's are: what a member writes back
+            // to them is an answer too.
+            VariantList values = *argumentsOf(parameters->second, s);
+            VariantList args;
+            for (std::size_t i = 0; i < values.size(); ++i)
+                args.push_back(parameters->second[i].byRef ? Variant::byRef(values[i]) : values[i]);
+            const VariantList given = values;
+            std::string answer = call(progId, name, args, s, kind);
+            if (answer.empty() && kind != "list") answer = handedBack(parameters->second, given, values);
+            Snapshot after = snapshot();
+            const auto written = changedTables(before, after);
+            before = std::move(after);
+            if (answer.empty() && written.empty()) continue;
+            ADD_FAILURE() << member << " (" << caller->name << "): " << (answer.empty() ? "refused" : answer)
+                          << (written.empty() ? "" : "; wrote " + vb::Join(written, ", "));
+        }
+    }
+
+    // What a call answered that a refusal does not, "" for a refusal.
+    std::string call(const std::string& progId, const std::string& name, VariantList args,
+                     const std::shared_ptr<IKxSession>& s, const std::string& kind) {
+        ObjectPtr object;
+        Variant result;
+        try {
+            object = createObject(progId);
+            const DispatchTable& table = object->dispatchTable();
+            if (const std::string handed = sessionProperty(table); !handed.empty()) {
+                VariantList value{Variant(ObjectPtr(s))};
+                object->invoke(handed, table.find(handed)->set ? InvokeKind::PropertySet : InvokeKind::PropertyLet,
+                               value);
+            }
+            result = object->invoke(name, table.find(name)->call ? InvokeKind::Method : InvokeKind::PropertyGet, args);
+        } catch (const std::exception&) {
+            return "";
+        }
+        if (kind == "list") return shows(result);
+        const std::string answer = answered(result);
+        if (answer.empty() || !succeeded(*object)) return "";
+        return "answered " + answer;
+    }
+
+    // The by-reference arguments a call changed and what they now hold, "" when none changed.
+    static std::string handedBack(const std::vector<MemberParameter>& parameters, const VariantList& given,
+                                  const VariantList& now) {
+        std::vector<std::string> changed;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            // A text given and handed back in another case (a code upper-cased) is the caller's own.
+            if (vb::EqualsText(textOf(now[i]), textOf(given[i]))) continue;
+            const std::string value = answered(now[i]);
+            if (!value.empty()) changed.push_back(parameters[i].name + " = " + value);
+        }
+        return changed.empty() ? "" : "handed back " + vb::Join(changed, ", ");
+    }
+
+    static bool succeeded(Object& object) {
+        if (!object.dispatchTable().find("Success")) return true;
+        VariantList none;
+        try {
+            return vb::CBool(object.invoke("Success", InvokeKind::PropertyGet, none));
+        } catch (const std::exception&) {
+            return true;
+        }
+    }
+
+    static std::string answered(const Variant& result) {
+        if (result.isEmpty() || result.isNull() || result.isNothing() || result.isMissing()) return "";
+        if (result.isObject()) {
+            const auto rows = objectAs<ado::Recordset>(result);
+            if (!rows) return "an object";
+            if (rows->State() != ado::adStateOpen || ado::holdsNoRow(*rows)) return "";
+            return "a recordset of " + std::to_string(rows->RecordCount()) + " row(s)";
+        }
+        if (result.isArray()) return "an array";
+        const std::string text = vb::CStr(result);
+        if (text.empty() || text == "0" || text == "False") return "";
+        return "\"" + text.substr(0, 60) + "\"";
+    }
+
+    // For a list: whether the demonstration user's documents are among the rows, "" when not.
+    std::string shows(const Variant& result) {
+        const auto rows = result.isObject() ? objectAs<ado::Recordset>(result) : nullptr;
+        if (!rows || rows->State() != ado::adStateOpen || ado::holdsNoRow(*rows)) return "";
+        const auto fields = rows->Fields();
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+            for (std::int32_t i = 0; i < fields->Count(); ++i) {
+                const auto field = fields->Item(Variant(i));
+                const std::string name = lower(field->Name());
+                const Variant value = field->Value();
+                if (value.isNull() || value.isEmpty() || value.isObject() || value.isArray()) continue;
+                const std::string text = vb::CStr(value);
+                if ((name.ends_with("reqid") && text == std::to_string(rootReq_)) ||
+                    (name.ends_with("poid") && text == std::to_string(rootPO_)) || text == "PO-ROOT")
+                    return "shows the demonstration user's " +
+                           std::string(name.ends_with("reqid") ? "requisition" : "order");
+            }
+        }
+        return "";
+    }
+
+    // Every table's rows, each as one text, sorted.
+    Snapshot snapshot() {
+        Snapshot out;
+        const auto connection = db().connect();
+        auto& session = connection->session();
+        for (const auto& table : session.tables()) {
+            if (table.type != "TABLE" || kMayWrite.contains(table.name)) continue;
+            const auto result = session.query("SELECT * FROM " + session.quotedName(table.name));
+            auto& rows = out[table.name];
+            const auto& list = result.rowSet->rows;
+            for (std::size_t r = 0; r < list.size(); ++r) {
+                std::string text;
+                for (const Variant& v : list[r]) text += textOf(v) + "\x1f";
+                rows.push_back(std::move(text));
+            }
+            std::sort(rows.begin(), rows.end());
+        }
+        return out;
+    }
+
+    // A value as one text: Null and values without a text (binary) apart from every text.
+    static std::string textOf(const Variant& v) {
+        if (v.isNull()) return "\x01";
+        try {
+            return vb::CStr(v);
+        } catch (const std::exception&) {
+            return "\x02";
+        }
+    }
+
+    static std::vector<std::string> changedTables(const Snapshot& before, const Snapshot& after) {
+        std::vector<std::string> changed;
+        for (const auto& [table, rows] : after) {
+            const auto it = before.find(table);
+            if (it == before.end() || it->second != rows) changed.push_back(table);
+        }
+        return changed;
+    }
+
+    InventoryPage page_;
+    std::map<std::string, std::vector<MemberParameter>> parameters_;
+    std::string progId_;  // the class being called
+};
+
+TEST_P(RuleKindTest, DocumentRowsRefuseEveryCallerTheirScopeLeavesOut) { callRowsOf("document"); }
+TEST_P(RuleKindTest, ListRowsLeaveTheDocumentOutForEveryCallerTheirScopeLeavesOut) { callRowsOf("list"); }
+TEST_P(RuleKindTest, HeldRowsRefuseAUserWithoutTheCodeAndEverySessionSignedOut) { callRowsOf("held"); }
+TEST_P(RuleKindTest, OwnRowsRefuseEverySessionSignedOut) { callRowsOf("own"); }
+TEST_P(RuleKindTest, SignedInRowsRefuseEverySessionSignedOut) { callRowsOf("signed in"); }
+TEST_P(RuleKindTest, DelegatesRowsRefuseAsTheBusinessMembersTheyName) { callRowsOf("delegates"); }
+
+KX_INSTANTIATE_ENGINE_TESTS(RuleKindTest);
+
+}  // namespace
+}  // namespace kx::access
