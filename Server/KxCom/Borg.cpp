@@ -4,6 +4,7 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
+#include "Server/KxCom/OrganizationReach.h"
 #include "Server/KxUtility/Util.h"
 
 namespace kx::com {
@@ -169,11 +170,11 @@ std::shared_ptr<ado::Recordset> Borg::GetBorgERP(const std::shared_ptr<IKxSessio
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgUserERP(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("GetBorgUserERP", p_Session, "BorgUserERP_Sel_Borg", {{Variant(heldId())}});
+    return peopleList("GetBorgUserERP", p_Session, "BorgUserERP_Sel_Borg");
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgUserRole(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("GetBorgUserRole", p_Session, "BorgUserRole_Sel_Borg", {{Variant(heldId())}});
+    return peopleList("GetBorgUserRole", p_Session, "BorgUserRole_Sel_Borg");
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgPaymentMethod(const std::shared_ptr<IKxSession>& p_Session,
@@ -187,7 +188,16 @@ std::shared_ptr<ado::Recordset> Borg::GetBorgSupplier(const std::shared_ptr<IKxS
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgUser(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("GetBorgUser", p_Session, "BorgUser_Sel_Borg", {{Variant(heldId())}});
+    return peopleList("GetBorgUser", p_Session, "BorgUser_Sel_Borg");
+}
+
+// The held organization's people (limits, roles, ERP identities): asked before the list is read.
+std::shared_ptr<ado::Recordset> Borg::peopleList(std::string_view member, const std::shared_ptr<IKxSession>& session,
+                                                 const std::string& procedure) {
+    return run<Outcome::FailureOnly>(member, [&] {
+        requireOrganizationInReach(session, heldId(), location(member));
+        return list(member, session, procedure, {{Variant(heldId())}});
+    });
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgUserSearchRs(const std::shared_ptr<IKxSession>& p_Session,
@@ -199,6 +209,7 @@ std::shared_ptr<ado::Recordset> Borg::GetBorgUserSearchRs(const std::shared_ptr<
         setSuccess(false);
         if (!p_Session) raiseMessage(p_Session, kNoActiveSession, "No Active Session!");
         const std::int32_t borg = vb::CLng(p_lBorgID) == 0 ? p_Session->BorgID() : vb::CLng(p_lBorgID);
+        requireOrganizationInReach(p_Session, borg, location("GetBorgUserSearchRs"));
         data->setConnString(p_Session->ConnectionString());
         auto rows = data->SqlExecSpRs("BorgUser_Lst_UserSearch",
                                       {{Variant(p_sSearchName), Variant(p_sSearchLogin), Variant(borg)}});

@@ -2,6 +2,8 @@
 // its locale's names), its hierarchy and its lists.
 #pragma once
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "Server/KxCom/KxCom.h"
 
@@ -64,6 +66,8 @@ public:
 
 private:
     std::int32_t heldId() const;
+    std::shared_ptr<ado::Recordset> peopleList(std::string_view member, const std::shared_ptr<IKxSession>& session,
+                                               const std::string& procedure);
 
     std::shared_ptr<IKxSession> session_;
     std::int16_t loaded_ = 0;  // 0 nothing, 1 the basic row, 2 the row with the locale's names

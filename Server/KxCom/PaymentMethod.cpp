@@ -6,6 +6,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxCom/CardHolder.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::com {
 namespace {
@@ -57,6 +58,8 @@ bool PaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, const 
             link->SqlExecSpRs("UserPaymentMethod_Sel_CCExp", {{Variant(s.UserID()), id}});
             if (!link->Success()) utility::raiseFailureOf(*link);
             if (link->NoRows()) refuseCards();
+            // Opens the card in the clear: a session object kept past sign-out opens nothing.
+            utility::requireSignedIn(p_Session, location(member));
 
             const auto data = dataFor(p_Session);
             const auto row = data->SqlExecSpRs("PaymentMethod_Sel", {{id}});

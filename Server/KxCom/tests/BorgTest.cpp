@@ -9,6 +9,7 @@
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -44,9 +45,18 @@ protected:
         if (IsSkipped()) return;
         root_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
         east_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        director_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'director'");
+        buyer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
     }
     std::shared_ptr<IBorg> borg() { return make<IBorg>("KxCom03.Borg"); }
-    std::int32_t root_ = 0, east_ = 0;
+    // A session filled by property writes, as the batch callers fill one, for the user in the organization.
+    std::shared_ptr<IKxSession> sessionOf(std::int32_t user, std::int32_t borg) {
+        const auto s = session();
+        s->setUserID(user);
+        s->setBorgID(borg);
+        return s;
+    }
+    std::int32_t root_ = 0, east_ = 0, director_ = 0, buyer_ = 0;
 };
 
 TEST_P(BorgTest, PropertiesLoadTheirRowOnFirstRead) {
@@ -174,11 +184,11 @@ TEST_P(BorgTest, KeptListsOfTheHeldOrganization) {
         org->setBorgID(root_);
         const std::int32_t kept = number("SELECT COUNT(*) FROM " + std::string(list.table) + " WHERE BorgID = " + root);
         EXPECT_GE(kept, 1) << list.name;
-        EXPECT_EQ(count((*org.*list.member)(session(), Variant::missing())), kept) << list.name;
+        EXPECT_EQ(count((*org.*list.member)(sessionOf(director_, root_), Variant::missing())), kept) << list.name;
         EXPECT_TRUE(org->Success()) << list.name;
         org->setBorgID(east_);
         EXPECT_EQ(
-            count((*org.*list.member)(session(), Variant::missing())),
+            count((*org.*list.member)(sessionOf(director_, root_), Variant::missing())),
             number("SELECT COUNT(*) FROM " + std::string(list.table) + " WHERE BorgID = " + std::to_string(east_)))
             << list.name;
         EXPECT_TRUE(org->Success()) << list.name;
@@ -189,7 +199,7 @@ TEST_P(BorgTest, UsersPointsAndTheUserSearch) {
     const auto org = borg();
     org->setBorgID(root_);
     // The organization's users by name: the demonstration director, manager and user.
-    EXPECT_EQ(vb::CStr(org->GetBorgUser(session())->Collect(Variant("LoginID"))), "director");
+    EXPECT_EQ(vb::CStr(org->GetBorgUser(sessionOf(director_, root_))->Collect(Variant("LoginID"))), "director");
     EXPECT_EQ(vb::CStr(org->GetBorgBillTo(session())->Collect(Variant("City"))), "New York");
     EXPECT_EQ(vb::CStr(org->GetBorgShipTo(session())->Collect(Variant("City"))), "New York");
     // The suppliers are the session's organization's, whatever the object holds.
@@ -206,17 +216,15 @@ TEST_P(BorgTest, UsersPointsAndTheUserSearch) {
     sql("INSERT INTO SysUser (LoginID, Name) VALUES ('pct', 'Fifty%Off')");
     sql("INSERT INTO BorgUser (BorgID, SysUserID) SELECT ?, SysUserID FROM SysUser WHERE LoginID = 'pct'",
         {Variant(east_)});
-    const auto mine = session();
-    mine->setBorgID(east_);
+    const auto mine = sessionOf(buyer_, east_);
     struct Case {
         std::string name, login;
         Variant borg;
         std::vector<std::string> logins;
     };
-    for (const Case& c :
-         {Case{"", "", Variant(0), {"buyer", "pct"}}, Case{"%", "", Variant(0), {"pct"}},
-          Case{"BUYER", "", Variant(0), {"buyer"}}, Case{"", "", Variant(root_), {"director", "manager", "demo"}},
-          Case{"nobody", "", Variant(0), {}}}) {
+    for (const Case& c : {Case{"", "", Variant(0), {"buyer", "pct"}}, Case{"%", "", Variant(0), {"pct"}},
+                          Case{"BUYER", "", Variant(0), {"buyer"}}, Case{"", "", Variant(east_), {"buyer", "pct"}},
+                          Case{"nobody", "", Variant(0), {}}}) {
         std::vector<std::string> found;
         const auto rows = org->GetBorgUserSearchRs(mine, c.name, c.login, c.borg);
         EXPECT_TRUE(org->Success());
@@ -254,8 +262,75 @@ TEST_P(BorgTest, SpendingLimitOutputs) {
     EXPECT_EQ(org->Error()->Location(), "Borg::GetSpendingLimit ");
 }
 
+using BorgPeopleTest = WithSignOuts<BorgTest>;
+
+// The lists that name an organization's people (their limits, roles and ERP identities) reach the session's
+// own organization and those below it, for a session that acts for someone: a parent's or another tree's
+// people are refused with 70 whatever the caller holds (the buyer approves with scope 2), and a session that
+// acts for nobody with 11816, before anything is read.
+TEST_P(BorgPeopleTest, PeopleListsReachTheSessionsOwnTreeOnly) {
+    sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
+    const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
+    sql("INSERT INTO SysUser (LoginID, Name) VALUES ('stranger', 'Another Unit''s User')");
+    const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
+    for (const auto& [unit, user] :
+         {std::pair{root_, director_}, std::pair{east_, buyer_}, std::pair{other, stranger}}) {
+        const std::string values = "(" + std::to_string(unit) + ", " + std::to_string(user);
+        if (unit == other) sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES " + values + ")");
+        sql("INSERT INTO BorgUserERP (BorgID, SysUserID, ERPSystem) VALUES " + values + ", 'ledger')");
+        sql("INSERT INTO BorgUserRole (BorgID, SysUserID, RoleCode) VALUES " + values + ", 'buyer')");
+    }
+    enum class Outcome { Listed, Refused, SignedOut };
+    using Member = std::shared_ptr<ado::Recordset> (IBorg::*)(const std::shared_ptr<IKxSession>&, const Variant&);
+    const struct {
+        const char* name;
+        Member member;  // none: the user search, which takes the organization as an argument
+    } members[] = {{"GetBorgUser", &IBorg::GetBorgUser},
+                   {"GetBorgUserERP", &IBorg::GetBorgUserERP},
+                   {"GetBorgUserRole", &IBorg::GetBorgUserRole},
+                   {"GetBorgUserSearchRs", nullptr}};
+    const auto call = [&](const auto& m, const std::shared_ptr<IKxSession>& s, std::int32_t asked) {
+        const auto org = borg();
+        org->setBorgID(asked);
+        const auto rows =
+            m.member ? (*org.*m.member)(s, Variant::missing()) : org->GetBorgUserSearchRs(s, "", "", Variant(asked));
+        if (rows) {
+            EXPECT_TRUE(org->Success());
+            EXPECT_FALSE(rows->Bof() && rows->Eof()) << "the organization's people are listed";
+            return Outcome::Listed;
+        }
+        EXPECT_FALSE(org->Success());
+        const std::int32_t raised = org->Error()->Number();
+        EXPECT_TRUE(raised == 70 || raised == vbObjectError + 11816) << org->Error()->Description();
+        return raised == 70 ? Outcome::Refused : Outcome::SignedOut;
+    };
+    struct Caller {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        std::int32_t asked;
+        Outcome expected;
+    };
+    std::vector<Caller> callers = {
+        {"its own organization", sessionOf(director_, root_), root_, Outcome::Listed},
+        {"an organization below it", sessionOf(director_, root_), east_, Outcome::Listed},
+        {"signed in, its own organization", signedIn(director_, root_), root_, Outcome::Listed},
+        {"a parent, by an approver of scope 2", sessionOf(buyer_, east_), root_, Outcome::Refused},
+        {"another tree", sessionOf(director_, root_), other, Outcome::Refused},
+        {"the other tree's own user, this tree", sessionOf(stranger, other), root_, Outcome::Refused},
+        {"no user", sessionOf(0, root_), root_, Outcome::SignedOut},
+    };
+    for (const SignOutCase& c : kSignOuts)
+        callers.push_back({c.name, signedOut(c.how, director_, root_), root_, Outcome::SignedOut});
+    for (const Caller& c : callers)
+        for (const auto& m : members) EXPECT_EQ(call(m, c.session, c.asked), c.expected) << c.who << ": " << m.name;
+    // A user search of 0 is the session's own organization.
+    const auto org = borg();
+    EXPECT_NE(org->GetBorgUserSearchRs(sessionOf(buyer_, east_), "", "", Variant(0)), nullptr);
+}
+
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(BorgTest);
+KX_INSTANTIATE_ENGINE_TESTS(BorgPeopleTest);
 
 }  // namespace kx::test

@@ -271,6 +271,20 @@ TEST_P(PaymentMethodTest, OnlyTheCardsOwnUserReachesTheirCards) {
 
 using SignedOutCardsTest = WithSignOuts<PaymentMethodTest>;
 
+// Opening a card in the clear asks no privilege either: a session signed out in any way opens nothing (a
+// reload that failed holds no user, whom no card is linked to).
+TEST_P(SignedOutCardsTest, OnlyASignedInSessionOpensItsCard) {
+    for (const SignOutCase& c : kSignOuts) {
+        const auto m = method(card_);
+        EXPECT_FALSE(m->GetData(signedOut(c.how, user_, 0))) << c.name;
+        EXPECT_EQ(m->Error()->Number(), c.how == SignOut::ReloadFailed ? 70 : vbObjectError + 11816) << c.name;
+        EXPECT_EQ(vb::CStr(m->Property("CreditNum")), "") << c.name;
+    }
+    const auto m = method(card_);
+    EXPECT_TRUE(m->GetData(signedIn(user_, 0))) << m->Error()->Description();
+    EXPECT_EQ(vb::CStr(m->Property("CreditNum")), "4111111111111111");
+}
+
 // The user's own cards ask no privilege: a session signed out in any way changes none of them (a reload
 // that failed holds no user, whose cards are nobody's).
 TEST_P(SignedOutCardsTest, OnlyASignedInSessionChangesItsCards) {
