@@ -83,12 +83,7 @@ const std::map<std::string, std::string> kUnchecked = {
     {"KxCom03.Borg.GetBorgUserRole", "the seed holds no user roles for the organization"},
     {"KxReport03.ReportParam.GetPickListCommodities", "the organization has no commodity of its own (as above)"},
     {"KxUI03.UIReport.GetPickListCommodities", "the organization has no commodity of its own (as above)"},
-    {"KxReport03.AR_POByBorg.GetPOByBorgData",
-     "answers a recordset without fields (no rows) on the road's orders here; not traced yet"},
-    {"KxReport03.AR_POByCommodity.GetPOByCommodityData",
-     "answers a recordset without fields (no rows) on the road's orders here; not traced yet"},
-    {"KxReport03.AR_POReceipts.GetPOReceiptsData",
-     "answers a recordset without fields (no rows) on the road's receipt here; not traced yet"},
+
     {"KxWF03.ApprovalItems.GetListRs", "the road's approval steps cover the whole requisition, no step some lines"},
     {"KxWF03.Approvals.GetEscalationListRs",
      "the notifier's list of steps due for escalation: none of the road's is due"},
@@ -208,6 +203,13 @@ protected:
             {"KxPO03.PurchaseOrder.GetPOLog", {Variant(docs_.logged), Variant("")}},
             {"KxUI03.UIPO.GetLogPurchaseOrder",
              {Variant(docs_.logged), Variant(), Variant(), Variant(), Variant(), Variant(), Variant()}},
+            // The summaries over every submitter (0) of the organization's orders, in the road's dates.
+            {"KxReport03.AR_POByBorg.GetPOByBorgData",
+             {Variant(std::to_string(root_)), Variant("20000101"), Variant("20991231"), Variant("USD"),
+              Variant(std::int32_t{0})}},
+            {"KxReport03.AR_POByCommodity.GetPOByCommodityData",
+             {Variant(std::to_string(root_)), Variant("20000101"), Variant("20991231"), Variant("USD"), Variant(""),
+              Variant(std::int32_t{0})}},
             // The lines an approval rule covers, by the rule's key: a commodity, a cost centre, a supplier.
             {"KxWF03.BorgCommodityApprover.GetLineNumsRs", {req, Variant(docs_.commodity)}},
             {"KxWF03.BorgCostCenterApprover.GetLineNumsRs", {req, Variant(docs_.costCenter)}},
@@ -231,7 +233,7 @@ protected:
         const bool order = progId.find(".PO") != std::string::npos || progId.find("KxPO03") == 0;
         if (ends("reqid")) return Variant(docs_.req);
         // The reconciliation's members read the order its supplier answered.
-        const bool reconciled = progId.find("Rec") != std::string::npos;
+        const bool reconciled = progId.starts_with("KxRecPO03.") || progId == "KxUI03.UIReconPO";
         if (ends("poid")) return Variant(reconciled ? docs_.otherOrder : docs_.deskOrder);
         if (ends("docid")) return Variant(order ? docs_.deskOrder : docs_.req);
         if (ends("receiptid")) return Variant(docs_.receipt);
