@@ -95,7 +95,7 @@ const std::map<std::string, std::string> kUnchecked = {
 
 // What the road left: the documents a member is called with.
 struct Documents {
-    std::int32_t req = 0, pending = 0;           // ordered; waiting at the manager
+    std::int32_t req = 0;                        // ordered
     std::int32_t deskOrder = 0, otherOrder = 0;  // partly received; answered by its supplier
     std::int32_t receipt = 0, deskSupplier = 0, otherSupplier = 0, commodity = 0;
     std::int32_t reqAttachment = 0, lineAttachment = 0, orderAttachment = 0, orderLineAttachment = 0;
@@ -142,9 +142,9 @@ protected:
         Variant custom = Variant::missing();
         ASSERT_TRUE(r.demo()->Req()->CreateTemplate(demo_, docs_.req, "Desks", -99, custom)) << r.failures();
 
+        // A second requisition waiting at the manager, for the approval in-box.
         road::Road second(db().connectionString(), root_, users_);
         ASSERT_TRUE(second.addCatalogueLine("DESK-160", "OAK", "450", "EA") && second.submit()) << second.failures();
-        docs_.pending = second.reqId();
 
         const VariantList req{Variant(docs_.req)};
         docs_.receipt =
