@@ -398,16 +398,35 @@ void ClassReference::read(const Place& place, const std::string& body, Rows& row
     for (const auto& name : addedColumns(place.file, body)) keepOnce(rows.added, name);
 }
 
-std::vector<std::string> ClassReference::addedColumns(const std::string& file, const std::string& body) const {
+std::vector<std::string> ClassReference::addedColumns(const std::string& file, const std::string& body,
+                                                      int depth) const {
     std::vector<std::pair<std::size_t, std::string>> found;  // where each is written, for their order
     auto at = [](const std::smatch& m) { return static_cast<std::size_t>(m.position(0)); };
     // By a function declared to give a display column, named by its first text: display.dateColumn(
     // "UIDisplay_DeliverByDate", ...), datePart("ReceiveMonth", 2, ...), displayDate(display, format,
     // "UIDisplay_CreateDate", "CreateDate").
     static const std::regex call(R"re(\b(\w+)\(([^()"]*)"(\w+)")re");
+    std::set<std::size_t> named;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), call); it != std::sregex_iterator(); ++it)
-        if (const auto d = sources_.declarations({}, (*it)[1], file); !d.empty() && callerType(d[0].result) == "Column")
+        if (const auto d = sources_.declarations({}, (*it)[1], file);
+            !d.empty() && callerType(d[0].result) == "Column") {
             found.emplace_back(at(*it), (*it)[3]);
+            named.insert(at(*it));
+        }
+    // By a function of the file declared to give one column or a list of them and named by no text: the
+    // columns its own body makes, where it is called (actualPrice(display) in UIPO, quickCheckColumns(...)
+    // in UIReq). Before, those were missed.
+    static const std::regex made(R"re(\b(\w+)\s*\()re");
+    static const std::regex givesColumns(R"re(\bColumn\s*>?\s*$)re");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), made); depth < 3 && it != std::sregex_iterator();
+         ++it) {
+        if (named.contains(at(*it))) continue;
+        const auto d = sources_.declarations({}, (*it)[1], file);
+        if (d.empty() || !std::regex_search(d[0].result, givesColumns)) continue;
+        const std::string inner = sources_.bodyIn(file, (*it)[1]);
+        if (inner.empty() || inner == body) continue;
+        for (const auto& name : addedColumns(file, inner, depth + 1)) found.emplace_back(at(*it), name);
+    }
     // Written out with its type ({"UIDisplay_UnitPrice", ado::adVarWChar, 100, ...}) or as a display name beside
     // its source in a table ({"UIDisplay_OrderQty", "OrderQty"}); a braced list a loop runs over is none.
     static const std::regex braced(R"re((:\s*)?\{\s*"(\w+)"\s*,\s*(ado::ad|"\w+"\s*\}))re");

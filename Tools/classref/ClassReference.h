@@ -110,8 +110,9 @@ private:
     // The fields of a recordset a body hands back as a call makes it from a braced list of typed columns
     // (oneRow({{"PONum", ado::adVarWChar, 100, ...}, ...})).
     static std::vector<std::string> listedFields(const std::string& body);
-    // The display columns a body of file adds to the rows it hands back, by name, in their order.
-    std::vector<std::string> addedColumns(const std::string& file, const std::string& body) const;
+    // The display columns a body of file adds to the rows it hands back, by name, in their order; depth: how
+    // many functions of the file that make columns were followed to reach body.
+    std::vector<std::string> addedColumns(const std::string& file, const std::string& body, int depth = 0) const;
     std::vector<Place> callsOf(const Place& place, const std::string& body, std::set<std::string>& seen) const;
     bool isProcedure(const std::string& name) const;
     bool givesRecordset(const std::vector<std::string>& owners, const std::string& function,

@@ -592,6 +592,15 @@ std::string SourceIndex::body(const std::vector<std::string>& owners, const std:
     return {};
 }
 
+std::string SourceIndex::bodyIn(const std::string& file, const std::string& function) const {
+    const auto it = names_.find(function);
+    if (it == names_.end()) return {};
+    for (const auto& [path, at] : it->second)
+        if (*path == file)
+            if (const auto b = functionBody(files_.at(*path), at)) return std::string(*b);
+    return {};
+}
+
 std::vector<std::string> SourceIndex::definitions(const std::string& function) const {
     std::vector<std::string> out;
     const auto it = names_.find(function);

@@ -73,6 +73,9 @@ public:
                                           const std::string& near) const;
     // The body of owner::function (defined in its class or outside it), the first found; empty when none.
     std::string body(const std::vector<std::string>& owners, const std::string& function) const;
+    // The body of function as file defines it (a function of the file's own, or Owner::function), the first
+    // found; empty when file defines none.
+    std::string bodyIn(const std::string& file, const std::string& function) const;
     // The bodies of every Owner::function defined outside its class, whatever the owner.
     std::vector<std::string> definitions(const std::string& function) const;
     // The class and the classes it derives from, nearest first ("ReqAttachment", "DocumentAttachment",

@@ -371,17 +371,24 @@ TEST(ClassReference, NamesTheDisplayColumnsAFacadeAddsAndThoseThePageWrites) {
         {"Server/KxUI/Page.h",
          "class Page {\n    std::shared_ptr<ado::Recordset> GetLines(const ObjectPtr& p_Session);\n"
          "    bool Submit(const ObjectPtr& p_Session, const std::shared_ptr<ado::Recordset>& p_Lines);\n"
-         "    void readEntries(ado::Recordset& lines);\n};\n"},
+         "    void readEntries(ado::Recordset& lines);\n"
+         "    std::vector<Column> checks(bool asked);\n};\n"},
         {"Server/KxUI/Page.cpp",
          "Column dayOf(const char* name, const Variant& date) { return {name, ado::adVarWChar, 2, {}}; }\n"
+         "Column tax(Display& display) { return {\"UIDisplay_Tax\", ado::adCurrency, 0, {}}; }\n"
          "std::shared_ptr<ado::Recordset> Page::GetLines(const ObjectPtr& s) {\n"
          "    const auto rows = create<ILines>(\"KxLines03.Lines\")->List(s);\n"
-         "    std::vector<Column> columns = {dayOf(\"ShipDay\", date), {\"UIDisplay_Qty\", \"Qty\"}};\n"
+         "    std::vector<Column> columns = {dayOf(\"ShipDay\", date), {\"UIDisplay_Qty\", \"Qty\"}, tax(display)};\n"
          "    for (const char* amount : {\"Price\", \"Total\"})\n"
          "        columns.push_back(display.currencyColumn(std::string(\"UIDisplay_\") + amount, amount));\n"
+         "    for (auto& c : checks(asked)) columns.push_back(c);\n"
          "    columns.push_back({\"UIDisplay_Entry\", ado::adVarWChar, 50, entry});\n"
          "    return display.allRows(*rows, columns);\n}\n"
          "void Page::readEntries(ado::Recordset& lines) { read(lines, \"UIDisplay_Entry\", \"Qty\"); }\n"
+         "std::vector<Column> Page::checks(bool asked) {\n"
+         "    const auto columns = [](Value v) { return std::vector<Column>{{\"UIDisplay_Checked\", ado::adBoolean, 0, "
+         "v}}; };\n"
+         "    return columns(asked);\n}\n"
          "bool Page::Submit(const ObjectPtr& s, const std::shared_ptr<ado::Recordset>& p_Lines) {\n"
          "    readEntries(*p_Lines);\n    return true;\n}\n"
          "Dispatch<Page>().method(\"GetLines\", &Page::GetLines).method(\"Submit\", &Page::Submit);\n"
@@ -397,8 +404,9 @@ TEST(ClassReference, NamesTheDisplayColumnsAFacadeAddsAndThoseThePageWrites) {
     EXPECT_EQ(reference.notes("Server/KxUI/Page.cpp", "Page", "GetLines", *page.dispatchTable().find("GetLines")),
               std::vector<std::string>{
                   "- `GetLines` returns the rows of \"Line_Lst\" (through `KxLines03.Lines.List`): `LineNum`, `Qty`; "
-                  "it adds `ShipDay`, `UIDisplay_Qty`, `UIDisplay_Price`, `UIDisplay_Total`, `UIDisplay_Entry`; the "
-                  "page writes `UIDisplay_Entry` when it hands the rows to `Submit`, which reads those."});
+                  "it adds `ShipDay`, `UIDisplay_Qty`, `UIDisplay_Tax`, `UIDisplay_Price`, `UIDisplay_Total`, "
+                  "`UIDisplay_Checked`, `UIDisplay_Entry`; the page writes `UIDisplay_Entry` when it hands the rows to "
+                  "`Submit`, which reads those."});
 }
 
 // The reference read back as the column check reads it: the columns of each form of note, without the code
