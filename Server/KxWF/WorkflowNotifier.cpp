@@ -19,6 +19,7 @@
 #include "Server/KxWF/BorgDelegation.h"
 #include "Server/KxWF/SessionCopy.h"
 #include "Server/KxWF/WorkFlowModule.h"
+#include "Server/KxWF/Workflow.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxLocPODisp.h"
@@ -574,7 +575,7 @@ void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session
 void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                     std::int32_t seqNum) {
     const auto workflow = create<IWorkflow>("KxWF03.Workflow");
-    if (workflow->IsSupervisorExist(session, reqId, seqNum)) {
+    if (supervisorOfDueStep(*workflow, session, reqId, seqNum)) {
         escalateToSupervisor(session, reqId, seqNum);
     } else {
         tellAdministrator(session, reqId, seqNum);
