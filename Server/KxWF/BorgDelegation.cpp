@@ -195,9 +195,19 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
     });
 }
 
-// Every delegation; IsDirty ends False, and a failure is recorded without being raised.
+// The delegations of the organizations the approve privilege's scope reaches (scope 0: the user's own);
+// without it, the user's own in the session's organization. They name delegates with their addresses, so
+// another organization's are left out. IsDirty ends False, and a failure is recorded without being raised.
 std::shared_ptr<ado::Recordset> BorgDelegation::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("GetList", p_Session, "BorgDelegation_Lst", {}, true);
+    utility::ListFilter reach;
+    const bool asked = run("GetList", [&] {
+        auto& session = utility::required(p_Session);
+        const auto filter = utility::listFilter(p_Session, "bac");
+        reach = filter ? *filter : utility::ListFilter{session.UserID(), std::to_string(session.BorgID())};
+        return true;
+    });
+    if (!asked) return nullptr;
+    return list("GetList", p_Session, "BorgDelegation_Lst", {{Variant(reach.userId), Variant(reach.borgIds)}}, true);
 }
 
 // The users of the session's organization who may act for the signed-in user: everyone found but
