@@ -26,6 +26,13 @@ inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the 
 inline constexpr WorkflowMessage kNoChainRead{12159,
                                               "User does not have Requisition privilege to read this approval step."};
 
+// A delegation is its user's own, or one whose organization the writer's approve privilege covers: saved,
+// or mailed about, by no one else.
+inline constexpr WorkflowMessage kNotTheDelegationOwner{
+    12170,
+    "Only your own delegation can be saved, unless your approve privilege covers the organization of the user "
+    "who delegates."};
+
 // The ReturnCode the engine's and the step's refusals of a decider or reader of the chain leave.
 inline constexpr std::int32_t kNotTheDeciderCode = 16;
 
