@@ -431,22 +431,39 @@ void approvalLstDelegation(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// "Approval_Lst_Notification": the Pending steps whose approver is mailed and is due another
-// reminder now, while reminders are left.
-void approvalLstNotification(ado::ProcedureCall& call) {
-    call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
-                        "AND a.NextNotifyDate <= ? AND " +
-                        kOfOpenRequisition + "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
-                    {Variant(kStepPending), Variant(call.now())}, kStepViewTypes);
+// The due lists' reach: @P0 a user (0: any) and @P1 organization ids ("5, 8, 9"), the steps whose
+// approver is of those organizations (and is that user): the steps a holder of the approve privilege with
+// that scope may remind of or hand on, so a list tells nothing of the others.
+std::string dueReach(const ado::ProcedureCall& call, VariantList& values) {
+    const auto borgs = call.idList(1);
+    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
+    std::string reach = "AND a.ApproverBorgID IN " + ado::IdList::markers(borgs.size()) + " ";
+    if (vb::CLng(call.arg(0)) == 0) return reach;
+    values.push_back(call.arg(0));
+    return reach + "AND a.ApproverID = ? ";
 }
 
-// "Approval_Lst_Escalation": the Pending steps with an escalation time-out that are due now.
-void approvalLstEscalation(ado::ProcedureCall& call) {
+// "Approval_Lst_Notification": @P0, @P1 the reach. The Pending steps whose approver is mailed and is due
+// another reminder now, while reminders are left.
+void approvalLstNotification(ado::ProcedureCall& call) {
+    VariantList values{Variant(kStepPending), Variant(call.now())};
+    const std::string reach = dueReach(call, values);
     call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? AND " +
-                        kOfOpenRequisition + "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
-                    {Variant(kStepPending), Variant(call.now())}, kStepViewTypes);
+                        "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
+                        "AND a.NextNotifyDate <= ? " +
+                        reach + "AND " + kOfOpenRequisition + "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
+                    values, kStepViewTypes);
+}
+
+// "Approval_Lst_Escalation": @P0, @P1 the reach. The Pending steps with an escalation time-out that are
+// due now.
+void approvalLstEscalation(ado::ProcedureCall& call) {
+    VariantList values{Variant(kStepPending), Variant(call.now())};
+    const std::string reach = dueReach(call, values);
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? " +
+                        reach + "AND " + kOfOpenRequisition + "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
+                    values, kStepViewTypes);
 }
 
 const ado::ProcedureParameter kReq{"@ReqID", ado::adInteger};
@@ -455,6 +472,9 @@ const std::vector<ado::ProcedureParameter> kInboxParameters = {
     {"@SysUserID", ado::adInteger},
     {"@SortBy", ado::adVarWChar, ado::adParamInput, 100},
     {"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000}};
+
+const std::vector<ado::ProcedureParameter> kDueReach = {{"@SysUserID", ado::adInteger},
+                                                        {"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000}};
 
 std::vector<ado::ProcedureParameter> stepParameters() {
     return {kReq,
@@ -563,12 +583,10 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"Approval_Lst_Delegation", approvalLstDelegation, kInboxParameters,
      "The Pending steps of a user and of the approvers who delegate to the user", ado::ProcedureAccess::Reads},
-    {"Approval_Lst_Notification",
-     approvalLstNotification,
-     {},
-     "The steps due for a reminder",
+    {"Approval_Lst_Notification", approvalLstNotification, kDueReach, "The steps within a reach due for a reminder",
      ado::ProcedureAccess::Reads},
-    {"Approval_Lst_Escalation", approvalLstEscalation, {}, "The steps due for escalation", ado::ProcedureAccess::Reads},
+    {"Approval_Lst_Escalation", approvalLstEscalation, kDueReach, "The steps within a reach due for escalation",
+     ado::ProcedureAccess::Reads},
 });
 
 }  // namespace kx::db

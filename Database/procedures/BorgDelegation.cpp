@@ -1,6 +1,7 @@
 // Approvers' delegations: one per organization and approver, in force while switched on and within
 // its dates.
 #include "Database/procedures/Delegations.h"
+#include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
@@ -27,10 +28,19 @@ void delegationSel(ado::ProcedureCall& call) {
                     {now, now, call.arg(0), call.arg(1)}, kViewTypes);
 }
 
-// "BorgDelegation_Lst": every delegation, by organization and approver.
+// "BorgDelegation_Lst": @P0 an approver (0: any), @P1 organization ids ("5, 8, 9"). The delegations of
+// those organizations (and of that approver), by organization and approver.
 void delegationLst(ado::ProcedureCall& call) {
     const Variant now(call.now());
-    call.returnRows(std::string(kDelegationView) + "ORDER BY d.BorgID, d.SysUserID", {now, now}, kViewTypes);
+    const auto borgs = call.idList(1);
+    VariantList values{now, now};
+    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
+    std::string where = "WHERE d.BorgID IN " + ado::IdList::markers(borgs.size()) + " ";
+    if (vb::CLng(call.arg(0)) != 0) {
+        where += "AND d.SysUserID = ? ";
+        values.push_back(call.arg(0));
+    }
+    call.returnRows(std::string(kDelegationView) + where + "ORDER BY d.BorgID, d.SysUserID", values, kViewTypes);
 }
 
 // "BorgDelegation_Ins": @P0 organization, @P1 approver, @P2 delegate (0: none), @P3 start, @P4 end,
@@ -61,7 +71,11 @@ const ado::ProcedureParameter kUser{"@SysUserID", ado::adInteger};
 
 KX_REGISTER_PROCEDURES({
     {"BorgDelegation_Sel", delegationSel, {kBorg, kUser}, "An approver's delegation", ado::ProcedureAccess::Reads},
-    {"BorgDelegation_Lst", delegationLst, {}, "Every delegation", ado::ProcedureAccess::Reads},
+    {"BorgDelegation_Lst",
+     delegationLst,
+     {kUser, {"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000}},
+     "The delegations of organizations",
+     ado::ProcedureAccess::Reads},
     {"BorgDelegation_Ins",
      delegationIns,
      {kBorg,

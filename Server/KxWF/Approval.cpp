@@ -4,6 +4,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/ApprovalItems.h"
 #include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkFlowModule.h"
 #include "Server/KxWF/WorkflowCollection.h"
@@ -223,7 +224,7 @@ bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_
     return run("GetData", [&] {
         readCheckedStep(p_Session, plngReqID, plngSeqNum);
         auto& lines = utility::required(items_);
-        if (!lines.GetList(p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")))) {
+        if (!readLinesAsked(lines, p_Session, vb::CLng(field("ReqID")), vb::CLng(field("SeqNum")))) {
             if (!lines.NoRows()) utility::raiseFailureOf(lines);
             returnCode_ = lines.ReturnCode();
         }
@@ -304,6 +305,8 @@ bool Approval::GetReviewerData(const std::shared_ptr<IKxSession>& p_Session, std
         noRows_ = false;
         returnCode_ = 0;
         Clear();
+        // The reviewer's view shows the requisition's name, justification and addresses: its chain readers'.
+        if (!mayReadFoundChain(p_Session, plngReqID)) refuse(p_Session, kNotTheDeciderCode, kNoChainRead);
         const auto data = dataFor(p_Session);
         const auto row = data->SqlExecSpRs(
             "Approval_Sel_Reviewer",

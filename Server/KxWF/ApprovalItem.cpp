@@ -1,6 +1,7 @@
 #include "Server/KxWF/ApprovalItem.h"
 
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
 namespace kx::wf {
@@ -30,16 +31,33 @@ bool ApprovalItem::IsValid(const std::shared_ptr<IKxSession>& p_Session, const V
     });
 }
 
+// Which lines a step covers is part of the chain: written by those who may write it (12162).
+void ApprovalItem::requireChainWriter(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    std::optional<ChainOwner> owner;
+    if (!mayWriteChain(session, reqId, owner)) raiseMessage(session, kNotInTheChain.id, kNotInTheChain.text);
+}
+
+void ApprovalItem::insert(IMDataAccess& data) {
+    if (!data.SqlExecSp("ApprovalItem_Ins", {{Variant(reqId_), Variant(seqNum_), Variant(lineNum_)}}))
+        utility::raiseFailureOf(data);
+    dirty_ = false;
+}
+
 // Runs on the caller's transaction and always inserts; the caller commits or rolls back.
 bool ApprovalItem::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, const std::shared_ptr<IMDataAccess>& p_mda,
                                const Variant&) {
     return run("InsertMulti", [&] {
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
-        auto& data = utility::required(p_mda);
-        if (!data.SqlExecSp("ApprovalItem_Ins", {{Variant(reqId_), Variant(seqNum_), Variant(lineNum_)}})) {
-            utility::raiseFailureOf(data);
-        }
-        dirty_ = false;
+        requireChainWriter(p_Session, reqId_);
+        insert(utility::required(p_mda));
+        return true;
+    });
+}
+
+bool ApprovalItem::insertAsked(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data) {
+    return run("InsertMulti", [&] {
+        if (!IsValid(session)) utility::raiseFailureOf(*this);
+        insert(utility::required(data));
         return true;
     });
 }
@@ -48,6 +66,7 @@ bool ApprovalItem::InsertMulti(const std::shared_ptr<IKxSession>& p_Session, con
 bool ApprovalItem::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
                           const Variant&) {
     return run("Delete", [&] {
+        requireChainWriter(p_Session, plngReqID);
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
         if (!data->SqlExecSp("ApprovalItem_Del", {{Variant(plngReqID), Variant(plngSeqNum), Variant(short{0})}})) {

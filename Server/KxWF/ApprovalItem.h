@@ -28,7 +28,12 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // InsertMulti without its question, for a collection that asked who may write each requisition's chain.
+    bool insertAsked(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data);
+
 private:
+    void requireChainWriter(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    void insert(IMDataAccess& data);
     void write(std::int32_t& field, std::int32_t value) {
         if (field != value) dirty_ = true;
         field = value;

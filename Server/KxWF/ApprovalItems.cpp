@@ -1,9 +1,12 @@
 #include "Server/KxWF/ApprovalItems.h"
 
+#include <set>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/ApprovalItem.h"
+#include "Server/KxWF/ChainAccess.h"
 
 namespace kx::wf {
 namespace {
@@ -13,6 +16,7 @@ namespace Util = utility::Util;
 constexpr std::int16_t kNoLines = 12020;
 constexpr std::int16_t kNoLinesRs = 12021;
 constexpr std::int32_t kNoLinesCode = 6;
+constexpr std::int32_t kNotInTheChainCode = 14;
 
 }  // namespace
 
@@ -27,11 +31,23 @@ Variant ApprovalItems::Add(const std::shared_ptr<IApprovalItem>& pclsApprovalIte
     return addMember(Variant(pclsApprovalItem), sKey);
 }
 
-void ApprovalItems::insertMembers(const std::shared_ptr<IKxSession>& session,
-                                  const std::shared_ptr<IMDataAccess>& data) {
+// Each requisition the lines belong to is asked about once, before any line is written; a member of
+// another class asks its own question.
+void ApprovalItems::insertMembers(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
+                                  bool asked) {
+    std::set<std::int32_t> requisitions;
+    for (std::int32_t i = 1; !asked && i <= Count(); ++i) requisitions.insert(Item(Variant(i))->ReqID());
+    for (const std::int32_t reqId : requisitions) {
+        std::optional<ChainOwner> owner;
+        if (mayWriteChain(session, reqId, owner)) continue;
+        setReturnCode(kNotInTheChainCode);
+        raiseMessage(session, kNotInTheChain.id, kNotInTheChain.text);
+    }
     for (std::int32_t i = 1; i <= Count(); ++i) {
         const auto line = Item(Variant(i));
-        if (!line->InsertMulti(session, data)) utility::raiseFailureOf(*line);
+        auto* own = dynamic_cast<ApprovalItem*>(line.get());
+        const bool inserted = own ? own->insertAsked(session, data) : line->InsertMulti(session, data);
+        if (!inserted) utility::raiseFailureOf(*line);
     }
 }
 
@@ -43,9 +59,23 @@ bool ApprovalItems::Insert(const std::shared_ptr<IKxSession>& p_Session, const V
 bool ApprovalItems::InsertWithinTrans(const std::shared_ptr<IKxSession>& p_Session,
                                       const std::shared_ptr<IMDataAccess>& p_mda, const Variant&) {
     return run("InsertWithinTrans", [&] {
+        setReturnCode(0);
         insertMembers(p_Session, p_mda);
         return true;
     });
+}
+
+bool ApprovalItems::insertAsked(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data) {
+    return run("InsertWithinTrans", [&] {
+        insertMembers(session, data, true);
+        return true;
+    });
+}
+
+bool insertLinesAsked(IApprovalItems& lines, const std::shared_ptr<IKxSession>& session,
+                      const std::shared_ptr<IMDataAccess>& data) {
+    if (auto* own = dynamic_cast<ApprovalItems*>(&lines)) return own->insertAsked(session, data);
+    return lines.InsertWithinTrans(session, data);
 }
 
 // Every line of every step of the requisition.
@@ -77,27 +107,57 @@ std::shared_ptr<ado::Recordset> ApprovalItems::readLines(const std::shared_ptr<I
     return rows;
 }
 
+// Which lines a step covers tells of the requisition: its chain's readers' (12159, ReturnCode 16, the
+// same for a requisition that does not exist).
+void ApprovalItems::requireChainRead(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    if (mayReadFoundChain(session, reqId)) return;
+    setReturnCode(kNotTheDeciderCode);
+    raiseMessage(session, kNoChainRead.id, kNoChainRead.text);
+}
+
+void ApprovalItems::addLines(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    const auto rows = readLines(session, reqId, seqNum, kNoLines);
+    for (auto& rs = utility::required(rows); !rs.Eof(); rs.MoveNext()) {
+        auto line = std::make_shared<ApprovalItem>();
+        line->setReqID(Util::NullToLong(rs.Collect(Variant("ReqID"))));
+        line->setSeqNum(Util::NullToLong(rs.Collect(Variant("SeqNum"))));
+        line->setLineNum(Util::NullToLong(rs.Collect(Variant("LineNum"))));
+        Add(line, "");
+    }
+}
+
 // The lines are appended to the members already held. A step without lines leaves Success True.
 bool ApprovalItems::GetList(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                             std::int32_t plngSeqNum, const Variant&) {
     return run<Outcome::Untouched>("GetList", [&] {
-        const auto rows = readLines(p_Session, plngReqID, plngSeqNum, kNoLines);
-        for (auto& rs = utility::required(rows); !rs.Eof(); rs.MoveNext()) {
-            auto line = std::make_shared<ApprovalItem>();
-            line->setReqID(Util::NullToLong(rs.Collect(Variant("ReqID"))));
-            line->setSeqNum(Util::NullToLong(rs.Collect(Variant("SeqNum"))));
-            line->setLineNum(Util::NullToLong(rs.Collect(Variant("LineNum"))));
-            Add(line, "");
-        }
+        setReturnCode(0);
+        requireChainRead(p_Session, plngReqID);
+        addLines(p_Session, plngReqID, plngSeqNum);
         return true;
     });
+}
+
+bool ApprovalItems::listAsked(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum) {
+    return run<Outcome::Untouched>("GetList", [&] {
+        addLines(session, reqId, seqNum);
+        return true;
+    });
+}
+
+bool readLinesAsked(IApprovalItems& lines, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                    std::int32_t seqNum) {
+    if (auto* own = dynamic_cast<ApprovalItems*>(&lines)) return own->listAsked(session, reqId, seqNum);
+    return lines.GetList(session, reqId, seqNum);
 }
 
 std::shared_ptr<ado::Recordset> ApprovalItems::GetListRs(const std::shared_ptr<IKxSession>& p_Session,
                                                          std::int32_t plngReqID, std::int32_t plngSeqNum,
                                                          const Variant&) {
-    return run<Outcome::FailureOnly>("GetListRs",
-                                     [&] { return readLines(p_Session, plngReqID, plngSeqNum, kNoLinesRs); });
+    return run<Outcome::FailureOnly>("GetListRs", [&] {
+        setReturnCode(0);
+        requireChainRead(p_Session, plngReqID);
+        return readLines(p_Session, plngReqID, plngSeqNum, kNoLinesRs);
+    });
 }
 
 const DispatchTable& ApprovalItems::dispatchTable() const {

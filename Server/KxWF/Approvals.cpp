@@ -77,21 +77,48 @@ bool Approvals::DeleteWithinTrans(const std::shared_ptr<IMDataAccess>& p_mda, st
     });
 }
 
-// No steps is no failure: nothing, with Success and NoRows True.
+void Approvals::requireChainRead(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    if (mayReadFoundChain(session, reqId)) return;
+    setReturnCode(kNotTheDeciderCode);
+    raiseMessage(session, kNoChainRead.id, kNoChainRead.text);
+}
+
+std::shared_ptr<ado::Recordset> Approvals::stepList(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                                    std::int32_t approvalTypeId) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    auto rows = data->SqlExecSpRs("Approval_Lst", {{Variant(reqId), Variant(approvalTypeId)}});
+    setSuccess(data->Success());
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    setNoRows(data->NoRows());
+    return rows;
+}
+
+// No steps is no failure: nothing, with Success and NoRows True. The steps show the requisition's name,
+// justification and approvers' addresses: they are its chain readers'.
 std::shared_ptr<ado::Recordset> Approvals::GetListRs(const std::shared_ptr<IKxSession>& p_Session,
                                                      std::int32_t plngReqID, std::int32_t plngApprovalTypeID,
                                                      const Variant&) {
     return run<Outcome::FailureOnly>("GetListRs", [&] {
         setNoRows(false);
         setReturnCode(0);
-        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(utility::required(p_Session).ConnectionString());
-        auto rows = data->SqlExecSpRs("Approval_Lst", {{Variant(plngReqID), Variant(plngApprovalTypeID)}});
-        setSuccess(data->Success());
-        if (!data->Success()) utility::raiseFailureOf(*data);
-        setNoRows(data->NoRows());
-        return rows;
+        requireChainRead(p_Session, plngReqID);
+        return stepList(p_Session, plngReqID, plngApprovalTypeID);
     });
+}
+
+std::shared_ptr<ado::Recordset> Approvals::stepsAsked(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    return run<Outcome::FailureOnly>("GetListRs", [&] {
+        setNoRows(false);
+        setReturnCode(0);
+        return stepList(session, reqId, 0);
+    });
+}
+
+std::shared_ptr<ado::Recordset> stepsAskedOf(IApprovals& steps, const std::shared_ptr<IKxSession>& session,
+                                             std::int32_t reqId) {
+    if (auto* own = dynamic_cast<Approvals*>(&steps)) return own->stepsAsked(session, reqId);
+    return steps.GetListRs(session, reqId, 0);
 }
 
 std::int32_t Approvals::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_lReqID,
@@ -101,10 +128,7 @@ std::int32_t Approvals::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Se
         setReturnCode(0);
         // How many steps a chain has tells of the requisition: asked as a read of its steps is, here as well
         // as in the engine, since a page or script reaches this class by its name.
-        if (!mayReadChain(p_Session, p_lReqID)) {
-            setReturnCode(kNotTheDeciderCode);
-            raiseMessage(p_Session, kNoChainRead.id, kNoChainRead.text);
-        }
+        requireChainRead(p_Session, p_lReqID);
         const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(utility::required(p_Session).ConnectionString());
         ParamArray values{{Variant(p_lReqID), Variant(0)}};
@@ -157,18 +181,27 @@ std::shared_ptr<ado::Recordset> Approvals::GetApprovalDelegationListRs(const std
     });
 }
 
+// The steps the session's user may remind of or hand on: those whose approver the approve privilege's
+// scope reaches (the list's filter); without the privilege, none. The reminder and escalation passes ask
+// as their service user, whose privilege row gives the reach.
 std::shared_ptr<ado::Recordset> Approvals::dueList(const std::shared_ptr<IKxSession>& session,
                                                    const std::string& procedure, std::int32_t emptyCode,
                                                    std::int16_t emptyMessage, const std::string& emptyText) {
     setNoRows(false);
     setReturnCode(0);
-    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(utility::required(session).ConnectionString());
-    auto rows = data->SqlExecSpRs(procedure, {});
-    setSuccess(data->Success());
-    if (!data->Success()) utility::raiseFailureOf(*data);
-    setNoRows(data->NoRows());
-    if (data->NoRows()) {
+    const auto filter = utility::listFilter(session, "bac");
+    std::shared_ptr<ado::Recordset> rows;
+    bool none = true;
+    if (filter) {
+        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(utility::required(session).ConnectionString());
+        rows = data->SqlExecSpRs(procedure, {{Variant(filter->userId), Variant(filter->borgIds)}});
+        setSuccess(data->Success());
+        if (!data->Success()) utility::raiseFailureOf(*data);
+        none = data->NoRows();
+    }
+    setNoRows(none);
+    if (none) {
         setReturnCode(emptyCode);
         raiseMessage(session, emptyMessage, emptyText);
     }

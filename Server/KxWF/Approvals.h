@@ -46,6 +46,10 @@ public:
     bool insertOwnedBy(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IMDataAccess>& data,
                        const ChainOwner& owner);
 
+    // GetListRs without its reader's question, for the engine, which asked who may write the chain earlier in
+    // the same call.
+    std::shared_ptr<ado::Recordset> stepsAsked(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
 private:
     struct InboxMessages {
         std::int16_t noPrivilege, ownDocumentsOnly, empty;
@@ -54,6 +58,11 @@ private:
                        const std::optional<ChainOwner>& owner = std::nullopt);
     std::shared_ptr<ado::Recordset> inbox(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                           const std::string& sortBy, const InboxMessages& messages);
+    // Refuses (12159, ReturnCode 16) a reader of the chain who may not read it, or of a requisition that
+    // does not exist, alike.
+    void requireChainRead(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    std::shared_ptr<ado::Recordset> stepList(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                             std::int32_t approvalTypeId);
     std::shared_ptr<ado::Recordset> dueList(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
                                             std::int32_t emptyCode, std::int16_t emptyMessage,
                                             const std::string& emptyText);
@@ -63,5 +72,10 @@ private:
 // replacement class through InsertWithinTrans.
 bool insertStepsOwnedBy(IApprovals& steps, const std::shared_ptr<IKxSession>& session,
                         const std::shared_ptr<IMDataAccess>& data, const ChainOwner& owner);
+
+// The engine's read of a chain's steps after its own question: the library's own collection through
+// stepsAsked, a replacement class through GetListRs.
+std::shared_ptr<ado::Recordset> stepsAskedOf(IApprovals& steps, const std::shared_ptr<IKxSession>& session,
+                                             std::int32_t reqId);
 
 }  // namespace kx::wf

@@ -5,6 +5,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxReq03.h"
 
@@ -37,6 +38,10 @@ std::shared_ptr<ado::Recordset> ApproverRule::query(std::string_view member, con
         if (messages.keyRequired != 0 && !key->isNull() && vb::CStr(*key).empty())
             raiseMessage(session, messages.keyRequired, "Trigger Specific ParamID is required!");
         if (!session) raiseMessage(session, messages.noSession, messages.noSessionText);
+        // Who approves a requisition, and which of its lines a rule covers, are its chain's: asked of those
+        // who read it (12159, a requisition that does not exist alike), but for the engine's build.
+        if (!ChainBuild::held(*session, reqId) && !mayReadFoundChain(session, reqId))
+            raiseMessage(session, kNoChainRead.id, kNoChainRead.text);
         data->setConnString(session->ConnectionString());
         return steps(*data);
     });

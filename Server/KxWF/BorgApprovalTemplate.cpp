@@ -2,6 +2,7 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxWF/WorkflowCollection.h"
 
 namespace kx::wf {
@@ -11,6 +12,14 @@ using utility::FieldSpec;
 using utility::FieldType;
 
 constexpr std::int32_t kNoTemplate = 3;
+
+// A template decides whether a requisition above a spending limit meets its approvers at all, so it is
+// written only by a holder of the set-up privilege whose scope covers the template's organization. A
+// template has no owner: scope 0 (own documents) covers none.
+constexpr std::string_view kMaintainSetUp = "bat";
+constexpr std::int16_t kNoSetUpPrivilege = 12163;
+constexpr const char* kNoSetUpText =
+    "User does not have privilege to maintain the approval set-up of this organization.";
 
 // In the order a row is read and the procedures take the values.
 const std::vector<FieldSpec> kFields = {
@@ -55,9 +64,19 @@ bool BorgApprovalTemplate::IsValid(const std::shared_ptr<IKxSession>& p_Session,
     });
 }
 
+void BorgApprovalTemplate::requireMaintainer(const std::shared_ptr<IKxSession>& session, std::int32_t borgId,
+                                             std::string_view member) const {
+    utility::requireOwner(session, {kMaintainSetUp}, {0, borgId}, {kNoSetUpPrivilege, kNoSetUpText, location(member)});
+}
+
+// The values are checked first (they name the organization the privilege is asked over), then the writer.
+void BorgApprovalTemplate::check(const std::shared_ptr<IKxSession>& session, std::string_view member) {
+    if (!IsValid(session)) utility::raiseFailureOf(*this);
+    requireMaintainer(session, vb::CLng(field("BorgID")), member);
+}
+
 void BorgApprovalTemplate::write(const std::shared_ptr<IKxSession>& session, const std::string& procedure) {
     const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    if (!IsValid(session)) utility::raiseFailureOf(*this);
     data->setConnString(utility::required(session).ConnectionString());
     ParamArray values;
     for (const std::string& name : valueNames()) values.items.push_back(Property(name));
@@ -66,15 +85,18 @@ void BorgApprovalTemplate::write(const std::shared_ptr<IKxSession>& session, con
 
 bool BorgApprovalTemplate::Insert(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Insert", [&] {
+        check(p_Session, "Insert");
         write(p_Session, "BorgApprovalTemplate_Ins");
         setDirty(false);
         return true;
     });
 }
 
-// A template without changes is neither checked nor written.
+// A template without changes is not written; it is checked all the same, so the answer does not depend on
+// whether there was anything to write.
 bool BorgApprovalTemplate::Update(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Update", [&] {
+        check(p_Session, "Update");
         if (IsDirty()) write(p_Session, "BorgApprovalTemplate_Upd");
         setDirty(false);
         return true;
@@ -85,6 +107,7 @@ bool BorgApprovalTemplate::Update(const std::shared_ptr<IKxSession>& p_Session, 
 bool BorgApprovalTemplate::Delete(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngApprovalTypeID,
                                   const Variant&) {
     return run("Delete", [&] {
+        requireMaintainer(p_Session, utility::required(p_Session).BorgID(), "Delete");
         const auto data = dataFor(p_Session);
         if (!data->SqlExecSp("BorgApprovalTemplate_Del",
                              {{Variant(p_Session->BorgID()), Variant(plngApprovalTypeID)}})) {

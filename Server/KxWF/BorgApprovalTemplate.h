@@ -30,6 +30,11 @@ public:
     static const std::vector<std::string>& valueNames();
 
 private:
+    // Refuses (12163) a session whose set-up privilege does not cover the organization.
+    void requireMaintainer(const std::shared_ptr<IKxSession>& session, std::int32_t borgId,
+                           std::string_view member) const;
+    // The template's values, then its writer over the organization they name.
+    void check(const std::shared_ptr<IKxSession>& session, std::string_view member);
     void write(const std::shared_ptr<IKxSession>& session, const std::string& procedure);
 
     bool noRows_ = false;

@@ -6,6 +6,7 @@
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/WorkFlowModule.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
@@ -21,7 +22,6 @@ using utility::TextRule;
 constexpr std::int32_t kNoDelegation = 4;
 constexpr std::int16_t kNoDelegationMessage = 12049;
 constexpr const char* kNoDelegationText = "No records found in BorgDelegation for this User in this Borg.";
-constexpr std::int16_t kNotTheOwner = 12170;
 constexpr std::int16_t kSwitchedOn = 12823;
 constexpr std::int16_t kSwitchedOff = 12824;
 constexpr std::int32_t kToTheDelegate = 5;
@@ -129,11 +129,8 @@ void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session, std:
     const std::int32_t borg = vb::CLng(field("BorgID"));
     const std::int32_t owner = vb::CLng(field("SysUserID"));
     if (borg == s.BorgID() && owner == s.UserID()) return utility::requireSignedIn(session, location(member));
-    if (!utility::covers(session, {"bac"}, {owner, borg})) {
-        raiseMessage(session, kNotTheOwner,
-                     "Only your own delegation can be saved, unless your approve privilege covers the organization "
-                     "of the user who delegates.");
-    }
+    if (!utility::covers(session, {"bac"}, {owner, borg}))
+        raiseMessage(session, kNotTheDelegationOwner.id, kNotTheDelegationOwner.text);
 }
 
 ParamArray BorgDelegation::storedValues() const {
@@ -195,9 +192,19 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
     });
 }
 
-// Every delegation; IsDirty ends False, and a failure is recorded without being raised.
+// The delegations of the organizations the approve privilege's scope reaches (scope 0: the user's own);
+// without it, the user's own in the session's organization. They name delegates with their addresses, so
+// another organization's are left out. IsDirty ends False, and a failure is recorded without being raised.
 std::shared_ptr<ado::Recordset> BorgDelegation::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("GetList", p_Session, "BorgDelegation_Lst", {}, true);
+    utility::ListFilter reach;
+    const bool asked = run("GetList", [&] {
+        auto& session = utility::required(p_Session);
+        const auto filter = utility::listFilter(p_Session, "bac");
+        reach = filter ? *filter : utility::ListFilter{session.UserID(), std::to_string(session.BorgID())};
+        return true;
+    });
+    if (!asked) return nullptr;
+    return list("GetList", p_Session, "BorgDelegation_Lst", {{Variant(reach.userId), Variant(reach.borgIds)}}, true);
 }
 
 // The users of the session's organization who may act for the signed-in user: everyone found but

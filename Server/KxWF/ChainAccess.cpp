@@ -107,6 +107,30 @@ bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId
     return readsChain(session, reqId, askedOwner(session, owner));
 }
 
+bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const utility::PrivilegeAhead ahead(session, {"req"});
+    const ChainOwner owner = chainOwner(session, reqId);
+    return owner.borgId != 0 && readsChain(session, reqId, owner);
+}
+
+namespace {
+thread_local const ChainBuild* innermostBuild = nullptr;
+}  // namespace
+
+ChainBuild::ChainBuild(const IKxSession& session, std::int32_t reqId)
+    : outer_(innermostBuild), session_(&session), reqId_(reqId) {
+    innermostBuild = this;
+}
+
+ChainBuild::~ChainBuild() { innermostBuild = outer_; }
+
+bool ChainBuild::held(const IKxSession& session, std::int32_t reqId) {
+    for (const ChainBuild* b = innermostBuild; b; b = b->outer_) {
+        if (b->session_ == &session && b->reqId_ == reqId) return true;
+    }
+    return false;
+}
+
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
     const std::int32_t user = utility::required(session).UserID();
     if (user == approverId) return true;

@@ -26,6 +26,13 @@ inline constexpr WorkflowMessage kNotInTheChain{12162, "User may not change the 
 inline constexpr WorkflowMessage kNoChainRead{12159,
                                               "User does not have Requisition privilege to read this approval step."};
 
+// A delegation is its user's own, or one whose organization the writer's approve privilege covers: saved,
+// or mailed about, by no one else.
+inline constexpr WorkflowMessage kNotTheDelegationOwner{
+    12170,
+    "Only your own delegation can be saved, unless your approve privilege covers the organization of the user "
+    "who delegates."};
+
 // The ReturnCode the engine's and the step's refusals of a decider or reader of the chain leave.
 inline constexpr std::int32_t kNotTheDeciderCode = 16;
 
@@ -62,6 +69,29 @@ bool mayWriteChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqI
 // its approvers or reviewers, or a holder of "bac" over its organization.
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
 bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, const ChainOwner& owner);
+
+// The same question for a reader whose answer would tell whether the requisition exists (a count, a list,
+// a yes or no): a requisition that does not exist is refused as one the reader may not read.
+bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+
+// The engine's build of a requisition's chain, held in this thread around its calls of the approver rules,
+// with the builder's session, once it asked who may write the chain: a rule of this library asks that
+// session nothing more about that requisition. Nothing a page or a script passes can stand in for it.
+class ChainBuild {
+public:
+    ChainBuild(const IKxSession& session, std::int32_t reqId);
+    ~ChainBuild();
+    ChainBuild(const ChainBuild&) = delete;
+    ChainBuild& operator=(const ChainBuild&) = delete;
+
+    // Whether the engine is building this requisition's chain with this session now.
+    static bool held(const IKxSession& session, std::int32_t reqId);
+
+private:
+    const ChainBuild* outer_;
+    const IKxSession* session_;
+    std::int32_t reqId_;
+};
 
 // Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
 // covers the approver's organization.

@@ -16,6 +16,7 @@
 #include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
+#include "Server/KxWF/ApprovalItems.h"
 #include "Server/KxWF/ApprovalReview.h"
 #include "Server/KxWF/Approvals.h"
 #include "Server/KxWF/ChainAccess.h"
@@ -144,6 +145,7 @@ Workflow::Chain Workflow::buildChain(const std::shared_ptr<IKxSession>& session,
     if (!templates->GetList(session, reqId)) utility::raiseFailureOf(*templates);
     chain.approvals = create<IApprovals>("KxWF03.Approvals");
     chain.items = create<IApprovalItems>("KxWF03.ApprovalItems");
+    const ChainBuild build(utility::required(session), reqId);
     for (std::int32_t i = 1; i <= templates->Count(); ++i) {
         const auto approvalTemplate = templates->Item(Variant(i));
         if (vb::CBool(approvalTemplate->Property("Enabled")))
@@ -419,7 +421,7 @@ bool Workflow::SaveApprovalProcess(const std::shared_ptr<IKxSession>& session, s
             }
             check(chain.approvals->DeleteWithinTrans(data, reqId), *chain.approvals);
             check(insertStepsOwnedBy(*chain.approvals, session, data, owner), *chain.approvals);
-            check(chain.items->InsertWithinTrans(session, data), *chain.items);
+            check(insertLinesAsked(*chain.items, session, data), *chain.items);
             for (const auto& row : rebuild.kept) {
                 ParamArray args{{Variant(reqId), Variant(row.borg), Variant(utility::required(session).UserID()),
                                  Variant(row.approver), Variant(0)}};
@@ -454,7 +456,8 @@ bool Workflow::NotifyPendingApprovers(const std::shared_ptr<IKxSession>& session
         bool anyStep = false;
         {
             const auto approvals = create<IApprovals>("KxWF03.Approvals");
-            const auto steps = approvals->GetListRs(session, reqId, 0);
+            // The build asked who may write the chain just before.
+            const auto steps = stepsAskedOf(*approvals, session, reqId);
             if (!approvals->Success()) utility::raiseFailureOf(*approvals);
             for (auto* rs = steps.get(); rs && !rs->Eof(); rs->MoveNext()) {
                 if (Util::NullToLong(column(*rs, "ApprovalStatusID")) == db::kStepPending) {
@@ -683,9 +686,31 @@ std::int32_t Workflow::outputOf(const std::shared_ptr<IKxSession>& session, cons
     return Util::NullToLong(args.items.back());
 }
 
-bool Workflow::counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
-                      VariantList values) {
-    return run(member, [&] { return outputOf(session, procedure, std::move(values)) > 0; });
+bool Workflow::counts(std::string_view member, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                      const std::string& procedure, VariantList values) {
+    return run(member, [&] {
+        returnCode_ = 0;
+        if (!mayReadFoundChain(session, reqId)) refuse(session, kNotTheDeciderCode, kNoChainRead);
+        return outputOf(session, procedure, std::move(values)) > 0;
+    });
+}
+
+bool Workflow::involved(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t userId) {
+    return outputOf(session, "Approval_Approver_Exist", {Variant(reqId), Variant(0), Variant(userId)}) > 0 ||
+           outputOf(session, "ApprovalReview_Reviewer_Exist", {Variant(reqId), Variant(userId)}) > 0;
+}
+
+bool Workflow::supervisorOfDueStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                   std::int32_t seqNum) {
+    return run("IsSupervisorExist", [&] {
+        return outputOf(session, "Approval_Supervisor_Exist", {Variant(reqId), Variant(seqNum)}) > 0;
+    });
+}
+
+bool supervisorOfDueStep(IWorkflow& workflow, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                         std::int32_t seqNum) {
+    if (auto* own = dynamic_cast<Workflow*>(&workflow)) return own->supervisorOfDueStep(session, reqId, seqNum);
+    return workflow.IsSupervisorExist(session, reqId, seqNum);
 }
 
 std::shared_ptr<IRequisition> Workflow::requisitionObject() { return create<IRequisition>("KxReq03.Requisition"); }
@@ -886,9 +911,7 @@ bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSessi
         if (!mayChangeChain(p_Session, reqId)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
         // Whoever adds them, a requisitioner never approves their own requisition.
         if (isRequisitioner(p_Session, reqId, approverId)) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
-        const bool approves = IsApprover(p_Session, reqId, 0, approverId);
-        const bool reviews = IsReviewer(p_Session, reqId, approverId);
-        if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, kind.alreadyInvolved);
+        if (involved(p_Session, reqId, approverId)) refuse(p_Session, kAlreadyInvolvedCode, kind.alreadyInvolved);
         VariantList values{Variant(reqId)};
         if (kind.nextToStep) values.push_back(Variant(seqNum));
         values.insert(values.end(), {Variant(approverBorgId), Variant(session.UserID()), Variant(approverId)});
@@ -934,9 +957,8 @@ bool Workflow::AddReviewer(const std::shared_ptr<IKxSession>& p_Session, std::in
         if (!holdsPrivilege(p_Session, plngReviewerBorgID, plngReviewerID, "bac")) {
             refuse(p_Session, kNoReviewPrivilegeCode, noReviewPrivilege);
         }
-        const bool approves = IsApprover(p_Session, plngReqID, 0, plngReviewerID);
-        const bool reviews = IsReviewer(p_Session, plngReqID, plngReviewerID);
-        if (approves || reviews) refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
+        if (involved(p_Session, plngReqID, plngReviewerID))
+            refuse(p_Session, kAlreadyInvolvedCode, {12089, kAlreadyInvolvedText});
         const std::int32_t status = chainOwner(p_Session, plngReqID).status;
         if (!review->Insert(p_Session, plngReqID, plngReviewerID, plngReviewerBorgID))
             utility::raiseFailureOf(*review, utility::FailureSource::Empty);
@@ -969,25 +991,25 @@ bool Workflow::AddComments(const std::shared_ptr<IKxSession>& p_Session, std::in
 
 bool Workflow::IsApprover(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
                           std::int32_t plngApproverID, const Variant&) {
-    return counts("IsApprover", p_Session, "Approval_Approver_Exist",
+    return counts("IsApprover", p_Session, plngReqID, "Approval_Approver_Exist",
                   {Variant(plngReqID), Variant(plngSeqNum), Variant(plngApproverID)});
 }
 
 bool Workflow::IsReviewer(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                           std::int32_t plngReviewerID, const Variant&) {
-    return counts("IsReviewer", p_Session, "ApprovalReview_Reviewer_Exist",
+    return counts("IsReviewer", p_Session, plngReqID, "ApprovalReview_Reviewer_Exist",
                   {Variant(plngReqID), Variant(plngReviewerID)});
 }
 
 bool Workflow::IsSupervisorExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                  std::int32_t plngSeqNum, const Variant&) {
-    return counts("IsSupervisorExist", p_Session, "Approval_Supervisor_Exist",
+    return counts("IsSupervisorExist", p_Session, plngReqID, "Approval_Supervisor_Exist",
                   {Variant(plngReqID), Variant(plngSeqNum)});
 }
 
 bool Workflow::IsApprovalStatusExist(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                                      std::int32_t plngApprovalStatusID, const Variant&) {
-    return counts("IsApprovalStatusExist", p_Session, "Approval_Status_Exist",
+    return counts("IsApprovalStatusExist", p_Session, plngReqID, "Approval_Status_Exist",
                   {Variant(plngReqID), Variant(plngApprovalStatusID)});
 }
 
@@ -995,7 +1017,7 @@ std::int32_t Workflow::GetApprovalCount(const std::shared_ptr<IKxSession>& p_Ses
                                         const Variant&) {
     return run("GetApprovalCount", [&] {
         // How many steps a chain has tells of the requisition: asked as a read of its steps is.
-        if (!mayReadChain(p_Session, p_lReqID)) refuse(p_Session, kNotTheDeciderCode, kNoChainRead);
+        if (!mayReadFoundChain(p_Session, p_lReqID)) refuse(p_Session, kNotTheDeciderCode, kNoChainRead);
         const auto steps = create<IApprovals>("KxWF03.Approvals");
         const std::int32_t count = steps->GetApprovalCount(p_Session, p_lReqID);
         if (!steps->Success()) utility::raiseFailureOf(*steps);

@@ -70,6 +70,10 @@ public:
 
     const DispatchTable& dispatchTable() const override;
 
+    // IsSupervisorExist without its reader's question, for the escalation pass: its due list gave it only the
+    // steps its service user may hand on (Approvals::dueList), and the hand-on asks again.
+    bool supervisorOfDueStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t seqNum);
+
 private:
     // The section "Workflow" of the configuration, copied into every new step.
     struct Settings {
@@ -135,8 +139,13 @@ private:
     bool holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session);
     std::shared_ptr<ICDataAccess> executor(const std::shared_ptr<IKxSession>& session);
     std::int32_t outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values);
-    bool counts(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
-                VariantList values);
+    // A yes-or-no question about a requisition's chain, asked only by a reader of the chain (12159, ReturnCode
+    // 16, the same for a requisition that does not exist).
+    bool counts(std::string_view member, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                const std::string& procedure, VariantList values);
+    // Whether the user approves a step of the requisition or reviews it: the ad hoc additions' own question,
+    // after they asked who may change the chain.
+    bool involved(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t userId);
     std::shared_ptr<IRequisition> requisitionObject();
     [[noreturn]] void failWithLoggedError(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                           const IKxFrame& requisition, const WorkflowMessage& prefix,
@@ -157,5 +166,10 @@ private:
 
     std::int32_t returnCode_ = 0;
 };
+
+// The escalation pass's question whether a due step's approver has a supervisor: the library's own engine
+// through supervisorOfDueStep, a replacement class through IsSupervisorExist.
+bool supervisorOfDueStep(IWorkflow& workflow, const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                         std::int32_t seqNum);
 
 }  // namespace kx::wf

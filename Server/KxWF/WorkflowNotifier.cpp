@@ -14,11 +14,14 @@
 #include "Platform/mail/MailAddress.h"
 #include "Platform/win/FileLock.h"
 #include "Platform/win/InstallRoot.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/Util.h"
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/BorgDelegation.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/SessionCopy.h"
 #include "Server/KxWF/WorkFlowModule.h"
+#include "Server/KxWF/Workflow.h"
 #include "Server/KxWF/WorkflowCollection.h"
 #include "Server/References/KxCom03.h"
 #include "Server/References/KxLocPODisp.h"
@@ -161,7 +164,13 @@ bool WorkflowNotifier::EmailNotifier(const std::shared_ptr<IKxSession>& p_Sessio
         delegator_.reset();
         // The delegation mail names the delegation just saved by its user and organization; none named is
         // the signed-in user's own.
-        if (SendToWho == ToDelegate && p_lUserID != 0) actAsDelegator(session, p_lUserID, p_lBorgID);
+        if (SendToWho == ToDelegate && p_lUserID != 0) {
+            // Another's delegation is mailed about only for those who may save it (BorgDelegation.Save).
+            const bool own = p_lUserID == p_Session->UserID() && p_lBorgID == p_Session->BorgID();
+            if (!own && !utility::covers(p_Session, {"bac"}, {p_lUserID, p_lBorgID}))
+                raiseMessage(p_Session, kNotTheDelegationOwner.id, kNotTheDelegationOwner.text);
+            actAsDelegator(session, p_lUserID, p_lBorgID);
+        }
         const auto step =
             loadStep(session, p_lReqID, p_lSeqNum, SendToWho, p_iMessageNum, p_lUserID, p_lBorgID, p_sComment);
         return mailAbout(session, step, SendToWho, p_iMessageNum);
@@ -574,7 +583,7 @@ void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session
 void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
                                     std::int32_t seqNum) {
     const auto workflow = create<IWorkflow>("KxWF03.Workflow");
-    if (workflow->IsSupervisorExist(session, reqId, seqNum)) {
+    if (supervisorOfDueStep(*workflow, session, reqId, seqNum)) {
         escalateToSupervisor(session, reqId, seqNum);
     } else {
         tellAdministrator(session, reqId, seqNum);

@@ -2,8 +2,12 @@
 // use them: stored in a transaction, listed per step, deleted per requisition.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
 #include "Testing/RaisedError.h"
 
 namespace kx::test {
@@ -16,7 +20,12 @@ protected:
         if (IsSkipped()) return;
         addStep({1, 0, 2, 1, 0});
         addStep({2, 1, 0, 1, 0});
+        // The east's requisition; the buyer approves for the east, so writes and reads its chain.
+        east_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
+        addRequisition(east_);
         session_ = session();
+        session_->setUserID(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'"));
+        session_->setBorgID(east_);
     }
 
     std::shared_ptr<IApprovalItem> line(std::int32_t seq, std::int32_t lineNum, std::int32_t req = kReq) {
@@ -27,6 +36,7 @@ protected:
         return item;
     }
 
+    std::int32_t east_ = 0;
     std::shared_ptr<IKxSession> session_;
 };
 
@@ -135,6 +145,98 @@ TEST_P(ApprovalItemsTest, KeysPositionsAndTheLinesOwnChecks) {
     EXPECT_TRUE(item->Clear());
     EXPECT_TRUE(item->IsDirty());
     EXPECT_EQ(item->ReqID(), 0);
+}
+
+// Which lines a step covers is written by those who may write the chain and read by its readers: another
+// organization's approver and a user of no privilege are refused (12162 for a write, 12159 for a read,
+// the same for a requisition that does not exist) and nothing is written.
+TEST_P(ApprovalItemsTest, OnlyTheChainsWritersAndReadersReachItsLines) {
+    auto stored = make<IApprovalItems>("KxWF03.ApprovalItems");
+    stored->Add(line(1, 1), "");
+    ASSERT_TRUE(stored->Insert(session_)) << stored->Error()->Description();
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'Nobody', ?)", {Variant(east_)});
+    const auto as = [&](const char* login, std::int32_t borg) {
+        auto s = session();
+        s->setUserID(number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))}));
+        s->setBorgID(borg);
+        return s;
+    };
+    using Call =
+        std::function<std::pair<bool, std::shared_ptr<IKxFrame>>(const std::shared_ptr<IKxSession>&, std::int32_t)>;
+    const std::vector<std::tuple<const char*, std::int32_t, Call>> members = {
+        {"ApprovalItems.Insert", 12162,
+         [&](const auto& s, std::int32_t req) {
+             auto items = make<IApprovalItems>("KxWF03.ApprovalItems");
+             items->Add(line(2, 3, req), "");
+             const bool done = items->Insert(s);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, items};
+         }},
+        {"ApprovalItems.InsertWithinTrans", 12162,
+         [&](const auto& s, std::int32_t req) {
+             auto items = make<IApprovalItems>("KxWF03.ApprovalItems");
+             items->Add(line(2, 3, req), "");
+             auto mda = open();
+             mda->BeginTrans();
+             const bool done = items->InsertWithinTrans(s, mda);
+             if (done) mda->CommitTrans();
+             if (!done) mda->RollbackTrans();
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, items};
+         }},
+        {"ApprovalItem.InsertMulti", 12162,
+         [&](const auto& s, std::int32_t req) {
+             auto item = line(2, 3, req);
+             auto mda = open();
+             mda->BeginTrans();
+             const bool done = item->InsertMulti(s, mda);
+             if (done) mda->CommitTrans();
+             if (!done) mda->RollbackTrans();
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, item};
+         }},
+        {"ApprovalItem.Delete", 12162,
+         [&](const auto& s, std::int32_t req) {
+             auto item = make<IApprovalItem>("KxWF03.ApprovalItem");
+             const bool done = item->Delete(s, req, 1);
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, item};
+         }},
+        {"ApprovalItems.GetList", 12159,
+         [&](const auto& s, std::int32_t req) {
+             auto items = make<IApprovalItems>("KxWF03.ApprovalItems");
+             const bool done = items->GetList(s, req, 1) && items->Count() == 1;
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, items};
+         }},
+        {"ApprovalItems.GetListRs", 12159,
+         [&](const auto& s, std::int32_t req) {
+             auto items = make<IApprovalItems>("KxWF03.ApprovalItems");
+             const bool done = items->GetListRs(s, req, 1) != nullptr;
+             return std::pair<bool, std::shared_ptr<IKxFrame>>{done, items};
+         }},
+    };
+    const std::vector<std::tuple<const char*, std::shared_ptr<IKxSession>, std::int32_t, bool>> callers = {
+        {"an approver of the organization", session_, kReq, true},
+        {"another organization's approver", as("einkauf", europe), kReq, false},
+        {"no privilege", as("nobody", east_), kReq, false},
+    };
+    Privileges(db().connectionString())
+        .grant(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'einkauf'"), europe, "bac", 2);
+    for (const auto& [name, refusal, call] : members) {
+        for (const auto& [who, s, req, allowed] : callers) {
+            SCOPED_TRACE(std::string(who) + ": " + name);
+            sql("DELETE FROM ApprovalItem WHERE NOT (SeqNum = 1 AND LineNum = 1)");
+            if (number("SELECT COUNT(*) FROM ApprovalItem") == 0)
+                sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 1)", {Variant(kReq)});
+            const auto [done, object] = call(s, req);
+            EXPECT_EQ(done, allowed) << object->Error()->Description();
+            if (allowed) continue;
+            EXPECT_EQ(object->Error()->Number(), vbObjectError + refusal) << object->Error()->Description();
+            EXPECT_EQ(number("SELECT COUNT(*) FROM ApprovalItem"), 1) << "a refusal writes nothing";
+        }
+    }
+    // A requisition that does not exist is read as one the reader may not read.
+    auto missing = make<IApprovalItems>("KxWF03.ApprovalItems");
+    EXPECT_FALSE(missing->GetListRs(session_, 4242, 1));
+    EXPECT_EQ(missing->Error()->Number(), vbObjectError + 12159);
+    EXPECT_EQ(missing->ReturnCode(), 16);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalItemsTest);

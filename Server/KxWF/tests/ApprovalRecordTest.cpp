@@ -8,6 +8,7 @@
 #include "Server/KxWF/Approval.h"
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
+#include "Testing/Privileges.h"
 #include "Testing/RaisedError.h"
 
 namespace kx::test {
@@ -142,6 +143,7 @@ TEST_P(ApprovalRecordTest, TheStepReadForAMailIsGetDataWithoutItsLines) {
 }
 
 TEST_P(ApprovalRecordTest, TheReviewersViewTakesTheSessionsOrganizationForTheApprover) {
+    addRequisition(kBorg);
     session_->setBorgID(kBorg);
     const std::int32_t buyer = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
     EXPECT_TRUE(step_->GetReviewerData(session_, kReq, demo_, buyer, kBorg));
@@ -159,6 +161,51 @@ TEST_P(ApprovalRecordTest, TheReviewersViewTakesTheSessionsOrganizationForTheApp
     EXPECT_EQ(step_->Property("ApproverBorgName").rawString(), session_->BorgName());
     EXPECT_EQ(step_->Property("Comments").rawString(), "looks fine");
     EXPECT_EQ(step_->Property("ApproveEndDate").rawDouble(), 767011.0) << "as Clear left it";
+}
+
+// The reviewer's view shows the requisition's name, justification and addresses: only the chain's readers
+// get it. Another organization's approver, a user of no privilege and a requisition that does not exist are
+// refused alike (12159, ReturnCode 16).
+TEST_P(ApprovalRecordTest, TheReviewersViewIsTheChainReadersOnly) {
+    addRequisition(kBorg);
+    const std::int32_t buyer = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
+    const std::int32_t einkauf = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'einkauf'");
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    Privileges(db().connectionString()).grant(einkauf, europe, "bac", 2);
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'Nobody', ?)", {Variant(kBorg)});
+    const std::int32_t nobody = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'nobody'");
+    sql("INSERT INTO ApprovalReview (ReqID, ReviewerID, ReviewerBorgID, Comments) VALUES (?, ?, ?, 'looks fine')",
+        {Variant(kReq), Variant(buyer), Variant(kBorg)});
+    const auto as = [&](std::int32_t user, std::int32_t borg) {
+        auto s = session();
+        s->setUserID(user);
+        s->setBorgID(borg);
+        return s;
+    };
+    const struct {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        std::int32_t req;
+        bool reads;
+    } cases[] = {
+        {"the requisitioner", session_, kReq, true},
+        {"the reviewer", as(buyer, kBorg), kReq, true},
+        {"another organization's approver", as(einkauf, europe), kReq, false},
+        {"no privilege", as(nobody, kBorg), kReq, false},
+        {"a requisition that does not exist", session_, 4242, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        auto step = make<IApproval>("KxWF03.Approval");
+        const bool done = step->GetReviewerData(c.session, c.req, demo_, buyer, kBorg);
+        EXPECT_EQ(done, c.reads) << step->Error()->Description();
+        if (c.reads) {
+            EXPECT_EQ(step->Property("Comments").rawString(), "looks fine");
+            continue;
+        }
+        EXPECT_EQ(step->Error()->Number(), vbObjectError + 12159);
+        EXPECT_EQ(step->ReturnCode(), 16);
+    }
 }
 
 TEST_P(ApprovalRecordTest, StoringChecksTheRequiredValuesInOrder) {

@@ -119,6 +119,73 @@ TEST_P(ApprovalRoadTest, TheLastDeciderHandsOverWithoutTheRightToSubmit) {
     EXPECT_EQ(orders(reqId), 2);
 }
 
+// The demonstration organization's one template sends a requisition above the spending limit to its
+// approvers. Those without the set-up privilege over the organization (the demonstration user, who holds
+// every other privilege; a user of no privilege; another organization's keeper, with a session of their own
+// or one loaded with this organization) can neither delete it, switch it off nor put a template of their
+// own beside it: the desks still go to the manager and the director, and no order is made.
+TEST_P(ApprovalRoadTest, NoOneWithoutTheSetUpPrivilegeLetsARequisitionSkipApproval) {
+    const Privileges grants(db().connectionString());
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'Nobody', ?)", {Variant(root_)});
+    const std::int32_t nobody = user("nobody");
+    const std::int32_t einkauf = user("einkauf");
+    grants.grant(einkauf, europe, "bat", 2);
+    const auto signedIn = [&](std::int32_t who, std::int32_t borg) {
+        auto s = session();
+        EXPECT_TRUE(s->EstablishNewSession(who, 1)) << s->Error()->Description();
+        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, borg)) << s->Error()->Description();
+        return s;
+    };
+    const std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>> attackers = {
+        {"the demonstration user", as(demo_)},
+        {"no privilege", as(nobody)},
+        {"another organization's keeper", signedIn(einkauf, europe)},
+        {"that keeper loaded with this organization", signedIn(einkauf, root_)},
+    };
+    const auto rootTemplate = [&](std::int32_t type, bool enabled) {
+        auto t = make<IBorgApprovalTemplate>("KxWF03.BorgApprovalTemplate");
+        t->LetProperty("BorgID", Variant(root_));
+        t->LetProperty("ApprovalTypeID", Variant(type));
+        t->LetProperty("SeqNum", Variant(1));
+        t->LetProperty("Enabled", Variant(enabled));
+        t->LetProperty("ProgID", Variant(std::string("KxWF03.BorgUserApprover")));
+        return t;
+    };
+    for (const auto& [who, s] : attackers) {
+        SCOPED_TRACE(who);
+        // Delete takes the session's organization's template: another organization's keeper deletes that
+        // organization's own (it has none), never this one's.
+        if (s->BorgID() != europe) {
+            const auto removed = make<IBorgApprovalTemplate>("KxWF03.BorgApprovalTemplate");
+            EXPECT_FALSE(removed->Delete(s, 1));
+            EXPECT_EQ(removed->Error()->Number(), vbObjectError + 12163) << removed->Error()->Description();
+        }
+        const auto off = rootTemplate(1, false);
+        EXPECT_FALSE(off->Update(s));
+        EXPECT_EQ(off->Error()->Number(), vbObjectError + 12163) << off->Error()->Description();
+        // A template of a type the organization has none of, switched off, would stand first in its sequence.
+        const auto beside = rootTemplate(2, false);
+        EXPECT_FALSE(beside->Insert(s));
+        EXPECT_EQ(beside->Error()->Number(), vbObjectError + 12163) << beside->Error()->Description();
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgApprovalTemplate WHERE BorgID = ? AND ApprovalTypeID = 1 AND "
+                     "Enabled = TRUE",
+                     {Variant(root_)}),
+              1);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM BorgApprovalTemplate WHERE BorgID = ?", {Variant(root_)}), 1);
+
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(reqStatus(reqId), 2);
+    EXPECT_EQ(approverOf(reqId, 1), manager_);
+    EXPECT_EQ(approverOf(reqId, 2), director_);
+    EXPECT_EQ(orders(reqId), 0);
+}
+
 // With tax integration on, the last approval's submission works the taxes out afresh (the rate changed
 // while the requisition waited) and still makes the orders: the approved requisition's tax step is not
 // a line edit. The submission is dated when the requisitioner submits, and the orders keep that date.

@@ -31,10 +31,11 @@ protected:
         return v.rawDouble();
     }
 
-    // The steps a due list names.
-    std::vector<std::int32_t> due(const std::string& procedure) {
+    // The steps a due list names, within a reach (a user, 0 for any, and the approvers' organizations).
+    std::vector<std::int32_t> due(const std::string& procedure, std::int32_t user = 0,
+                                  const std::string& borgs = std::to_string(kBorg)) {
         std::vector<std::int32_t> seqs;
-        auto rs = data()->SqlExecSpRs(procedure, {});
+        auto rs = data()->SqlExecSpRs(procedure, {{Variant(user), Variant(borgs)}});
         for (; rs && !rs->Eof(); rs->MoveNext()) seqs.push_back(vb::CLng(rs->Collect(Variant("SeqNum"))));
         return seqs;
     }
@@ -113,6 +114,31 @@ TEST_P(ApprovalTimersTest, OnlyPendingStepsAreDue) {
     EXPECT_EQ(statuses(), "RS");
     EXPECT_EQ(due("Approval_Lst_Notification"), Seqs{});
     EXPECT_EQ(due("Approval_Lst_Escalation"), Seqs{});
+}
+
+// A due list gives only the steps its reach covers: the approver's organization among the ids, and the
+// approver the user named (an approve privilege of scope 0). Step 1, due for both, is approver 101's.
+TEST_P(ApprovalTimersTest, ADueListGivesOnlyTheStepsWithinItsReach) {
+    at(500);
+    const struct {
+        const char* reach;
+        std::int32_t user;
+        std::string borgs;
+        Seqs expected;
+    } cases[] = {
+        {"the approver's organization", 0, std::to_string(kBorg), Seqs{1}},
+        {"among others", 0, "4242, " + std::to_string(kBorg) + ", 77", Seqs{1}},
+        {"other organizations", 0, "4242, 77", Seqs{}},
+        {"no organization", 0, "", Seqs{}},
+        {"the approver alone", 101, std::to_string(kBorg), Seqs{1}},
+        {"another approver alone", 102, std::to_string(kBorg), Seqs{}},
+    };
+    for (const auto& c : cases) {
+        for (const char* list : {"Approval_Lst_Notification", "Approval_Lst_Escalation"}) {
+            SCOPED_TRACE(std::string(c.reach) + ": " + list);
+            EXPECT_EQ(due(list, c.user, c.borgs), c.expected);
+        }
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalTimersTest);

@@ -72,10 +72,19 @@ TEST_P(ApprovalsTest, AChainIsStoredWholeOrNotAtAll) {
     auto rs = steps_->GetListRs(session_, kReq, 0);
     ASSERT_TRUE(rs);
     EXPECT_EQ(vb::CLng(rs->Collect(Variant("SeqNum"))), 1);
-    EXPECT_FALSE(steps_->GetListRs(session_, 4242, 0));
+    sql("INSERT INTO Req (ReqID, BorgID, ReqName, ReqStatusID, RequisitionerID) VALUES (502, ?, 'Desks', 2, ?)",
+        {Variant(borg_), Variant(buyer_)});
+    EXPECT_FALSE(steps_->GetListRs(session_, 502, 0));
     EXPECT_TRUE(steps_->Success()) << "a requisition without steps is no failure";
     EXPECT_TRUE(steps_->NoRows());
+    EXPECT_EQ(steps_->GetApprovalCount(session_, 502), 0);
+    EXPECT_TRUE(steps_->Success());
+    // A requisition that does not exist is answered as one the reader may not read.
+    EXPECT_FALSE(steps_->GetListRs(session_, 4242, 0));
+    EXPECT_FALSE(steps_->Success());
+    EXPECT_EQ(steps_->Error()->Number(), vbObjectError + 12159);
     EXPECT_EQ(steps_->GetApprovalCount(session_, 4242), 0);
+    EXPECT_EQ(steps_->Error()->Number(), vbObjectError + 12159);
 }
 
 // A commit the database refuses fails the insert: no True over steps that were thrown away. Each stored
@@ -160,6 +169,65 @@ TEST_P(ApprovalsTest, ACancelledRequisitionsStepsAreClosed) {
     EXPECT_FALSE(steps_->GetEscalationListRs(session_));
     for (const std::int32_t decision : {1, 2}) EXPECT_EQ(decide(1, decision), vbObjectError + 12081) << decision;
     EXPECT_EQ(statuses(), "P");
+}
+
+// The due lists give only the steps whose approver the approve privilege's scope reaches: the passes'
+// service user's, an approver's of the organization, the approver's own steps with a scope of their own
+// documents. Anyone else, another organization's approver included, gets the empty list's answer.
+TEST_P(ApprovalsTest, TheDueListsKeepToTheStepsTheApprovePrivilegeReaches) {
+    steps_->Add(step(1), "");
+    ASSERT_TRUE(steps_->Insert(session_));
+    sql("UPDATE Approval SET ApprovalStatusID = 3, ApproverNotify = TRUE, ReNotifyCount = 3, ReNotifySent = 0, "
+        "NextNotifyDate = ?, EscalationTimeOut = 60, NextEscalationDate = ?",
+        {Variant(Date{40000.0}), Variant(Date{40000.0})});
+    const Privileges grants(db().connectionString());
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    const std::int32_t root = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+    const auto userOf = [&](const char* login) {
+        return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))});
+    };
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'Nobody', ?)", {Variant(borg_)});
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('colleague', 'Colleague', ?)", {Variant(borg_)});
+    grants.grant(userOf("colleague"), borg_, "bac", 0);
+    grants.grant(userOf("einkauf"), europe, "bac", 2);
+    const auto as = [&](std::int32_t user, std::int32_t borg) {
+        auto s = session();
+        s->setUserID(user);
+        s->setBorgID(borg);
+        return s;
+    };
+    const struct {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        bool listed;
+    } callers[] = {
+        {"the passes' service user", as(userOf("wfsvc"), root), true},
+        {"an approver of the organization", session_, true},
+        {"another organization's approver", as(userOf("einkauf"), europe), false},
+        {"a colleague whose scope is their own", as(userOf("colleague"), borg_), false},
+        {"no privilege", as(userOf("nobody"), borg_), false},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.who);
+        const auto notification = make<IApprovals>("KxWF03.Approvals");
+        const auto rows = notification->GetNotificationListRs(c.session);
+        const auto escalation = make<IApprovals>("KxWF03.Approvals");
+        const auto due = escalation->GetEscalationListRs(c.session);
+        EXPECT_EQ(rows != nullptr, c.listed) << notification->Error()->Description();
+        EXPECT_EQ(due != nullptr, c.listed) << escalation->Error()->Description();
+        if (c.listed) {
+            EXPECT_EQ(vb::CLng(rows->Collect(Variant("SeqNum"))), 1);
+            EXPECT_EQ(vb::CLng(due->Collect(Variant("SeqNum"))), 1);
+            continue;
+        }
+        EXPECT_EQ(notification->ReturnCode(), 8);
+        EXPECT_EQ(notification->Error()->Number(), vbObjectError + 12034);
+        EXPECT_EQ(escalation->ReturnCode(), 9);
+        EXPECT_EQ(escalation->Error()->Number(), vbObjectError + 12123);
+    }
+    // The approver alone, with a scope of their own documents.
+    grants.grant(buyer_, borg_, "bac", 0);
+    EXPECT_TRUE(steps_->GetNotificationListRs(session_)) << steps_->Error()->Description();
 }
 
 TEST_P(ApprovalsTest, EmptyDueListsGiveTheirReasonCodes) {

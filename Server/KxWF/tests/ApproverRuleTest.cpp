@@ -14,6 +14,7 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProcedureDoubles.h"
@@ -489,6 +490,12 @@ TEST_P(ApproverRuleTest, AFailedServiceIsPassedOnWithItsNumberAndLocation) {
     member("req", branch_, 0, 0);
     line(1, 1, 10);
     Privileges(db().connectionString()).revoke(user("req"), branch_, "req");
+    // Asked by a page, the rule refuses such a user itself; within the engine's build it asks nothing, and
+    // the requisition service's refusal is what comes back.
+    const auto refused = rule("BorgUserApprover");
+    EXPECT_FALSE(refused->GetApproverListRs(session_, req_));
+    EXPECT_EQ(refused->Error()->Number(), kObjectError + 12159);
+    const wf::ChainBuild build(*session_, req_);
     const auto spending = rule("BorgUserApprover");
     EXPECT_FALSE(spending->GetApproverListRs(session_, req_));
     EXPECT_EQ(spending->Error()->Number(), kObjectError + 11264);
@@ -501,6 +508,7 @@ TEST_P(ApproverRuleTest, AFailedServiceIsPassedOnWithItsNumberAndLocation) {
     // The database out of reach: the data access's own error.
     const auto lost = session();
     lost->setConnectionString("Provider=SQLite;Data Source=" + (home() / "missing.db").string());
+    const wf::ChainBuild lostBuild(*lost, req_);
     const auto commodity = rule("BorgCommodityApprover");
     EXPECT_FALSE(commodity->GetLineNumsRs(lost, req_, Variant("5")));
     EXPECT_FALSE(commodity->Success());

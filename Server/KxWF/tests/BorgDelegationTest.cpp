@@ -2,6 +2,8 @@
 // users who may be chosen as the delegate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
@@ -221,6 +223,60 @@ TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
     const auto d = delegation(buyer_, true);
     EXPECT_FALSE(d->Delete(signedOut(SignOut::Here, buyer_, borg_)));
     EXPECT_EQ(d->Error()->Location(), "BorgDelegation::Delete BorgDelegation::Delete");
+}
+
+// The delegation list names delegates with their logins and addresses: it gives the delegations of the
+// organizations the approve privilege reaches (scope 0: the user's own), and without it the user's own.
+TEST_P(BorgDelegationTest, TheListKeepsToTheOrganizationsTheApprovePrivilegeReaches) {
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    const std::int32_t root = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'");
+    const std::int32_t einkauf = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'einkauf'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('colleague', 'Colleague', ?)", {Variant(borg_)});
+    const std::int32_t colleague = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'colleague'");
+    const Privileges grants(db().connectionString());
+    grants.grant(einkauf, europe, "bac", 1);
+    for (const auto& [borg, owner] : {std::pair{borg_, buyer_}, {borg_, colleague}, {europe, einkauf}}) {
+        sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
+            "Enabled) VALUES (?, ?, ?, ?, ?, TRUE)",
+            {Variant(borg), Variant(owner), Variant(demo_), Variant(Date{kToday - 1}), Variant(Date{kToday + 1})});
+    }
+    const auto as = [&](std::int32_t user, std::int32_t borg) {
+        auto s = session();
+        s->setUserID(user);
+        s->setBorgID(borg);
+        return s;
+    };
+    using Owners = std::vector<std::int32_t>;
+    const struct {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        Owners listed;
+    } cases[] = {
+        {"an approver over the east", session_, Owners{buyer_, colleague}},
+        {"an approver over the organization and its children", as(demo_, root), Owners{buyer_, colleague, einkauf}},
+        {"an approver of Europe", as(einkauf, europe), Owners{einkauf}},
+        {"a colleague without the approve privilege", as(colleague, borg_), Owners{colleague}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        auto list = make<IBorgDelegation>("KxWF03.BorgDelegation");
+        const auto rows = list->GetList(c.session);
+        ASSERT_TRUE(rows) << list->Error()->Description();
+        Owners owners;
+        for (; !rows->Eof(); rows->MoveNext()) owners.push_back(vb::CLng(rows->Collect(Variant("SysUserID"))));
+        std::sort(owners.begin(), owners.end());
+        Owners expected = c.listed;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(owners, expected);
+    }
+    // The approver alone, with a scope of their own documents.
+    grants.grant(buyer_, borg_, "bac", 0);
+    auto own = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    const auto rows = own->GetList(session_);
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(vb::CLng(rows->Collect(Variant("SysUserID"))), buyer_);
+    rows->MoveNext();
+    EXPECT_TRUE(rows->Eof());
 }
 
 TEST_P(BorgDelegationTest, AnEnabledDelegationNeedsADelegateAndBothDates) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "Testing/DecisionTesting.h"
 
@@ -229,6 +230,127 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
             const bool stranger = m.nonBuilderRefusal != 0 && !c.builds;
             EXPECT_EQ(got, stranger ? m.nonBuilderRefusal : m.refusal) << object->Error()->Description();
             EXPECT_EQ(state(), before) << "a refusal writes nothing";
+        }
+    }
+}
+
+// The questions about a requisition's chain (its steps, their count, whether someone approves, reviews or
+// has a supervisor, whether a status is there, the map) answer only its readers: the requisitioner, an
+// approver of the chain. Another organization's approver and a user of no privilege are refused with
+// 12159 (ReturnCode 16 where the class has one), and a requisition that does not exist, asked by a holder
+// of "bac" over every organization, gets the very same answer, so no answer tells that it exists. The
+// map, refused, names no step ("Rows=0").
+TEST_P(ChainAccessTest, OnlyTheChainsReadersLearnOfItAndAMissingRequisitionAnswersAsARefusal) {
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('nobody', 'Nobody', ?)", {Variant(east_)});
+    const std::int32_t nobody = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'nobody'");
+    constexpr std::int32_t kMissing = 4242;
+    // Reviewed by a user of the east and with a supervisor over step 1, so every yes-or-no has a yes.
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('reviewer', 'Reviewer', ?)", {Variant(east_)});
+    const std::int32_t reviewer = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'reviewer'");
+    sql("INSERT INTO ApprovalReview (ReqID, ReviewerID, ReviewerBorgID) VALUES (?, ?, ?)",
+        {Variant(req_), Variant(reviewer), Variant(east_)});
+    sql("UPDATE BorgUser SET SupervisorID = ? WHERE BorgID = ? AND SysUserID = ?",
+        {Variant(demo_), Variant(east_), Variant(buyer_)});
+    struct Answer {
+        bool done = false;
+        std::int32_t number = 0;
+        std::string description;
+        std::int32_t returnCode = -1;
+        std::string text;  // the map's
+        bool operator==(const Answer&) const = default;
+    };
+    const auto answer = [](bool done, const std::shared_ptr<IKxFrame>& object, bool hasReturnCode) {
+        Answer a;
+        a.done = done;
+        a.number = object->Error()->Number() - vbObjectError;
+        a.description = object->Error()->Description();
+        if (hasReturnCode) a.returnCode = vb::CLng(getProperty(object, "ReturnCode"));
+        return a;
+    };
+    using Ask = std::function<Answer(const std::shared_ptr<IKxSession>&, std::int32_t)>;
+    const auto engineQuestion = [&](auto ask) -> Ask {
+        return [=, this](const std::shared_ptr<IKxSession>& s, std::int32_t req) {
+            auto wf = engine();
+            const bool done = ask(*wf, s, req);
+            return answer(done && wf->Success(), wf, true);
+        };
+    };
+    const std::vector<std::pair<const char*, Ask>> members = {
+        {"Approvals.GetListRs",
+         [&](const auto& s, std::int32_t req) {
+             const auto steps = make<IApprovals>("KxWF03.Approvals");
+             const auto rows = steps->GetListRs(s, req, 0);
+             return answer(rows != nullptr, steps, true);
+         }},
+        {"Approvals.GetApprovalCount",
+         [&](const auto& s, std::int32_t req) {
+             const auto steps = make<IApprovals>("KxWF03.Approvals");
+             const bool done = steps->GetApprovalCount(s, req) == 2 && steps->Success();
+             return answer(done, steps, true);
+         }},
+        {"Workflow.GetApprovalCount", engineQuestion([](IWorkflow& wf, const auto& s, std::int32_t req) {
+             return wf.GetApprovalCount(s, req) == 2;
+         })},
+        {"Workflow.IsApprover", engineQuestion([&](IWorkflow& wf, const auto& s, std::int32_t req) {
+             return wf.IsApprover(s, req, 0, buyer_);
+         })},
+        {"Workflow.IsApprovalStatusExist", engineQuestion([](IWorkflow& wf, const auto& s, std::int32_t req) {
+             return wf.IsApprovalStatusExist(s, req, 3);
+         })},
+        {"Workflow.IsSupervisorExist", engineQuestion([](IWorkflow& wf, const auto& s, std::int32_t req) {
+             return wf.IsSupervisorExist(s, req, 1);
+         })},
+        {"Workflow.IsReviewer", engineQuestion([&](IWorkflow& wf, const auto& s, std::int32_t req) {
+             return wf.IsReviewer(s, req, reviewer);
+         })},
+        {"Diagram.BuildDataStructure",
+         [&](const auto& s, std::int32_t req) {
+             const auto map = make<IDiagram>("KxWF03.Diagram");
+             Variant html;
+             const bool done = map->BuildDataStructure(s, req, "", 0, html, "Arial");
+             Answer a = answer(done, map, false);
+             const std::string text = vb::CStr(html);
+             a.text = text.substr(text.find(" , Rows=") == std::string::npos ? 0 : text.find(" , Rows="));
+             return a;
+         }},
+    };
+    struct Caller {
+        const char* who;
+        std::function<std::shared_ptr<IKxSession>()> session;
+        std::int32_t req;
+        bool reads;
+    };
+    const std::vector<Caller> callers = {
+        {"the requisitioner", [&] { return requester(); }, req_, true},
+        {"the step's approver", [&] { return buyer(); }, req_, true},
+        {"another organization's approver", [&] { return as(einkauf_, europe_); }, req_, false},
+        {"no privilege", [&] { return as(nobody, east_); }, req_, false},
+        {"a missing requisition", [&] { return demo(); }, kMissing, false},
+    };
+    for (const auto& [name, ask] : members) {
+        std::optional<Answer> refused;
+        for (const Caller& c : callers) {
+            SCOPED_TRACE(std::string(c.who) + ": " + name);
+            const std::string before = stepState();
+            const Answer got = ask(c.session(), c.req);
+            EXPECT_EQ(stepState(), before);
+            if (c.reads) {
+                EXPECT_NE(got.number, 12159) << got.description;
+                if (std::string(name) != "Diagram.BuildDataStructure") {
+                    EXPECT_TRUE(got.done) << got.description;
+                }
+                continue;
+            }
+            EXPECT_FALSE(got.done);
+            EXPECT_EQ(got.number, 12159) << got.description;
+            if (got.returnCode != -1) {
+                EXPECT_EQ(got.returnCode, 16);
+            }
+            if (std::string(name) == "Diagram.BuildDataStructure") {
+                EXPECT_EQ(got.text, " , Rows=0");
+            }
+            if (!refused) refused = got;
+            EXPECT_EQ(got, *refused) << "every refusal, and a missing requisition, answers alike";
         }
     }
 }

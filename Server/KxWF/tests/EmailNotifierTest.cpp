@@ -391,6 +391,27 @@ TEST_P(EmailNotifierTest, ADelegationSavedForAnotherUserMailsItsDelegate) {
     EXPECT_NE(sent[0].body.find("User: Demonstration Manager"), std::string::npos) << sent[0].body;
 }
 
+// A page asking for another user's delegation mail gets it only where it may save that delegation: the
+// approve privilege over the delegating user's organization (12170 otherwise, nothing sent).
+TEST_P(EmailNotifierTest, AnothersDelegationIsMailedAboutOnlyByWhoMaySaveIt) {
+    const ScopedClock clock(Date{46000.5});
+    sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
+        "VALUES (?, ?, ?, ?, ?, TRUE)",
+        {Variant(borg_), Variant(manager_), Variant(director_), Variant(Date{45999.5}), Variant(Date{46001.5})});
+    const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
+    auto outsider = session();
+    outsider->setUserID(user("einkauf"));
+    outsider->setBorgID(europe);
+    Privileges(db().connectionString()).grant(user("einkauf"), europe, "bac", 2);
+    EXPECT_FALSE(mail(5, 12823, outsider, manager_, borg_));
+    EXPECT_EQ(notifier_->Error()->Number(), vbObjectError + 12170) << notifier_->Error()->Description();
+    EXPECT_TRUE(pickedUp().empty());
+    ASSERT_TRUE(mail(5, 12823, caller(), manager_, borg_)) << notifier_->Error()->Description();
+    const auto sent = pickedUp();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to, "director@example.com");
+}
+
 // A mail's times are the addressee's, in the general date form with the zone named.
 TEST_P(EmailNotifierTest, TheMailsTimesAreTheAddresseesWithTheZoneNamed) {
     sql("UPDATE Req SET CreateDate = ? WHERE ReqID = ?",

@@ -196,7 +196,8 @@ TEST_P(NotificationPassTest, TheReminderPassMovesTheDateAndRemindsOnce) {
     EXPECT_TRUE(notifier->EmailNotification());
     EXPECT_EQ(mails(), Strings{}) << "the next reminder is an hour away";
 
-    // The first tenant's mail fails; the second tenant's service user may no longer approve there.
+    // The first tenant's mail fails; the second tenant's service user may no longer approve there, so its
+    // due list gives it no step.
     at(125);
     on(first(), "DELETE FROM AppIni WHERE Section = 'Workflow' AND Name = 'URL'");
     on(second(),
@@ -206,13 +207,10 @@ TEST_P(NotificationPassTest, TheReminderPassMovesTheDateAndRemindsOnce) {
     EXPECT_TRUE(notifier->EmailNotification());
     EXPECT_EQ(mails(), Strings{});
     const auto texts = logged();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
     EXPECT_TRUE(holds(texts,
                       "KxEmNfy.exe: Email Notification for ReqID = 501 failed.  Error Description: No row "
                       "found in Appini"));
-    EXPECT_TRUE(holds(texts,
-                      "KxEmNfy.exe: Update NextNotifyDate for ReqID = 501, SeqNum = 1 failed.  Error "
-                      "Description: "));
     EXPECT_EQ(scalar(first(), "SELECT ReNotifySent FROM Approval"), "2") << "the date moved before the mail";
     EXPECT_EQ(scalar(second(), "SELECT ReNotifySent FROM Approval"), "1") << "refused: nothing written";
 }
