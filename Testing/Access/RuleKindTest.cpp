@@ -49,7 +49,26 @@ std::string lower(std::string s) {
 }
 
 // Members a call with values chosen by name cannot reach meaningfully, with the reason.
-const std::map<std::string, std::string> kNotCalled = {};
+const std::map<std::string, std::string> kNotCalled = {
+    {"KxWF03.Approval.Update",
+     "writes the step it holds only when changed; an unchanged one is neither asked nor "
+     "written (ChainAccessTest holds its guard)"},
+    {"KxWF03.ApprovalItems.Insert",
+     "asks about the requisitions of the lines added first; with none it writes "
+     "nothing (ApprovalItemsTest holds its guard)"},
+    {"KxRecPO03.ReconcileOrder.UpdateItems",
+     "asks about the orders of the lines GetItems loaded first; with none "
+     "it writes nothing"},
+    {"KxWF03.Diagram.BuildDataStructure",
+     "refused, it hands back its error text in HTML_Result, naming no step "
+     "(\"Rows=0\"), as for a missing requisition (DiagramTest)"},
+    {"KxUI03.UIWF.BuildDataStructure",
+     "hands back the diagram's error text when refused, as "
+     "KxWF03.Diagram.BuildDataStructure"},
+    {"KxUI03.UITools.QuickCheckReq",
+     "answers True refused or not (True: nothing to report); a refusal asks no "
+     "supplier and writes nothing, which the table's write check holds"},
+};
 
 // The tables a refused call may write: none so far.
 const std::set<std::string> kMayWrite = {};
@@ -135,10 +154,14 @@ private:
         for (auto it = std::sregex_iterator(row.rule.begin(), row.rule.end(), named); it != std::sregex_iterator();
              ++it) {
             for (const auto& other : page_.rows) {
-                if (other.member != (*it)[1].str() || other.kind == "delegates") continue;
-                if (other.kind == "list") kind = "list";
+                if (other.member != (*it)[1].str()) continue;
+                // A facade of a facade takes the callers of the members the inner one names.
+                const auto [otherKind, otherCallers] = other.kind == "delegates" && other.member != row.member
+                                                           ? asked(other)
+                                                           : std::pair{other.kind, turnedAway(other.kind)};
+                if (otherKind == "list") kind = "list";
                 std::set<Caller> both;
-                for (Caller c : turnedAway(other.kind))
+                for (Caller c : otherCallers)
                     if (callers.contains(c)) both.insert(c);
                 callers = both;
             }
