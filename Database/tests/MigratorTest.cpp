@@ -1,6 +1,8 @@
 // Migrations on both engines: applied in order, recorded, never twice; failures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Database/EmbeddedScripts.h"
 #include "Database/Migrator.h"
 #include "Platform/ado/Connection.h"
@@ -154,10 +156,11 @@ TEST_P(MigratorTest, StoredZeroDeliveryDatesBecomeNone) {
     }
 
     Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
-    for (const char* table : {"ReqItem", "POItem"}) {
+    for (const auto& [table, key, id] : {std::tuple{"ReqItem", "ReqID", req}, std::tuple{"POItem", "POID", po}}) {
         std::string stored;
-        for (const auto& row :
-             session().query(std::string("SELECT DeliverByDate FROM ") + table + " ORDER BY LineNum").rowSet->rows)
+        const auto rows = session().query(
+            std::string("SELECT DeliverByDate FROM ") + table + " WHERE " + key + " = ? ORDER BY LineNum", {id});
+        for (const auto& row : rows.rowSet->rows)
             stored += (row[0].isNull() ? std::string("Null") : vb::CStr(row[0])) + "|";
         EXPECT_EQ(stored, "Null|1/15/2030|Null|12/31/1899|") << table;
     }

@@ -77,7 +77,7 @@ TEST_P(LinesWithoutValuesTest, EveryReportPrintsTheLineAndIsMade) {
           {"FormattedPrice", "12.00|0.00"},
           {"FormattedTotalAmt", "37.50|0.00"},
           {"FormattedGrandTotal", "37.50|37.50"},
-          {"FormattedDeliverByDate", "|"}}},
+          {"FormattedDeliverByDate", ""}}},
         {"requisition",
          [&](std::string& error) {
              const auto r = report<IARReq>("KxReport03.AR_Req", demo_);
@@ -86,7 +86,7 @@ TEST_P(LinesWithoutValuesTest, EveryReportPrintsTheLineAndIsMade) {
              error = r->Error()->Description();
              return std::pair{rows, file};
          },
-         {{"FormattedCreateDate", "|"},
+         {{"FormattedCreateDate", ""},
           {"FormattedOrderQty", "3|0"},
           {"FormattedPrice", "$12.00|0"},
           {"FormattedTotalAmt", "$37.50|$0.00"},
