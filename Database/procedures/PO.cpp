@@ -496,16 +496,18 @@ void reqToPo(ado::ProcedureCall& call) {
     // price is the requisition line's, or the line's unit price where the requisition line has none: a
     // line added from the catalogue or as a special request stores none, and an order line is priced. A
     // stored 0 is none as well: the line record reads a missing price as 0, so every line saved through
-    // the line page or `UpdateItem` wrote one back (reconciliation also takes only a price above 0).
+    // the line page or `UpdateItem` wrote one back (reconciliation also takes only a price above 0). The
+    // zero date is no delivery date, for the same reason (the line writers store Null for it).
     static const std::string orderLines =
         "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
         std::string(kCopiedColumns) +
         ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
         "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), " +
         std::to_string(kPONew) + ", ?, 0, ReqID, LineNum, " +
-        vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(NULLIF(ActualPrice, 0), UnitPrice)") +
+        vb::Replace(vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(NULLIF(ActualPrice, 0), UnitPrice)"),
+                    "DeliverByDate", "NULLIF(DeliverByDate, ?)") +
         " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
-    call.executeUnwaited(orderLines, {now, call.arg(0)});
+    call.executeUnwaited(orderLines, {now, Variant(Date{}), call.arg(0)});
     carryOver(call, call.arg(0));
     const Variant ordered(kReqOrdered);
     call.executeUnwaited("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
