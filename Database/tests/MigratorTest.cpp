@@ -138,7 +138,7 @@ TEST_P(MigratorTest, DemonstrationUsersLiveInTheirOrganizationsZones) {
 // requisition and order lines saved without one becomes Null when an installed database is migrated; a
 // date a line was given, the day after the zero date included, stays.
 TEST_P(MigratorTest, StoredZeroDeliveryDatesBecomeNone) {
-    Migrator(session(), productScripts(embeddedMigrations(), "0190_no_zero_delivery_dates.sql"),
+    Migrator(session(), productScripts(embeddedMigrations(), "0340_no_zero_delivery_dates.sql"),
              productScripts(embeddedSeeds()))
         .migrate();
     const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
