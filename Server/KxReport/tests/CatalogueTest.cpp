@@ -192,13 +192,21 @@ TEST_P(CatalogueTest, TheGenericPickListAnswersOnlyWhatParametersName) {
 }
 
 // Parameter rows are data others may write (the ERP gateway reaches ReportParam): a row rewritten to name
-// a table of credentials, sessions or privileges still opens none of them, in any letter case.
+// a table of credentials, sessions or privileges, or a column holding a session GUID (an edit lock's), still
+// opens none of them, in any letter case.
 TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
     const auto s = as(demo_, root_);
     sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) VALUES (?, '$argon2id$v=19$secret')",
         {Variant(director_)});
     sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES ('0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0', ?)",
         {Variant(director_)});
+    // The director is editing a requisition and an order: their rows hold that session's GUID.
+    sql("INSERT INTO Req (BorgID, ReqName, ReqNum, RequisitionerID, SubmitterID, LockUserID, LockGUID) "
+        "VALUES (?, 'Locked', 'Locked', ?, ?, ?, '0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0')",
+        {Variant(root_), Variant(director_), Variant(director_), Variant(director_)});
+    sql("INSERT INTO PO (BorgID, PONum, LockUserID, LockGUID) "
+        "VALUES (?, 'Locked', ?, '0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0')",
+        {Variant(root_), Variant(director_)});
     struct Case {
         const char* table;
         const char* value;
@@ -209,6 +217,10 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         {"UserSession", "SysUserID", "SessionGUID"},
         {"usersession", "SysUserID", "SessionGUID"},
         {"SysUserPrivilege", "SysUserID", "PrivilegeCode"},
+        {"Req", "ReqID", "LockGUID"},
+        {"req", "lockguid", "ReqName"},
+        {"PO", "POID", "LockGUID"},
+        {"po", "LOCKGUID", "PONum"},
     };
     for (const Case& c : attacks) {
         sql("UPDATE ReportParam SET ValidationTable = ?, ValidationField = ?, DisplayField = ? "
