@@ -99,8 +99,8 @@ TEST_P(HeaderOperationsTest, TheLockCheckRefusesAnotherUsersSession) {
 // A session GUID signs its holder in, so the header hands the lock holder's GUID only to the holding session
 // itself, asking with it; every other reader sees whose lock it is and nothing more.
 TEST_P(HeaderOperationsTest, TheLockGuidIsShownToItsOwnSessionOnly) {
-    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('manager', 'Manager', ?)", {Variant(root_)});
-    const std::int32_t manager = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('reader', 'Reader', ?)", {Variant(root_)});
+    const std::int32_t manager = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'reader'");
     Privileges(db().connectionString()).grant(manager, root_, "req", 1);
     const std::int32_t id = newReq(demo_, root_, "Locked");
     const auto a = signedIn(demo_, kGuidA);
