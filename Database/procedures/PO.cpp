@@ -53,13 +53,15 @@ void takeLock(ado::ProcedureCall& call, const Variant& poId, const Variant& user
 // "POView_Sel": @POID, @UserID, @SessionGUID ('' to read only). The header row; with a GUID the
 // session asks for the edit lock first. ReadOnly is 1 when another session's live lock holds the
 // order (or when the row was read without asking for the lock and another session edits it), 0 when
-// the caller may edit. LockUserID and LockGUID show a live lock only.
+// the caller may edit. LockUserID shows a live lock only; LockGUId the holding session's GUID only when
+// that is the caller's own, the one that asked for the lock ('' otherwise): a GUID signs its holder in,
+// so no reader learns another session's.
 void poViewSel(ado::ProcedureCall& call) {
     const std::string guid = vb::Trim(vb::CStr(call.arg(2)));
     if (!guid.empty()) takeLock(call, call.arg(0), call.arg(1), call.arg(2));
     const std::string mine =
         guid.empty() ? std::string("p.LockUserID = ?") : std::string("p.LockUserID = ? AND p.LockGUID = ") + kGuid;
-    VariantList values{call.arg(1)};
+    VariantList values{call.arg(1), call.arg(2), call.arg(1)};
     if (!guid.empty()) values.push_back(call.arg(2));
     values.push_back(call.arg(0));
     call.returnRows(
@@ -87,8 +89,9 @@ void poViewSel(ado::ProcedureCall& call) {
                     "p.UserDefined4, p.UserDefined5, p.SubmitterID, p.SubmitterName, p.CreateDate, p.RefNum, "
                     "p.InvoiceNum, ") +
             receivableOf("p") + " AS Receivable, CASE WHEN " + kLiveLock +
-            " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock +
-            " THEN p.LockGUID ELSE '' END AS LockGUId, CASE WHEN " + kLiveLock + " AND NOT (" + mine +
+            " THEN p.LockUserID ELSE 0 END AS LockUserID, CASE WHEN " + kLiveLock + " AND p.LockUserID = ? AND " +
+            "p.LockGUID = " + kGuid + " THEN p.LockGUID ELSE '' END AS LockGUId, CASE WHEN " + kLiveLock +
+            " AND NOT (" + mine +
             ") THEN 1 ELSE 0 END AS ReadOnly "
             "FROM PO p JOIN Borg b ON b.BorgID = p.BorgID LEFT JOIN Supplier sup ON sup.SupplierID = p.SupplierID "
             "LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID "
@@ -496,16 +499,18 @@ void reqToPo(ado::ProcedureCall& call) {
     // price is the requisition line's, or the line's unit price where the requisition line has none: a
     // line added from the catalogue or as a special request stores none, and an order line is priced. A
     // stored 0 is none as well: the line record reads a missing price as 0, so every line saved through
-    // the line page or `UpdateItem` wrote one back (reconciliation also takes only a price above 0).
+    // the line page or `UpdateItem` wrote one back (reconciliation also takes only a price above 0). The
+    // zero date is no delivery date, for the same reason (the line writers store Null for it).
     static const std::string orderLines =
         "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
         std::string(kCopiedColumns) +
         ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
         "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), " +
         std::to_string(kPONew) + ", ?, 0, ReqID, LineNum, " +
-        vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(NULLIF(ActualPrice, 0), UnitPrice)") +
+        vb::Replace(vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(NULLIF(ActualPrice, 0), UnitPrice)"),
+                    "DeliverByDate", "NULLIF(DeliverByDate, ?)") +
         " FROM ReqItem i WHERE ReqID = ? ORDER BY SupplierID, LineNum";
-    call.executeUnwaited(orderLines, {now, call.arg(0)});
+    call.executeUnwaited(orderLines, {now, Variant(Date{}), call.arg(0)});
     carryOver(call, call.arg(0));
     const Variant ordered(kReqOrdered);
     call.executeUnwaited("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",

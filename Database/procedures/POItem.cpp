@@ -9,6 +9,7 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/ZeroDate.h"
 
 namespace kx::db {
 namespace {
@@ -31,6 +32,14 @@ void itemLst(ado::ProcedureCall& call) {
 
 // A flag value as the tables keep it: any number but 0 is true.
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
+
+// A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
+// record reads a Null date as the zero date, so a line read and written back, or an alternate part made
+// without a delivery date, would otherwise store 1899-12-30).
+Variant stored(const std::string& column, const Variant& value) {
+    if (column == "Taxable" || column == "AdHocFlag") return flag(value);
+    return vb::NullIfZeroDate(value);
+}
 
 // "POItem_Ins": @POID, the 24 line values, @CostCenterID, then @CommodityAlias (27 values, the order
 // service) or @CommodityID and @CommodityAlias (28 values, the reconciliation's alternate parts). The
@@ -61,7 +70,7 @@ void itemIns(ado::ProcedureCall& call) {
     for (std::size_t i = 0; i < std::size(kPOInsertedLine); ++i) {
         columns += std::string(", ") + kPOInsertedLine[i];
         markers += ", ?";
-        values.push_back(std::string(kPOInsertedLine[i]) == "Taxable" ? flag(call.arg(i + 1)) : call.arg(i + 1));
+        values.push_back(stored(kPOInsertedLine[i], call.arg(i + 1)));
     }
     call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
 }
@@ -73,8 +82,7 @@ void itemUpd(ado::ProcedureCall& call) {
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
         const std::string column = kPOUpdatedLine[i];
         sql += (i ? ", " : "") + column + " = ?";
-        const Variant& value = call.arg(i + 2);
-        values.push_back(column == "Taxable" || column == "AdHocFlag" ? flag(value) : value);
+        values.push_back(stored(column, call.arg(i + 2)));
     }
     values.push_back(call.arg(0));
     values.push_back(call.arg(1));

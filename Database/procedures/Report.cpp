@@ -81,8 +81,8 @@ std::string usersOf(const std::vector<std::int32_t>& borgs, VariantList& values)
 // "Report_Lst_Pick": @DisplayField, @ValidationField, @ValidationTable, @BorgsList ("5, 8": the
 // organizations the caller may report on). The values of the validation column with their display texts,
 // by display text; of the user table, only the users of those organizations. Parameter rows are data that
-// others write (the ERP gateway reaches ReportParam), so a row naming an excluded table is refused as an
-// unnamed triple is.
+// others write (the ERP gateway reaches ReportParam), so a row naming an excluded table or column (a
+// session GUID) is refused as an unnamed triple is.
 void pickList(ado::ProcedureCall& call) {
     const std::string display = vb::NullToString(call.arg(0));
     const std::string value = vb::NullToString(call.arg(1));
@@ -90,7 +90,7 @@ void pickList(ado::ProcedureCall& call) {
     const Variant named = call.session().scalar(
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});
-    if (isExcludedTable(table) || vb::CLng(named) == 0)
+    if (readsExcluded(table, {value, display}) || vb::CLng(named) == 0)
         call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     // A row naming a catalogue of the engine or a table the schema lacks is refused alike, never with
     // the engine's own text.

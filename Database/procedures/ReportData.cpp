@@ -2,7 +2,9 @@
 // document line with the document's header values; the Formatted... columns are empty texts that the
 // report's localisation fills, declared wide enough for what it writes, with FormattedTotalAmt before
 // FormattedGrandTotal (each row's grand total includes its own line). Ids and contact names that the
-// localisation reads without a Null test come as 0 and empty text when the line has none.
+// localisation reads without a Null test come as 0 and empty text when the line has none. A line's total is
+// counted as the document's totals count it (quantity times unit price, a missing one as 0, plus the tax),
+// so a line without a price or quantity is printed with the others.
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace kx::db {
 namespace {
 
 // "rpt_Req": @ReqID. One row per line, by line number; a requisition not yet submitted converts at its
-// creation date.
+// creation date, and a line without a currency is in the organization's own (the one its new lines take).
 void reqReport(ado::ProcedureCall& call) {
     const auto types = formatted({{"FormattedCreateDate", kTextSize},
                                   {"FormattedBillTo", kBlockSize},
@@ -33,7 +35,9 @@ void reqReport(ado::ProcedureCall& call) {
         "SELECT r.ReqID, i.LineNum, r.ReqNum, r.ReqName, r.Justification, r.CreateDate, "
         "COALESCE(r.SubmitDate, r.CreateDate, ?) AS SubmitDate, u.Name AS RequisitionerName, i.SupplierPartNum, "
         "i.PartDesc, uom.BuyerDesc AS UOMDesc, i.OrderQty, i.UnitPrice AS Price, i.SalesTaxAmt, "
-        "i.OrderQty * i.UnitPrice + COALESCE(i.SalesTaxAmt, 0) AS TotalAmt, i.CurrencyCode, i.DeliverByDate, "
+        "COALESCE(i.OrderQty * i.UnitPrice, 0) + COALESCE(i.SalesTaxAmt, 0) AS TotalAmt, "
+        "COALESCE(i.CurrencyCode, (SELECT b.CurrencyCode FROM Borg b WHERE b.BorgID = r.BorgID)) AS CurrencyCode, "
+        "i.DeliverByDate, "
         "sm.BuyerDesc AS ShipMethodDesc, i.ShipInstructions, i.ShipFOB, pm.BuyerDesc AS PaymentMethodDesc, "
         "'' AS PaymentTerms, i.SpecialInstructions, bt.AddressID AS BillToAddressID, "
         "COALESCE(i.BillToContactName, '') AS BillToContactName, i.BillToTelephone, i.BillToFax, i.BillToEmail, "
@@ -77,7 +81,7 @@ void poReport(ado::ProcedureCall& call) {
         "COALESCE(sup.Name, '') AS SupplierName, p.SubmitterName, p.CurrencyCode, i.SupplierPartNum, i.PartDesc, "
         "uom.BuyerDesc AS UOMDesc, i.OrderQty, "
         "COALESCE(i.BackOrderQty, 0) AS BackOrderQty, i.UnitPrice, COALESCE(i.SalesTaxAmt, 0) AS SalesTaxAmt, "
-        "i.OrderQty * i.UnitPrice + COALESCE(i.SalesTaxAmt, 0) AS TotalAmt, i.DeliverByDate, "
+        "COALESCE(i.OrderQty * i.UnitPrice, 0) + COALESCE(i.SalesTaxAmt, 0) AS TotalAmt, i.DeliverByDate, "
         "sm.BuyerDesc AS ShipMethod, i.ShipInstructions, i.SpecialInstructions, i.ShipFOB" +
             placeholders(types) +
             " FROM POItem i JOIN PO p ON p.POID = i.POID LEFT JOIN UOM uom ON uom.UOMID = i.UOMID "

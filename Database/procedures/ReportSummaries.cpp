@@ -2,7 +2,10 @@
 // by organization. The report classes have checked the organization list against the user's scope and
 // moved the date window into the stored zone: a window is [@StartDate, @EndDate), both timestamps of
 // the stored zone. Lists are parsed as ids and bound, never spliced; an empty organization list
-// reports nothing. @UserID 0 reports every user.
+// reports nothing. @UserID 0 reports every user. A row is made of whatever its order or line holds: a
+// missing amount or quantity counts 0, as the order's totals count it, and a missing currency is the
+// order's, or the organization's own (the currency its new lines take), so one such row never fails a
+// report.
 #include <string>
 #include <vector>
 
@@ -35,8 +38,8 @@ void ordersByBorg(ado::ProcedureCall& call) {
         {{"FormattedCreateDate", kTextSize}, {"FormattedPOAmount", kTextSize}, {"FormattedReportPOAmount", kTextSize}});
     const std::string select =
         "SELECT b.BorgName, COALESCE(p.SubmitterName, '') AS SubmitterName, p.PONum, "
-        "COALESCE(s.Name, '') AS SupplierName, p.CreateDate, p.TotalAmtDue, p.CurrencyCode, "
-        "0.0 AS ReportPOAmount" +
+        "COALESCE(s.Name, '') AS SupplierName, p.CreateDate, COALESCE(p.TotalAmtDue, 0) AS TotalAmtDue, "
+        "COALESCE(p.CurrencyCode, b.CurrencyCode) AS CurrencyCode, 0.0 AS ReportPOAmount" +
         placeholders(types);
     types.push_back({"ReportPOAmount", ado::adDouble});
     types.push_back({"TotalAmtDue", ado::adDouble});
@@ -56,18 +59,23 @@ void ordersByBorg(ado::ProcedureCall& call) {
 // one group). A line's commodity is its catalogue part's; a line without one (a special request) has the
 // commodity it was requested under, and a line under no known commodity comes with an empty description,
 // so that every line counts in the totals. A commodity list keeps the lines whose commodity lies under a
-// listed commodity.
+// listed commodity. A line's actual price is the one set on it, or its unit price where none was set (Null,
+// or 0, which the order line record writes back for Null), as the orders are made and accepted; its
+// amount is that price times its quantity.
 void ordersByCommodity(ado::ProcedureCall& call) {
     auto types = formatted({{"FormattedCreateDate", kTextSize},
                             {"FormattedOrderQty", kTextSize},
                             {"FormattedActualPrice", kTextSize},
                             {"FormattedExtendedAmt", kTextSize}});
+    constexpr const char* price = "COALESCE(NULLIF(i.ActualPrice, 0), i.UnitPrice, 0)";
     const std::string select =
         "SELECT COALESCE(cr.Description, '') AS Description, COALESCE(cr.CommodityID, 0) AS CommodityID, b.BorgName, "
         "COALESCE(p.SubmitterName, '') AS SubmitterName, "
-        "p.CreateDate, p.PONum, COALESCE(s.Name, '') AS SupplierName, i.BuyerPartNum, i.PartDesc, i.OrderQty, "
-        "i.CurrencyCode, i.ActualPrice, i.ActualPrice * i.OrderQty AS ExtendedAmt, 0.0 AS ReportExtendedAmt" +
-        placeholders(types);
+        "p.CreateDate, p.PONum, COALESCE(s.Name, '') AS SupplierName, i.BuyerPartNum, i.PartDesc, "
+        "COALESCE(i.OrderQty, 0) AS OrderQty, COALESCE(i.CurrencyCode, p.CurrencyCode, b.CurrencyCode) AS "
+        "CurrencyCode, " +
+        std::string(price) + " AS ActualPrice, " + price + " * COALESCE(i.OrderQty, 0) AS ExtendedAmt, " +
+        "0.0 AS ReportExtendedAmt" + placeholders(types);
     for (const char* number : {"OrderQty", "ActualPrice", "ExtendedAmt", "ReportExtendedAmt"})
         types.push_back({number, ado::adDouble});
     std::string sql =

@@ -49,10 +49,12 @@ void reqIns(ado::ProcedureCall& call) {
     call.setOutput(11, id);
 }
 
-// "ReqView_Sel": @ReqID, @UserID, @SessionGUID. The header row. LockUserID and LockGUID show a live
-// lock only (0 and '' otherwise). IsLocked is False when a session of another user holds the lock,
-// True when the caller may edit: the lock is free, or it is held by the caller's user. Its one statement
-// can be named ahead (ReadAhead.h): a requisition's door sends it with the owner read.
+// "ReqView_Sel": @ReqID, @UserID, @SessionGUID. The header row. LockUserID shows a live lock only (0
+// otherwise). LockGUID is the holding session's GUID only when that is the caller's own, named as
+// @SessionGUID with its user ('' otherwise): a GUID signs its holder in, so no reader learns another
+// session's. IsLocked is False when a session of another user holds the lock, True when the caller may
+// edit: the lock is free, or it is held by the caller's user. Its one statement can be named ahead
+// (ReadAhead.h): a requisition's door sends it with the owner read.
 ado::AheadRead reqViewRead(const VariantList& values) {
     return {std::string("SELECT CASE WHEN ") + kLiveLock +
                 " AND r.LockUserID <> ? THEN FALSE ELSE TRUE END AS IsLocked, "
@@ -60,15 +62,18 @@ ado::AheadRead reqViewRead(const VariantList& values) {
                 "r.RequisitionerID, u.Name AS RequisitionerName, r.SubmitterID, r.CreateDate, r.SubmitDate, "
                 "r.Justification, r.UserDefined1, r.UserDefined2, r.UserDefined3, r.UserDefined4, r.UserDefined5, "
                 "r.ReqGUID, CASE WHEN " +
-                kLiveLock + " THEN r.LockGUID ELSE '' END AS LockGUID, CASE WHEN " + kLiveLock +
+                kLiveLock + " AND r.LockUserID = ? AND r.LockGUID = " + kGuid +
+                " THEN r.LockGUID ELSE '' END AS LockGUID, CASE WHEN " + kLiveLock +
                 " THEN r.LockUserID ELSE 0 END AS LockUserID "
                 "FROM Req r JOIN Borg b ON b.BorgID = r.BorgID LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID "
                 "WHERE r.ReqID = ?",
-            {values.at(1), values.at(0)}};
+            {values.at(1), values.at(1), values.size() > 2 ? values.at(2) : Variant(""), values.at(0)}};
 }
 
 void reqViewSel(ado::ProcedureCall& call) {
-    const ado::AheadRead read = reqViewRead({call.arg(0), call.arg(1)});
+    VariantList values{call.arg(0), call.arg(1)};
+    if (call.argCount() > 2) values.push_back(call.arg(2));
+    const ado::AheadRead read = reqViewRead(values);
     call.returnRows(read.sql, read.values,
                     {{"IsLocked", ado::adBoolean}, {"LockGUID", ado::adVarWChar, 36}, {"LockUserID", ado::adInteger}});
 }

@@ -18,6 +18,7 @@
 #include "Platform/com/VbErrors.h"
 #include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
+#include "Platform/com/ZeroDate.h"
 #include "Platform/win/Guid.h"
 
 namespace kx::db {
@@ -28,6 +29,11 @@ struct Source {
     const char* column;
     std::size_t position;
 };
+
+// A line's value as its column stores it: the zero date is no date. The line record reads a Null date
+// as the zero date, so a line read and written back (`UpdateItem`, the line page) would otherwise store
+// 1899-12-30 as its delivery date.
+Variant storedValue(ado::ProcedureCall& call, const Source& s) { return vb::NullIfZeroDate(call.arg(s.position)); }
 
 // "ReqItem_Ins_AddItem": @BorgID, @UserID, @ReqID, @ReqName, @LineNum, then the line from
 // @ReqStatusID (5) to @UserDefined2 (48), @CostCenterID (49); in-out @TaxOverride (50), @ReqID (51),
@@ -143,7 +149,7 @@ struct LineInsert {
             list.push_back(call.arg(supplierAt));
         };
         for (const Source& s : columns) {
-            list.push_back(call.arg(s.position));
+            list.push_back(storedValue(call, s));
             if (isPoint(s.column)) defaultsFor();
         }
         if (!pointsGiven) {
@@ -323,7 +329,7 @@ void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
     VariantList values;
     for (const Source& s : columns) {
         sets += std::string(sets.empty() ? "" : ", ") + s.column + " = ?";
-        values.push_back(call.arg(s.position));
+        values.push_back(storedValue(call, s));
     }
     values.push_back(reqId);
     values.push_back(lineNum);

@@ -10,17 +10,19 @@ namespace {
 
 // "SysUserPrivilege_Sel": @P0 user, @P1 organization, @P2 privilege code, optionally @P3 the GUID of the
 // signed-in session asking. One row with the scope when the user holds the code in the organization,
-// none otherwise; with a GUID, none either once that session's row is gone, so a session object kept
-// past sign-out holds nothing. Its one statement can be named ahead (ReadAhead.h): the document-access
-// check sends it with the document's owner read.
+// none otherwise; with a GUID, none either unless that session's row exists and is the user's, so a
+// session object kept past sign-out, or naming another user's session, holds nothing (the rule
+// requireSignedIn keeps for the members that ask no privilege). Its one statement can be named ahead
+// (ReadAhead.h): the document-access check sends it with the document's owner read.
 ado::AheadRead privilegeRead(const VariantList& values) {
     constexpr const char* kHeld =
         "SELECT PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?";
     const bool session = values.size() > 3 && !values[3].isNull() && !vb::Trim(vb::CStr(values[3])).empty();
     if (!session) return {kHeld, {values[0], values[1], values[2]}};
     return {std::string(kHeld) +
-                " AND EXISTS (SELECT 1 FROM UserSession WHERE SessionGUID = UPPER(TRIM(CAST(? AS VARCHAR(100)))))",
-            values};
+                " AND EXISTS (SELECT 1 FROM UserSession WHERE SessionGUID = UPPER(TRIM(CAST(? AS VARCHAR(100)))) "
+                "AND UserSession.SysUserID = SysUserPrivilege.SysUserID)",
+            {values[0], values[1], values[2], values[3]}};
 }
 
 void privilegeSel(ado::ProcedureCall& call) {

@@ -1,11 +1,14 @@
 // Migrations on both engines: applied in order, recorded, never twice; failures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "Database/EmbeddedScripts.h"
 #include "Database/Migrator.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
 #include "Testing/RaisedError.h"
 #include "Testing/TestDatabase.h"
 
@@ -20,6 +23,14 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 std::vector<SchemaScript> scripts(Files files) {
     const auto& foundation = embeddedMigrations().front();
     files.insert(files.begin(), {foundation.fileName, foundation.text});
+    return SchemaScript::fromFiles(files);
+}
+
+// The product's scripts of one kind, all of them or all but one: a database installed before that step.
+std::vector<SchemaScript> productScripts(const std::vector<EmbeddedScript>& embedded, const std::string& without = "") {
+    Files files;
+    for (const auto& e : embedded)
+        if (e.fileName != without) files.push_back({e.fileName, e.text});
     return SchemaScript::fromFiles(files);
 }
 
@@ -103,13 +114,9 @@ TEST_P(MigratorTest, RefusesADatabaseNewerThanTheProgram) {
 // buyer), on a new installation and on one installed before the move, where a zone someone chose since
 // stays. Zone 0 keeps the name the zone table gives it.
 TEST_P(MigratorTest, DemonstrationUsersLiveInTheirOrganizationsZones) {
-    const auto all = [](const std::vector<EmbeddedScript>& embedded, const std::string& without = "") {
-        Files files;
-        for (const auto& e : embedded)
-            if (e.fileName != without) files.push_back({e.fileName, e.text});
-        return SchemaScript::fromFiles(files);
-    };
-    Migrator(session(), all(embeddedMigrations()), all(embeddedSeeds(), "0161_demonstration_time_zones.sql")).migrate();
+    Migrator(session(), productScripts(embeddedMigrations()),
+             productScripts(embeddedSeeds(), "0161_demonstration_time_zones.sql"))
+        .migrate();
     const auto zoneOf = [&](const char* login) {
         return vb::CStr(session().scalar(
             "SELECT t.ZoneName FROM SysUser u JOIN TimeZone t ON t.TimeZoneID = u.TimeZoneID WHERE u.LoginID = ?",
@@ -118,13 +125,45 @@ TEST_P(MigratorTest, DemonstrationUsersLiveInTheirOrganizationsZones) {
     ASSERT_EQ(zoneOf("demo"), "Etc/GMT+12") << "installed with the first seeds";
     session().execute("UPDATE SysUser SET TimeZoneID = 26 WHERE LoginID = 'director'");
 
-    Migrator(session(), all(embeddedMigrations()), all(embeddedSeeds())).migrate();
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
     for (const char* login : {"demo", "buyer", "manager"}) EXPECT_EQ(zoneOf(login), "America/New_York") << login;
     EXPECT_EQ(zoneOf("einkauf"), "Europe/Berlin");
     EXPECT_EQ(zoneOf("director"), "Asia/Tokyo") << "a zone chosen since stays";
     EXPECT_EQ(zoneOf("ordersvc"), "Etc/UTC");
     EXPECT_EQ(vb::CStr(session().scalar("SELECT ZoneName FROM TimeZone WHERE TimeZoneID = 0")), "Etc/GMT+12");
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysUser WHERE TimeZoneID = 0"), 0);
+}
+
+// A line without a delivery date holds none: the zero date (1899-12-30) that earlier versions stored on
+// requisition and order lines saved without one becomes Null when an installed database is migrated; a
+// date a line was given, the day after the zero date included, stays.
+TEST_P(MigratorTest, StoredZeroDeliveryDatesBecomeNone) {
+    Migrator(session(), productScripts(embeddedMigrations(), "0340_no_zero_delivery_dates.sql"),
+             productScripts(embeddedSeeds()))
+        .migrate();
+    const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
+    const Variant req = session().scalar(
+        "INSERT INTO Req (BorgID, ReqName, ReqStatusID) VALUES (?, 'Installed', 6) RETURNING ReqID", {borg});
+    const Variant po = session().scalar(
+        "INSERT INTO PO (BorgID, ReqID, PONum) VALUES (?, ?, 'PO-INSTALLED') RETURNING POID", {borg, req});
+    const Variant dates[] = {Variant(Date{}), Variant(vb::DateSerial(2030, 1, 15)), Variant::null(), Variant(Date{1})};
+    for (int line = 1; line <= 4; ++line) {
+        const Variant date = dates[line - 1];
+        session().execute("INSERT INTO ReqItem (ReqID, LineNum, DeliverByDate) VALUES (?, ?, ?)",
+                          {req, Variant(line), date});
+        session().execute("INSERT INTO POItem (POID, LineNum, SupplierID, DeliverByDate) VALUES (?, ?, 1, ?)",
+                          {po, Variant(line), date});
+    }
+
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    for (const auto& [table, key, id] : {std::tuple{"ReqItem", "ReqID", req}, std::tuple{"POItem", "POID", po}}) {
+        std::string stored;
+        const auto rows = session().query(
+            std::string("SELECT DeliverByDate FROM ") + table + " WHERE " + key + " = ? ORDER BY LineNum", {id});
+        for (const auto& row : rows.rowSet->rows)
+            stored += (row[0].isNull() ? std::string("Null") : vb::CStr(row[0])) + "|";
+        EXPECT_EQ(stored, "Null|1/15/2030|Null|12/31/1899|") << table;
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(MigratorTest);

@@ -49,4 +49,6 @@ std::string listedTable(ado::Connection& connection, const std::string& name) {
     SuppERPError::raise(kNotListed, "ErpDatabase!listedTable", {Variant(name)});
 }
 
+bool offeredColumn(const std::string& table, const std::string& column) { return !db::isExcludedColumn(table, column); }
+
 }  // namespace kx::erpassist::ErpDatabase

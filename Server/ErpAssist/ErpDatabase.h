@@ -28,5 +28,8 @@ std::vector<std::string> tables(ado::Connection& connection);
 void closeQuietly(const std::shared_ptr<ado::Recordset>& rows, const std::shared_ptr<ado::Connection>& connection);
 // The listed spelling of a table name given in any case; raises 50115 for a name the list does not hold.
 std::string listedTable(ado::Connection& connection, const std::string& name);
+// Whether a column of a listed table is offered: not one that holds a session GUID (db::kExcludedColumns).
+// A column left out is no field of the table's list, so it is neither read, nor written, nor searched on.
+bool offeredColumn(const std::string& table, const std::string& column);
 
 }  // namespace kx::erpassist::ErpDatabase

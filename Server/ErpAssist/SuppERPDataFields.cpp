@@ -49,6 +49,7 @@ bool SuppERPDataFields::Refresh() {
         const auto fields = columns->Fields();
         for (std::int32_t i = 0; i < fields->Count(); ++i) {
             const auto column = fields->Item(Variant(i));
+            if (!ErpDatabase::offeredColumn(table, column->Name())) continue;
             auto field = std::make_shared<SuppERPDataField>();
             field->setName(column->Name());
             field->setDataType(vb::CInt(Variant(column->Type())));

@@ -92,7 +92,7 @@ const ReportSpec kSpec{
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
         // A line without a requested delivery date prints none, as on the requisition report.
-        {"FORMATTEDDELIVERBYDATE", storedDateOrEmpty("DeliverByDate")},
+        {"FORMATTEDDELIVERBYDATE", storedDate("DeliverByDate")},
         {"FORMATTEDORDERQTY", localNumber("OrderQty")},
         {"FORMATTEDPRICE", price("UnitPrice")},
         {"FORMATTEDSALESTAXAMT", price("SalesTaxAmt")},

@@ -80,7 +80,7 @@ const ReportSpec kSpec{
         {"FORMATTEDCREATEDATE", storedDate("CreateDate")},
         {"FORMATTEDBILLTO", address("BillToAddressID", "BillToContactName")},
         {"FORMATTEDSHIPTO", address("ShipToAddressID", "ShipToContactName")},
-        {"FORMATTEDDELIVERBYDATE", storedDateOrEmpty("DeliverByDate")},
+        {"FORMATTEDDELIVERBYDATE", storedDate("DeliverByDate")},
         {"FORMATTEDORDERQTY",
          [](RowContext& r) {
              const double qty = r.isNull("OrderQty") ? 0 : r.number("OrderQty");

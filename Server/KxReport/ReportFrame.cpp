@@ -9,6 +9,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
+#include "Platform/com/ZeroDate.h"
 #include "Platform/report/DataControl.h"
 #include "Platform/report/PdfExport.h"
 #include "Platform/report/RtfExport.h"
@@ -17,6 +18,7 @@
 #include "Server/KxReport/ReportTitle.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Server/KxUtility/ReportFiles.h"
+#include "Server/KxUtility/Util.h"
 
 namespace kx::reports {
 namespace {
@@ -40,17 +42,15 @@ bool writesRtf(const std::string& languageCode) {
 
 Variant RowContext::value(const char* column) const { return row.Collect(Variant(column)); }
 Date RowContext::date(const char* column) const { return vb::CDate(value(column)); }
-double RowContext::number(const char* column) const { return vb::CDbl(value(column)); }
-std::int32_t RowContext::whole(const char* column) const { return vb::CLng(value(column)); }
-std::string RowContext::text(const char* column) const { return vb::CStr(value(column)); }
+double RowContext::number(const char* column) const { return utility::Util::NullToDouble(value(column)); }
+std::int32_t RowContext::whole(const char* column) const { return utility::Util::NullToLong(value(column)); }
+std::string RowContext::text(const char* column) const { return vb::NullToString(value(column)); }
 
 Formatter storedDate(const char* column) {
-    return [column](RowContext& r) { return Variant(r.report.reportDate(r.date(column))); };
-}
-
-Formatter storedDateOrEmpty(const char* column) {
     return [column](RowContext& r) {
-        return r.isNull(column) ? Variant(std::string()) : Variant(r.report.reportDate(r.date(column)));
+        const Variant stored = r.value(column);
+        if (stored.isNull() || vb::isZeroDate(stored)) return Variant(std::string());
+        return Variant(r.report.reportDate(vb::CDate(stored)));
     };
 }
 

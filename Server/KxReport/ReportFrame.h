@@ -38,7 +38,9 @@ struct RowContext {
 
     Variant value(const char* column) const;
     bool isNull(const char* column) const { return value(column).isNull(); }
-    // Plain conversions that fail on Null, as the reports read their columns.
+    // A number or text the row leaves Null reads as 0 or the empty text, as the documents' totals count
+    // it: one line without a price, quantity or name is printed with the others, never the reason that no
+    // report is made. A date has no such value and fails on Null (storedDate prints nothing for one).
     Date date(const char* column) const;
     double number(const char* column) const;
     std::int32_t whole(const char* column) const;
@@ -47,10 +49,9 @@ struct RowContext {
 
 using Formatter = std::function<Variant(RowContext&)>;
 
-// The column's stored date moved into the user's zone and formatted as every report date is.
+// The column's stored date moved into the user's zone and formatted as every report date is; the empty
+// text for none (Null, or the zero date: a line without a requested delivery date).
 Formatter storedDate(const char* column);
-// As storedDate, with the empty text for a Null (a line without a requested delivery date).
-Formatter storedDateOrEmpty(const char* column);
 // The column's number formatted for the user's locale.
 Formatter localNumber(const char* column);
 

@@ -10,6 +10,7 @@
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
+#include "Platform/com/ZeroDate.h"
 #include "Server/KxUI/UIUtil.h"
 #include "Server/KxUtility/ClassFrame.h"
 #include "Server/References/KxClassFactory03.h"
@@ -107,9 +108,10 @@ Date DisplayBuilder::FromUserZone(Date local) {
     return zone == kStoredZone ? local : formatter().ConvertTimeZone(zone, local, kStoredZone);
 }
 
-// Every draft requisition has no submission date: Null shows as nothing rather than failing the list.
+// Every draft requisition has no submission date: Null shows as nothing rather than failing the list. So
+// does the zero date, which a record holds for a Null date (a line without a delivery date).
 std::string DisplayBuilder::FormatDisplayDate(const Variant& stored, std::int32_t dateFormat) {
-    if (stored.isNull()) return "";
+    if (stored.isNull() || vb::isZeroDate(stored)) return "";
     const Date local = ToUserZone(vb::CDate(stored));
     IKxSession& session = utility::required(session_);
     const Date day = vb::DateSerial(vb::Year(local), vb::Month(local), vb::Day(local));

@@ -73,8 +73,8 @@ public:
     std::int32_t ReadDateFormatCode();
     // 20 without a row; a value that is not a number fails, and so does one of 0 or below (error 5).
     std::int32_t ReadPageSize();
-    // A stored date (in zone 15) as the user's calendar date in the user's locale; Null is the empty
-    // text, a value that is not a date fails.
+    // A stored date (in zone 15) as the user's calendar date in the user's locale; Null and the zero
+    // date (vb::isZeroDate) are the empty text, a value that is not a date fails.
     std::string FormatDisplayDate(const Variant& stored, std::int32_t dateFormat);
     // A number (a quantity) and an amount in its currency, as the user's locale writes them; a Null or a
     // value that is not a number fails. The number formatter is made on first use.

@@ -304,10 +304,33 @@ void UICom::requireListed(const std::shared_ptr<IKxSession>& session, const char
     const auto list = create<I>(progId);
     const auto rows = list->GetList(session);
     if (!list->Success()) raiseBusinessFailure(*list);
+    requireInRows(rows, key, id, what);
+}
+
+void UICom::requireInRows(const std::shared_ptr<ado::Recordset>& rows, const char* key, std::int32_t id,
+                          const char* what) {
     for (; rows && !rows->Eof(); rows->MoveNext())
         if (vb::CLng(rows->Collect(Variant(key))) == id) return;
     raiseError(vbErrInvalidCall, "",
                vbErrorText(vbErrInvalidCall) + ": " + what + " " + std::to_string(id) + " is unknown");
+}
+
+// A default the requisition copies into every new document: a point of another organization, or none
+// that exists, would be a bill-to or ship-to address the user cannot choose. 0 is "no default", as
+// GetBorgUser shows a default never set.
+void UICom::requireOwnPoints(const std::shared_ptr<IKxSession>& session, std::int32_t billToId, std::int32_t shipToId) {
+    const auto borg = create<IBorg>("KxCom03.Borg");
+    borg->setBorgID(utility::required(session).BorgID());
+    if (billToId != 0) {
+        const auto points = borg->GetBorgBillTo(session);
+        if (!borg->Success()) raiseBusinessFailure(*borg);
+        requireInRows(points, "BillToID", billToId, "bill-to");
+    }
+    if (shipToId != 0) {
+        const auto points = borg->GetBorgShipTo(session);
+        if (!borg->Success()) raiseBusinessFailure(*borg);
+        requireInRows(points, "ShipToID", shipToId, "ship-to");
+    }
 }
 
 // The validator's first argument is the tenant: the session's EBOID.
@@ -424,10 +447,14 @@ bool UICom::SetUserPreferences(const std::shared_ptr<IKxSession>& p_Session, std
     return run(
         "SetUserPreferences",
         [&] {
+            // It stores for the session's own user, asking no privilege: a session signed out (here, in
+            // another object, its row deleted) or naming another user's row stores nothing.
+            utility::requireSignedIn(p_Session, location("SetUserPreferences"));
             // A zone or locale the localisation component does not know would fail every later date of
             // the user: refused before anything is stored.
             requireListed<ITimeZone>(p_Session, "KxCom03.TimeZone", "TimeZoneID", p_lTimeZoneID, "time zone");
             requireListed<ILocale>(p_Session, "KxCom03.Locale", "LocaleID", p_lLocaleID, "locale");
+            requireOwnPoints(p_Session, p_lBillToID, p_lShipToID);
             const IKxSession& session = utility::required(p_Session);
             const Variant tenant(session.EBOID()), borg(session.BorgID()), user(session.UserID());
             const auto store = createObject(kPreferenceStore);

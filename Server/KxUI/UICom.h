@@ -138,6 +138,10 @@ private:
     template <class I>
     void requireListed(const std::shared_ptr<IKxSession>& session, const char* progId, const char* key, std::int32_t id,
                        const char* what);
+    static void requireInRows(const std::shared_ptr<ado::Recordset>& rows, const char* key, std::int32_t id,
+                              const char* what);
+    // Error 5 unless each id is 0 or one of the session's organization's bill-to or ship-to points.
+    void requireOwnPoints(const std::shared_ptr<IKxSession>& session, std::int32_t billToId, std::int32_t shipToId);
     // Error 70 unless the id is 0 or the signed-in user's.
     static void requireOwnUser(const std::shared_ptr<IKxSession>& session, std::int32_t sysUserId);
     // Error 70 unless the id is 0, one of the user's organizations or one the user reads requisitions of.

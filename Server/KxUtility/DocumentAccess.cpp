@@ -3,6 +3,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/LoadedSession.h"
 #include "Server/References/KxCom03.h"
 
 namespace kx::utility {
@@ -30,8 +31,10 @@ thread_local const EngineHandOver* handOverHeld = nullptr;
 
 }  // namespace
 
+// Whether the object is valid for its organization does not decide: one loaded for an organization its user
+// is not in holds a user and a GUID all the same, and acts while that row lives.
 std::string signedInGuid(const IKxSession& session) {
-    return session.IsObjectValid() ? session.SessionGUID() : std::string();
+    return loadedFromRow(session) ? session.SessionGUID() : std::string();
 }
 
 void requireSignedIn(const std::shared_ptr<IKxSession>& session, const std::string& location) {

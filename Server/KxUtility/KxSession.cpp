@@ -53,6 +53,7 @@ bool KxSession::GetCurrentSession(const std::string& p_SessionGUID, std::int32_t
 // would otherwise go on acting for a session whose row is gone. The tenant (EBOID, connection string) stays.
 void KxSession::forgetWho() {
     isObjectValid_ = false;
+    loadedFromRow_ = false;
     userId_ = 0;
     sessionGuid_.clear();
     borgId_ = 0;
@@ -69,6 +70,7 @@ void KxSession::forgetWho() {
 void KxSession::load(ado::Recordset& row, const std::string& sessionGuid, std::int32_t borgAskedFor) {
     userId_ = vb::CLng(column(row, "SysUserID"));
     sessionGuid_ = sessionGuid;
+    loadedFromRow_ = true;
     const Variant borg = column(row, "BorgID");
     if (borg.isNull()) {
         borgId_ = 0;

@@ -5,10 +5,11 @@
 // request and deleted at sign-out together with the session's temporary report files.
 #pragma once
 #include "Server/KxUtility/ClassFrame.h"
+#include "Server/KxUtility/LoadedSession.h"
 
 namespace kx::utility {
 
-class KxSession : public ClassFrame, public IKxSession {
+class KxSession : public ClassFrame, public IKxSession, public LoadedSession {
 public:
     KxSession();
 
@@ -23,6 +24,7 @@ public:
     std::int32_t EBOID() const override { return eboId_; }
     void setEBOID(std::int32_t value) override { eboId_ = value; }
     bool IsObjectValid() const override { return isObjectValid_; }
+    bool LoadedFromRow() const override { return loadedFromRow_; }
     std::string LanguageCode() const override { return languageCode_; }
     void setLanguageCode(const std::string& value) override { languageCode_ = value; }
     std::int32_t LocaleID() const override { return localeId_; }
@@ -66,6 +68,7 @@ private:
     std::string borgCurrencyCode_;
     std::int32_t userTimeZoneId_ = 0;
     bool isObjectValid_ = false;
+    bool loadedFromRow_ = false;
 };
 
 }  // namespace kx::utility

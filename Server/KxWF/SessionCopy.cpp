@@ -15,6 +15,7 @@ SessionCopy::SessionCopy(IKxSession& from)
       countryCode_(from.CountryCode()),
       eboId_(from.EBOID()),
       valid_(from.IsObjectValid()),
+      loadedFromRow_(utility::loadedFromRow(from)),
       languageCode_(from.LanguageCode()),
       localeId_(from.LocaleID()),
       sessionGuid_(from.SessionGUID()),

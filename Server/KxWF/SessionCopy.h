@@ -6,11 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "Server/KxUtility/LoadedSession.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx::wf {
 
-class SessionCopy : public IKxSession {
+class SessionCopy : public IKxSession, public utility::LoadedSession {
 public:
     explicit SessionCopy(IKxSession& from);
     static std::shared_ptr<IKxSession> of(const std::shared_ptr<IKxSession>& from);
@@ -28,6 +29,7 @@ public:
     std::int32_t EBOID() const override { return eboId_; }
     void setEBOID(std::int32_t value) override { eboId_ = value; }
     bool IsObjectValid() const override { return valid_; }
+    bool LoadedFromRow() const override { return loadedFromRow_; }
     std::string LanguageCode() const override { return languageCode_; }
     void setLanguageCode(const std::string& value) override { languageCode_ = value; }
     std::int32_t LocaleID() const override { return localeId_; }
@@ -51,6 +53,7 @@ private:
     std::string countryCode_;
     std::int32_t eboId_;
     bool valid_;
+    bool loadedFromRow_;
     std::string languageCode_;
     std::int32_t localeId_;
     std::string sessionGuid_;

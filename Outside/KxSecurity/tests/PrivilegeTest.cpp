@@ -69,12 +69,16 @@ TEST_P(Privilege, HeldCodesAnswerWithTheirScope) {
     }
 }
 
-// A signed-in session's questions hold only while its row exists; a caller without a session (a batch
-// component) names none and is answered from the privileges alone.
+// A signed-in session's questions hold only while its row exists and is the row of the user asked about; a
+// caller without a session (a batch component) names none and is answered from the privileges alone.
 TEST_P(Privilege, ASessionHoldsItsCodesOnlyWhileItsRowExists) {
     privileges().grant(ann_, borg_, "bac", 2);
     const std::string guid = "5E55A000-0000-4000-8000-000000000001";
     sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(ann_)});
+    sql("INSERT INTO SysUser (LoginID) VALUES ('bob')");
+    const std::string bobs = "5E55A000-0000-4000-8000-00000000B0B0";
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) SELECT ?, SysUserID FROM SysUser WHERE LoginID = 'bob'",
+        {Variant(bobs)});
     const auto asked = [&](const std::string& session) {
         const auto s = service(ann_, borg_);
         s->setSessionGUID(session);
@@ -93,6 +97,7 @@ TEST_P(Privilege, ASessionHoldsItsCodesOnlyWhileItsRowExists) {
         {"the session", guid, 2, -1},
         {"its GUID in lower case with blanks", " 5e55a000-0000-4000-8000-000000000001 ", 2, -1},
         {"an unknown session", "5E55A000-0000-4000-8000-000000000002", -1, -1},
+        {"another user's live session", bobs, -1, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(asked(c.session), c.signedIn) << c.name;
     sql("DELETE FROM UserSession WHERE SessionGUID = ?", {Variant(guid)});

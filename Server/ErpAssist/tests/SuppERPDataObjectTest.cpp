@@ -286,6 +286,42 @@ TEST_P(ErpDataObjects, ANameOffTheTableListReachesNoStatement) {
               credentials);
 }
 
+// A column that holds a session GUID (the edit lock's holder of a requisition or an order) is no field: a
+// gateway neither reads it, nor names it to write or search on (no field answers to its name), whatever
+// spelling names the table; the rest of the row is offered as before.
+TEST_P(ErpDataObjects, NoFieldHoldsASessionGuid) {
+    const std::string guid = "0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0";
+    const std::int32_t user = number("SELECT MIN(SysUserID) FROM SysUser");
+    const std::int32_t borg = number("SELECT MIN(BorgID) FROM Borg");
+    sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES (?, ?)", {Variant(guid), Variant(user)});
+    sql("INSERT INTO Req (BorgID, ReqName, ReqNum, RequisitionerID, SubmitterID, LockUserID, LockGUID) "
+        "VALUES (?, 'Locked', 'Locked', ?, ?, ?, ?)",
+        {Variant(borg), Variant(user), Variant(user), Variant(user), Variant(guid)});
+    sql("INSERT INTO PO (BorgID, PONum, LockUserID, LockGUID) VALUES (?, 'Locked', ?, ?)",
+        {Variant(borg), Variant(user), Variant(guid)});
+    const struct Case {
+        const char* table;
+        const char* key;
+        std::int32_t id;
+    } cases[] = {
+        {"Req", "ReqID", number("SELECT MAX(ReqID) FROM Req")},
+        {"REQ", "ReqID", number("SELECT MAX(ReqID) FROM Req")},
+        {"PO", "POID", number("SELECT MAX(POID) FROM PO")},
+        {"po", "POID", number("SELECT MAX(POID) FROM PO")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto fields = fieldsOf(c.table);
+        EXPECT_EQ(fields->Item(Variant("LockGUID")), nullptr);
+        EXPECT_NE(fields->Item(Variant("LockUserID")), nullptr) << "the rest of the row stays offered";
+        auto found = object(c.table);
+        set(found, c.key, Variant(c.id));
+        ASSERT_NE(found->FindObject(), nullptr);
+        for (std::int16_t i = 1; i <= found->DataFields()->Count(); ++i)
+            EXPECT_NE(text(found, found->DataFields()->Item(Variant(i))->Name()), guid);
+    }
+}
+
 // Two sessions at once on the same row: the keyed statements decide, so exactly one delete deletes
 // and exactly one add adds.
 TEST_P(ErpDataObjects, TwoSessionsChangingOneRowAtOnce) {

@@ -96,6 +96,37 @@ TEST_P(ListsLockCopyTest, EditLockBetweenSessions) {
     EXPECT_FALSE(readOnly(a, true));
 }
 
+// A session GUID signs its holder in, so the header hands the lock holder's GUID only to the holding session
+// itself, asking with it; every other reader sees whose lock it is and nothing more.
+TEST_P(ListsLockCopyTest, TheLockGuidIsShownToItsOwnSessionOnly) {
+    const std::int32_t order = orderOf(converted(demo_), acme_);
+    const auto a = signedIn(demo_, kGuidA);
+    const auto a2 = signedIn(demo_, kGuidA2);
+    const auto d = signedIn(deputy_, kGuidD);
+    const auto po = purchaseOrder();
+    ASSERT_TRUE(po->GetHeader(a, order, true)) << failure(*po);
+    const struct Case {
+        const char* name;
+        std::shared_ptr<IKxSession> session;
+        bool lock;
+        std::string guid;
+    } cases[] = {
+        {"another user's session, reading", d, false, ""},
+        {"another user's session, asking for the lock", d, true, ""},
+        {"the holder's own session, reading only", a, false, ""},
+        {"the holder's own session, asking for the lock", a, true, kGuidA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(po->GetHeader(c.session, order, c.lock)) << failure(*po);
+        EXPECT_EQ(vb::CStr(po->Header()->Property("LockGUID")), c.guid);
+        EXPECT_EQ(vb::CLng(po->Header()->Property("LockUserID")), demo_);
+    }
+    // The same user's other session takes the lock over and sees its own GUID, not the first one's.
+    ASSERT_TRUE(po->GetHeader(a2, order, true)) << failure(*po);
+    EXPECT_EQ(vb::CStr(po->Header()->Property("LockGUID")), kGuidA2);
+}
+
 // Two sessions of two users ask for the same free orders at the same moment: exactly one of them
 // gets each.
 TEST_P(ListsLockCopyTest, TwoSessionsAtOnceGetOneLock) {

@@ -192,14 +192,22 @@ TEST_P(CatalogueTest, TheGenericPickListAnswersOnlyWhatParametersName) {
 }
 
 // Parameter rows are data others may write (the ERP gateway reaches ReportParam): a row rewritten to name
-// a table of credentials, sessions or privileges, a catalogue of either engine, a view or a table the
-// schema lacks opens nothing, in any letter case, and is refused with the system's message.
+// a table of credentials, sessions or privileges, a column holding a session GUID (an edit lock's), a
+// catalogue of either engine, a view or a table the schema lacks opens nothing, in any letter case, and is
+// refused with the system's message.
 TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
     const auto s = as(demo_, root_);
     sql("INSERT INTO SysUserCredential (SysUserID, PasswordHash) VALUES (?, '$argon2id$v=19$secret')",
         {Variant(director_)});
     sql("INSERT INTO UserSession (SessionGUID, SysUserID) VALUES ('0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0', ?)",
         {Variant(director_)});
+    // The director is editing a requisition and an order: their rows hold that session's GUID.
+    sql("INSERT INTO Req (BorgID, ReqName, ReqNum, RequisitionerID, SubmitterID, LockUserID, LockGUID) "
+        "VALUES (?, 'Locked', 'Locked', ?, ?, ?, '0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0')",
+        {Variant(root_), Variant(director_), Variant(director_), Variant(director_)});
+    sql("INSERT INTO PO (BorgID, PONum, LockUserID, LockGUID) "
+        "VALUES (?, 'Locked', ?, '0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0')",
+        {Variant(root_), Variant(director_)});
     struct Case {
         const char* table;
         const char* value;
@@ -210,6 +218,10 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         {"UserSession", "SysUserID", "SessionGUID"},
         {"usersession", "SysUserID", "SessionGUID"},
         {"SysUserPrivilege", "SysUserID", "PrivilegeCode"},
+        {"Req", "ReqID", "LockGUID"},
+        {"req", "lockguid", "ReqName"},
+        {"PO", "POID", "LockGUID"},
+        {"po", "LOCKGUID", "PONum"},
         // The engines' catalogues, on either engine: answered as any other table outside the schema.
         {"pg_authid", "oid", "rolpassword"},
         {"pg_catalog.pg_authid", "oid", "rolpassword"},

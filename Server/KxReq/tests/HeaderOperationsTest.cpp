@@ -89,11 +89,40 @@ TEST_P(HeaderOperationsTest, TheLockCheckRefusesAnotherUsersSession) {
 
     EXPECT_TRUE(other->GetHeader(d, id, false)) << "without the check the header is only read";
     EXPECT_EQ(vb::CLng(other->Header()->Property("LockUserID")), demo_);
-    EXPECT_EQ(text(*other->Header(), "LockGUID"), kGuidA);
+    EXPECT_EQ(text(*other->Header(), "LockGUID"), "") << "the holder's GUID would sign the reader in as the holder";
     EXPECT_TRUE(r->GetHeader(a, id, true)) << failure(*r);
     EXPECT_TRUE(r->GetHeader(a2, id, true)) << "the same user's other session may take the lock over";
     ASSERT_TRUE(r->GetDetails(a, id, true)) << failure(*r);
     EXPECT_EQ(r->Items()->Count(), 1);
+}
+
+// A session GUID signs its holder in, so the header hands the lock holder's GUID only to the holding session
+// itself, asking with it; every other reader sees whose lock it is and nothing more.
+TEST_P(HeaderOperationsTest, TheLockGuidIsShownToItsOwnSessionOnly) {
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('reader', 'Reader', ?)", {Variant(root_)});
+    const std::int32_t manager = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'reader'");
+    Privileges(db().connectionString()).grant(manager, root_, "req", 1);
+    const std::int32_t id = newReq(demo_, root_, "Locked");
+    const auto a = signedIn(demo_, kGuidA);
+    ASSERT_TRUE(requisition()->ReqLock(a, id));
+    const struct Case {
+        const char* name;
+        std::shared_ptr<IKxSession> session;
+        bool lock;
+        std::string guid;
+    } cases[] = {
+        {"another user's session", signedIn(manager, kGuidC), false, ""},
+        {"the same user's other session, asking with it", signedIn(demo_, kGuidA2), true, ""},
+        {"the holder's own session, reading only", a, false, ""},
+        {"the holder's own session, asking with it", a, true, kGuidA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = requisition();
+        ASSERT_TRUE(r->GetHeader(c.session, id, c.lock)) << failure(*r);
+        EXPECT_EQ(text(*r->Header(), "LockGUID"), c.guid);
+        EXPECT_EQ(vb::CLng(r->Header()->Property("LockUserID")), demo_);
+    }
 }
 
 TEST_P(HeaderOperationsTest, PrivilegeScopeIsCheckedAgainstTheRequisition) {

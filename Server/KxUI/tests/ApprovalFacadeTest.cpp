@@ -368,8 +368,10 @@ TEST_P(SignedOutFacadeTest, ASignedOutSessionSavesNoDelegation) {
                                     {s, Variant(east_), Variant(buyer_), Variant(einkauf_), Variant(Date{kToday - 1}),
                                      Variant(Date{kToday + 1}), Variant(true)})))
             << c.name;
-        // A reload that failed holds nobody, whose own delegation this is not.
-        const std::int32_t refusal = c.how == SignOut::ReloadFailed ? 12170 : 11816;
+        // A reload that failed holds nobody, and a session of an organization its user is not in no
+        // organization: whose own delegation this is not.
+        const bool nobody = c.how == SignOut::ReloadFailed || c.how == SignOut::ForeignOrganization;
+        const std::int32_t refusal = nobody ? 12170 : 11816;
         EXPECT_EQ(ui_->Error()->Number(), vbObjectError + refusal) << c.name << ": " << failureOf();
         EXPECT_EQ(number("SELECT COUNT(*) FROM BorgDelegation"), 0) << c.name;
         EXPECT_TRUE(MailRecorder::sent.empty()) << c.name;

@@ -2,7 +2,10 @@
 // addressed: whichever way a line was added (fast add, special request, favourite) and saved (the line
 // page, the requisition's UpdateItem, or not at all), its order line carries the line's price unless a
 // real actual price was set, and the orders-by-commodity rows total it; a line added without bill-to or
-// ship-to point takes the organization's from a new line's defaults, and points the caller gives stay.
+// ship-to point takes the organization's from a new line's defaults, and points the caller gives stay. A
+// line's order line, and the requisition and order documents, carry the delivery date the line was given
+// and none where it was given none, also for an alternate part reconciliation adds and for the zero dates
+// earlier versions stored.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +13,10 @@
 #include <vector>
 
 #include "Platform/com/VbDate.h"
+#include "Server/KxUI/UIPO.h"
+#include "Server/References/KxPO03.h"
+#include "Server/References/KxRecPO03.h"
+#include "Server/References/KxReport03.h"
 #include "Server/References/KxReq03.h"
 #include "Testing/RequisitionFacadeTesting.h"
 
@@ -86,8 +93,155 @@ protected:
         return "";
     }
 
+    // The order line's delivery date as stored ("Null" for none).
+    std::string orderDate(std::int32_t po, std::int32_t line) {
+        const Variant v =
+            scalar("SELECT DeliverByDate FROM POItem WHERE POID = ? AND LineNum = ?", {Variant(po), Variant(line)});
+        return v.isNull() ? std::string("Null") : vb::CStr(v);
+    }
+    std::int32_t orderOf(std::int32_t req) { return number("SELECT POID FROM PO WHERE ReqID = ?", {Variant(req)}); }
+    // The delivery dates the requisition's and the order's documents print, line by line ("|" between).
+    std::string printedDates(const std::shared_ptr<ado::Recordset>& rows, IKxFrame& report) {
+        if (!rows) return "no rows: " + report.Error()->Description();
+        std::string out;
+        for (bool first = true; !rows->Eof(); rows->MoveNext(), first = false)
+            out += (first ? "" : "|") + vb::CStr(rows->Collect(Variant("FormattedDeliverByDate")));
+        return out;
+    }
+    std::string reqDocumentDates(std::int32_t req) {
+        const auto report = make<IARReq>("KxReport03.AR_Req");
+        report->setSession(demo());
+        return printedDates(report->GetReqData(req), *report);
+    }
+    std::string orderDocumentDates(std::int32_t po) {
+        const auto report = make<IARPO>("KxReport03.AR_PO");
+        report->setSession(demo());
+        return printedDates(report->GetPOData(po), *report);
+    }
+    // An alternate part for the order, added by its reconciliation with the delivery date given (none
+    // when Empty), as the reconciliation page adds one.
+    bool addAlternate(const std::shared_ptr<IKxSession>& s, std::int32_t po, const Variant& deliverBy) {
+        sql("INSERT INTO ReconcilePO (POID) VALUES (?)", {Variant(po)});
+        const auto lines = make<IPOItems>("KxPO03.POItems");
+        const auto line = make<IPOItem>("KxPO03.POItem");
+        for (const auto& [name, value] : {std::pair<const char*, Variant>{"SupplierID", Variant(schmidt_)},
+                                          {"PartDesc", Variant("Desk, walnut")},
+                                          {"OrderQty", Variant(1)},
+                                          {"UnitPrice", Variant(Currency{4500000})},
+                                          {"CurrencyCode", Variant("USD")},
+                                          {"UOMID", Variant("EA")}})
+            line->LetProperty(name, value);
+        if (!deliverBy.isEmpty()) line->LetProperty("DeliverByDate", deliverBy);
+        lines->Add(line, "");
+        const auto reconcile = make<IReconcileOrder>("KxRecPO03.ReconcileOrder");
+        const bool added = reconcile->AddItems(s, po, 0, lines);
+        EXPECT_TRUE(added) << reconcile->Error()->Description();
+        return added;
+    }
+    // The order's lines read and written back through the order's own line write.
+    void saveOrderLines(const std::shared_ptr<IKxSession>& s, std::int32_t po) {
+        const auto order = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+        ASSERT_TRUE(order->GetItems(s, po, 0)) << order->Error()->Description();
+        ASSERT_TRUE(order->UpdateItems(s, po)) << order->Error()->Description();
+    }
+
     std::int32_t billTo_ = 0, shipTo_ = 0;
 };
+
+// Every way of adding crossed with every way of saving: the line page's date (January 15, 2030, in the
+// user's zone, the stored one here) reaches the order line and both documents; a line saved without one
+// through `UpdateItem`, or never saved, has none on the order line and prints none.
+TEST_P(FacadeLinesToOrdersTest, OrderLinesCarryOnlyTheDeliveryDateTheLineWasGiven) {
+    struct Add {
+        const char* what;
+        Adder add;
+    };
+    struct Save {
+        const char* what;
+        Saver save;
+        const char* stored;   // the order line's date
+        const char* printed;  // on both documents
+    };
+    const std::vector<Add> adds = {
+        {"fast add", [&](auto& s, Variant& r, Variant& l) { return fastAdd(s, r, l); }},
+        {"special request", [&](auto& s, Variant& r, Variant& l) { return specialRequest(s, r, l); }},
+        {"favourite", [&](auto& s, Variant& r, Variant& l) { return favourite(s, r, l); }},
+    };
+    const std::vector<Save> saves = {
+        {"line page", [&](auto& s, std::int32_t r, std::int32_t l) { return linePage(s, r, l); }, "1/15/2030",
+         "Jan 15, 2030"},
+        {"UpdateItem", [&](auto& s, std::int32_t r, std::int32_t l) { return updateItem(s, r, l); }, "Null", ""},
+        {"not saved", [](auto&, std::int32_t, std::int32_t) { return true; }, "Null", ""},
+    };
+    const auto s = demo();
+    for (const Add& a : adds)
+        for (const Save& v : saves) {
+            SCOPED_TRACE(std::string(a.what) + ", " + v.what);
+            Variant req, line;
+            ASSERT_TRUE(a.add(s, req, line)) << failureOf();
+            ASSERT_TRUE(v.save(s, vb::CLng(req), vb::CLng(line))) << failureOf();
+            EXPECT_EQ(reqDocumentDates(vb::CLng(req)), v.printed);
+            convert(vb::CLng(req));
+            const std::int32_t po = orderOf(vb::CLng(req));
+            EXPECT_EQ(orderDate(po, 1), v.stored);
+            EXPECT_EQ(orderDocumentDates(po), v.printed);
+        }
+}
+
+// An alternate part reconciliation adds to an order keeps the date it was given, or none, also when the
+// order's own line write saves the order's lines again (its line record reads a missing date as the zero
+// date too).
+TEST_P(FacadeLinesToOrdersTest, AnAlternatePartCarriesOnlyTheDeliveryDateItWasGiven) {
+    struct Case {
+        const char* what;
+        Variant deliverBy;
+        bool savedAgain;
+        const char* stored;
+        const char* printed;  // the order line made from the requisition, then the alternate
+    };
+    const std::vector<Case> cases = {
+        {"no date", Variant(), false, "Null", "|"},
+        {"no date, saved again", Variant(), true, "Null", "|"},
+        {"a date", Variant(vb::DateSerial(2030, 3, 1)), false, "3/1/2030", "|Mar 1, 2030"},
+        {"a date, saved again", Variant(vb::DateSerial(2030, 3, 1)), true, "3/1/2030", "|Mar 1, 2030"},
+    };
+    const auto s = demo();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Variant req, line;
+        ASSERT_TRUE(fastAdd(s, req, line)) << failureOf();
+        convert(vb::CLng(req));
+        const std::int32_t po = orderOf(vb::CLng(req));
+        ASSERT_TRUE(addAlternate(s, po, c.deliverBy));
+        if (c.savedAgain) saveOrderLines(s, po);
+        EXPECT_EQ(orderDate(po, 1), "Null");
+        EXPECT_EQ(orderDate(po, 2), c.stored);
+        EXPECT_EQ(orderDocumentDates(po), c.printed);
+    }
+}
+
+// A zero date an earlier version stored shows as no date on the line and order pages and on both
+// documents, and a requisition line still holding one makes an order line without a date.
+TEST_P(FacadeLinesToOrdersTest, AZeroDateStoredEarlierShowsAsNone) {
+    const auto s = demo();
+    Variant req, line;
+    ASSERT_TRUE(fastAdd(s, req, line)) << failureOf();
+    const Variant zero(Date{});
+    sql("UPDATE ReqItem SET DeliverByDate = ? WHERE ReqID = ?", {zero, req});
+    const auto lines = ui_->GetItemsRs(s, vb::CLng(req), 0, false, custom_);
+    ASSERT_TRUE(lines) << failureOf();
+    EXPECT_EQ(text(*lines, "UIDisplay_DeliverByDate"), "");
+    EXPECT_EQ(reqDocumentDates(vb::CLng(req)), "");
+
+    convert(vb::CLng(req));
+    const std::int32_t po = orderOf(vb::CLng(req));
+    EXPECT_EQ(orderDate(po, 1), "Null");
+    sql("UPDATE POItem SET DeliverByDate = ? WHERE POID = ?", {zero, Variant(po)});
+    const auto orderLines = facade<ui::UIPO>("KxUI03.UIPO")->GetItemsRs(s, po, 0, custom_);
+    ASSERT_TRUE(orderLines);
+    EXPECT_EQ(text(*orderLines, "UIDisplay_DeliverByDate"), "");
+    EXPECT_EQ(orderDocumentDates(po), "");
+}
 
 // Every way of adding crossed with every way of saving: the order line is priced with the line's unit
 // price, never 0. Catalogue lines are in the orders-by-commodity rows with that price times the quantity.

@@ -17,6 +17,7 @@
 #include "Testing/FakeLocalisation.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/SignedInSession.h"
+#include "Testing/SignedOut.h"
 
 namespace kx::test {
 namespace {
@@ -201,6 +202,63 @@ TEST_P(UIComSignInTest, PreferencesAreCheckedThenStoredInTwoSteps) {
     EXPECT_EQ(prefer(3, 2057), "True; 1002; 3/2057; 0 at [] ");
 }
 
+using UIComPreferencesTest = WithSignOuts<UIComSignInTest>;
+
+// Preferences are stored for the session's own user without a privilege question: a session that no
+// longer stands for that user stores nothing, and a default point is one of the organization's (0: none).
+TEST_P(UIComPreferencesTest, PreferencesNeedTheSessionSignedInAndTheOrganizationsPoints) {
+    const std::int32_t billTo = number("SELECT MIN(BillToID) FROM BillTo WHERE BorgID = ?", {Variant(home)});
+    const std::int32_t shipTo = number("SELECT MIN(ShipToID) FROM ShipTo WHERE BorgID = ?", {Variant(home)});
+    sql("INSERT INTO Borg (BorgName) VALUES ('Elsewhere')");
+    const std::int32_t elsewhere = number("SELECT BorgID FROM Borg WHERE BorgName = 'Elsewhere'");
+    sql("INSERT INTO BillTo (BorgID) VALUES (?)", {Variant(elsewhere)});
+    sql("INSERT INTO ShipTo (BorgID) VALUES (?)", {Variant(elsewhere)});
+    const std::int32_t foreignBillTo = number("SELECT MAX(BillToID) FROM BillTo");
+    const std::int32_t foreignShipTo = number("SELECT MAX(ShipToID) FROM ShipTo");
+    const std::int32_t missing = foreignBillTo + foreignShipTo + 1;
+    // "<result>; <error number>; <stored bill-to/ship-to/cost centre>; <stored zone>"
+    const auto prefer = [&](const std::shared_ptr<IKxSession>& s, std::int32_t bill, std::int32_t ship) {
+        sql("UPDATE BorgUser SET BillToID = ?, ShipToID = ?, CostCenterID = 1001 WHERE SysUserID = ? AND BorgID = ?",
+            {Variant(billTo), Variant(shipTo), Variant(demo), Variant(home)});
+        sql("UPDATE SysUser SET TimeZoneID = 15, LocaleID = 1033 WHERE SysUserID = ?", {Variant(demo)});
+        const auto com = facade<ui::UICom>("KxUI03.UICom");
+        const Variant result =
+            call(com, "SetUserPreferences",
+                 {Variant(s), Variant(bill), Variant(ship), Variant(1002), Variant(3), Variant(2057)});
+        const auto stored = [&](const char* column) {
+            return std::to_string(number(
+                std::string("SELECT COALESCE(") + column + ", 0) FROM BorgUser WHERE SysUserID = ? AND BorgID = ?",
+                {Variant(demo), Variant(home)}));
+        };
+        return vb::CStr(result) + "; " + std::to_string(com->Error()->Number()) + "; " + stored("BillToID") + "/" +
+               stored("ShipToID") + "/" + stored("CostCenterID") + "; " +
+               std::to_string(number("SELECT TimeZoneID FROM SysUser WHERE SysUserID = ?", {Variant(demo)}));
+    };
+    const std::string untouched = "; " + std::to_string(billTo) + "/" + std::to_string(shipTo) + "/1001; 15";
+    for (const SignOutCase& c : kSignOuts)
+        EXPECT_EQ(prefer(signedOut(c.how, demo, home), billTo, shipTo),
+                  "False; " + std::to_string(vbObjectError + 11816) + untouched)
+            << c.name;
+    const struct Case {
+        const char* name;
+        std::int32_t billTo, shipTo;
+        bool stored;
+    } cases[] = {
+        {"the organization's own points", billTo, shipTo, true},
+        {"no default points", 0, 0, true},
+        {"a bill-to point of another organization", foreignBillTo, shipTo, false},
+        {"a ship-to point of another organization", billTo, foreignShipTo, false},
+        {"a bill-to point that does not exist", missing, shipTo, false},
+        {"a ship-to point that does not exist", billTo, missing, false},
+    };
+    for (const Case& c : cases) {
+        const std::string seen = prefer(signedInSession(db().connectionString(), demo, home), c.billTo, c.shipTo);
+        EXPECT_EQ(seen, c.stored ? "True; 0; " + std::to_string(c.billTo) + "/" + std::to_string(c.shipTo) + "/1002; 3"
+                                 : "False; 5" + untouched)
+            << c.name;
+    }
+}
+
 TEST_P(UIComSignInTest, TheHomeDateIsTodayInTheUsersZone) {
     const FakeLocalisation localisation;
     const ScopedClock clock(at(10, 0));
@@ -227,6 +285,7 @@ TEST_P(UIComSignInTest, TheHomeDateIsTodayInTheUsersZone) {
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(UIComSignInTest);
+KX_INSTANTIATE_ENGINE_TESTS(UIComPreferencesTest);
 
 }  // namespace
 }  // namespace kx::test

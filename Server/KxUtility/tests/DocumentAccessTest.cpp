@@ -217,6 +217,7 @@ TEST_P(SignedInTest, ActingForTheOwnUserNeedsTheSessionSignedIn) {
         return raisedError([&] { utility::requireSignedIn(s, "Owner::Member"); });
     };
     EXPECT_EQ(refusal(signedIn(me_, root_)), 0);
+    EXPECT_EQ(refusal(signedInForeign(me_)), 0) << "loaded for an organization its user is not in: its row lives";
     EXPECT_EQ(refusal(mine_), 0) << "a session filled by property writes has no row to lose";
     for (const SignOutCase& c : kSignOuts)
         EXPECT_EQ(refusal(signedOut(c.how, me_, root_)), vbObjectError + 11816) << c.name;
@@ -231,6 +232,44 @@ TEST_P(SignedInTest, ActingForTheOwnUserNeedsTheSessionSignedIn) {
     } catch (const ComError& e) {
         EXPECT_EQ(e.source(), "Owner::Member");
         EXPECT_EQ(e.description(), "Session has timed out or is no longer valid.");
+    }
+}
+
+// The privilege read keeps the rule requireSignedIn keeps: a session object that was loaded from a row (for
+// whichever organization) holds a privilege only while that row exists and is the user's the object names.
+TEST_P(SignedInTest, ThePrivilegeReadHoldsALoadedSessionToItsRowAndItsUser) {
+    for (const std::int32_t user : {me_, peer_}) Privileges(db().connectionString()).grant(user, root_, "poe", 1);
+    const std::int32_t order = documentOf(documents::kOrder, ownerFor(Whose::SameOrganization));
+    const auto asPeer = [&](std::shared_ptr<IKxSession> s) {
+        s->setUserID(peer_);
+        return s;
+    };
+    // Moved by property writes into the organization its user holds the code in, as a page could.
+    const auto intoRoot = [&](std::shared_ptr<IKxSession> s) {
+        s->setBorgID(root_);
+        return s;
+    };
+    const auto peerByProperties = [&] {
+        auto s = session();
+        s->setUserID(peer_);
+        s->setBorgID(root_);
+        return s;
+    };
+    const struct Case {
+        const char* name;
+        std::shared_ptr<IKxSession> session;
+        bool covered;
+    } cases[] = {
+        {"loaded, signed in", signedIn(me_, root_), true},
+        {"loaded, then naming another user", asPeer(signedIn(me_, root_)), false},
+        {"that other user filled by property writes (a batch caller)", peerByProperties(), true},
+        {"loaded for an organization its user is not in, moved", intoRoot(signedInForeign(me_)), true},
+        {"the same, signed out elsewhere", intoRoot(signedOut(SignOut::ForeignOrganization, me_, root_)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utility::coversDocument(c.session, documents::kOrder, order, {"poe"}), c.covered);
+        EXPECT_EQ(utility::listFilter(c.session, "poe").has_value(), c.covered);
     }
 }
 

@@ -177,8 +177,10 @@ using SignedOutDelegationTest = WithSignOuts<BorgDelegationTest>;
 TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
     struct Member {
         const char* name;
-        bool stored;           // a delegation is stored before the call
-        std::int32_t nobodys;  // the refusal of a failed reload, which holds nobody
+        bool stored;  // a delegation is stored before the call
+        // The refusal of a failed reload, which holds nobody, and of a session of an organization its user is
+        // not in, which holds no organization: whose own delegation this is not.
+        std::int32_t nobodys;
         bool (*call)(IBorgDelegation&, const std::shared_ptr<IKxSession>&);
     } members[] = {
         {"Save", true, 12170, [](IBorgDelegation& d, const std::shared_ptr<IKxSession>& s) { return d.Save(s); }},
@@ -209,7 +211,8 @@ TEST_P(SignedOutDelegationTest, OnlyASignedInSessionChangesItsOwnDelegation) {
             const auto before = table();
             const auto d = changed();
             EXPECT_FALSE(m.call(*d, signedOut(c.how, buyer_, borg_))) << m.name << ", " << c.name;
-            const std::int32_t refusal = c.how == SignOut::ReloadFailed ? m.nobodys : 11816;
+            const bool nobody = c.how == SignOut::ReloadFailed || c.how == SignOut::ForeignOrganization;
+            const std::int32_t refusal = nobody ? m.nobodys : 11816;
             EXPECT_EQ(d->Error()->Number(), vbObjectError + refusal) << m.name << ", " << c.name;
             EXPECT_EQ(table(), before) << m.name << ", " << c.name;
             EXPECT_TRUE(RecordingNotifier::sent.empty()) << m.name << ", " << c.name;
