@@ -40,7 +40,9 @@ std::string signedInGuid(const IKxSession& session) {
 void requireSignedIn(const std::shared_ptr<IKxSession>& session, const std::string& location) {
     auto& s = required(session);
     const std::string guid = signedInGuid(s);
-    const bool actsForSomeone = guid.empty() ? s.UserID() != 0 : rowHolds(s, guid);
+    // Loaded for an organization its user is not in, the object names that user all the same but stands for
+    // them nowhere: it acts for nobody, as when its row is gone.
+    const bool actsForSomeone = guid.empty() ? s.UserID() != 0 : s.IsObjectValid() && rowHolds(s, guid);
     if (!actsForSomeone) refuse(session, {kNotSignedIn, kNotSignedInText, location});
 }
 

@@ -65,6 +65,15 @@ const std::map<std::string, std::string> kNotCalled = {
     {"KxUI03.UIWF.BuildDataStructure",
      "hands back the diagram's error text when refused, as "
      "KxWF03.Diagram.BuildDataStructure"},
+    {"KxReq03.Requisition.AddItem",
+     "adds the line set in Item first; with none set it starts a requisition of "
+     "the caller's own (\"rec\" held), which is no refusal"},
+    {"KxReq03.ReqCostDistrib.Delete",
+     "deletes the distribution loaded first; an empty one names no requisition "
+     "and deletes nothing"},
+    {"KxPO03.POCostDistrib.Delete",
+     "deletes the distribution loaded first; an empty one names no order and "
+     "deletes nothing"},
     {"KxUI03.UITools.QuickCheckReq",
      "answers True refused or not (True: nothing to report); a refusal asks no "
      "supplier and writes nothing, which the table's write check holds"},

@@ -217,7 +217,8 @@ TEST_P(SignedInTest, ActingForTheOwnUserNeedsTheSessionSignedIn) {
         return raisedError([&] { utility::requireSignedIn(s, "Owner::Member"); });
     };
     EXPECT_EQ(refusal(signedIn(me_, root_)), 0);
-    EXPECT_EQ(refusal(signedInForeign(me_)), 0) << "loaded for an organization its user is not in: its row lives";
+    EXPECT_EQ(refusal(signedInForeign(me_)), vbObjectError + 11816)
+        << "loaded for an organization its user is not in: its row lives, but it stands for its user nowhere";
     EXPECT_EQ(refusal(mine_), 0) << "a session filled by property writes has no row to lose";
     for (const SignOutCase& c : kSignOuts)
         EXPECT_EQ(refusal(signedOut(c.how, me_, root_)), vbObjectError + 11816) << c.name;
