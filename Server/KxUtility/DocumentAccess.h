@@ -108,7 +108,8 @@ std::string signedInGuid(const IKxSession& session);
 // Refuses a session that can act for nobody, for a member that acts for the session's own user without a
 // privilege question (its own delegation, favourites, cards), whose refusal the privilege read would give:
 // a session loaded from its row once that row is gone (signed out in this object, another or another process)
-// or names another user, and a session holding no user (a reload that failed). One read of the row; a session
+// or names another user, one loaded for an organization its user is not in, and a session holding no user (a
+// reload that failed). One read of the row; a session
 // filled by property writes (the batch callers') has no row and is asked nothing more. The refusal is message
 // 11816 with `location` as its source.
 void requireSignedIn(const std::shared_ptr<IKxSession>& session, const std::string& location);
