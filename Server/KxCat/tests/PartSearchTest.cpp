@@ -595,6 +595,7 @@ TEST_P(PartSearchTest, AttachmentsInTheUsersLanguage) {
     EXPECT_EQ(titles("EN"), (Parts{"Assembly instructions", "Dimensions"})) << "the default language";
     EXPECT_EQ(titles("de"), (Parts{"Dimensions", "Montageanleitung"}));
     EXPECT_EQ(titles("fr"), (Parts{"Assembly instructions", "Dimensions"})) << "none in French: the default's";
+    EXPECT_EQ(titles("probe"), (Parts{"Assembly instructions", "Dimensions"})) << "no such language: the default's";
 }
 
 TEST_P(PartSearchTest, FavouritesAndOrderability) {
