@@ -60,8 +60,8 @@ void POLayout::design() {
     addRule(header, "Label6", 3940);
     addLineColumns(
         header, 4000, detail,
-        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kQtyWidth, Alignment::Left},
-         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kQtyWidth, kUnitWidth, Alignment::Left},
+        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kDocumentQtyWidth, Alignment::Left},
+         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kDocumentQtyWidth, kDocumentUnitWidth, Alignment::Left},
          {"lblPartNo", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1600, 2100, Alignment::Left},
          {"lblItemDesc", "Item Description", "txtPartDesc", "PartDesc", 3700, 1750, Alignment::Left},
          {"lblUnitPrice", "Unit Price", "txtFormattedPrice", "FormattedPrice", 5450, 1100, Alignment::Right},

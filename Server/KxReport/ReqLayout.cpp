@@ -62,8 +62,8 @@ void ReqLayout::design() {
     addField(header, "txtJustification", "Justification", {1600, 1060, 8100, 0});
     addLineColumns(
         header, 1500, detail,
-        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kQtyWidth, Alignment::Left},
-         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kQtyWidth, kUnitWidth, Alignment::Left},
+        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kDocumentQtyWidth, Alignment::Left},
+         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kDocumentQtyWidth, kDocumentUnitWidth, Alignment::Left},
          {"lblPartNumber", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1600, 2100,
           Alignment::Left},
          {"lblDescription", "Item Description", "txtPartDesc", "PartDesc", 3700, 2300, Alignment::Left},
