@@ -8,7 +8,7 @@
 //   scripts/with-postgres build/bin/kxreport03_bench [--runs=3] [--only=...]  SQLite and PostgreSQL
 //
 // Each report is made inside a function of its own (orderReportRun, ordersByBorgRun, ordersByCommodityRun)
-// so that callgrind can count one report alone: --collect-atstart=no --toggle-collect='*ordersByCommodityRun*'.
+// so that callgrind counts one report alone: the function's inclusive count (callgrind_annotate --inclusive=yes).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
