@@ -2,6 +2,7 @@
 // organizations' requisitions and orders): the report privileges of every user of the table, a
 // session of a user as a report page holds it, and readers of what a report class wrote.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -115,6 +116,15 @@ protected:
     // A report file of the folder read back as text, laid out as printed.
     std::string printedText(const std::string& file) const {
         return output("pdftotext -layout " + quoted(reports() / file) + " -");
+    }
+    // How far right, in points from the page's left edge, any word of the report file's pages reaches (the
+    // right margin of a Letter page is at 558 points).
+    double rightmostWord(const std::string& file) const {
+        const std::string boxes = output("pdftotext -bbox " + quoted(reports() / file) + " -");
+        double rightmost = 0;
+        for (std::size_t at = boxes.find("xMax=\""); at != std::string::npos; at = boxes.find("xMax=\"", at + 1))
+            rightmost = std::max(rightmost, std::stod(boxes.substr(at + 6)));
+        return rightmost;
     }
     // A rate from one currency into another, in force from March 2024.
     void rate(std::int32_t borg, const std::string& from, const std::string& to, const std::string& value) {

@@ -44,7 +44,8 @@ void reqReport(ado::ProcedureCall& call) {
         "i.BillToContactLocation, st.AddressID AS ShipToAddressID, "
         "COALESCE(i.ShipToContactName, '') AS ShipToContactName, i.ShipToTelephone, i.ShipToFax, i.ShipToEmail, "
         "i.ShipToContactLocation, COALESCE(sup.AddressID, 0) AS SupplierAddressID, "
-        "COALESCE(c.ContactName, sup.Name, '') AS SupplierContactName, c.Telephone AS SupplierTelephone" +
+        "COALESCE(c.ContactName, sup.Name, '') AS SupplierContactName, c.Telephone AS SupplierTelephone, "
+        "COALESCE(sup.Name, '') AS SupplierName" +
             placeholders(types) +
             " FROM ReqItem i JOIN Req r ON r.ReqID = i.ReqID LEFT JOIN SysUser u ON u.SysUserID = r.RequisitionerID "
             "LEFT JOIN UOM uom ON uom.UOMID = i.UOMID LEFT JOIN ShipMethod sm ON sm.ShipMethodID = i.ShipMethodID "

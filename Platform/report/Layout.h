@@ -53,6 +53,9 @@ public:
     DataControl* dataSource() const;  // the layout's data control; nullptr when it has none
 
     PageSettings pageSettings;
+    // A cover page (a report header that ends its page) has no page header; it has the page footer
+    // only when this is set, so that its page number and date read as on the other pages.
+    bool footerOnCover = false;
     // The page being laid out; only while the layout runs.
     Canvas& canvas();
 

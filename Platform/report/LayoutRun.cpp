@@ -127,7 +127,7 @@ void LayoutRun::startPages() {
     const bool cover = header && header->visible && breaksAfter(header->newPage);
     const Section* footer = first(SectionType::PageFooter);
     const int reserve = footer && footer->visible ? footer->height : 0;
-    ownFlow_ = std::make_unique<PageFlow>(document, *this, reserve, cover);
+    ownFlow_ = std::make_unique<PageFlow>(document, *this, reserve, cover, layout_.footerOnCover);
     flow_ = ownFlow_.get();
     layout_.canvas_.document_ = &document;
     flow_->begin();

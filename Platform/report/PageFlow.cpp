@@ -28,8 +28,12 @@ void moveDown(Item& item, int dy) {
 
 }  // namespace
 
-PageFlow::PageFlow(Document& document, LayoutRun& top, int footerReserve, bool coverPage)
-    : document_(document), top_(top), footerReserve_(footerReserve), coverPage_(coverPage) {}
+PageFlow::PageFlow(Document& document, LayoutRun& top, int footerReserve, bool coverPage, bool footerOnCover)
+    : document_(document),
+      top_(top),
+      footerReserve_(footerReserve),
+      coverPage_(coverPage),
+      footerOnCover_(footerOnCover) {}
 
 void PageFlow::begin() { startPage(); }
 
@@ -51,7 +55,7 @@ void PageFlow::startPage() {
 }
 
 void PageFlow::endPage() {
-    if (coverPage_ && document_.pages.size() == 1) return;
+    if (coverPage_ && !footerOnCover_ && document_.pages.size() == 1) return;
     if (auto footer = top_.formatPageSection(SectionType::PageFooter)) {
         const int top = document_.paperHeight - document_.bottomMargin - footer->height;
         put(std::move(*footer), top);

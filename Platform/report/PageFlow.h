@@ -13,8 +13,9 @@ class LayoutRun;
 class PageFlow {
 public:
     // `top` formats the page header and footer; `footerReserve` is the room kept for the footer at
-    // the bottom of each page; a cover page (the report header ends its page) has neither.
-    PageFlow(Document& document, LayoutRun& top, int footerReserve, bool coverPage);
+    // the bottom of each page; a cover page (the report header ends its page) has no page header, and
+    // no page footer unless `footerOnCover`.
+    PageFlow(Document& document, LayoutRun& top, int footerReserve, bool coverPage, bool footerOnCover);
 
     void begin();
     // Places a band (item positions relative to its top) at the next place of the page, on a new page
@@ -37,6 +38,7 @@ private:
     LayoutRun& top_;
     int footerReserve_;
     bool coverPage_;
+    bool footerOnCover_;
     int bodyTop_ = 0;
     int cursor_ = 0;
     bool pendingBreak_ = false;

@@ -25,6 +25,12 @@ void setColor(cairo_t* cr, Rgb color) {
     cairo_set_source_rgb(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0);
 }
 
+// A shaped text and the box its ink covers, in pango units from where it is drawn.
+struct Shaped {
+    PangoLayout* layout;
+    PangoRectangle ink;
+};
+
 // The shaped layouts of the texts drawn so far, by TextShaper::keyOf, reused wherever the same text
 // is drawn again in the same font, width and alignment (dates, amounts, names, captions): shaping is
 // most of the cost of drawing. Drawn on one cairo context whose transformation never changes, a
@@ -36,47 +42,55 @@ public:
     Layouts(const Layouts&) = delete;
     Layouts& operator=(const Layouts&) = delete;
 
-    PangoLayout* of(const std::string& text, const TextItem& item) {
+    const Shaped& of(const std::string& text, const TextItem& item) {
         std::string key = TextShaper::keyOf(text, item.font, item.place.width, item.alignment);
         if (const auto known = kept_.find(key); known != kept_.end()) return known->second;
         if (kept_.size() >= kLayoutsKept) clear();
-        PangoLayout* layout = TextShaper::layoutFor(cr_, text, item.font, item.place.width, item.alignment);
-        kept_.emplace(std::move(key), layout);
-        return layout;
+        Shaped shaped{TextShaper::layoutFor(cr_, text, item.font, item.place.width, item.alignment), {}};
+        pango_layout_get_extents(shaped.layout, &shaped.ink, nullptr);
+        return kept_.emplace(std::move(key), shaped).first->second;
     }
 
 private:
     static constexpr std::size_t kLayoutsKept = 4096;
 
     void clear() {
-        for (const auto& [key, layout] : kept_) g_object_unref(layout);
+        for (const auto& [key, shaped] : kept_) g_object_unref(shaped.layout);
         kept_.clear();
     }
 
     cairo_t* cr_;
-    std::unordered_map<std::string, PangoLayout*> kept_;
+    std::unordered_map<std::string, Shaped> kept_;
 };
+
+// Whether the text's ink leaves its rectangle, so that clipping it changes what prints. A clip costs
+// the PDF a saved state and a clipping path for the text and breaks the run of texts drawn without
+// one, so it is set only where it cuts something off: most texts fit their boxes.
+bool overflows(const PangoRectangle& ink, const Rect& r) {
+    const double width = r.width / kPoint * PANGO_SCALE, height = r.height / kPoint * PANGO_SCALE;
+    return ink.x < 0 || ink.y < 0 || ink.x + ink.width > width || ink.y + ink.height > height;
+}
 
 void drawText(cairo_t* cr, Layouts& layouts, const TextItem& item, std::size_t pageCount) {
     const std::string text = printedText(item, pageCount);
     const Rect& r = item.place;
-    cairo_save(cr);
-    if (item.clip && r.width > 0 && r.height > 0) {
-        cairo_rectangle(cr, r.left / kPoint, r.top / kPoint, r.width / kPoint, r.height / kPoint);
-        cairo_clip(cr);
-    }
     if (item.backColor) {
         setColor(cr, *item.backColor);
         cairo_rectangle(cr, r.left / kPoint, r.top / kPoint, r.width / kPoint, r.height / kPoint);
         cairo_fill(cr);
     }
-    if (!text.empty()) {
-        PangoLayout* layout = layouts.of(text, item);
-        setColor(cr, item.foreColor);
-        cairo_move_to(cr, r.left / kPoint, r.top / kPoint);
-        pango_cairo_show_layout(cr, layout);
+    if (text.empty()) return;
+    const Shaped& shaped = layouts.of(text, item);
+    const bool clip = item.clip && r.width > 0 && r.height > 0 && overflows(shaped.ink, r);
+    if (clip) {
+        cairo_save(cr);
+        cairo_rectangle(cr, r.left / kPoint, r.top / kPoint, r.width / kPoint, r.height / kPoint);
+        cairo_clip(cr);
     }
-    cairo_restore(cr);
+    setColor(cr, item.foreColor);
+    cairo_move_to(cr, r.left / kPoint, r.top / kPoint);
+    pango_cairo_show_layout(cr, shaped.layout);
+    if (clip) cairo_restore(cr);
 }
 
 void drawLine(cairo_t* cr, const LineItem& line) {

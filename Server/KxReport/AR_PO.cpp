@@ -105,10 +105,9 @@ const ReportSpec kSpec{
         {"FORMATTEDBACKORDERQTY", localNumber("BackOrderQty")},
         {"FORMATTEDSUPPLIER",
          [](RowContext& r) {
-             std::string block = vb::CStr(address("SupplierAddressID", "SupplierContactName")(r));
-             // A supplier without an address record is still named, from its own record.
-             if (block.empty()) block = r.text("SupplierName") + "\r\n";
-             return Variant(block + (r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone")));
+             return Variant(r.report.util().FormatSupplier(
+                 r.whole("SupplierAddressID"), r.text("SupplierContactName"), r.text("SupplierName"),
+                 r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone"), r.report.connString()));
          }},
     },
 };

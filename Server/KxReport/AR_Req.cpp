@@ -97,9 +97,9 @@ const ReportSpec kSpec{
         {"FORMATTEDGRANDTOTAL", [](RowContext& r) { return Variant(inCurrency(r, r.total)); }},
         {"FORMATTEDSUPPLIER",
          [](RowContext& r) {
-             const std::string block = r.report.util().FormatAddress(
-                 r.whole("SupplierAddressID"), r.text("SupplierContactName"), r.report.connString());
-             return Variant(block + (r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone")));
+             return Variant(r.report.util().FormatSupplier(
+                 r.whole("SupplierAddressID"), r.text("SupplierContactName"), r.text("SupplierName"),
+                 r.isNull("SupplierTelephone") ? "" : r.text("SupplierTelephone"), r.report.connString()));
          }},
     },
 };

@@ -60,14 +60,14 @@ void POLayout::design() {
     addRule(header, "Label6", 3940);
     addLineColumns(
         header, 4000, detail,
-        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, 500, Alignment::Left},
-         {"lblUOM", "UOM", "txtUOM", "UOMDesc", 500, 500, Alignment::Left},
-         {"lblPartNo", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1000, 2100, Alignment::Left},
-         {"lblItemDesc", "Item Description", "txtPartDesc", "PartDesc", 3100, 2200, Alignment::Left},
-         {"lblUnitPrice", "Unit Price", "txtFormattedPrice", "FormattedPrice", 5300, 1100, Alignment::Right},
-         {"lblTax", "Est.  Tax", "txtFormattedSalesTaxAmt", "FormattedSalesTaxAmt", 6400, 1000, Alignment::Right},
-         {"lblTotal", "Total", "txtFormattedTotalAmt", "FormattedTotalAmt", 7400, 1200, Alignment::Right},
-         {"lblBOQty", "B/O Qty.", "txtFormattedBackOrderQty", "FormattedBackOrderQty", 8600, 1100, Alignment::Right}});
+        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kDocumentQtyWidth, Alignment::Left},
+         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kDocumentQtyWidth, kDocumentUnitWidth, Alignment::Left},
+         {"lblPartNo", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1600, 2100, Alignment::Left},
+         {"lblItemDesc", "Item Description", "txtPartDesc", "PartDesc", 3700, 1750, Alignment::Left},
+         {"lblUnitPrice", "Unit Price", "txtFormattedPrice", "FormattedPrice", 5450, 1100, Alignment::Right},
+         {"lblTax", "Est.  Tax", "txtFormattedSalesTaxAmt", "FormattedSalesTaxAmt", 6550, 1000, Alignment::Right},
+         {"lblTotal", "Total", "txtFormattedTotalAmt", "FormattedTotalAmt", 7550, 1200, Alignment::Right},
+         {"lblBOQty", "B/O Qty.", "txtFormattedBackOrderQty", "FormattedBackOrderQty", 8750, 950, Alignment::Right}});
     addRule(header, "Label12", 4270);
     addRule(header, "Label13", 4290);
 

@@ -51,6 +51,9 @@ POReceiptsLayout::POReceiptsLayout() : ReportLayout("arPOReceipts") {
 void POReceiptsLayout::design() {
     report::Section& cover = addSection(report::SectionType::ReportHeader, "ReportHeader", 100);
     cover.newPage = report::NewPage::After;
+    // The cover's page number and print date read as on the other pages: the footer drawn by hand on the
+    // cover said "Page: 1" without the count and ran its date past the right margin.
+    footerOnCover = true;
     cover.add<report::SubReport>("POReceiptsSummary", report::Rect{0, 0, 0, 0});
     report::Section& header = addSection(report::SectionType::PageHeader, "PageHeader", 800);
     report::Label& title =
@@ -110,7 +113,7 @@ void POReceiptsLayout::design() {
         report::SummaryType::PageCount;
 }
 
-// The summary of the order's lines, captioned and sized for the user, and the footer of its page.
+// The summary of the order's lines, captioned and sized for the user.
 void POReceiptsLayout::formatReportHeader() {
     subReport("POReceiptsSummary").report = summary_;
     report::DataControl& data = summary_->dataControl("dcPOReceiptsSummary");
@@ -123,7 +126,6 @@ void POReceiptsLayout::formatReportHeader() {
     ReportUtil::SetReportFont(*summary_, message(kFontMessage, "Arial"));
     summary_->CustomHeight = ReportUtil::GetPageSize("Height", CountryCode);
     summary_->CustomWidth = ReportUtil::GetPageSize("Width", CountryCode);
-    drawSummaryFooter();
 }
 
 // A failing read raises the executor's error to the kit; no rows give the empty recordset as it came.
@@ -150,19 +152,6 @@ std::shared_ptr<ado::Recordset> POReceiptsLayout::LocalizePOReceiptsSummaryRS(
             if (name == "FORMATTEDPACKINGSLIPQTY") return quantity("PackingSlipQty");
             return rows.Collect(Variant(i));
         });
-}
-
-// The cover page has no page footer: its rule, page number and print date are drawn at the places the
-// page footer's would take, in the page footer's font.
-void POReceiptsLayout::drawSummaryFooter() {
-    const int height = ReportUtil::GetPageSize("Height", CountryCode);
-    report::Canvas& page = canvas();
-    page.font.name = label("lblPageBottom").font.name;
-    page.font.size = label("lblPageBottom").font.size;
-    page.DrawText(std::string(110, '_'), {1200, height - 1000, 9800, 300});
-    page.DrawText(label("lblPageBottom").caption + " 1", {6000, height - 750, 5000, 1000});
-    page.DrawText(label("lblPrint_DateBottom").caption + " " + label("lblPrintDate").caption,
-                  {9500, height - 750, 5000, 1000});
 }
 
 }  // namespace kx::reports

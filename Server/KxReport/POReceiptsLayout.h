@@ -1,6 +1,6 @@
 // The receipts report's layout: the order summary on a first page of its own (a sub-report in the report
-// header, with a footer drawn onto that page, which has no page footer), then each receipt from a new
-// page: its header fields and its lines.
+// header; the page has the page footer but no page header), then each receipt from a new page: its
+// header fields and its lines.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -20,7 +20,7 @@ public:
     std::string LanguageCode;   // kept, not read
     std::int32_t LocaleID = 0;  // of the summary's quantities
     std::string ConnString;     // of the summary's read
-    std::string CountryCode;    // the summary's paper and the drawn footer's place
+    std::string CountryCode;    // the summary's paper
     std::int32_t POID = 0;      // the order whose lines the summary shows
 
     // The summary rows with their Formatted... quantities filled for LocaleID.
@@ -30,7 +30,6 @@ private:
     void design();
     void formatReportHeader();
     std::shared_ptr<ado::Recordset> summaryRows();
-    void drawSummaryFooter();
 
     std::shared_ptr<POReceiptsSummaryLayout> summary_;
     ReportUtil util_;

@@ -30,6 +30,11 @@ public:
     std::string message(std::int16_t id, const std::string& defaultText);
 
 protected:
+    // The quantity and unit columns the two document reports open their lines with, in twips: wide enough,
+    // less the field's gap, for a quantity of "1,000" and the longest unit ("Kilogram") whole in 10 points
+    // (the order's unit column was 500 wide, and "Each" broke as "Ea" over "ch").
+    static constexpr int kDocumentQtyWidth = 650;
+    static constexpr int kDocumentUnitWidth = 950;
     // A user-defined paper of CustomWidth x CustomHeight.
     void applyPaper();
     report::Label& addLabel(report::Section& section, const std::string& name, report::Rect place,

@@ -117,6 +117,14 @@ std::string ReportUtil::FormatAddress(std::int32_t p_AddressID, const std::strin
     return text;
 }
 
+std::string ReportUtil::FormatSupplier(std::int32_t p_AddressID, const std::string& p_ContactName,
+                                       const std::string& p_Name, const std::string& p_Telephone,
+                                       const std::string& p_ConnString) {
+    std::string block = FormatAddress(p_AddressID, p_ContactName, p_ConnString);
+    if (block.empty()) block = p_Name + "\r\n";
+    return block + p_Telephone;
+}
+
 std::int32_t ReportUtil::GetTimeZoneOffsetHours(std::int32_t p_TimeZoneID) {
     const Date now = ado::Clock::fixed().value_or(vb::NowUtc());
     const Date there = dates().ConvertTimeZone(kStoredTimeZone, now, p_TimeZoneID);

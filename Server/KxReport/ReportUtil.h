@@ -57,6 +57,10 @@ public:
     // The address's non-blank lines, each but the last ended by CR LF.
     std::string FormatAddress(std::int32_t p_AddressID, const std::string& p_ContactName,
                               const std::string& p_ConnString);
+    // A supplier's block: its address with the contact, or its name where it has no address record (so
+    // the block always names it), then its telephone.
+    std::string FormatSupplier(std::int32_t p_AddressID, const std::string& p_ContactName, const std::string& p_Name,
+                               const std::string& p_Telephone, const std::string& p_ConnString);
     // The wall-clock time of one zone as the same moment in another (unchanged when they are the same).
     Date ConvertTimeZone(Date p_Date, std::int32_t p_FromTimeZoneID, std::int32_t p_ToTimeZoneID);
     // Hours to add to a time of the user's zone to get the time of the stored zone.

@@ -62,11 +62,11 @@ void ReqLayout::design() {
     addField(header, "txtJustification", "Justification", {1600, 1060, 8100, 0});
     addLineColumns(
         header, 1500, detail,
-        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, 600, Alignment::Left},
-         {"lblUOM", "UOM", "txtUOM", "UOMDesc", 600, 600, Alignment::Left},
-         {"lblPartNumber", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1200, 2100,
+        {{"lblQty", "Qty.", "txtFormattedOrderQty", "FormattedOrderQty", 0, kDocumentQtyWidth, Alignment::Left},
+         {"lblUOM", "UOM", "txtUOM", "UOMDesc", kDocumentQtyWidth, kDocumentUnitWidth, Alignment::Left},
+         {"lblPartNumber", "Supplier Part Number", "txtSupplierPartNum", "SupplierPartNum", 1600, 2100,
           Alignment::Left},
-         {"lblDescription", "Item Description", "txtPartDesc", "PartDesc", 3300, 2700, Alignment::Left},
+         {"lblDescription", "Item Description", "txtPartDesc", "PartDesc", 3700, 2300, Alignment::Left},
          {"lblUnitPrice", "Unit Price", "txtFormattedPrice", "FormattedPrice", 6000, 1300, Alignment::Right},
          {"lblTax", "Est. Tax", "txtFormattedSalesTaxAmt", "FormattedSalesTaxAmt", 7300, 1100, Alignment::Right},
          {"lblTotal", "Total", "txtFormattedTotalAmt", "FormattedTotalAmt", 8400, 1300, Alignment::Right}});

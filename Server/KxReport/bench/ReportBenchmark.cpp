@@ -1,14 +1,21 @@
 // The purchase-order report of a 1,000-line order (read, localised, laid out and exported as PDF, each
 // line asking for its smart-form rows) beside its stored procedure alone, the orders-by-organization
-// report over 100,000 orders beside "Rpt_POByBorg" alone, and the organization and user pick lists
+// report over 100,000 orders beside "Rpt_POByBorg" alone, the orders-by-commodity report over 30,000
+// order lines beside "Rpt_POByCommodity" alone, and the organization and user pick lists
 // (`ReportParam.GetReportPickList`) beside "Report_Lst_Pick" alone on a kept connection, each taken in
 // turns in one run on each engine so both meet the same machine: seconds of each, the report's pages
 // and the ratio.
 //
-//   build/bin/kxreport03_bench [--runs=3] [--pick-lists-only]                       SQLite
-//   scripts/with-postgres build/bin/kxreport03_bench [--runs=3] [--pick-lists-only]  SQLite and PostgreSQL
+//   build/bin/kxreport03_bench [--runs=3] [--only=order,borg,commodity,picklists]  SQLite
+//   scripts/with-postgres build/bin/kxreport03_bench [--runs=3] [--only=...]      SQLite and PostgreSQL
+//
+// --pick-lists-only is --only=picklists. Each report is made inside a function of its own (orderReportRun,
+// ordersByBorgRun, ordersByCommodityRun) so that callgrind counts one report alone: the function's inclusive
+// count (callgrind_annotate --inclusive=yes).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -36,6 +43,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 1000;
 constexpr int kOrders = 100000;
+constexpr int kCommodityOrders = 10000;  // of three lines each
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
@@ -44,7 +52,7 @@ struct Tenant {
 };
 
 // The demonstration organization and user.
-void findDemo(Tenant& t) {
+void lookUp(Tenant& t) {
     auto connection = t.db->connect();
     auto& s = connection->session();
     t.root = vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'"));
@@ -95,6 +103,48 @@ void makeOrders(Tenant& t) {
     s.commit();
 }
 
+// 10,000 orders of the demonstration organization in April 2024 by 20 submitters, from a supplier with a
+// long name, each with three lines of catalogue parts under one root commodity: part descriptions short,
+// long and longer than their column, every third line priced in euros.
+void makeCommodityLines(Tenant& t) {
+    auto connection = t.db->connect();
+    auto& s = connection->session();
+    const auto id = [&](const std::string& q) { return vb::CLng(s.scalar(q)); };
+    s.begin(ado::adXactReadCommitted);
+    s.execute("INSERT INTO Supplier (Code, Name) VALUES ('BENCHLAB', 'Northern Laboratory and Scientific Supplies')");
+    const std::int32_t supplier = id("SELECT SupplierID FROM Supplier WHERE Code = 'BENCHLAB'");
+    s.execute(
+        "INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (NULL, 900001, 900004, "
+        "'Laboratory Equipment')");
+    const std::int32_t root = id("SELECT CommodityID FROM Commodity WHERE LNum = 900001");
+    s.execute("INSERT INTO Commodity (ParentID, LNum, RNum, Description) VALUES (?, 900002, 900003, 'Beakers')",
+              {Variant(root)});
+    const std::int32_t beakers = id("SELECT CommodityID FROM Commodity WHERE LNum = 900002");
+    std::int32_t parts[3];
+    for (int p = 0; p < 3; ++p) {
+        s.execute(
+            "INSERT INTO Cat_PartInfo (PartBaseID, SupplierID, MfrID, CommodityID, LNum) VALUES (?, ?, "
+            "(SELECT MIN(MfrID) FROM Mfr), ?, 900002)",
+            {Variant(990000 + p), Variant(supplier), Variant(beakers)});
+        parts[p] = id("SELECT MAX(PartID) FROM Cat_PartInfo");
+    }
+    s.execute(
+        "INSERT INTO PO (BorgID, PONum, POStatusID, PurchaserID, SupplierID, CreateDate, CurrencyCode, SubmitterName, "
+        "TotalAmtDue) SELECT ?, 'BC-' || i, 2, ?, ?, ?, 'USD', 'Submitter ' || (i % 20), 30 FROM (WITH RECURSIVE n "
+        "(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i FROM n) numbers",
+        {Variant(t.root), Variant(t.demo), Variant(supplier), Variant(vb::DateSerial(2024, 4, 15)),
+         Variant(kCommodityOrders)});
+    const char* descriptions[3] = {"Beaker 250 ml", "Borosilicate glass beaker 600 ml",
+                                   "Heavy-duty graduated borosilicate glass beaker with spout, 1000 ml"};
+    for (int p = 0; p < 3; ++p)
+        s.execute(
+            "INSERT INTO POItem (POID, LineNum, SupplierID, PartID, BuyerPartNum, PartDesc, OrderQty, "
+            "ActualPrice, CurrencyCode) SELECT POID, ?, ?, ?, 'LAB-' || POID || '-' || ?, ?, 1 + POID % 9, "
+            "2.5 + POID % 13, CASE WHEN POID % 3 = 0 THEN 'EUR' ELSE 'USD' END FROM PO WHERE PONum LIKE 'BC-%'",
+            {Variant(p + 1), Variant(supplier), Variant(parts[p]), Variant(p + 1), Variant(descriptions[p])});
+    s.commit();
+}
+
 std::shared_ptr<IKxSession> signIn(const Tenant& t) {
     return signedInSession(t.db->connectionString(), t.demo, t.root);
 }
@@ -107,7 +157,44 @@ int pagesOf(const std::filesystem::path& pdf) {
     return pages;
 }
 
+// KX_BENCH_KEEP_REPORTS=<folder> keeps the last run's report there as <engine>-<report>.pdf, to compare the
+// pages of two builds.
+void dropReport(const std::filesystem::path& file, const Tenant& t, const char* report) {
+    if (const char* kept = std::getenv("KX_BENCH_KEEP_REPORTS"))
+        std::filesystem::copy_file(file, std::filesystem::path(kept) / (t.engine + "-" + report + ".pdf"),
+                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(file);
+}
+
 double seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+// The reports, each made in a function callgrind can count alone; the name of the file written.
+[[gnu::noinline]] std::string orderReportRun(const std::shared_ptr<IKxSession>& session, std::int32_t po) {
+    const auto r = make<IARPO>("KxReport03.AR_PO");
+    r->setSession(session);
+    const std::string name = r->GeneratePOFile(po);
+    if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
+    return name;
+}
+
+[[gnu::noinline]] std::string ordersByBorgRun(const std::shared_ptr<IKxSession>& session, const std::string& list) {
+    const auto r = make<IARPOByBorg>("KxReport03.AR_POByBorg");
+    r->setSession(session);
+    std::string borgs = list, first = "20240301", last = "20240331", currency = "USD";
+    const std::string name = r->GeneratePOByBorgFile(borgs, first, last, currency);
+    if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
+    return name;
+}
+
+[[gnu::noinline]] std::string ordersByCommodityRun(const std::shared_ptr<IKxSession>& session,
+                                                   const std::string& list) {
+    const auto r = make<IARPOByCommodity>("KxReport03.AR_POByCommodity");
+    r->setSession(session);
+    std::string borgs = list, first = "20240401", last = "20240430", currency = "USD", commodities;
+    const std::string name = r->GeneratePOByCommodityFile(borgs, first, last, currency, commodities);
+    if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
+    return name;
+}
 
 void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
     const auto session = signIn(t);
@@ -122,13 +209,10 @@ void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
         procedure += seconds(start);
 
         start = Clock::now();
-        const auto r = make<IARPO>("KxReport03.AR_PO");
-        r->setSession(session);
-        const std::string name = r->GeneratePOFile(t.po);
+        const std::string name = orderReportRun(session, t.po);
         report += seconds(start);
-        if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
         pages = pagesOf(folder / name);
-        std::filesystem::remove(folder / name);
+        dropReport(folder / name, t, "order");
     }
     std::printf("%-10s order report of %d lines: %.3f s, %d pages | rpt_PO alone: %.4f s | ratio %.1f (mean of %d)\n",
                 t.engine.c_str(), kLines, report / runs, pages, procedure / runs, report / procedure, runs);
@@ -149,14 +233,10 @@ void ordersByBorg(Tenant& t, int runs, const std::filesystem::path& folder) {
         procedure += seconds(start);
 
         start = Clock::now();
-        const auto r = make<IARPOByBorg>("KxReport03.AR_POByBorg");
-        r->setSession(session);
-        std::string borgs = list, first = "20240301", last = "20240331", currency = "USD";
-        const std::string name = r->GeneratePOByBorgFile(borgs, first, last, currency);
+        const std::string name = ordersByBorgRun(session, list);
         report += seconds(start);
-        if (name.empty()) throw std::runtime_error("no report: " + r->Error()->Description());
         pages = pagesOf(folder / name);
-        std::filesystem::remove(folder / name);
+        dropReport(folder / name, t, "borg");
     }
     std::printf(
         "%-10s orders by organization of %d orders: %.3f s, %d pages | Rpt_POByBorg alone: %.4f s | ratio %.1f "
@@ -210,15 +290,44 @@ void pickLists(Tenant& t, int runs) {
     pickList(t, runs, "user", "Name", "SysUserID", "SysUser", std::to_string(t.root));
 }
 
+void ordersByCommodity(Tenant& t, int runs, const std::filesystem::path& folder) {
+    const auto session = signIn(t);
+    double report = 0, procedure = 0;
+    int pages = 0;
+    const std::string list = std::to_string(t.root);
+    for (int run = 0; run < runs; ++run) {
+        auto start = Clock::now();
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(t.db->connectionString());
+        const auto rows =
+            data->SqlExecSpRs("Rpt_POByCommodity", {{Variant(list), Variant(vb::DateSerial(2024, 4, 1)),
+                                                     Variant(vb::DateSerial(2024, 5, 1)), Variant(""), Variant(0)}});
+        if (!rows || rows->Eof()) throw std::runtime_error("Rpt_POByCommodity gave no rows");
+        procedure += seconds(start);
+
+        start = Clock::now();
+        const std::string name = ordersByCommodityRun(session, list);
+        report += seconds(start);
+        pages = pagesOf(folder / name);
+        dropReport(folder / name, t, "commodity");
+    }
+    std::printf(
+        "%-10s orders by commodity of %d lines: %.3f s, %d pages | Rpt_POByCommodity alone: %.4f s | ratio %.1f "
+        "(mean of %d)\n",
+        t.engine.c_str(), 3 * kCommodityOrders, report / runs, pages, procedure / runs, report / procedure, runs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int runs = 3;
-    bool pickListsOnly = false;
+    std::string only = "order,borg,commodity,picklists";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-        if (std::strcmp(argv[i], "--pick-lists-only") == 0) pickListsOnly = true;
+        if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
+        if (std::strcmp(argv[i], "--pick-lists-only") == 0) only = "picklists";
     }
+    const auto chosen = [&](const char* name) { return only.find(name) != std::string::npos; };
     ScopedHome home;
     const std::filesystem::path folder = home.path() / "reports";
     std::filesystem::create_directories(folder);
@@ -228,13 +337,20 @@ int main(int argc, char** argv) {
         Tenant t;
         t.db = std::make_unique<TestDatabase>(engine, &product);
         t.engine = name;
-        findDemo(t);
-        pickLists(t, runs);
-        if (pickListsOnly) continue;
-        makeOrder(t);
-        sideBySide(t, runs, folder);
-        makeOrders(t);
-        ordersByBorg(t, runs, folder);
+        lookUp(t);
+        if (chosen("picklists")) pickLists(t, runs);
+        if (chosen("order")) {
+            makeOrder(t);
+            sideBySide(t, runs, folder);
+        }
+        if (chosen("borg")) {
+            makeOrders(t);
+            ordersByBorg(t, runs, folder);
+        }
+        if (chosen("commodity")) {
+            makeCommodityLines(t);
+            ordersByCommodity(t, runs, folder);
+        }
     }
     return 0;
 }

@@ -1,8 +1,10 @@
 // The receipts report from an order of three lines and two receipts: its rows (dates moved into the
 // user's zone, quantities formatted), the printed file read back against the reviewed text and image
-// (the summary with its drawn footer on the first page, then each receipt on its own page), an order
+// (the summary on the first page, with the footer of the later pages, then each receipt on its own page), an order
 // without receipts, and who may print it.
 #include <gtest/gtest.h>
+
+#include <regex>
 
 #include "Platform/com/VbDate.h"
 #include "Testing/ReportReferences.h"
@@ -97,8 +99,12 @@ TEST_P(ReceiptsReportTest, PrintsTheSummaryThenEachReceiptAsReviewed) {
     EXPECT_LT(summary, firstReceipt);
     EXPECT_LT(firstReceipt, secondReceipt);
     const std::string cover = text.substr(0, text.find('\f'));
-    for (const char* expected : {"Acme Paper", "Partially Received", "Stapler", "Page: 1", "Print Date: Mar 7, 2024"})
+    for (const char* expected : {"Acme Paper", "Partially Received", "Stapler", "Print Date: Mar 7, 2024"})
         EXPECT_NE(cover.find(expected), std::string::npos) << expected << "\n" << cover;
+    // The cover's footer reads as the later pages' footers, with the page count, inside the right margin
+    // (it was drawn by hand: "Page: 1" alone, and a print date running off the page's right edge).
+    EXPECT_TRUE(std::regex_search(cover, std::regex("Page: +1 +of +3"))) << cover;
+    EXPECT_LE(rightmostWord(name), 558.0);
     EXPECT_EQ(std::count(text.begin(), text.end(), '\f'), 3) << "the summary and two receipts, a page each";
     EXPECT_NE(text.find("Box torn"), std::string::npos);
     expectAsReviewed(reports() / name, text, "receipts", KX_REPORT_REFERENCE_DATA, home());
