@@ -1,14 +1,9 @@
 #include "Server/KxCom/CardHolder.h"
 
 #include "Platform/com/ComError.h"
+#include "Server/KxCom/KxCom.h"
 
 namespace kx::com {
-namespace {
-
-// The run-time's "Permission denied".
-constexpr std::int32_t kPermissionDenied = 70;
-
-}  // namespace
 
 std::int32_t cardHolder(const IKxSession& session, std::int32_t sysUserId) {
     return sysUserId == 0 ? session.UserID() : sysUserId;

@@ -10,9 +10,6 @@
 namespace kx::com {
 namespace {
 
-// The run-time's "Permission denied", as the card lists refuse another user's cards.
-constexpr std::int32_t kPermissionDenied = 70;
-
 bool isBelow(IKxSession& session, std::int32_t borgId) {
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
     data->setConnString(session.ConnectionString());
