@@ -17,8 +17,6 @@ using utility::FieldSpec;
 using utility::FieldType;
 using utility::TextRule;
 
-constexpr std::int32_t kNotInTheChainCode = 14;
-
 FieldSpec readOnly(const char* name, FieldType type = FieldType::Text) {
     return {name, name, type, TextRule::TrimLeading, false};
 }

@@ -16,7 +16,6 @@ namespace Util = utility::Util;
 constexpr std::int16_t kNoLines = 12020;
 constexpr std::int16_t kNoLinesRs = 12021;
 constexpr std::int32_t kNoLinesCode = 6;
-constexpr std::int32_t kNotInTheChainCode = 14;
 
 }  // namespace
 

@@ -35,6 +35,8 @@ inline constexpr WorkflowMessage kNotTheDelegationOwner{
 
 // The ReturnCode the engine's and the step's refusals of a decider or reader of the chain leave.
 inline constexpr std::int32_t kNotTheDeciderCode = 16;
+// The ReturnCode a refused writer of the chain leaves.
+inline constexpr std::int32_t kNotInTheChainCode = 14;
 
 // The requisition an approval chain belongs to, as the database has it; borgId 0 when it does not exist.
 // A question given one asks against it as read earlier in the same call (a step's row carries the
