@@ -114,21 +114,14 @@ bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t 
 }
 
 namespace {
-thread_local const ChainBuild* innermostBuild = nullptr;
+// A chain is read through its requisition's owner; the name keeps the build apart from a hand-over.
+constexpr utility::DocumentKind kChainBuilt{"approval chain", "Req_Sel_StatusCode", 4, 3};
 }  // namespace
 
-ChainBuild::ChainBuild(const IKxSession& session, std::int32_t reqId)
-    : outer_(innermostBuild), session_(&session), reqId_(reqId) {
-    innermostBuild = this;
-}
-
-ChainBuild::~ChainBuild() { innermostBuild = outer_; }
+ChainBuild::ChainBuild(const IKxSession& session, std::int32_t reqId) : marker_(session, kChainBuilt, reqId) {}
 
 bool ChainBuild::held(const IKxSession& session, std::int32_t reqId) {
-    for (const ChainBuild* b = innermostBuild; b; b = b->outer_) {
-        if (b->session_ == &session && b->reqId_ == reqId) return true;
-    }
-    return false;
+    return utility::EngineHandOver::held(session, kChainBuilt, reqId);
 }
 
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {

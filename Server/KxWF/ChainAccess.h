@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Platform/ado/ReadAhead.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxUtility03.h"
 
 namespace kx::wf {
@@ -79,20 +80,16 @@ bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t 
 // The engine's build of a requisition's chain, held in this thread around its calls of the approver rules,
 // with the builder's session, once it asked who may write the chain: a rule of this library asks that
 // session nothing more about that requisition. Nothing a page or a script passes can stand in for it.
+// It is the engine's own marker (`EngineHandOver`) for the chain, a kind of its own beside the requisition.
 class ChainBuild {
 public:
     ChainBuild(const IKxSession& session, std::int32_t reqId);
-    ~ChainBuild();
-    ChainBuild(const ChainBuild&) = delete;
-    ChainBuild& operator=(const ChainBuild&) = delete;
 
     // Whether the engine is building this requisition's chain with this session now.
     static bool held(const IKxSession& session, std::int32_t reqId);
 
 private:
-    const ChainBuild* outer_;
-    const IKxSession* session_;
-    std::int32_t reqId_;
+    utility::EngineHandOver marker_;
 };
 
 // Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
