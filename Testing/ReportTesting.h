@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <regex>
 #include <string>
 
 #include "Platform/ado/Recordset.h"
@@ -126,6 +127,23 @@ protected:
             rightmost = std::max(rightmost, std::stod(boxes.substr(at + 6)));
         return rightmost;
     }
+    // A document's first three lines given the seeded units "Each", "Kilogram" and "Gallon" with quantities
+    // 1, 250 and 1,000 (`lines`: "ReqItem" keyed by "ReqID", or "POItem" by "POID").
+    void giveLinesLongUnits(const std::string& lines, const std::string& key, std::int32_t id) {
+        for (std::size_t line = 0; line < std::size(kLongUnits); ++line)
+            sql("UPDATE " + lines + " SET UOMID = ?, OrderQty = ? WHERE " + key + " = ? AND LineNum = ?",
+                {Variant(kLongUnits[line].unit), Variant(kLongUnits[line].quantity), Variant(id),
+                 Variant(static_cast<std::int32_t>(line + 1))});
+    }
+    // Each of those lines printed on one line of the report file: its quantity, its unit whole, its part number.
+    void expectLongUnitsWhole(const std::string& file) const {
+        const std::string text = printedText(file);
+        for (const LongUnit& u : kLongUnits)
+            EXPECT_TRUE(std::regex_search(
+                text, std::regex(std::string("\\n *") + u.quantityPrinted + " +" + u.printed + " +CP-")))
+                << u.printed << "\n"
+                << text;
+    }
     // A rate from one currency into another, in force from March 2024.
     void rate(std::int32_t borg, const std::string& from, const std::string& to, const std::string& value) {
         sql("INSERT INTO ExchangeRate (BorgID, FromCurrencyCode, ToCurrencyCode, RateDate, Rate) VALUES "
@@ -134,6 +152,14 @@ protected:
     }
 
 private:
+    struct LongUnit {
+        const char* unit;
+        const char* printed;
+        std::int32_t quantity;
+        const char* quantityPrinted;
+    };
+    static constexpr LongUnit kLongUnits[] = {
+        {"EA", "Each", 1, "1"}, {"KG", "Kilogram", 250, "250"}, {"GAL", "Gallon", 1000, "1,000"}};
     int guids_ = 0;
 };
 

@@ -3,8 +3,6 @@
 // against the reviewed text and image, a line that cannot be localised, and who may print it.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/VbDate.h"
 #include "Testing/ReportReferences.h"
@@ -142,25 +140,11 @@ TEST_P(PurchaseOrderReportTest, TheOrderIsReadWhereItsPrivilegeWasAsked) {
 // Each line's unit prints whole on its line, the longest seeded ones included ("Each" broke as "Ea" over
 // "ch" in a unit column too narrow for it), and the quantity beside it.
 TEST_P(PurchaseOrderReportTest, UnitsAndQuantitiesPrintWhole) {
-    struct Case {
-        const char* unit;
-        const char* printed;
-        std::int32_t quantity;
-        const char* quantityPrinted;
-    };
-    const Case table[] = {{"EA", "Each", 1, "1"}, {"KG", "Kilogram", 250, "250"}, {"GAL", "Gallon", 1000, "1,000"}};
-    for (std::int32_t line = 1; line <= 3; ++line)
-        sql("UPDATE POItem SET UOMID = ?, OrderQty = ? WHERE POID = ? AND LineNum = ?",
-            {Variant(table[line - 1].unit), Variant(table[line - 1].quantity), Variant(po_), Variant(line)});
+    giveLinesLongUnits("POItem", "POID", po_);
     const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
     const std::string file = r->GeneratePOFile(po_);
     ASSERT_NE(file, "") << r->Error()->Description();
-    const std::string text = printedText(file);
-    for (const Case& c : table)
-        EXPECT_TRUE(
-            std::regex_search(text, std::regex(std::string("\\n *") + c.quantityPrinted + " +" + c.printed + " +CP-")))
-            << c.printed << "\n"
-            << text;
+    expectLongUnitsWhole(file);
 }
 
 TEST_P(PurchaseOrderReportTest, OnlyReadersOfTheOrderPrintIt) {

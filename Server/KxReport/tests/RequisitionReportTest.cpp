@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 
 #include "Platform/com/VbDate.h"
 #include "Server/KxReport/ReportUtil.h"
@@ -116,25 +115,11 @@ TEST_P(RequisitionReportTest, TheSupplierIsNamedWithOrWithoutAnAddress) {
 // Each line's unit prints whole on its line, the longest seeded ones included, and the quantity beside it,
 // as on the order report.
 TEST_P(RequisitionReportTest, UnitsAndQuantitiesPrintWhole) {
-    struct Case {
-        const char* unit;
-        const char* printed;
-        std::int32_t quantity;
-        const char* quantityPrinted;
-    };
-    const Case table[] = {{"EA", "Each", 1, "1"}, {"KG", "Kilogram", 250, "250"}, {"GAL", "Gallon", 1000, "1,000"}};
-    for (std::int32_t line = 1; line <= 3; ++line)
-        sql("UPDATE ReqItem SET UOMID = ?, OrderQty = ? WHERE ReqID = ? AND LineNum = ?",
-            {Variant(table[line - 1].unit), Variant(table[line - 1].quantity), Variant(req_), Variant(line)});
+    giveLinesLongUnits("ReqItem", "ReqID", req_);
     const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
     const std::string file = r->GenerateReqFile(req_);
     ASSERT_NE(file, "") << r->Error()->Description();
-    const std::string text = printedText(file);
-    for (const Case& c : table)
-        EXPECT_TRUE(
-            std::regex_search(text, std::regex(std::string("\\n *") + c.quantityPrinted + " +" + c.printed + " +CP-")))
-            << c.printed << "\n"
-            << text;
+    expectLongUnitsWhole(file);
 }
 
 // The file as the page gets it, read back with pdftotext against the reviewed text, and page 1 against the
