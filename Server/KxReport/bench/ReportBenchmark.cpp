@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Database/Migrator.h"
 #include "Platform/ado/AdoEnums.h"
@@ -196,7 +198,17 @@ double seconds(Clock::time_point start) { return std::chrono::duration<double>(C
     return name;
 }
 
-void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
+// One report beside its procedure alone, taken in turns: its label in the printed line, the procedure and
+// its values, the report made by its own function (returning the file's name), the name its file is kept by.
+struct ReportCase {
+    std::string label;
+    const char* procedure;
+    std::vector<Variant> values;
+    std::function<std::string(const std::shared_ptr<IKxSession>&)> make;
+    const char* kept;
+};
+
+void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder, const ReportCase& c) {
     const auto session = signIn(t);
     double report = 0, procedure = 0;
     int pages = 0;
@@ -204,44 +216,37 @@ void sideBySide(Tenant& t, int runs, const std::filesystem::path& folder) {
         auto start = Clock::now();
         const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
         data->setConnString(t.db->connectionString());
-        const auto rows = data->SqlExecSpRs("rpt_PO", {{Variant(t.po)}});
-        if (!rows || rows->Eof()) throw std::runtime_error("rpt_PO gave no rows");
+        const auto rows = data->SqlExecSpRs(c.procedure, {c.values});
+        if (!rows || rows->Eof()) throw std::runtime_error(std::string(c.procedure) + " gave no rows");
         procedure += seconds(start);
 
         start = Clock::now();
-        const std::string name = orderReportRun(session, t.po);
+        const std::string name = c.make(session);
         report += seconds(start);
         pages = pagesOf(folder / name);
-        dropReport(folder / name, t, "order");
+        dropReport(folder / name, t, c.kept);
     }
-    std::printf("%-10s order report of %d lines: %.3f s, %d pages | rpt_PO alone: %.4f s | ratio %.1f (mean of %d)\n",
-                t.engine.c_str(), kLines, report / runs, pages, procedure / runs, report / procedure, runs);
+    std::printf("%-10s %s: %.3f s, %d pages | %s alone: %.4f s | ratio %.1f (mean of %d)\n", t.engine.c_str(),
+                c.label.c_str(), report / runs, pages, c.procedure, procedure / runs, report / procedure, runs);
+}
+
+void orderReport(Tenant& t, int runs, const std::filesystem::path& folder) {
+    sideBySide(t, runs, folder,
+               {"order report of " + std::to_string(kLines) + " lines",
+                "rpt_PO",
+                {Variant(t.po)},
+                [&](const auto& session) { return orderReportRun(session, t.po); },
+                "order"});
 }
 
 void ordersByBorg(Tenant& t, int runs, const std::filesystem::path& folder) {
-    const auto session = signIn(t);
-    double report = 0, procedure = 0;
-    int pages = 0;
     const std::string list = std::to_string(t.root);
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(t.db->connectionString());
-        const auto rows = data->SqlExecSpRs("Rpt_POByBorg", {{Variant(list), Variant(vb::DateSerial(2024, 3, 1)),
-                                                              Variant(vb::DateSerial(2024, 4, 1)), Variant(0)}});
-        if (!rows || rows->Eof()) throw std::runtime_error("Rpt_POByBorg gave no rows");
-        procedure += seconds(start);
-
-        start = Clock::now();
-        const std::string name = ordersByBorgRun(session, list);
-        report += seconds(start);
-        pages = pagesOf(folder / name);
-        dropReport(folder / name, t, "borg");
-    }
-    std::printf(
-        "%-10s orders by organization of %d orders: %.3f s, %d pages | Rpt_POByBorg alone: %.4f s | ratio %.1f "
-        "(mean of %d)\n",
-        t.engine.c_str(), kOrders, report / runs, pages, procedure / runs, report / procedure, runs);
+    sideBySide(t, runs, folder,
+               {"orders by organization of " + std::to_string(kOrders) + " orders",
+                "Rpt_POByBorg",
+                {Variant(list), Variant(vb::DateSerial(2024, 3, 1)), Variant(vb::DateSerial(2024, 4, 1)), Variant(0)},
+                [&](const auto& session) { return ordersByBorgRun(session, list); },
+                "borg"});
 }
 
 // One pick list, by its parameter row's names: the member's calls and the procedure's on a kept
@@ -291,30 +296,14 @@ void pickLists(Tenant& t, int runs) {
 }
 
 void ordersByCommodity(Tenant& t, int runs, const std::filesystem::path& folder) {
-    const auto session = signIn(t);
-    double report = 0, procedure = 0;
-    int pages = 0;
     const std::string list = std::to_string(t.root);
-    for (int run = 0; run < runs; ++run) {
-        auto start = Clock::now();
-        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(t.db->connectionString());
-        const auto rows =
-            data->SqlExecSpRs("Rpt_POByCommodity", {{Variant(list), Variant(vb::DateSerial(2024, 4, 1)),
-                                                     Variant(vb::DateSerial(2024, 5, 1)), Variant(""), Variant(0)}});
-        if (!rows || rows->Eof()) throw std::runtime_error("Rpt_POByCommodity gave no rows");
-        procedure += seconds(start);
-
-        start = Clock::now();
-        const std::string name = ordersByCommodityRun(session, list);
-        report += seconds(start);
-        pages = pagesOf(folder / name);
-        dropReport(folder / name, t, "commodity");
-    }
-    std::printf(
-        "%-10s orders by commodity of %d lines: %.3f s, %d pages | Rpt_POByCommodity alone: %.4f s | ratio %.1f "
-        "(mean of %d)\n",
-        t.engine.c_str(), 3 * kCommodityOrders, report / runs, pages, procedure / runs, report / procedure, runs);
+    sideBySide(t, runs, folder,
+               {"orders by commodity of " + std::to_string(3 * kCommodityOrders) + " lines",
+                "Rpt_POByCommodity",
+                {Variant(list), Variant(vb::DateSerial(2024, 4, 1)), Variant(vb::DateSerial(2024, 5, 1)), Variant(""),
+                 Variant(0)},
+                [&](const auto& session) { return ordersByCommodityRun(session, list); },
+                "commodity"});
 }
 
 }  // namespace
@@ -341,7 +330,7 @@ int main(int argc, char** argv) {
         if (chosen("picklists")) pickLists(t, runs);
         if (chosen("order")) {
             makeOrder(t);
-            sideBySide(t, runs, folder);
+            orderReport(t, runs, folder);
         }
         if (chosen("borg")) {
             makeOrders(t);
