@@ -11,6 +11,7 @@
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Decimal.h"
+#include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"

@@ -2,6 +2,7 @@
 // Decimal, and the collection's positions, keys and refusals.
 #include <gtest/gtest.h>
 
+#include "Platform/com/SafeArray.h"
 #include "Testing/RaisedError.h"
 #include "Testing/RequisitionTesting.h"
 
