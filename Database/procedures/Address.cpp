@@ -14,7 +14,7 @@ constexpr const char* kPointColumns =
     "p.ContactID, p.AddressID, p.Notes, p.UserDefined1, p.UserDefined2, p.UserDefined3, p.UserDefined4, "
     "p.UserDefined5";
 
-// "Address_Sel": @P0 address. Its row, or none.
+// "Address_Sel": @AddressID. Its row, or none.
 void addressSel(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kAddressColumns + " FROM Address a WHERE a.AddressID = ?", {call.arg(0)});
 }
@@ -35,7 +35,7 @@ std::string pointQuery(const std::string& table, const std::string& extra, const
 
 const std::string kShipToColumns = ", p.AllTaxable, p.SalesTaxPct, p.FOB, p.Shipping";
 
-// "BillTo_Sel" / "ShipTo_Sel": @P0 point. Its row, or none.
+// "BillTo_Sel" / "ShipTo_Sel": @BillToID / @ShipToID. Its row, or none.
 void billToSel(ado::ProcedureCall& call) {
     call.returnRows(pointQuery("BillTo", "", "WHERE p.BillToID = ?"), {call.arg(0)});
 }
@@ -43,7 +43,7 @@ void shipToSel(ado::ProcedureCall& call) {
     call.returnRows(pointQuery("ShipTo", kShipToColumns, "WHERE p.ShipToID = ?"), {call.arg(0)});
 }
 
-// "BillTo_Lst_BorgID" / "ShipTo_Lst_BorgID": @P0 organization. Its points, by id.
+// "BillTo_Lst_BorgID" / "ShipTo_Lst_BorgID": @BorgID. Its points, by id.
 void billToLst(ado::ProcedureCall& call) {
     call.returnRows(pointQuery("BillTo", "", "WHERE p.BorgID = ? ORDER BY p.BillToID"), {call.arg(0)});
 }
@@ -51,17 +51,17 @@ void shipToLst(ado::ProcedureCall& call) {
     call.returnRows(pointQuery("ShipTo", kShipToColumns, "WHERE p.BorgID = ? ORDER BY p.ShipToID"), {call.arg(0)});
 }
 
-const ado::ProcedureParameter kId{"@P0", ado::adInteger};
+ado::ProcedureParameter id(const char* name) { return {name, ado::adInteger}; }
 
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"Address_Sel", addressSel, {kId}, "One stored address", ado::ProcedureAccess::Reads},
+    {"Address_Sel", addressSel, {id("@AddressID")}, "One stored address", ado::ProcedureAccess::Reads},
     {"Address_Lst", addressLst, {}, "Every stored address", ado::ProcedureAccess::Reads},
-    {"BillTo_Sel", billToSel, {kId}, "One bill-to point", ado::ProcedureAccess::Reads},
-    {"BillTo_Lst_BorgID", billToLst, {kId}, "An organization's bill-to points", ado::ProcedureAccess::Reads},
-    {"ShipTo_Sel", shipToSel, {kId}, "One ship-to point", ado::ProcedureAccess::Reads},
-    {"ShipTo_Lst_BorgID", shipToLst, {kId}, "An organization's ship-to points", ado::ProcedureAccess::Reads},
+    {"BillTo_Sel", billToSel, {id("@BillToID")}, "One bill-to point", ado::ProcedureAccess::Reads},
+    {"BillTo_Lst_BorgID", billToLst, {id("@BorgID")}, "An organization's bill-to points", ado::ProcedureAccess::Reads},
+    {"ShipTo_Sel", shipToSel, {id("@ShipToID")}, "One ship-to point", ado::ProcedureAccess::Reads},
+    {"ShipTo_Lst_BorgID", shipToLst, {id("@BorgID")}, "An organization's ship-to points", ado::ProcedureAccess::Reads},
 });
 
 }  // namespace kx::db

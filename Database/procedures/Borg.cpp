@@ -13,12 +13,12 @@ constexpr const char* kBorgColumns =
     "b.BorgID, b.ParentBorgID, b.BorgName, b.CurrencyCode, b.LocaleID, b.BillToID, b.ShipToID, b.CostCenterID, "
     "b.BorgNews";
 
-// "Borg_Sel": @P0 organization. Its row, or none.
+// "Borg_Sel": @BorgID. Its row, or none.
 void borgSel(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kBorgColumns + " FROM Borg b WHERE b.BorgID = ?", {call.arg(0)});
 }
 
-// "Borg_Sel_Locale": @P0 organization. Its row with the names of its currency and locale.
+// "Borg_Sel_Locale": @BorgID. Its row with the names of its currency and locale.
 void borgSelLocale(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kBorgColumns +
                         ", c.CurrencyName, c.CurrencyDescription, l.LocaleName, l.LanguageCode, l.CountryCode, "
@@ -33,7 +33,7 @@ void borgLst(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kBorgColumns + " FROM Borg b ORDER BY b.BorgName, b.BorgID");
 }
 
-// "Borg_Sel_Children": @P0 organization. Every organization below it (not itself), breadth first: by
+// "Borg_Sel_Children": @BorgID. Every organization below it (not itself), breadth first: by
 // level, then by id. The privilege check reads the whole sub-tree from this one call.
 void borgSelChildren(ado::ProcedureCall& call) {
     call.returnRows(
@@ -46,7 +46,7 @@ void borgSelChildren(ado::ProcedureCall& call) {
         {call.arg(0)}, {{"Level", ado::adInteger}});
 }
 
-// "BorgUser_Sel_UserSpendingLimit": @P0 organization, @P1 user, @P2 out limit, @P3 out currency. The
+// "BorgUser_Sel_UserSpendingLimit": @BorgID, @SysUserID, out @SpendingLimit, out @CurrencyCode. The
 // user's limit in the organization and the organization's currency; 0 and the currency when no limit
 // is set, 0 and an empty code when the user does not work there.
 void spendingLimit(ado::ProcedureCall& call) {
@@ -64,7 +64,7 @@ void spendingLimit(ado::ProcedureCall& call) {
     call.setOutput(3, row[1]);
 }
 
-// The organization's lists that other parts of the product keep: @P0 organization, its rows.
+// The organization's lists that other parts of the product keep: @BorgID, its rows.
 constexpr char kBorgCommoditySel[] =
     "SELECT BorgID, CommodityID FROM BorgCommodity WHERE BorgID = ? ORDER BY CommodityID";
 constexpr char kBorgCostCenterSel[] =
@@ -81,7 +81,7 @@ void borgList(ado::ProcedureCall& call) {
     call.returnRows(Sql, {call.arg(0)});
 }
 
-// "BorgBillTo_Sel" / "BorgShipTo_Sel": @P0 organization. Its points with their addresses, by id.
+// "BorgBillTo_Sel" / "BorgShipTo_Sel": @BorgID. Its points with their addresses, by id.
 void borgBillTo(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT p.BillToID, p.AddressID, a.CompanyName1, a.Address1, a.City, a.CountryCode FROM BillTo p "
@@ -95,7 +95,7 @@ void borgShipTo(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgUser_Sel_Borg": @P0 organization. Its users, by name.
+// "BorgUser_Sel_Borg": @BorgID. Its users, by name.
 void borgUsers(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT u.SysUserID, u.LoginID, u.Name, u.Email, bu.SpendingLimit FROM BorgUser bu "
@@ -103,7 +103,7 @@ void borgUsers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgUser_Lst_UserSearch": @P0 name, @P1 login, @P2 organization. The organization's users whose name
+// "BorgUser_Lst_UserSearch": @Name, @LoginID, @BorgID. The organization's users whose name
 // and login contain the texts (matched literally, without regard to case); an empty text matches all.
 void userSearch(ado::ProcedureCall& call) {
     call.returnRows(
@@ -114,7 +114,7 @@ void userSearch(ado::ProcedureCall& call) {
          Variant(ado::LikePattern::contains(vb::CStr(call.arg(1))))});
 }
 
-// "Borg_Sel_Parents": @P0 organization. The organization itself and every organization above it,
+// "Borg_Sel_Parents": @BorgID. The organization itself and every organization above it,
 // nearest first: the hierarchy an approver or reviewer of its requisitions must belong to.
 void borgSelParents(ado::ProcedureCall& call) {
     call.returnRows(
@@ -127,7 +127,7 @@ void borgSelParents(ado::ProcedureCall& call) {
         {call.arg(0)}, {{"AncestorID", ado::adInteger}, {"Level", ado::adInteger}});
 }
 
-const ado::ProcedureParameter kBorg{"@P0", ado::adInteger};
+const ado::ProcedureParameter kBorg{"@BorgID", ado::adInteger};
 
 }  // namespace
 
@@ -180,17 +180,17 @@ KX_REGISTER_PROCEDURES({
     {"BorgUser_Sel_Borg", borgUsers, {kBorg}, "An organization's users", ado::ProcedureAccess::Reads},
     {"BorgUser_Lst_UserSearch",
      userSearch,
-     {{"@P0", ado::adVarWChar, ado::adParamInput, 100},
-      {"@P1", ado::adVarWChar, ado::adParamInput, 50},
-      {"@P2", ado::adInteger}},
+     {{"@Name", ado::adVarWChar, ado::adParamInput, 100},
+      {"@LoginID", ado::adVarWChar, ado::adParamInput, 50},
+      {"@BorgID", ado::adInteger}},
      "An organization's users by name and login",
      ado::ProcedureAccess::Reads},
     {"BorgUser_Sel_UserSpendingLimit",
      spendingLimit,
      {kBorg,
-      {"@P1", ado::adInteger},
-      {"@P2", ado::adCurrency, ado::adParamInputOutput},
-      {"@P3", ado::adVarWChar, ado::adParamInputOutput, 3}},
+      {"@SysUserID", ado::adInteger},
+      {"@SpendingLimit", ado::adCurrency, ado::adParamInputOutput},
+      {"@CurrencyCode", ado::adVarWChar, ado::adParamInputOutput, 3}},
      "A user's spending limit in an organization and its currency",
      ado::ProcedureAccess::Reads},
     {"Borg_Sel_Parents", borgSelParents, {kBorg}, "An organization and those above it", ado::ProcedureAccess::Reads},

@@ -5,12 +5,12 @@
 namespace kx::db {
 namespace {
 
-// "ExchangeRate_Sel_BorgCurrency": @P0 organization. One row, "CurrencyCode", when the organization exists.
+// "ExchangeRate_Sel_BorgCurrency": @BorgID. One row, "CurrencyCode", when the organization exists.
 void borgCurrency(ado::ProcedureCall& call) {
     call.returnRows("SELECT CurrencyCode FROM Borg WHERE BorgID = ?", {call.arg(0)});
 }
 
-// "ExchangeRate_Sel_InForce": @P0 organization, @P1 from currency, @P2 to currency, @P3 date. The rate in
+// "ExchangeRate_Sel_InForce": @BorgID, @FromCurrencyCode, @ToCurrencyCode, @RateDate. The rate in
 // force on that date: the latest one dated on or before it, the organization's own before its nearest
 // parent's. At most one row; none when no rate is in force.
 void rateInForce(ado::ProcedureCall& call) {
@@ -26,7 +26,7 @@ void rateInForce(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(2), call.arg(3)});
 }
 
-const ado::ProcedureParameter kBorg{"@P0", ado::adInteger, ado::adParamInput};
+const ado::ProcedureParameter kBorg{"@BorgID", ado::adInteger, ado::adParamInput};
 
 }  // namespace
 
@@ -39,9 +39,9 @@ KX_REGISTER_PROCEDURES({
     {"ExchangeRate_Sel_InForce",
      rateInForce,
      {kBorg,
-      {"@P1", ado::adVarWChar, ado::adParamInput, 3},
-      {"@P2", ado::adVarWChar, ado::adParamInput, 3},
-      {"@P3", ado::adDBTimeStamp, ado::adParamInput}},
+      {"@FromCurrencyCode", ado::adVarWChar, ado::adParamInput, 3},
+      {"@ToCurrencyCode", ado::adVarWChar, ado::adParamInput, 3},
+      {"@RateDate", ado::adDBTimeStamp, ado::adParamInput}},
      "The exchange rate in force for an organization, a pair of currencies and a date",
      ado::ProcedureAccess::Reads},
 });

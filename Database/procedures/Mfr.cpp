@@ -7,7 +7,7 @@ namespace {
 
 constexpr const char* kMfrColumns = "MfrID, Code, Name, AddressID, Minority, SmallBusiness, LogoID, MfrCode";
 
-// "Mfr_Sel": @P0 manufacturer. Its row, or none.
+// "Mfr_Sel": @MfrID. Its row, or none.
 void mfrSel(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kMfrColumns + " FROM Mfr WHERE MfrID = ?", {call.arg(0)});
 }
@@ -20,7 +20,7 @@ void mfrLst(ado::ProcedureCall& call) {
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"Mfr_Sel", mfrSel, {{"@P0", ado::adInteger}}, "One manufacturer", ado::ProcedureAccess::Reads},
+    {"Mfr_Sel", mfrSel, {{"@MfrID", ado::adInteger}}, "One manufacturer", ado::ProcedureAccess::Reads},
     {"Mfr_Lst", mfrLst, {}, "Every manufacturer", ado::ProcedureAccess::Reads},
 });
 

@@ -311,9 +311,9 @@ constexpr const char* kCopiedColumns =
     "DeliverByDate, ShipMethodID, ShipFOB, ShipInstructions, SpecialInstructions, UserDefined1, UserDefined2, "
     "SmartFormID, CostCenterID";
 
-// "PO_Cpy": @POID, @ReqName, @BorgID, @UserID, @SpecialReq, @P5. A new editable requisition of the
-// user in the organization with the order's lines; special-request lines (AdHocFlag) only for a user
-// who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
+// "PO_Cpy": @POID, @ReqName, @BorgID, @UserID, @SpecialReq, @Unused (the caller sends 0; not read). A new
+// editable requisition of the user in the organization with the order's lines; special-request lines
+// (AdHocFlag) only for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
 void poCpy(ado::ProcedureCall& call) {
     const ado::ResultSet from =
         call.session().query("SELECT PaymentMethodID, BillToID, ShipToID FROM PO WHERE POID = ?", {call.arg(0)});
@@ -533,8 +533,7 @@ ado::ProcedureParameter inOut(const char* name, std::int32_t type) { return {nam
 
 std::vector<ado::ProcedureParameter> updateParameters() {
     std::vector<ado::ProcedureParameter> parameters{kPOID};
-    for (std::size_t i = 0; i < std::size(kPOUpdatedHeader); ++i)
-        parameters.push_back({"@P" + std::to_string(i + 1), ado::adVariant});
+    for (const char* column : kPOUpdatedHeader) parameters.push_back({std::string("@") + column, ado::adVariant});
     return parameters;
 }
 
@@ -584,7 +583,7 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"PO_Cpy",
      poCpy,
-     {kPOID, text("@ReqName", 50), kBorgID, kUserID, {"@SpecialReq", ado::adBoolean}, {"@P5", ado::adInteger}},
+     {kPOID, text("@ReqName", 50), kBorgID, kUserID, {"@SpecialReq", ado::adBoolean}, {"@Unused", ado::adInteger}},
      "Copies an order into a new requisition"},
     {"PO_Ins_ReqToPO_IsValid",
      reqToPOIsValid,

@@ -107,11 +107,11 @@ const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
 const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};
 const ado::ProcedureParameter kDistribNum{"@DistribNum", ado::adInteger};
 
-// The key, then the distribution's further values as @P3 to @P38.
+// The key, then the distribution's further values, each named after its column.
 std::vector<ado::ProcedureParameter> insertParameters() {
     std::vector<ado::ProcedureParameter> parameters{kPOID, kLineNum, kDistribNum};
     for (std::size_t i = parameters.size(); i < std::size(kColumns); ++i)
-        parameters.push_back({"@P" + std::to_string(i), ado::adVariant});
+        parameters.push_back({std::string("@") + kColumns[i], ado::adVariant});
     return parameters;
 }
 

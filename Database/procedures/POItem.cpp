@@ -98,20 +98,25 @@ void itemDel(ado::ProcedureCall& call) {
 const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
 const ado::ProcedureParameter kLineNum{"@LineNum", ado::adInteger};
 
-std::vector<ado::ProcedureParameter> lineParameters(std::vector<ado::ProcedureParameter> first, std::size_t count,
-                                                    std::size_t from) {
-    for (std::size_t i = 0; i < count; ++i) first.push_back({"@P" + std::to_string(from + i), ado::adVariant});
-    return first;
+// The key, then the values of the columns named, in that order, each named after its column.
+template <std::size_t N>
+std::vector<ado::ProcedureParameter> lineParameters(std::vector<ado::ProcedureParameter> key,
+                                                    const char* const (&columns)[N]) {
+    for (const char* column : columns) key.push_back({std::string("@") + column, ado::adVariant});
+    return key;
 }
+
+// After the line values, "POItem_Ins" takes these; the order service passes 27 values, its alias in
+// the place of the commodity (itemIns).
+constexpr const char* kPOInsertedAfterLine[] = {"CostCenterID", "CommodityID", "CommodityAlias"};
 
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
     {"POItem_Lst", itemLst, {kPOID, kLineNum}, "An order's lines, or one of them", ado::ProcedureAccess::Reads},
-    {"POItem_Ins", itemIns,
-     lineParameters(lineParameters({kPOID}, std::size(kPOInsertedLine), 1), 3, std::size(kPOInsertedLine) + 1),
+    {"POItem_Ins", itemIns, lineParameters(lineParameters({kPOID}, kPOInsertedLine), kPOInsertedAfterLine),
      "Adds a line to an order"},
-    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, std::size(kPOUpdatedLine), 2), "Writes an order line"},
+    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, kPOUpdatedLine), "Writes an order line"},
     {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line"},
 });
 

@@ -34,7 +34,7 @@ void returnMasked(ado::ProcedureCall& call, const std::string& sql, const Varian
     call.returnResult(std::move(result));
 }
 
-// "PaymentMethod_Sel": @P0 payment method. Its row with the card data as stored, sealed: the record
+// "PaymentMethod_Sel": @PaymentMethodID. Its row with the card data as stored, sealed: the record
 // class opens it once it has checked that the caller is the card's user, so no caller of the procedure
 // itself (the executor, `kx db call`) sees a card in the clear.
 void paymentMethodSel(ado::ProcedureCall& call) {
@@ -47,7 +47,7 @@ void paymentMethodSel(ado::ProcedureCall& call) {
 // "PaymentMethod_Lst": every payment method, card data masked.
 void paymentMethodLst(ado::ProcedureCall& call) { returnMasked(call, listQuery("ORDER BY p.PaymentMethodID"), {}); }
 
-// "PaymentMethod_Lst_UserSupp": @P0 user, @P1 supplier. The user's payment methods of a type the
+// "PaymentMethod_Lst_UserSupp": @SysUserID, @SupplierID. The user's payment methods of a type the
 // supplier accepts, by the user's priority; card data masked.
 void paymentMethodLstUserSupp(ado::ProcedureCall& call) {
     returnMasked(call,
@@ -57,7 +57,7 @@ void paymentMethodLstUserSupp(ado::ProcedureCall& call) {
                  {call.arg(0), call.arg(1)});
 }
 
-// "BorgPaymentMethod_Sel": @P0 organization. Its payment methods, card data masked.
+// "BorgPaymentMethod_Sel": @BorgID. Its payment methods, card data masked.
 void borgPaymentMethodSel(ado::ProcedureCall& call) {
     returnMasked(call,
                  listQuery("JOIN BorgPaymentMethod b ON b.PaymentMethodID = p.PaymentMethodID WHERE b.BorgID = ? "
@@ -65,7 +65,7 @@ void borgPaymentMethodSel(ado::ProcedureCall& call) {
                  {call.arg(0)});
 }
 
-// "UserPaymentMethod_Sel": @P0 user. The user's links, by priority.
+// "UserPaymentMethod_Sel": @SysUserID. The user's links, by priority.
 void userPaymentMethodSel(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT SysUserID, PaymentMethodID, Priority, CCExpiration FROM UserPaymentMethod WHERE SysUserID = ? "
@@ -73,7 +73,7 @@ void userPaymentMethodSel(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "UserPaymentMethod_Sel_CCExp": @P0 user, @P1 payment method. The card's expiry kept for the user.
+// "UserPaymentMethod_Sel_CCExp": @SysUserID, @PaymentMethodID. The card's expiry kept for the user.
 void userPaymentMethodSelExp(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT u.SysUserID, u.PaymentMethodID, u.Priority, u.CCExpiration, p.CreditExpiration "
@@ -82,7 +82,7 @@ void userPaymentMethodSelExp(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1)});
 }
 
-// "UserPaymentMethod_Upd_CCExp": @P0 user, @P1 payment method, @P2 priority, @P3 expiry. One statement,
+// "UserPaymentMethod_Upd_CCExp": @SysUserID, @PaymentMethodID, @Priority, @CCExpiration. One statement,
 // so two updates at once cannot interleave; a link that does not exist is an error, not a silent success.
 void userPaymentMethodUpdExp(ado::ProcedureCall& call) {
     const std::int64_t changed = call.execute(
@@ -92,33 +92,33 @@ void userPaymentMethodUpdExp(ado::ProcedureCall& call) {
     if (changed == 0) call.raise("The user has no such payment method.");
 }
 
-const ado::ProcedureParameter kFirst{"@P0", ado::adInteger};
-const ado::ProcedureParameter kSecond{"@P1", ado::adInteger};
+const ado::ProcedureParameter kUser{"@SysUserID", ado::adInteger};
+const ado::ProcedureParameter kMethod{"@PaymentMethodID", ado::adInteger};
 
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"PaymentMethod_Sel", paymentMethodSel, {kFirst}, "One payment method", ado::ProcedureAccess::Reads},
+    {"PaymentMethod_Sel", paymentMethodSel, {kMethod}, "One payment method", ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst", paymentMethodLst, {}, "Every payment method, card data masked", ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst_UserSupp",
      paymentMethodLstUserSupp,
-     {kFirst, kSecond},
+     {kUser, {"@SupplierID", ado::adInteger}},
      "A user's payment methods a supplier accepts",
      ado::ProcedureAccess::Reads},
     {"BorgPaymentMethod_Sel",
      borgPaymentMethodSel,
-     {kFirst},
+     {{"@BorgID", ado::adInteger}},
      "An organization's payment methods, card data masked",
      ado::ProcedureAccess::Reads},
-    {"UserPaymentMethod_Sel", userPaymentMethodSel, {kFirst}, "A user's payment methods", ado::ProcedureAccess::Reads},
+    {"UserPaymentMethod_Sel", userPaymentMethodSel, {kUser}, "A user's payment methods", ado::ProcedureAccess::Reads},
     {"UserPaymentMethod_Sel_CCExp",
      userPaymentMethodSelExp,
-     {kFirst, kSecond},
+     {kUser, kMethod},
      "The card expiry of one of a user's payment methods",
      ado::ProcedureAccess::Reads},
     {"UserPaymentMethod_Upd_CCExp",
      userPaymentMethodUpdExp,
-     {kFirst, kSecond, {"@P2", ado::adInteger}, {"@P3", ado::adDBTimeStamp}},
+     {kUser, kMethod, {"@Priority", ado::adInteger}, {"@CCExpiration", ado::adDBTimeStamp}},
      "Sets the card expiry and priority of one of a user's payment methods"},
 });
 

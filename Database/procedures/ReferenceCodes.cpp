@@ -58,9 +58,10 @@ std::vector<Entity> entities() {
     };
 }
 
-ProcedureParameter keyParameter(bool text) {
-    return text ? ProcedureParameter{"@P0", ado::adVarWChar, ado::adParamInput, 50}
-                : ProcedureParameter{"@P0", ado::adInteger, ado::adParamInput};
+// The key's value, named after its column.
+ProcedureParameter keyParameter(const Entity& e) {
+    return e.textKey ? ProcedureParameter{"@" + e.key, ado::adVarWChar, ado::adParamInput, 50}
+                     : ProcedureParameter{"@" + e.key, ado::adInteger, ado::adParamInput};
 }
 
 // A procedure that returns the rows of one statement over its one argument (or none).
@@ -80,7 +81,7 @@ std::vector<ProcedureInfo> referenceProcedures() {
     for (const auto& e : entities()) {
         const std::string select = "SELECT " + e.columns + " FROM " + e.table;
         if (e.hasSelect)
-            result.push_back(rows(e.procedure + "_Sel", select + " WHERE " + e.key + " = ?", {keyParameter(e.textKey)},
+            result.push_back(rows(e.procedure + "_Sel", select + " WHERE " + e.key + " = ?", {keyParameter(e)},
                                   "One row of " + e.table + " by its key"));
         result.push_back(rows(e.procedure + "_Lst", select + " ORDER BY " + e.key, {}, "Every row of " + e.table));
     }
@@ -88,23 +89,23 @@ std::vector<ProcedureInfo> referenceProcedures() {
     result.push_back(rows("CostCenter_Lst_BorgID",
                           "SELECT CostCenterID, Description, ERPCostCenterID, BorgID FROM CostCenter WHERE BorgID = ? "
                           "ORDER BY Description, CostCenterID",
-                          {{"@P0", ado::adInteger, ado::adParamInput}}, "The cost centres of an organization"));
+                          {{"@BorgID", ado::adInteger, ado::adParamInput}}, "The cost centres of an organization"));
     result.push_back(rows("Currency_Lst_BORG",
                           "SELECT c.CurrencyCode, c.CurrencyName, c.CurrencyDescription FROM CurrencyCodes c "
                           "JOIN BorgCurrency b ON b.CurrencyCode = c.CurrencyCode WHERE b.BorgID = ? "
                           "ORDER BY c.CurrencyCode",
-                          {{"@P0", ado::adInteger, ado::adParamInput}}, "The currencies of an organization"));
+                          {{"@BorgID", ado::adInteger, ado::adParamInput}}, "The currencies of an organization"));
     result.push_back(rows("UOM_Lst_Active", "SELECT UOMID, " + codes + " FROM UOM WHERE Active ORDER BY UOMID", {},
                           "The active units of measure"));
-    result.push_back(
-        rows("POStatus_Sel_KxCode", "SELECT POStatusID, " + codes + ", Receivable FROM POStatus WHERE VelmoraCode = ?",
-             {{"@P0", ado::adVarWChar, ado::adParamInput, 20}}, "The purchase-order status of a standard code"));
+    result.push_back(rows(
+        "POStatus_Sel_KxCode", "SELECT POStatusID, " + codes + ", Receivable FROM POStatus WHERE VelmoraCode = ?",
+        {{"@VelmoraCode", ado::adVarWChar, ado::adParamInput, 20}}, "The purchase-order status of a standard code"));
     result.push_back(rows("ShipMethod_Lst_Supplier",
                           "SELECT s.ShipMethodID, s." +
                               std::string("BuyerCode, s.BuyerDesc, s.VelmoraCode, s.VelmoraDesc") +
                               " FROM ShipMethod s JOIN SupplierShipMethod m ON m.ShipMethodID = s.ShipMethodID "
                               "WHERE m.SupplierID = ? ORDER BY s.ShipMethodID",
-                          {{"@P0", ado::adInteger, ado::adParamInput}}, "The ship methods of a supplier"));
+                          {{"@SupplierID", ado::adInteger, ado::adParamInput}}, "The ship methods of a supplier"));
     return result;
 }
 

@@ -217,9 +217,10 @@ void reqDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM Req WHERE ReqID = ?", {id});
 }
 
-// "Req_Cpy": @ReqID, @ReqName, @BorgID, @UserID, @SpecialRequestPrivilege, @P5, @P6. A new editable
-// requisition of the user with the lines of the one copied; special-request lines (AdHocFlag) only
-// for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
+// "Req_Cpy": @ReqID, @ReqName, @BorgID, @UserID, @SpecialRequestPrivilege, @Unused1, @Unused2 (the caller
+// sends 1 and 0; not read). A new editable requisition of the user with the lines of the one copied;
+// special-request lines (AdHocFlag) only for a user who may make them. One row: NewReqId,
+// NumberofItems, NumberofItemsCopied.
 void reqCpy(ado::ProcedureCall& call) {
     const RequisitionCopy copy = copyRequisition(call, kReqIncomplete);
     const Variant lines = call.session().scalar("SELECT COUNT(*) FROM ReqItem WHERE ReqID = ?", {call.arg(0)});
@@ -398,8 +399,8 @@ KX_REGISTER_PROCEDURES({
       {"@BorgID", ado::adInteger},
       kUserID,
       {"@SpecialReq", ado::adBoolean},
-      {"@P5", ado::adSmallInt},
-      {"@P6", ado::adInteger}},
+      {"@Unused1", ado::adSmallInt},
+      {"@Unused2", ado::adInteger}},
      "Copies a requisition for a user"},
     {"ReqLog_Ins",
      reqLogIns,

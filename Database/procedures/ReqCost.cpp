@@ -7,6 +7,7 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 
 namespace kx::db {
 namespace {
@@ -130,17 +131,19 @@ ado::ProcedureParameter input(const std::string& name, std::int32_t type = ado::
 const std::vector<ado::ProcedureParameter> kLine = {input("@ReqID"), input("@LineNum")};
 const std::vector<ado::ProcedureParameter> kDistribKey = {input("@ReqID"), input("@LineNum"), input("@DistribNum")};
 
-// The key by name, the other columns by position: their names are wider than a procedure listing's.
-std::vector<ado::ProcedureParameter> positional(std::vector<ado::ProcedureParameter> named, std::size_t count) {
-    for (std::size_t i = named.size(); i < count; ++i) named.push_back(input("@P" + std::to_string(i), ado::adVariant));
-    return named;
+// The key, then each further value named after the column it is stored in, in the order they come.
+std::vector<ado::ProcedureParameter> columnParameters(std::vector<ado::ProcedureParameter> key,
+                                                      const std::vector<std::string>& columns) {
+    for (std::size_t i = key.size(); i < columns.size(); ++i) key.push_back(input("@" + columns[i], ado::adVariant));
+    return key;
 }
 
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"ReqCostDistrib_Ins", distribIns, positional(kDistribKey, 39), "Adds a cost distribution to a line"},
-    {"ReqCostDistrib_Upd", distribUpd, positional(kDistribKey, 39), "Changes a cost distribution"},
+    {"ReqCostDistrib_Ins", distribIns, columnParameters(kDistribKey, distribColumns()),
+     "Adds a cost distribution to a line"},
+    {"ReqCostDistrib_Upd", distribUpd, columnParameters(kDistribKey, distribColumns()), "Changes a cost distribution"},
     {"ReqCostDistrib_Del", distribDel, kDistribKey, "Deletes a cost distribution"},
     {"ReqCostDistrib_Sel", distribSel, kDistribKey, "One cost distribution", ado::ProcedureAccess::Reads},
     {"ReqCostDistrib_Lst", distribLst, kLine, "A line's cost distributions", ado::ProcedureAccess::Reads},
@@ -152,7 +155,8 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations"},
     {"ReqCostAlloc_Sel", allocSel, kLine, "A line's account-assignment allocations", ado::ProcedureAccess::Reads},
-    {"ReqCostAlloc_Upd", allocUpd, positional(kLine, 10), "Stores one account-assignment allocation of a line"},
+    {"ReqCostAlloc_Upd", allocUpd, columnParameters(kLine, vb::Split(kAllocColumns, ", ")),
+     "Stores one account-assignment allocation of a line"},
 });
 
 }  // namespace kx::db

@@ -414,6 +414,8 @@ ado::ProcedureParameter input(const char* name, std::int32_t type, std::int32_t 
     return {name, type, ado::adParamInput, size};
 }
 ado::ProcedureParameter output(const char* name, std::int32_t type) { return {name, type, ado::adParamInputOutput}; }
+// A line value, named after the column it is stored in (the columns' lists are in position order).
+ado::ProcedureParameter columnInput(const Source& s) { return {std::string("@") + s.column, ado::adVariant}; }
 
 // The parameters of a line insert: the caller, the requisition, then the line's columns in order.
 std::vector<ado::ProcedureParameter> insertParameters(const std::vector<Source>& columns) {
@@ -424,8 +426,7 @@ std::vector<ado::ProcedureParameter> insertParameters(const std::vector<Source>&
         list.push_back(input("@ReqStatusID", ado::adInteger));
         list.push_back(input("@StatusDate", ado::adDBTimeStamp));
     }
-    // The line's columns by position: their names are longer than a procedure listing's column.
-    for (const Source& s : columns) list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    for (const Source& s : columns) list.push_back(columnInput(s));
     list.push_back(output("@TaxOverride", ado::adBoolean));
     list.push_back(output("@NewReqID", ado::adInteger));
     list.push_back(output("@NewLineNum", ado::adInteger));
@@ -437,8 +438,7 @@ std::vector<ado::ProcedureParameter> updateParameters() {
     std::vector<ado::ProcedureParameter> list{kReqID, input("@LineNum", ado::adInteger),
                                               input("@ReqStatusID", ado::adInteger),
                                               input("@StatusDate", ado::adDBTimeStamp)};
-    for (const Source& s : updateColumns())
-        list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    for (const Source& s : updateColumns()) list.push_back(columnInput(s));
     for (const char* flag : {"@BillToCasc", "@ShipToCasc", "@DateCasc", "@ShipMthCasc", "@TaxableCasc", "@PayMthCasc",
                              "@SpecInsCasc", "@ShipInsCasc", "@AssetCasc"})
         list.push_back(input(flag, ado::adBoolean));
@@ -448,8 +448,7 @@ std::vector<ado::ProcedureParameter> updateParameters() {
 
 std::vector<ado::ProcedureParameter> specialRequestUpdateParameters() {
     std::vector<ado::ProcedureParameter> list{kReqID, input("@LineNum", ado::adInteger)};
-    for (const Source& s : kSpecialRequestUpdateColumns)
-        list.push_back(input(("@P" + std::to_string(s.position)).c_str(), ado::adVariant));
+    for (const Source& s : kSpecialRequestUpdateColumns) list.push_back(columnInput(s));
     list.push_back(output("@TaxOverride", ado::adBoolean));
     return list;
 }

@@ -11,7 +11,7 @@ constexpr const char* kSupplierQuery =
     "a.Address4, a.Address5, a.City, a.StateOrProvince, a.PostalCode, a.CountryCode, a.LocaleID, a.Comments, "
     "s.Code FROM Supplier s LEFT JOIN Address a ON a.AddressID = s.AddressID ";
 
-// "Supplier_Sel": @P0 supplier. Its row, or none.
+// "Supplier_Sel": @SupplierID. Its row, or none.
 void supplierSel(ado::ProcedureCall& call) {
     call.returnRows(std::string(kSupplierQuery) + "WHERE s.SupplierID = ?", {call.arg(0)});
 }
@@ -21,7 +21,7 @@ void supplierLst(ado::ProcedureCall& call) {
     call.returnRows(std::string(kSupplierQuery) + "ORDER BY s.Name, s.SupplierID");
 }
 
-// "Cat_BorgAccount_Sel_BorgID_Spl": @P0 organization. The suppliers it buys from, by name.
+// "Cat_BorgAccount_Sel_BorgID_Spl": @BorgID. The suppliers it buys from, by name.
 void borgSuppliers(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT s.SupplierID, s.Name, s.Code, s.Description, bs.AccountNumber FROM BorgSupplier bs "
@@ -29,7 +29,7 @@ void borgSuppliers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "Cat_BorgAccount_Sel_CustName": @P0 organization, @P1 supplier. The name the organization's accounts at the
+// "Cat_BorgAccount_Sel_CustName": @BorgID, @SupplierID. The name the organization's accounts at the
 // supplier carry, the first account first.
 void customerName(ado::ProcedureCall& call) {
     call.returnRows(
@@ -41,16 +41,16 @@ void customerName(ado::ProcedureCall& call) {
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"Supplier_Sel", supplierSel, {{"@P0", ado::adInteger}}, "One supplier", ado::ProcedureAccess::Reads},
+    {"Supplier_Sel", supplierSel, {{"@SupplierID", ado::adInteger}}, "One supplier", ado::ProcedureAccess::Reads},
     {"Supplier_Lst", supplierLst, {}, "Every supplier", ado::ProcedureAccess::Reads},
     {"Cat_BorgAccount_Sel_BorgID_Spl",
      borgSuppliers,
-     {{"@P0", ado::adInteger}},
+     {{"@BorgID", ado::adInteger}},
      "The suppliers an organization buys from",
      ado::ProcedureAccess::Reads},
     {"Cat_BorgAccount_Sel_CustName",
      customerName,
-     {{"@P0", ado::adInteger}, {"@P1", ado::adInteger}},
+     {{"@BorgID", ado::adInteger}, {"@SupplierID", ado::adInteger}},
      "The name an organization is known by at a supplier",
      ado::ProcedureAccess::Reads},
 });

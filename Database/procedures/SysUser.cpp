@@ -9,12 +9,12 @@ constexpr const char* kUserColumns =
     "SysUserID, LoginID, Name, Location, Telephone, Fax, Email, LocaleID, TimeZoneID, HomeBorgID, LanguageCode, "
     "CountryCode";
 
-// "SysUser_Sel": @P0 user. Its row, or none.
+// "SysUser_Sel": @SysUserID. Its row, or none.
 void userSel(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kUserColumns + " FROM SysUser WHERE SysUserID = ?", {call.arg(0)});
 }
 
-// "SysUser_Sel_ByLoginID": @P0 login id, as given. Its row, or none.
+// "SysUser_Sel_ByLoginID": @LoginID, as given. Its row, or none.
 void userSelByLogin(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kUserColumns + " FROM SysUser WHERE LoginID = ?", {call.arg(0)});
 }
@@ -24,7 +24,7 @@ void userLst(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kUserColumns + " FROM SysUser ORDER BY Name, SysUserID");
 }
 
-// "BorgUser_Sel_UserBorgs": @P0 user. The organizations the user works in, by name.
+// "BorgUser_Sel_UserBorgs": @SysUserID. The organizations the user works in, by name.
 void userBorgs(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT b.BorgID, b.BorgName, b.ParentBorgID, b.CurrencyCode FROM BorgUser bu JOIN Borg b ON b.BorgID = "
@@ -35,16 +35,16 @@ void userBorgs(ado::ProcedureCall& call) {
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"SysUser_Sel", userSel, {{"@P0", ado::adInteger}}, "One user", ado::ProcedureAccess::Reads},
+    {"SysUser_Sel", userSel, {{"@SysUserID", ado::adInteger}}, "One user", ado::ProcedureAccess::Reads},
     {"SysUser_Sel_ByLoginID",
      userSelByLogin,
-     {{"@P0", ado::adVarWChar, ado::adParamInput, 50}},
+     {{"@LoginID", ado::adVarWChar, ado::adParamInput, 50}},
      "One user by login id",
      ado::ProcedureAccess::Reads},
     {"SysUser_Lst", userLst, {}, "Every user", ado::ProcedureAccess::Reads},
     {"BorgUser_Sel_UserBorgs",
      userBorgs,
-     {{"@P0", ado::adInteger}},
+     {{"@SysUserID", ado::adInteger}},
      "The organizations a user works in",
      ado::ProcedureAccess::Reads},
 });

@@ -8,8 +8,8 @@
 namespace kx::db {
 namespace {
 
-// "SysUserPrivilege_Sel": @P0 user, @P1 organization, @P2 privilege code, optionally @P3 the GUID of the
-// signed-in session asking. One row with the scope when the user holds the code in the organization,
+// "SysUserPrivilege_Sel": @SysUserID, @BorgID, @PrivilegeCode, optionally @SessionGUID, the GUID of
+// the signed-in session asking. One row with the scope when the user holds the code in the organization,
 // none otherwise; with a GUID, none either unless that session's row exists and is the user's, so a
 // session object kept past sign-out, or naming another user's session, holds nothing (the rule
 // requireSignedIn keeps for the members that ask no privilege). Its one statement can be named ahead
@@ -32,7 +32,7 @@ void privilegeSel(ado::ProcedureCall& call) {
     call.returnRows(read.sql, read.values, {{"PrivilegeScope", ado::adSmallInt}});
 }
 
-// "SysUserPrivilege_Upd": @P0 user, @P1 organization, @P2 code, @P3 scope. Grants the code, or
+// "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
 // changes the scope of a held one, in one statement, so two grants at once cannot collide.
 void privilegeUpd(ado::ProcedureCall& call) {
     call.execute(
@@ -41,28 +41,28 @@ void privilegeUpd(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(2), call.arg(3)});
 }
 
-// "SysUserPrivilege_Del": @P0 user, @P1 organization, @P2 code. Revoking a code not held is no error.
+// "SysUserPrivilege_Del": @SysUserID, @BorgID, @PrivilegeCode. Revoking a code not held is no error.
 void privilegeDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?",
                  {call.arg(0), call.arg(1), call.arg(2)});
 }
 
-const ado::ProcedureParameter kUser{"@P0", ado::adInteger};
-const ado::ProcedureParameter kBorg{"@P1", ado::adInteger};
-const ado::ProcedureParameter kCode{"@P2", ado::adVarWChar, ado::adParamInput, 3};
+const ado::ProcedureParameter kUser{"@SysUserID", ado::adInteger};
+const ado::ProcedureParameter kBorg{"@BorgID", ado::adInteger};
+const ado::ProcedureParameter kCode{"@PrivilegeCode", ado::adVarWChar, ado::adParamInput, 3};
 
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
     {"SysUserPrivilege_Sel",
      privilegeSel,
-     {kUser, kBorg, kCode, {"@P3", ado::adVarWChar, ado::adParamInput, 36}},
+     {kUser, kBorg, kCode, {"@SessionGUID", ado::adVarWChar, ado::adParamInput, 36}},
      "The scope of a privilege a user holds",
      ado::ProcedureAccess::Reads,
      privilegeRead},
     {"SysUserPrivilege_Upd",
      privilegeUpd,
-     {kUser, kBorg, kCode, {"@P3", ado::adSmallInt}},
+     {kUser, kBorg, kCode, {"@PrivilegeScope", ado::adSmallInt}},
      "Grants a privilege, or changes its scope"},
     {"SysUserPrivilege_Del", privilegeDel, {kUser, kBorg, kCode}, "Revokes a privilege"},
 });

@@ -2,14 +2,19 @@
 // the sentinel dates, and result column names spelled as the schema writes them.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 #include "Database/Migrator.h"
 #include "Database/SchemaScript.h"
 #include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Connection.h"
+#include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbDate.h"
+#include "Platform/com/VbString.h"
 #include "Testing/RaisedError.h"
 #include "Testing/TestDatabase.h"
 
@@ -84,6 +89,24 @@ TEST_P(ConventionsTest, ResultColumnsAreSpelledAsTheSchemaWritesThem) {
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ConventionsTest);
+
+// Every procedure names each of its values after what it carries, once: the procedure listing and
+// `kx db call` show these names to an administrator, to whom "@P3" says nothing of what to pass.
+TEST(ProcedureConventions, EveryParameterIsNamedAfterWhatItCarries) {
+    const std::regex positional("@P[0-9]+", std::regex::icase);
+    auto& catalog = ado::ProcedureCatalog::instance();
+    catalog.loadProductProcedures();
+    const auto procedures = catalog.list();
+    ASSERT_GT(procedures.size(), 100u);
+    for (const auto& procedure : procedures) {
+        std::set<std::string> seen;
+        for (const auto& p : procedure->parameters) {
+            EXPECT_FALSE(std::regex_match(p.name, positional)) << procedure->name << " " << p.name;
+            EXPECT_TRUE(p.name.size() > 1 && p.name[0] == '@') << procedure->name << " '" << p.name << "'";
+            EXPECT_TRUE(seen.insert(vb::UCase(p.name)).second) << procedure->name << " names twice " << p.name;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace kx::db

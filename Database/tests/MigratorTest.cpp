@@ -166,6 +166,18 @@ TEST_P(MigratorTest, StoredZeroDeliveryDatesBecomeNone) {
     }
 }
 
+// Every catalogue part is sold in a unit the unit table holds: a line copies the part's unit, and the order,
+// the requisition and the facade name it from that table, so a unit without its row prints as nothing.
+TEST_P(MigratorTest, EverySeededCataloguePartHasItsUnit) {
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    ASSERT_GT(count("SELECT COUNT(*) FROM Cat_PartInfo"), 0);
+    const auto orphans = session().query(
+        "SELECT p.SupplierPartNum, p.UnitOfMeasure FROM Cat_PartInfo p LEFT JOIN UOM u ON u.UOMID = p.UnitOfMeasure "
+        "WHERE u.UOMID IS NULL ORDER BY p.SupplierPartNum");
+    for (const auto& row : orphans.rowSet->rows)
+        ADD_FAILURE() << vb::CStr(row[0]) << " is sold in '" << vb::NullToString(row[1]) << "', which has no unit row";
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(MigratorTest);
 
 }  // namespace

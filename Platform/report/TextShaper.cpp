@@ -46,7 +46,13 @@ void configure(PangoLayout* layout, const std::string& text, const Font& font, i
     pango_font_description_free(description);
 
     pango_layout_set_width(layout, width > 0 ? width * PANGO_SCALE / kTwipsPerPoint : -1);
+    // Lines break at spaces and hyphens, and inside a word only where nothing else fits; pango would then
+    // draw a hyphen of its own, which turns a part number into one that is not the supplier's.
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    PangoAttrList* attributes = pango_attr_list_new();
+    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
     pango_layout_set_alignment(layout, alignment == Alignment::Right    ? PANGO_ALIGN_RIGHT
                                        : alignment == Alignment::Center ? PANGO_ALIGN_CENTER
                                                                         : PANGO_ALIGN_LEFT);

@@ -161,7 +161,7 @@ TEST_P(PartSearchTest, CriteriaFindTheSameParts) {
         {"unknown commodity", with([](Criteria& c) { c.commodityID = 99999, c.subtrees = true; }), {}},
         {"unit of measure in any case", with([](Criteria& c) { c.uom = "ea"; }), {"CHAIR-10", "DESK-160", "NOTE_A5"}},
         {"number kind and unit together",
-         with([](Criteria& c) { c.partNumType = 1, c.partNum = "a4", c.uom = "BOX"; }),
+         with([](Criteria& c) { c.partNumType = 1, c.partNum = "a4", c.uom = "BX"; }),
          {"A4-500"}},
     };
     for (const Case& c : cases) EXPECT_EQ(found(c.criteria), c.parts) << c.label;

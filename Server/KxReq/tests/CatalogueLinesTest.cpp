@@ -92,7 +92,7 @@ TEST_P(CatalogueLinesTest, FavouriteByPartBaseId) {
     const auto item = fastAdd("", "", Variant(1));
     ASSERT_TRUE(req_->AddItemFavorite(s_, 1003, "")) << failure(*req_);
     EXPECT_EQ(vb::CStr(item->Property("SupplierPartNum")), "A4-500");
-    EXPECT_EQ(vb::CStr(item->Property("UOMID")), "BOX");
+    EXPECT_EQ(vb::CStr(item->Property("UOMID")), "BX");
     for (const std::int32_t id : {0, -4, 99999}) {
         fastAdd("", "", Variant(1));
         EXPECT_FALSE(req_->AddItemFavorite(s_, id, ""));
