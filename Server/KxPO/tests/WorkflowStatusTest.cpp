@@ -213,27 +213,37 @@ TEST_P(WorkflowStatusTest, TheSupplierChecksWriterWritesOnlyUnderItsMarker) {
               2);
 }
 
-// Sending (from New) and cancelling (from New or Sent) at once, in two sessions: whichever runs first, the order
-// ends cancelled with its lines, never sent over a cancelling.
-TEST_P(WorkflowStatusTest, SendingAndCancellingAtOnceEndCancelled) {
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        setStatus(kPONew);
-        std::atomic<int> ready{0};
-        auto contender = [&](std::shared_ptr<IKxSession> s, std::int32_t status) {
-            const auto po = purchaseOrder();
-            ++ready;
-            while (ready < 2) std::this_thread::yield();
-            po->UpdatePOStatus(s, po_, status);
-        };
-        std::thread send(contender, owner, kPOSent), cancel(contender, buyer, kPOCancelled);
-        send.join();
-        cancel.join();
-        EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), kPOCancelled);
-        EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?",
-                         {Variant(po_), Variant(kPOCancelled)}),
-                  2);
-    }
+// Two sessions at once, each pair a few times: a sending (from New) and a cancelling (from New or Sent), and a
+// header save (read while the order was New) and a cancelling. Whichever runs first, the order ends cancelled
+// with its lines: never sent over a cancelling, never given back the status a save read before.
+TEST_P(WorkflowStatusTest, AMoveAndACancellingAtOnceEndCancelled) {
+    const auto send = [&](const std::shared_ptr<IKxSession>& s) { purchaseOrder()->UpdatePOStatus(s, po_, kPOSent); };
+    const auto save = [&](const std::shared_ptr<IKxSession>& s) {
+        const auto po = purchaseOrder();
+        EXPECT_TRUE(po->GetHeader(s, po_, false)) << failure(*po);
+        po->Header()->LetProperty("POName", Variant("Renamed"));
+        po->UpdateHeader(s, po_);
+    };
+    const std::function<void(const std::shared_ptr<IKxSession>&)> moves[] = {send, save};
+    for (const auto& move : moves)
+        for (int round = 0; round < 6; ++round) {
+            SCOPED_TRACE(round);
+            setStatus(kPONew);
+            std::atomic<int> ready{0};
+            const auto together = [&](auto work) {
+                ++ready;
+                while (ready < 2) std::this_thread::yield();
+                work();
+            };
+            std::thread first(together, [&] { move(owner); });
+            std::thread second(together, [&] { purchaseOrder()->UpdatePOStatus(buyer, po_, kPOCancelled); });
+            first.join();
+            second.join();
+            EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), kPOCancelled);
+            EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?",
+                             {Variant(po_), Variant(kPOCancelled)}),
+                      2);
+        }
 }
 
 }  // namespace
