@@ -47,6 +47,22 @@ enum POStatusCode : std::int32_t {
     kPOAccepted = 67,                // ACCEPTED: the supplier accepted it as it stands
 };
 
+// Whether a caller sets this order status itself through the order's status member: Sent, the mark of the
+// dispatcher outside the system that it sent a new order, and Cancelled, the buyer's own end of an order whose
+// status still allows it. Every other status is decided by a workflow and written only by it: New by the order
+// maker, the supplier's statuses (acknowledged, partly received, shipped, closed ...) by the supplier
+// order-status check, 64 to 67 by the order-response intake and the reconciliation's acceptance.
+constexpr bool isCallerSetPOStatus(std::int32_t status) { return status == kPOSent || status == kPOCancelled; }
+
+// The order component's refusals of a status write: a status a workflow decides, given to a general writer (the
+// order's status member, its header or line save, the reconciliation's header save), and a caller's status that
+// the order's present one does not allow (Sent only from New, Cancelled only from a status that may be cancelled).
+inline constexpr std::int16_t kPOStatusOfWorkflow = 10652;
+inline constexpr const char* kPOStatusOfWorkflowText = "This purchase order status is set by its own workflow only.";
+inline constexpr std::int16_t kPOStatusMoveRefused = 10653;
+inline constexpr const char* kPOStatusMoveRefusedText =
+    "The purchase order's present status does not allow this status.";
+
 // An approval step's status (Approval.ApprovalStatusID). A chain's steps start waiting; the steps whose turn it
 // is are pending; a decision makes a pending (or, for a parallel section's partner, a waiting) step approved or
 // rejected, and a rejection suspends the steps still open.

@@ -18,6 +18,7 @@ inline constexpr const char* kReconciledCode = "RECONCILED";
 
 inline constexpr std::int32_t kReconciliationClosed = 10917;
 inline constexpr std::int32_t kNoReconciliation = 10918;
+inline constexpr std::int32_t kOrderStatusNotTheReconciliations = 10926;
 
 inline void requireOpenReconciliation(ado::ProcedureCall& call, const Variant& poId) {
     call.lockKey(kOrderLockScope, vb::CLng(poId));

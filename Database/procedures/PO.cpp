@@ -8,6 +8,8 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
@@ -154,20 +156,44 @@ void poSelStatus(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "PO_Upd_Status": @POID, @POStatusID. The order and its lines take the status, dated now, under the
-// order's key lock: a supplier's response decides from the status under the same lock whether the order
-// still takes one.
+// The order's status and receive status, read under its key lock, which the caller took; raises when there is
+// no order.
+std::vector<Variant> lockedStatusOf(ado::ProcedureCall& call) {
+    const ado::ResultSet found =
+        call.session().query("SELECT POStatusID, ReceiveStatusID FROM PO WHERE POID = ?", {call.arg(0)});
+    if (!found.isRowSet() || found.rowSet->rows.empty()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    const auto& row = found.rowSet->rows[0];
+    return std::vector<Variant>(row.begin(), row.end());
+}
+
+// Whether an order in this status may be cancelled, as the status's seeded flag says.
+bool cancellable(ado::ProcedureCall& call, const Variant& status) {
+    const Variant flag = call.session().scalar("SELECT CanCancel FROM POStatus WHERE POStatusID = ?", {status});
+    return !flag.isNull() && vb::CBool(flag);
+}
+
+// "PO_Upd_Status": @POID, @POStatusID. A caller's status (Sent, Cancelled; every other one a workflow writes
+// through its own procedure) from the order's present one: Sent from New, Cancelled from a status that may be
+// cancelled, either again over itself. The order and its lines take it, dated now, under the order's key lock,
+// so a supplier's response, which asks under that lock whether the order still takes one, never crosses it.
 void poUpdStatus(ado::ProcedureCall& call) {
+    const std::int32_t wanted = vb::CLng(call.arg(1));
+    if (!isCallerSetPOStatus(wanted)) call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    const Variant present = lockedStatusOf(call)[0];
+    const std::int32_t from = present.isNull() ? 0 : vb::CLng(present);
+    const bool allowed = from == wanted || (wanted == kPOSent ? from == kPONew : cancellable(call, present));
+    if (!allowed) call.raiseMessage(kPOStatusMoveRefused, kPOStatusMoveRefusedText);
     const Variant now(call.now());
-    requireOrder(call, call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?",
-                                    {call.arg(1), now, call.arg(0)}));
+    call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
     call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
 }
 
-// "PO_Upd_Status_Unless": @POID, @POStatusID, @KeptStatusID. As "PO_Upd_Status", except over an order that has
-// the kept status: one conditional update, so a status another session stored since the caller read the order
-// (a closed order, say) is never overwritten. An order with the kept status is left as it is, without error.
+// "PO_Upd_Status_Unless": @POID, @POStatusID, @KeptStatusID. The supplier order-status check's own write of the
+// status the supplier reported: the order and its lines take it, dated now, under the order's key lock, except an
+// order that has the kept status: one conditional update, so a status another session stored since the check read
+// the order (a closed order, say) is never overwritten. An order with the kept status is left as it is, without
+// error.
 void poUpdStatusUnless(ado::ProcedureCall& call) {
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant now(call.now());
@@ -186,12 +212,28 @@ void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index.
+// The header's status columns: written by the workflows alone, never by a header's save.
+bool isStatusColumn(std::string_view column) {
+    return column == "POStatusID" || column == "POStatusDate" || column == "ReceiveStatusID";
+}
+
+// "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index. The
+// order's status and receive status are the workflows' (order making, dispatch, the supplier's answers,
+// responses, reconciliation, receiving): a header that sends others than the order holds is refused, under
+// the order's key lock so none of them moves between the look and the write, and the stored ones stay.
 void poUpd(ado::ProcedureCall& call) {
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    const std::vector<Variant> stored = lockedStatusOf(call);
     std::string sql = "UPDATE PO SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedHeader); ++i) {
-        sql += std::string(i ? ", " : "") + kPOUpdatedHeader[i] + " = ?";
+        const std::string_view column = kPOUpdatedHeader[i];
+        if (column == "POStatusID" && statusDiffers(call.arg(i + 1), stored[0]))
+            call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
+        if (column == "ReceiveStatusID" && statusDiffers(call.arg(i + 1), stored[1]))
+            call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
+        if (isStatusColumn(column)) continue;
+        sql += std::string(values.empty() ? "" : ", ") + kPOUpdatedHeader[i] + " = ?";
         values.push_back(call.arg(i + 1));
     }
     values.push_back(call.arg(0));

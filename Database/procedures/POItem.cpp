@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -75,19 +76,28 @@ void itemIns(ado::ProcedureCall& call) {
     call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
 }
 
-// "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist.
+// "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist. The line's
+// status is its order's, moved with the order by the workflows that decide it: a save that sends another than
+// the line holds is refused (under the order's key lock, which those moves take), and the stored one stays.
 void itemUpd(ado::ProcedureCall& call) {
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    const ado::ResultSet found = call.session().query("SELECT POStatusID FROM POItem WHERE POID = ? AND LineNum = ?",
+                                                      {call.arg(0), call.arg(1)});
+    if (!found.isRowSet() || found.rowSet->rows.empty())
+        call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
+    if (statusDiffers(call.arg(2), found.rowSet->rows[0][0]))
+        call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
         const std::string column = kPOUpdatedLine[i];
-        sql += (i ? ", " : "") + column + " = ?";
+        if (column == "POStatusID" || column == "POStatusDate") continue;
+        sql += (values.empty() ? "" : ", ") + column + " = ?";
         values.push_back(stored(column, call.arg(i + 2)));
     }
     values.push_back(call.arg(0));
     values.push_back(call.arg(1));
-    if (call.execute(sql + " WHERE POID = ? AND LineNum = ?", values) == 0)
-        call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
+    call.execute(sql + " WHERE POID = ? AND LineNum = ?", values);
 }
 
 // "POItem_Del": @POID, @LineNum. The line with what hangs on it.

@@ -3,7 +3,16 @@
 // procedures read the same list, so the two ends cannot drift apart.
 #pragma once
 
+#include "Platform/com/Vb.h"
+
 namespace kx::db {
+
+// Whether a status a save sends differs from the one stored (Null, Empty and 0 alike: a record reads a missing
+// status as 0). The writers that carry a status they do not decide refuse a different one.
+inline bool statusDiffers(const Variant& sent, const Variant& stored) {
+    const auto id = [](const Variant& v) { return v.isNull() || v.isEmpty() ? 0 : vb::CLng(v); };
+    return id(sent) != id(stored);
+}
 
 // "PO_Upd": the header values after the order id.
 inline constexpr const char* kPOUpdatedHeader[] = {"BorgID",

@@ -7,6 +7,7 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OpenReconciliation.h"
+#include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -73,21 +74,19 @@ void viewLst(ado::ProcedureCall& call) {
 }
 
 // "ReconcilePO_Upd": @POID, @POStatusID, @SalesTaxPct, @CurrencyCode, @SupplierNote. The response's
-// percentage, currency and note as the buyer leaves them; a status other than the order's moves the
-// order and its lines to it. The percentage is kept as the decimal it shows as.
+// percentage, currency and note as the buyer leaves them. The header carries the order's status, which the
+// response intake and the acceptance decide: one other than the order's is refused before anything is written,
+// and the order keeps its own. The percentage is kept as the decimal it shows as.
 void reconcilePOUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
+    const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
+    if (statusDiffers(call.arg(1), status))
+        call.raiseMessage(kOrderStatusNotTheReconciliations,
+                          "The order's status is not changed through its reconciliation's header.");
     const Variant pct =
         call.arg(2).isNull() || call.arg(2).isEmpty() ? Variant() : Variant(displayedDecimal(vb::CSng(call.arg(2))));
     call.execute("UPDATE ReconcilePO SET SalesTaxPct = ?, CurrencyCode = ?, SupplierNote = ? WHERE POID = ?",
                  {pct, call.arg(3), call.arg(4), call.arg(0)});
-    const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
-    if (vb::CLng(status) == vb::CLng(call.arg(1))) return;
-    if (call.session().scalar("SELECT 1 FROM POStatus WHERE POStatusID = ?", {call.arg(1)}).isNull())
-        call.raise("No order status " + vb::CStr(call.arg(1)));
-    const Variant now(call.now());
-    call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
-    call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
 }
 
 // "ReconcilePO_Del": @POID. Removes the open reconciliation with its lines; the order stays as it is.

@@ -1,5 +1,6 @@
 #include "Server/KxPO/PurchaseOrder.h"
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -240,6 +241,9 @@ bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session,
     return run("UpdatePOStatus", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10642, kNoEditPrivilege, "PurchaseOrder::UpdatePOstatus"});
+        // A caller sends an order out (Sent) or cancels it; every other status is its workflow's to write.
+        if (!db::isCallerSetPOStatus(p_Status))
+            utility::refuse(p_Session, {db::kPOStatusOfWorkflow, db::kPOStatusOfWorkflowText, ""});
         POAccess data;
         if (!data.UpdatePOStatus(p_Session, p_POID, p_Status))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
@@ -252,6 +256,10 @@ bool PurchaseOrder::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Se
     return run("UpdatePOStatusUnless", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10642, kNoEditPrivilege, location("UpdatePOStatusUnless")});
+        // The supplier order-status check's own writer: the statuses it writes are the supplier's answers.
+        if (!utility::EngineHandOver::held(utility::required(p_Session), utility::documents::kSupplierStatusCheck,
+                                           p_POID))
+            utility::refuse(p_Session, {db::kPOStatusOfWorkflow, db::kPOStatusOfWorkflowText, ""});
         POAccess data;
         if (!data.UpdatePOStatusUnless(p_Session, p_POID, p_Status, p_KeptStatus))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);

@@ -12,6 +12,7 @@
 #include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/ProfileFile.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Server/References/KxCom03Reference.h"
 #include "Server/References/KxPO03.h"
 #include "Server/References/KxRecPO03.h"
@@ -254,12 +255,13 @@ bool UITools::OrderStatus(const std::shared_ptr<IKxSession>& p_Session, std::int
             if (found == db::kPOUnknown) return true;
             // The status alone: the header read before the question may be older than the order's. Shipped
             // never reopens a closed order, decided by the write itself, so an order another session closes
-            // meanwhile stays closed.
-            const bool stored =
-                found == db::kPOShipped
-                    ? order->UpdatePOStatusUnless(p_Session, p_lPOID, found, db::kPOClosed, p_CustomData)
-                    : order->UpdatePOStatus(p_Session, p_lPOID, found, p_CustomData);
-            if (!stored) raiseBusinessFailure(*order);
+            // meanwhile stays closed; any other answer is written unless the order has it already. The check
+            // writes through its own writer, under its marker: no caller writes a supplier's status.
+            const utility::EngineHandOver check(utility::required(p_Session), utility::documents::kSupplierStatusCheck,
+                                                p_lPOID);
+            const std::int32_t kept = found == db::kPOShipped ? db::kPOClosed : found;
+            if (!order->UpdatePOStatusUnless(p_Session, p_lPOID, found, kept, p_CustomData))
+                raiseBusinessFailure(*order);
             return true;
         },
         false);

@@ -86,6 +86,10 @@ inline constexpr DocumentKind kOrder{"order", "PO_Sel_Owner", 2, 1};
 inline constexpr DocumentKind kOrderLine{"order line", "PO_Sel_Owner", 2, 1};
 // A receipt is its order's: the purchaser and organization of the order it was recorded against.
 inline constexpr DocumentKind kReceipt{"receipt", "Receipt_Sel_Owner", 2, 1};
+// The supplier order-status check's write of the status the supplier reported, held as an `EngineHandOver` by
+// the check (UITools.OrderStatus) around its call of the order's status writer: a kind of its own, so no
+// other hand-over of an order stands in for it. Its owner is the order's.
+inline constexpr DocumentKind kSupplierStatusCheck{"supplier status check", "PO_Sel_Owner", 2, 1};
 }  // namespace documents
 
 // A refusal as the caller's operation raises it: vbObjectError + message, the text (the English

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Platform/ado/Recordset.h"
+#include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/OrderTesting.h"
 
 namespace kx::test {
@@ -59,12 +60,12 @@ TEST_P(PurchaseOrderTest, SavingWhatWasReadKeepsWhatTheReadBrought) {
     sql("UPDATE PO SET RefNum = 'REF-1', InvoiceNum = 'INV-9' WHERE POID = ?", {Variant(acme_po_)});
     const auto po = purchaseOrder();
     ASSERT_TRUE(po->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*po);
-    po->Header()->LetProperty("POStatusID", Variant(2));
+    po->Header()->LetProperty("POName", Variant("Renamed"));
     ASSERT_TRUE(po->UpdateHeader(demo, acme_po_)) << failure(*po);
     po->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
     ASSERT_TRUE(po->UpdateItems(demo, acme_po_)) << failure(*po);
 
-    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(acme_po_)}), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POName = 'Renamed'"), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE RefNum = 'REF-1' AND InvoiceNum = 'INV-9'"), 1);
     EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND SupplierPartNum LIKE 'SP-%'", {Variant(acme_po_)}),
               2);
@@ -105,9 +106,10 @@ TEST_P(PurchaseOrderTest, TheTaxRateWrittenKeepsItsPrecision) {
     }
 }
 
-// The status is written with the lines' unless the order has the kept one, which it then keeps; an order
-// that does not exist fails.
+// The supplier check's status is written with the lines' unless the order has the kept one, which it then
+// keeps; an order that does not exist fails.
 TEST_P(PurchaseOrderTest, AStatusWrittenUnlessTheOrderHasTheKeptOne) {
+    const utility::EngineHandOver check(*demo, utility::documents::kSupplierStatusCheck, acme_po_);
     struct Case {
         std::int32_t current, written, kept, stored;
     } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}};

@@ -252,13 +252,17 @@ TEST_P(ReconcileAccessTest, HeaderUpdateKeepsThePercentageAsItShows) {
     EXPECT_EQ(vb::CStr(row->Collect(Variant("SupplierNote"))), "Two weeks late");
     EXPECT_EQ(row->Collect(Variant("SalesTaxPct")).vt(), vtR4);
 
-    // Another status moves the order and its lines; one that does not exist is refused.
-    const std::int32_t awaiting = statusOf("POStatus", "RECONCILE");
-    ASSERT_TRUE(access.UpdateHeader(demo, header(po_, awaiting))) << failure(access);
-    EXPECT_EQ(
-        number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?", {Variant(po_), Variant(awaiting)}), 2);
-    EXPECT_FALSE(access.UpdateHeader(demo, header(po_, 4242)));
-    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), awaiting);
+    // The order's status is its workflows': a header carrying another, one the code table holds or not, is
+    // refused, and neither the order, its lines nor the reconciliation's values change.
+    sql("UPDATE ReconcilePO SET SupplierNote = 'kept' WHERE POID = ?", {Variant(po_)});
+    for (const std::int32_t other : {statusOf("POStatus", "ACCEPTED"), statusOf("POStatus", "CLOSED"), 4242}) {
+        SCOPED_TRACE(other);
+        EXPECT_FALSE(access.UpdateHeader(demo, header(po_, other)));
+        EXPECT_EQ(access.Error()->Number(), vbObjectError + 10926);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID <> 1", {Variant(po_)}), 0);
+        EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), 1);
+        EXPECT_EQ(value("SELECT SupplierNote FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "kept");
+    }
 }
 
 TEST_P(ReconcileAccessTest, AcceptanceCarriesTheReconciliationIntoTheOrder) {
