@@ -69,6 +69,20 @@ protected:
         };
     }
 
+    // The two callers the access tables add: a reader holding only the organization's read codes ("req",
+    // "pop") over it and its children (scope 2), and a peer of the owner holding every code the system asks
+    // at scope 0 (own documents only). A writer that asks only a read code lets the first through, a member
+    // that ignores the scope the second.
+    void addReaderAndPeer() {
+        reader_ = user("t-reader", root_);
+        peer_ = user("t-peer", root_);
+        const Privileges grants(db().connectionString());
+        for (const char* code : {"req", "pop"}) grants.grant(reader_, root_, code, 2);
+        sql("INSERT INTO SysUserPrivilege (SysUserID, BorgID, PrivilegeCode, PrivilegeScope) "
+            "SELECT ?, ?, PrivilegeCode, 0 FROM Privilege",
+            {Variant(peer_), Variant(root_)});
+    }
+
     std::int32_t user(const std::string& login, std::int32_t borg) {
         sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES (?, ?, ?)",
             {Variant(login), Variant(login), Variant(borg)});
@@ -93,6 +107,7 @@ protected:
 
     std::int32_t east_ = 0, buyer_ = 0, elsewhere_ = 0, stranger_ = 0, director_ = 0, nobody_ = 0, approver_ = 0;
     std::int32_t rootReq_ = 0, eastReq_ = 0, rootPO_ = 0, eastPO_ = 0;
+    std::int32_t reader_ = 0, peer_ = 0;  // addReaderAndPeer's
 };
 
 }  // namespace kx::test

@@ -103,10 +103,12 @@ bool PurchaseOrder::GetHeader(const std::shared_ptr<IKxSession>& p_Session, std:
     return run("GetHeader", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"pop"},
                                  {10638, kNoPrivilege, location("GetHeader")});
+        // The edit lock keeps every other session from changing the order, so it is a write: only a caller
+        // whose "poe" covers the order takes it; a reader reads the header without it.
+        const bool lock = p_Lock && utility::coversDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"});
         POAccess data;
         std::shared_ptr<ado::Recordset> row;
-        if (!data.GetHeader(p_Session, row, p_POID, p_Lock))
-            utility::raiseFailureOf(data, utility::FailureSource::Empty);
+        if (!data.GetHeader(p_Session, row, p_POID, lock)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         if (!ado::holdsNoRow(row)) utility::copyRowInto(utility::required(header_), *row, headerFields());
         return true;
     });

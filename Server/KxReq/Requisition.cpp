@@ -54,6 +54,9 @@ const std::vector<ColumnCopy>& headerColumns() {
 
 const std::string kNoRequisitionPrivilege = "User does not have Requisition privilege.";
 const std::string kNoEditOrCreatePrivilege = "User does not have Requisition Edit or Requisition Create privilege.";
+const std::string kNoLockPrivilege =
+    "User does not have Requisition Edit or Requisition Create or Approve Requisition privilege to lock the "
+    "Requisition.";
 
 // Refuses (11292) a write to the lines of a requisition whose edit lock another user's signed-in
 // session holds; whether the requisition is still editable the write's procedure checks under the
@@ -233,8 +236,14 @@ bool Requisition::UpdateReqName(const std::shared_ptr<IKxSession>& p_Session, st
 
 bool Requisition::ReqLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, const Variant&) {
     return run("ReqLock", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"req"},
-                                 {11295, kNoRequisitionPrivilege, ""});
+        // The lock keeps every other session from changing the requisition, so it is a write: it takes a code
+        // that changes the requisition (edit, create, approve, as the line writes ask). A caller who cannot
+        // read it keeps its refusal (11295); one who only reads it gets its own.
+        const auto owner = utility::ownerOrOwn(p_Session, utility::documents::kRequisition, p_ReqID);
+        if (!utility::covers(p_Session, {"ree", "rec", "bac"}, owner)) {
+            utility::requireOwner(p_Session, {"req"}, owner, {11295, kNoRequisitionPrivilege, ""});
+            utility::refuse(p_Session, {11319, kNoLockPrivilege, ""});
+        }
         ReqAccess data;
         if (data.ReqLock(p_Session, p_ReqID)) return true;
         if (utility::required(data.Error()).Number() != 0) utility::raiseFailureOf(data, utility::FailureSource::Empty);

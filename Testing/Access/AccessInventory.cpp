@@ -1,6 +1,7 @@
 #include "Testing/Access/AccessInventory.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -59,6 +60,32 @@ std::pair<std::string, std::string> splitMember(const std::string& member) {
     const std::size_t dot = member.rfind('.');
     if (dot == std::string::npos) return {member, {}};
     return {member.substr(0, dot), member.substr(dot + 1)};
+}
+
+std::vector<const InventoryRow*> delegatedRows(const InventoryRow& row, const InventoryPage& page) {
+    static const std::regex named(R"(`(\w+(?:\.\w+){0,2})`)");
+    const auto [progId, member] = splitMember(row.member);
+    const std::string component = splitMember(progId).first;
+    std::vector<const InventoryRow*> out;
+    for (auto it = std::sregex_iterator(row.rule.begin(), row.rule.end(), named); it != std::sregex_iterator(); ++it) {
+        const std::string name = (*it)[1].str();
+        const auto dots = std::count(name.begin(), name.end(), '.');
+        const std::string full = dots == 2 ? name : dots == 1 ? component + "." + name : progId + "." + name;
+        if (full == row.member) continue;
+        for (const auto& other : page.rows)
+            if (other.member == full && std::find(out.begin(), out.end(), &other) == out.end()) out.push_back(&other);
+    }
+    return out;
+}
+
+std::vector<std::string> declaredWrites(const std::string& rule) {
+    static const std::regex writes(R"(writes: ([A-Z]\w*(?:, [A-Z]\w*)*))");
+    std::vector<std::string> tables;
+    for (auto it = std::sregex_iterator(rule.begin(), rule.end(), writes); it != std::sregex_iterator(); ++it) {
+        std::istringstream list((*it)[1].str());
+        for (std::string table; std::getline(list, table, ',');) tables.push_back(trim(table));
+    }
+    return tables;
 }
 
 InventoryPage readInventory(const std::string& text) {
@@ -146,6 +173,10 @@ std::vector<std::string> inventoryProblems(const InventoryPage& page, const Clas
                                ")");
         else seen[row.member] = row.line;
         if (row.section != kNoSessionSection) listed.emplace(row.member, row.line);
+        if (row.kind == "delegates" && delegatedRows(row, page).empty())
+            problems.push_back(at + row.member + ": delegates to no member of the page (name each in backticks)");
+        if (row.rule.find("writes:") != std::string::npos && declaredWrites(row.rule).empty())
+            problems.push_back(at + row.member + ": \"writes:\" names no table");
     }
     for (const auto& [progId, c] : classes) {
         for (const auto& [member, how] : c.sessionTaking) {

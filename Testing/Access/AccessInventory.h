@@ -51,12 +51,21 @@ Classes walkDispatchTables(const std::vector<std::string>& progIds, std::vector<
 
 // What is wrong with the page, one line each: a member that takes a session and has no row outside the
 // section of members without a session, a row naming no member, a row whose kind the kinds table does not
-// define, a member listed twice, a first column not written in backticks.
+// define, a member listed twice, a first column not written in backticks, a `delegates` row that names no
+// member of the page (nothing to hold it to), and a "writes:" that names no table.
 std::vector<std::string> inventoryProblems(const InventoryPage& page, const Classes& classes);
 
 // The property through which a caller hands a class a session (a Let or Set of an IKxSession: "Session",
 // "KxSess"), or "" when the class has none.
 std::string sessionProperty(const DispatchTable& table);
+
+// The rows of the page a `delegates` row names in backticks, in the order named: `ProgID.Class.Member`, or
+// `Class.Member` of the row's own component, or `Member` of the row's own class (`GetHeader`); a name that is
+// no row of the page is left out.
+std::vector<const InventoryRow*> delegatedRows(const InventoryRow& row, const InventoryPage& page);
+
+// The tables a row says its member writes, in its rule's "writes: Table1, Table2" (none when it says none).
+std::vector<std::string> declaredWrites(const std::string& rule);
 
 // "KxWF03.BorgApprovalTemplate.Delete" -> {"KxWF03.BorgApprovalTemplate", "Delete"}.
 std::pair<std::string, std::string> splitMember(const std::string& member);

@@ -42,6 +42,7 @@ const char* const kPage = R"(# Access inventory
 | kind | what |
 |---|---|
 | document | asks |
+| delegates | as the members named |
 | nothing | asks nothing |
 
 ## KxA
@@ -53,6 +54,8 @@ const char* const kPage = R"(# Access inventory
 | `KxA.Doc.Read` | writes | a kind of its own |
 | KxA.Doc.Plain | nothing | no backticks |
 | `KxA.Doc.Delete` | document | again |
+| `KxA.Doc.Update` | delegates | Doc.Delete, named without backticks |
+| `KxA.Doc.Error` | nothing | writes: nothing a table |
 
 ## Members that write without taking a session
 
@@ -75,27 +78,43 @@ Classes twoClasses() {
 
 TEST(AccessInventoryTest, ReadsTheKindsTableApartFromTheRows) {
     const auto page = readInventory(kPage);
-    EXPECT_EQ(page.kinds, (std::vector<std::string>{"document", "nothing"}));
-    ASSERT_EQ(page.rows.size(), 7u);
+    EXPECT_EQ(page.kinds, (std::vector<std::string>{"document", "delegates", "nothing"}));
+    ASSERT_EQ(page.rows.size(), 9u);
     EXPECT_EQ(page.rows[0].member, "KxA.Doc.Delete");
     EXPECT_EQ(page.rows[0].rule, "\"del\" over the document");
     EXPECT_EQ(page.rows[0].section, "KxA");
-    EXPECT_EQ(page.rows[0].line, 12);
+    EXPECT_EQ(page.rows[0].line, 13);
     EXPECT_FALSE(page.rows[3].inBackticks);
-    EXPECT_EQ(page.rows[6].section, kNoSessionSection);
+    EXPECT_EQ(page.rows[8].section, kNoSessionSection);
 }
 
 TEST(AccessInventoryTest, NamesEachProblemOnALineOfItsOwn) {
     const auto problems = inventoryProblems(readInventory(kPage), twoClasses());
     const std::vector<std::string> expected = {
-        "docs/access.md:13: KxA.Doc.Gone: no such member",
-        "docs/access.md:14: KxA.Doc.Read: kind \"writes\" is not one of the page's kinds",
-        "docs/access.md:15: KxA.Doc.Plain: the first column is not `ProgID.Member` in backticks",
-        "docs/access.md:16: KxA.Doc.Delete: listed again (first at line 12)",
+        "docs/access.md:14: KxA.Doc.Gone: no such member",
+        "docs/access.md:15: KxA.Doc.Read: kind \"writes\" is not one of the page's kinds",
+        "docs/access.md:16: KxA.Doc.Plain: the first column is not `ProgID.Member` in backticks",
+        "docs/access.md:17: KxA.Doc.Delete: listed again (first at line 13)",
+        "docs/access.md:18: KxA.Doc.Update: delegates to no member of the page (name each in backticks)",
+        "docs/access.md:19: KxA.Doc.Error: \"writes:\" names no table",
         "missing: KxA.Doc.List (takes an IKxSession argument)",
-        "missing: KxA.Doc.Update (takes the session handed through Session)",
     };
     EXPECT_EQ(problems, expected);
+}
+
+// What a facade's row names: the full name, a class of its own component, a member of its own class; a name
+// that is no row of the page is left out, and the writes a row declares are read as a list of tables.
+TEST(AccessInventoryTest, ResolvesTheMembersADelegatesRowNamesAndTheTablesARowWrites) {
+    const auto page = readInventory(
+        "## KxA\n\n| member | kind | rule |\n|---|---|---|\n"
+        "| `KxA.Doc.Delete` | document | r |\n| `KxA.Doc.Read` | document | r |\n| `KxA.Admin.Save` | nothing | r |\n"
+        "| `KxA.Doc.List` | delegates | `Read`, `Admin.Save`, `KxA.Doc.Delete`, `KxA.Doc.Gone`, `List` |\n");
+    std::vector<std::string> named;
+    for (const InventoryRow* r : delegatedRows(page.rows[3], page)) named.push_back(r->member);
+    EXPECT_EQ(named, (std::vector<std::string>{"KxA.Doc.Read", "KxA.Admin.Save", "KxA.Doc.Delete"}));
+    EXPECT_EQ(declaredWrites("the caller's own lock; writes: Req, ReqItem"),
+              (std::vector<std::string>{"Req", "ReqItem"}));
+    EXPECT_EQ(declaredWrites("writes nothing"), std::vector<std::string>{});
 }
 
 TEST(AccessInventoryTest, APageListingEveryMemberHasNoProblem) {

@@ -82,10 +82,12 @@ const std::map<std::string, std::string> kNotCalled = {
 // The tables a refused call may write: none so far.
 const std::set<std::string> kMayWrite = {};
 
-// Who calls: the fixture's session for each caller a rule turns away.
+// Who calls: the fixture's session for each caller.
 enum class Caller {
     NoPrivilege,
     OtherOrganization,
+    ReadCodesOnly,
+    PeerOwnDocuments,
     SignedOutHere,
     SignedOutElsewhere,
     RowDeleted,
@@ -99,6 +101,8 @@ struct CallerCase {
 constexpr CallerCase kCallers[] = {
     {"no privilege", Caller::NoPrivilege},
     {"another organization", Caller::OtherOrganization},
+    {"only the read codes, scope 2", Caller::ReadCodesOnly},
+    {"a peer with every code at scope 0", Caller::PeerOwnDocuments},
     {"signed out through the object itself", Caller::SignedOutHere},
     {"signed out through another object", Caller::SignedOutElsewhere},
     {"its session row deleted", Caller::RowDeleted},
@@ -106,18 +110,52 @@ constexpr CallerCase kCallers[] = {
     {"loaded with an organization its user is not in", Caller::ForeignOrganization},
 };
 
-// The callers each kind turns away. A member that acts for the session's own user (own, signed in) serves
-// a user without privileges, or of another organization, for their own records: those are no refusals.
-std::set<Caller> turnedAway(const std::string& kind) {
+std::set<Caller> everyCaller() {
     std::set<Caller> all;
     for (const auto& c : kCallers) all.insert(c.who);
-    if (kind == "document" || kind == "list") return all;
-    if (kind == "held") all.erase(Caller::OtherOrganization);
-    else if (kind == "own" || kind == "signed in")
-        all = {Caller::SignedOutHere, Caller::SignedOutElsewhere, Caller::RowDeleted, Caller::ReloadFailed,
-               Caller::ForeignOrganization};
-    else all.clear();
     return all;
+}
+
+// Whether a rule lets a reader through: it names a read code ("req", "pop").
+bool namesReadCode(const std::string& rule) {
+    return rule.find("\"req\"") != std::string::npos || rule.find("\"pop\"") != std::string::npos;
+}
+
+// How a row is called: the assertion of its kind, the callers it turns away (refused, nothing written),
+// the callers it may serve but must write nothing for, and the tables its rule says it writes.
+struct Plan {
+    std::string kind;
+    std::set<Caller> refused;
+    std::set<Caller> writeNothing;
+    std::set<std::string> mayWrite;
+};
+
+// A row of a kind that guards. A member that acts for the session's own user (own, signed in) serves a user
+// without privileges, or of another organization, or a peer, for their own records: those are no refusals.
+// A held row asks no document, so the peer (who holds every code) passes it. The reader passes a row that
+// names a read code, and is then held to writing nothing: a member that writes on a read code is open.
+// A row of kind nothing is called as every caller, each held to writing nothing.
+Plan guardPlan(const InventoryRow& row) {
+    Plan plan{row.kind, everyCaller(), {}, {}};
+    const auto writes = declaredWrites(row.rule);
+    plan.mayWrite.insert(writes.begin(), writes.end());
+    if (row.kind == "nothing") {
+        plan.writeNothing = plan.refused;
+        plan.refused.clear();
+        return plan;
+    }
+    if (row.kind == "held") {
+        plan.refused.erase(Caller::OtherOrganization);
+        plan.refused.erase(Caller::PeerOwnDocuments);
+    }
+    if (row.kind == "own" || row.kind == "signed in") {
+        plan.refused = {Caller::SignedOutHere, Caller::SignedOutElsewhere, Caller::RowDeleted, Caller::ReloadFailed,
+                        Caller::ForeignOrganization};
+    } else if (namesReadCode(row.rule)) {
+        plan.refused.erase(Caller::ReadCodesOnly);
+        plan.writeNothing.insert(Caller::ReadCodesOnly);
+    }
+    return plan;
 }
 
 using Snapshot = std::map<std::string, std::vector<std::string>>;
@@ -127,6 +165,7 @@ protected:
     void SetUp() override {
         WithSignOuts::SetUp();
         if (IsSkipped()) return;
+        addReaderAndPeer();
         page_ = readInventory(fileText("docs/access.md"));
         parameters_ = memberParameters(fileText("docs/classes.md"));
         // The owner's requisition waits on its first approval step (sequence 1, the manager's) for its first
@@ -137,51 +176,66 @@ protected:
         sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 1)", {Variant(rootReq_)});
     }
 
-    // Calls every row of the kind as each caller it turns away.
+    // Calls every row of the kind as each caller it turns away, and as each it must write nothing for.
     void callRowsOf(const std::string& kind) {
-        std::vector<std::string> notReached;
+        std::vector<std::string> notReached, unguarded;
         for (const auto& row : page_.rows) {
             if (row.kind != kind || row.section == kNoSessionSection) continue;
             if (const auto it = kNotCalled.find(row.member); it != kNotCalled.end()) {
                 notReached.push_back(row.member + " (" + it->second + ")");
                 continue;
             }
-            const auto [rule, callers] = asked(row);
-            callAs(row.member, callers, rule, notReached);
+            const Plan plan = planOf(row);
+            if (plan.kind != row.kind && plan.kind == "nothing") unguarded.push_back(row.member);
+            try {
+                callAs(row.member, plan, notReached);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << row.member << ": raised outside the call (" << e.what() << ")";
+            }
         }
         std::cout << "Rows of kind " << kind << " not called: " << vb::Join(notReached, "; ") << "\n";
+        if (!unguarded.empty())
+            std::cout << "Called as rows of kind nothing (every member named is of kind nothing): "
+                      << vb::Join(unguarded, "; ") << "\n";
     }
 
 private:
-    // The kind whose assertion a row takes and the callers it turns away: a facade's row (delegates) those
-    // of the business members its rule names, a list's if any of them lists.
-    std::pair<std::string, std::set<Caller>> asked(const InventoryRow& row) const {
-        if (row.kind != "delegates") return {row.kind, turnedAway(row.kind)};
-        static const std::regex named(R"(`(\w+\.\w+\.\w+)`)");
-        std::string kind = "document";
-        std::set<Caller> callers = turnedAway("document");
-        for (auto it = std::sregex_iterator(row.rule.begin(), row.rule.end(), named); it != std::sregex_iterator();
-             ++it) {
-            for (const auto& other : page_.rows) {
-                if (other.member != (*it)[1].str()) continue;
-                // A facade of a facade takes the callers of the members the inner one names.
-                const auto [otherKind, otherCallers] = other.kind == "delegates" && other.member != row.member
-                                                           ? asked(other)
-                                                           : std::pair{other.kind, turnedAway(other.kind)};
-                if (otherKind == "list") kind = "list";
-                std::set<Caller> both;
-                for (Caller c : otherCallers)
-                    if (callers.contains(c)) both.insert(c);
-                callers = both;
-            }
+    // A facade's row (delegates) is called as the business members its rule names: it turns away the callers
+    // every guarding one of them does (a facade named in turn gives those of the members it names), takes a
+    // list's assertion when one of them lists, and may write what any of them says it writes. Members of kind
+    // nothing guard nothing: a facade naming only those is called as a row of kind nothing, every caller held
+    // to writing nothing but what the rows declare.
+    Plan planOf(const InventoryRow& row, std::set<std::string> seen = {}) const {
+        if (row.kind != "delegates") return guardPlan(row);
+        seen.insert(row.member);
+        Plan plan{"document", everyCaller(), {}, {}};
+        const auto writes = declaredWrites(row.rule);
+        plan.mayWrite.insert(writes.begin(), writes.end());
+        bool guarded = false;
+        for (const InventoryRow* other : delegatedRows(row, page_)) {
+            if (seen.contains(other->member)) continue;
+            const Plan named = planOf(*other, seen);
+            plan.mayWrite.insert(named.mayWrite.begin(), named.mayWrite.end());
+            plan.writeNothing.insert(named.writeNothing.begin(), named.writeNothing.end());
+            if (named.refused.empty()) continue;
+            guarded = true;
+            if (named.kind == "list") plan.kind = "list";
+            std::set<Caller> both;
+            for (Caller c : named.refused)
+                if (plan.refused.contains(c)) both.insert(c);
+            plan.refused = both;
         }
-        return {kind, callers};
+        if (!guarded) return Plan{"nothing", {}, everyCaller(), plan.mayWrite};
+        for (Caller c : plan.refused) plan.writeNothing.erase(c);
+        return plan;
     }
 
     std::shared_ptr<IKxSession> sessionOf(Caller who) {
         switch (who) {
             case Caller::NoPrivilege: return signedIn(nobody_, root_);
             case Caller::OtherOrganization: return signedIn(stranger_, elsewhere_);
+            case Caller::ReadCodesOnly: return signedIn(reader_, root_);
+            case Caller::PeerOwnDocuments: return signedIn(peer_, root_);
             case Caller::SignedOutHere: return signedOut(test::SignOut::Here, demo_, root_);
             case Caller::SignedOutElsewhere: return signedOut(test::SignOut::Elsewhere, demo_, root_);
             case Caller::RowDeleted: return signedOut(test::SignOut::RowDeleted, demo_, root_);
@@ -240,13 +294,14 @@ private:
         return args;
     }
 
-    // Calls the member as each of the callers, each session made before the first call so that the tables
-    // read after one call are those the next is compared with.
-    void callAs(const std::string& member, const std::set<Caller>& callers, const std::string& kind,
-                std::vector<std::string>& notReached) {
+    // Calls the member as each of the plan's callers, each session made before the first call so that the
+    // tables read after one call are those the next is compared with. A refused caller must get nothing and
+    // leave every table as it was; a caller held only to writing nothing may get an answer.
+    void callAs(const std::string& member, const Plan& plan, std::vector<std::string>& notReached) {
         const auto parameters = parameters_.find(member);
         if (parameters == parameters_.end()) {
-            ADD_FAILURE() << member << ": no line in docs/classes.md";
+            if (setOnly(member)) notReached.push_back(member + " (a property the caller sets)");
+            else ADD_FAILURE() << member << ": no line in docs/classes.md";
             return;
         }
         if (!argumentsOf(parameters->second, nullptr)) {
@@ -255,7 +310,8 @@ private:
         }
         std::vector<std::pair<const CallerCase*, std::shared_ptr<IKxSession>>> sessions;
         for (const auto& c : kCallers)
-            if (callers.contains(c.who)) sessions.emplace_back(&c, sessionOf(c.who));
+            if (plan.refused.contains(c.who) || plan.writeNothing.contains(c.who))
+                sessions.emplace_back(&c, sessionOf(c.who));
         const auto [progId, name] = splitMember(member);
         progId_ = progId;
         Snapshot before = snapshot();
@@ -267,15 +323,27 @@ private:
             for (std::size_t i = 0; i < values.size(); ++i)
                 args.push_back(parameters->second[i].byRef ? Variant::byRef(values[i]) : values[i]);
             const VariantList given = values;
-            std::string answer = call(progId, name, args, s, kind);
-            if (answer.empty() && kind != "list") answer = handedBack(parameters->second, given, values);
+            std::string answer = call(progId, name, args, s, plan.kind);
+            if (answer.empty() && plan.kind != "list") answer = handedBack(parameters->second, given, values);
+            if (!plan.refused.contains(caller->who)) answer.clear();
             Snapshot after = snapshot();
-            const auto written = changedTables(before, after);
+            auto written = changedTables(before, after);
+            std::erase_if(written, [&](const std::string& t) { return plan.mayWrite.contains(t); });
             before = std::move(after);
             if (answer.empty() && written.empty()) continue;
-            ADD_FAILURE() << member << " (" << caller->name << "): " << (answer.empty() ? "refused" : answer)
-                          << (written.empty() ? "" : "; wrote " + vb::Join(written, ", "));
+            std::vector<std::string> what;
+            if (!answer.empty()) what.push_back(answer);
+            if (!written.empty()) what.push_back("wrote " + vb::Join(written, ", "));
+            ADD_FAILURE() << member << " (" << caller->name << "): " << vb::Join(what, "; ");
         }
+    }
+
+    // Whether the member is a property a caller only sets (Let or Set, no Get): the class reference writes no
+    // line a call could be made from, and what it keeps is asked by the members that read it.
+    static bool setOnly(const std::string& member) {
+        const auto [progId, name] = splitMember(member);
+        const auto* m = createObject(progId)->dispatchTable().find(name);
+        return m && !m->call && !m->get;
     }
 
     // What a call answered that a refusal does not, "" for a refusal.
@@ -327,7 +395,7 @@ private:
     static std::string answered(const Variant& result) {
         if (result.isEmpty() || result.isNull() || result.isNothing() || result.isMissing()) return "";
         if (result.isObject()) {
-            const auto rows = objectAs<ado::Recordset>(result);
+            const auto rows = castObject<ado::Recordset>(result.rawObject().get());
             if (!rows) return "an object";
             if (rows->State() != ado::adStateOpen || ado::holdsNoRow(*rows)) return "";
             return "a recordset of " + std::to_string(rows->RecordCount()) + " row(s)";
@@ -340,7 +408,7 @@ private:
 
     // For a list: whether the demonstration user's documents are among the rows, "" when not.
     std::string shows(const Variant& result) {
-        const auto rows = result.isObject() ? objectAs<ado::Recordset>(result) : nullptr;
+        auto* const rows = result.isObject() ? castObject<ado::Recordset>(result.rawObject().get()) : nullptr;
         if (!rows || rows->State() != ado::adStateOpen || ado::holdsNoRow(*rows)) return "";
         const auto fields = rows->Fields();
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -409,6 +477,7 @@ TEST_P(RuleKindTest, HeldRowsRefuseAUserWithoutTheCodeAndEverySessionSignedOut) 
 TEST_P(RuleKindTest, OwnRowsRefuseEverySessionSignedOut) { callRowsOf("own"); }
 TEST_P(RuleKindTest, SignedInRowsRefuseEverySessionSignedOut) { callRowsOf("signed in"); }
 TEST_P(RuleKindTest, DelegatesRowsRefuseAsTheBusinessMembersTheyName) { callRowsOf("delegates"); }
+TEST_P(RuleKindTest, NothingRowsWriteNothingButTheTablesTheirRuleNames) { callRowsOf("nothing"); }
 
 KX_INSTANTIATE_ENGINE_TESTS(RuleKindTest);
 

@@ -89,6 +89,14 @@ TEST_P(ListsLockCopyTest, EditLockBetweenSessions) {
     EXPECT_FALSE(readOnly(a2, true)) << "the same user takes the lock over";
     EXPECT_FALSE(po->IsValidLock(a, order));
     ASSERT_TRUE(po->Reset(a2)) << failure(*po);
+
+    // The lock keeps every editor out, so the deputy reading with "pop" alone gets the order without it.
+    Privileges(db().connectionString()).revoke(deputy_, root_, "poe");
+    EXPECT_FALSE(readOnly(d, true));
+    EXPECT_EQ(number("SELECT LockUserID FROM PO WHERE POID = ?", {Variant(order)}), 0);
+    EXPECT_FALSE(readOnly(a, true)) << "the owner still takes it";
+    ASSERT_TRUE(po->Reset(a)) << failure(*po);
+    Privileges(db().connectionString()).grant(deputy_, root_, "poe", 1);
     EXPECT_FALSE(readOnly(d, true));
 
     // Signing out frees the session's locks.

@@ -24,7 +24,7 @@ protected:
         if (IsSkipped()) return;
         sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('deputy', 'Deputy', ?)", {Variant(root_)});
         deputy_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'deputy'");
-        Privileges(db().connectionString()).grant(deputy_, root_, "req", 1);
+        for (const char* code : {"req", "ree"}) Privileges(db().connectionString()).grant(deputy_, root_, code, 1);
     }
     void endSession(const std::string& guid) {
         const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
@@ -101,6 +101,13 @@ TEST_P(EditLockTest, PrivilegeAndScopeAreAskedBeforeTheDatabase) {
     EXPECT_EQ(failure(*r), "11293 at [Requisition::IsValidLock ]");
     EXPECT_EQ(number("SELECT LockUserID FROM Req WHERE ReqID = ?", {Variant(demosReq)}), 0);
     EXPECT_TRUE(r->ReqLock(clerk, clerksReq)) << failure(*r);
+
+    // The lock keeps every other session out, so a reader of the requisition does not take it.
+    const auto deputy = signedIn(deputy_, kGuidA);
+    Privileges(db().connectionString()).revoke(deputy_, root_, "ree");
+    EXPECT_FALSE(r->ReqLock(deputy, demosReq));
+    EXPECT_EQ(failure(*r), "11319 at [Requisition::ReqLock ]");
+    EXPECT_EQ(number("SELECT LockUserID FROM Req WHERE ReqID = ?", {Variant(demosReq)}), 0);
 
     Privileges(db().connectionString()).revoke(clerk_, root_, "req");
     EXPECT_FALSE(r->IsValidLock(clerk, clerksReq));
