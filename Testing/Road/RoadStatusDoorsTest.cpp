@@ -163,8 +163,8 @@ TEST_P(RoadStatusDoorsTest, NoCallerWritesAStatusOfTheRoad) {
 
 // A step the requisitioner adds stands for no chain: it names the manager, the requisition is set awaiting
 // approval by hand (refused), the manager approves it, and no order is made. The chain submission builds
-// from the template still asks the director after the manager; only when every step is approved do the
-// orders come.
+// from the template still asks the director after the manager, no decider writes a decision but through the
+// engine, and only when every step is approved do the orders come.
 TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     const std::int32_t reqId = overTheLimit();
     const auto req = make<IRequisition>("KxReq03.Requisition");
@@ -192,6 +192,27 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
 
     ASSERT_TRUE(req->SubmitReq(requisitioner, reqId, true, made)) << req->Error()->Description();
     EXPECT_EQ(state(reqId), "2 PW 0") << "the template's chain, not the step added";
+
+    // The step's deciders write no decision through the step's record: only the engine's approve does.
+    for (const auto& [seq, decider] :
+         std::vector<std::pair<std::int32_t, std::int32_t>>{{1, manager_}, {2, director_}}) {
+        const auto s = as(decider);
+        for (const std::int32_t decision : {1, 2}) {
+            SCOPED_TRACE("step " + std::to_string(seq) + ", status " + std::to_string(decision));
+            const auto record = make<IApproval>("KxWF03.Approval");
+            EXPECT_FALSE(record->UpdateStatus(s, reqId, seq, decision));
+            EXPECT_EQ(record->Error()->Number(), vbObjectError + 12171) << record->Error()->Description();
+            ASSERT_TRUE(record->GetData(s, reqId, seq)) << record->Error()->Description();
+            record->LetProperty("ApprovalStatusID", Variant(decision));
+            EXPECT_FALSE(record->Update(s));
+            EXPECT_EQ(record->Error()->Number(), vbObjectError + 12171) << record->Error()->Description();
+            record->LetProperty("ApprovalStatusID", Variant(decision));
+            std::shared_ptr<ado::Recordset> next;
+            EXPECT_FALSE(record->UpdateAndSetNextStatus(s, reqId, seq, 3, next));
+            EXPECT_EQ(record->Error()->Number(), vbObjectError + 12171) << record->Error()->Description();
+            EXPECT_EQ(state(reqId), "2 PW 0");
+        }
+    }
     ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
     EXPECT_FALSE(req->UpdateStatus(as(manager_), reqId, 5));
     EXPECT_FALSE(req->ReqToPO(as(buyer_), reqId, made));
