@@ -76,8 +76,8 @@ protected:
         return reqId;
     }
 
-    // The requisition's status, its steps' statuses in order (A approved, R rejected, P pending, W waiting, S suspended) and its
-    // orders, as one text.
+    // The requisition's status, its steps' statuses in order (A approved, R rejected, P pending, W waiting,
+    // S suspended) and its orders, as one text.
     std::string state(std::int32_t reqId) {
         std::string steps;
         const auto connection = db().connect();
