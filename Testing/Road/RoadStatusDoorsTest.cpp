@@ -131,6 +131,16 @@ TEST_P(RoadStatusDoorsTest, NoCallerWritesAStatusOfTheRoad) {
             EXPECT_EQ(state(reqId), before);
             setStatus(reqId, 2);
         }
+        // The codes kept for callers, on a copy: whether the caller may write them or not, no order comes of them.
+        for (const std::int32_t kept : {-99, -98, 4}) {
+            SCOPED_TRACE(std::string(who) + ", kept status " + std::to_string(kept));
+            std::int32_t copy = 0, lines = 0, copied = 0;
+            if (!req->Copy(s, reqId, "Copy", copy, lines, copied, false)) continue;
+            req->UpdateStatus(s, copy, kept);
+            std::int32_t made = -1;
+            EXPECT_FALSE(req->ReqToPO(s, copy, made));
+            EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE ReqID = ?", {Variant(copy)}), 0);
+        }
     }
     EXPECT_EQ(number("SELECT COUNT(*) FROM PO"), orders);
     EXPECT_EQ(number("SELECT COUNT(*) FROM Req WHERE ReqStatusID IN (2, 5, 6, 7) AND ReqID <> ?", {Variant(reqId)}), 0);
