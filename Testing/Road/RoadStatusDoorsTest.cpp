@@ -223,6 +223,17 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
             EXPECT_EQ(state(reqId), "2 PW 0");
         }
     }
+    // Nor does anyone whose scope lets them decide the director's step (the manager) take it out of the chain.
+    const auto manager = as(manager_);
+    const auto directors = make<IApproval>("KxWF03.Approval");
+    EXPECT_FALSE(directors->Delete(manager, reqId, 2));
+    EXPECT_EQ(directors->Error()->Number(), vbObjectError + 12172) << directors->Error()->Description();
+    ASSERT_TRUE(directors->GetData(manager, reqId, 2)) << directors->Error()->Description();
+    directors->LetProperty("AdHocTypeID", Variant(2));
+    EXPECT_FALSE(directors->Update(manager));
+    EXPECT_EQ(directors->Error()->Number(), vbObjectError + 12172) << directors->Error()->Description();
+    EXPECT_EQ(state(reqId), "2 PW 0");
+
     ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
     EXPECT_FALSE(req->UpdateStatus(as(manager_), reqId, 5));
     EXPECT_FALSE(req->ReqToPO(as(buyer_), reqId, made));
