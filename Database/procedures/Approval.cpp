@@ -27,6 +27,8 @@ constexpr std::int32_t kApprovedByOther = 12079;
 constexpr std::int32_t kRejectedByOther = 12080;
 constexpr std::int32_t kSuspendedBySystem = 12081;
 constexpr std::int32_t kNoSuchStep = 12160;
+constexpr std::int32_t kDecisionOnlyByTheEngine = 12171;
+constexpr std::int32_t kTemplateStepKept = 12172;
 
 std::int32_t asLong(const Variant& v) { return v.isNull() ? 0 : vb::CLng(v); }
 
@@ -136,6 +138,34 @@ VariantList stepValues(const ado::ProcedureCall& call) {
     return values;
 }
 
+// Whether a step's status is a decision, which the engine's decision alone writes ("Approval_Upd_Action").
+bool isDecision(const Variant& status) {
+    const std::int32_t value = asLong(status);
+    return value == kStepApproved || value == kStepRejected;
+}
+
+void refuseDecision(ado::ProcedureCall& call) {
+    call.raiseMessage(kDecisionOnlyByTheEngine,
+                      "An approval step is approved or rejected only through the approval engine's decision.");
+}
+
+// A step of the chain submission built from the templates, while that chain runs, is the template's
+// approval: deleting it, or making it one a caller added, would pass the requisition on as if approved.
+void refuseTemplateStepChange(ado::ProcedureCall& call) {
+    call.raiseMessage(kTemplateStepKept,
+                      "A step of the approval chain its templates give is decided, not deleted, while the "
+                      "Requisition awaits approval.");
+}
+
+// The stored status of a step, under the requisition's lock; refused when the chain does not have it, so its
+// caller never takes nothing done for done.
+Variant storedStatus(ado::ProcedureCall& call) {
+    const Variant stored = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                                                 {call.arg(0), call.arg(1)});
+    if (stored.isNull()) call.raiseMessage(kNoSuchStep, "The approval step does not exist.");
+    return stored;
+}
+
 // "Approval_Ins": the 22 values of a step, in the column order above.
 void approvalIns(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
@@ -144,9 +174,21 @@ void approvalIns(ado::ProcedureCall& call) {
                  stepValues(call));
 }
 
-// "Approval_Upd": the same 22 values; the step is found by the first two.
+// "Approval_Upd": the same 22 values; the step is found by the first two. A status that makes or unmakes a
+// decision is refused, nothing written.
 void approvalUpd(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
+    const Variant stored = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                                                 {call.arg(0), call.arg(1)});
+    if (!stored.isNull() && asLong(stored) != asLong(call.arg(7)) && (isDecision(stored) || isDecision(call.arg(7))))
+        refuseDecision(call);
+    // Nor does a template's step of a running chain become one a caller added, which could then be deleted.
+    const Variant kind = call.session().scalar(
+        "SELECT a.AdHocTypeID FROM Approval a JOIN Req r ON r.ReqID = a.ReqID WHERE a.ReqID = ? AND a.SeqNum = ? "
+        "AND r.ReqStatusID = ?",
+        {call.arg(0), call.arg(1), Variant(kReqAwaitingApproval)});
+    if (!kind.isNull() && asLong(kind) == kFromTemplate && asLong(call.arg(3)) != kFromTemplate)
+        refuseTemplateStepChange(call);
     VariantList values = stepValues(call);
     values.push_back(call.arg(0));
     values.push_back(call.arg(1));
@@ -171,10 +213,14 @@ void approvalDel(ado::ProcedureCall& call) {
         return;
     }
     const ado::ResultSet found = call.session().query(
-        "SELECT PrevSeqNum, NextSeqNum FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
+        "SELECT a.PrevSeqNum, a.NextSeqNum, a.AdHocTypeID, r.ReqStatusID FROM Approval a "
+        "LEFT JOIN Req r ON r.ReqID = a.ReqID WHERE a.ReqID = ? AND a.SeqNum = ?",
+        {Variant(reqId), Variant(seq)});
     if (!found.isRowSet() || found.rowSet->rows.empty()) return;
-    const Variant prev = found.rowSet->rows[0][0];
-    const Variant next = found.rowSet->rows[0][1];
+    const auto& step = found.rowSet->rows[0];
+    if (asLong(step[2]) == kFromTemplate && asLong(step[3]) == kReqAwaitingApproval) refuseTemplateStepChange(call);
+    const Variant prev = step[0];
+    const Variant next = step[1];
     call.execute("DELETE FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
     call.execute("UPDATE Approval SET NextSeqNum = ? WHERE ReqID = ? AND NextSeqNum = ?",
                  {next, Variant(reqId), Variant(seq)});
@@ -281,13 +327,14 @@ void approvalUpdNextDate(ado::ProcedureCall& call) {
     startStepDates(call, asLong(call.arg(0)), asLong(call.arg(1)));
 }
 
-// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given; a step the
-// chain does not have is refused, so its caller never takes nothing done for done.
+// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given, neither a decision
+// nor over one (refused, nothing written); a step the chain does not have is refused.
 void approvalUpdStatus(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
-    if (call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
-                     {call.arg(2), call.arg(0), call.arg(1)}) == 0)
-        call.raiseMessage(kNoSuchStep, "The approval step does not exist.");
+    const Variant stored = storedStatus(call);
+    if (isDecision(stored) || isDecision(call.arg(2))) refuseDecision(call);
+    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
+                 {call.arg(2), call.arg(0), call.arg(1)});
 }
 
 // "Approval_Upd_Pending": @P0 requisition. Sets a stored chain going: the steps that wait for nothing

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/ListFilters.h"
@@ -463,13 +464,19 @@ void carryOver(ado::ProcedureCall& call, const Variant& reqId) {
 // requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
 // the requisition becomes ordered (6). Under the requisition's key lock, and refused for a requisition
 // that already has orders, so a requisition becomes orders once. Only a requisition that came through
-// submission becomes orders: approved (5), or submitted (7), which submission marks in the same
-// transaction when no approval stands between; never one being made or awaiting approval.
+// submission becomes orders: approved (5) with its chain complete, or submitted (7), which submission marks
+// in the same transaction when no approval stands between (the public `ReqToPO` refuses a requisition found
+// there); never one being made or awaiting approval.
 void reqToPo(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const std::int32_t status = requireConvertible(call);
     if (status != kReqApproved && status != kReqSubmitted)
         call.raise("The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
+    // Approved stands for its chain: checked again here, under the key lock every chain change takes,
+    // so a step added or reopened since the approval holds the orders back.
+    if (status == kReqApproved &&
+        call.session().scalar(std::string("SELECT 1 WHERE ") + kChainComplete, {call.arg(0), call.arg(0)}).isNull())
+        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has an approval chain that is not complete");
     // The requisition's organization, name and requisitioner, and the submitter's name.
     const ado::ResultSet req = call.session().query(
         "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location, "

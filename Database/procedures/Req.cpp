@@ -114,8 +114,13 @@ void reqUpdName(ado::ProcedureCall& call) {
     requireRow(call, call.execute("UPDATE Req SET ReqName = ? WHERE ReqID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The header and its lines take the status, dated now.
+// "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The header and its lines take the status, dated now. Awaiting
+// approval, approved, ordered and submitted have writers of their own, each on the road that gives them
+// (submission, the approval chain, the order maker): this plain write refuses them.
 void reqUpdStatus(ado::ProcedureCall& call) {
+    const std::int32_t to = vb::CLng(call.arg(1));
+    if (to == kReqAwaitingApproval || to == kReqApproved || to == kReqOrdered || to == kReqSubmitted)
+        call.raise("The status " + std::to_string(to) + " is written only by its own road");
     const Variant now(call.now());
     requireRow(call, call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                                   {call.arg(1), now, call.arg(0)}));

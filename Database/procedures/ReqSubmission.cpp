@@ -56,18 +56,19 @@ void reqUpdStatusFrom(ado::ProcedureCall& call) {
     call.setOutput(3, Variant(changed == 1));
 }
 
-// "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only when its
-// approval chain is complete: it has a step, and every step is approved. Under the requisition's key
-// lock, which every procedure that changes a chain takes, so the chain cannot change in between.
+// "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only while it
+// awaits approval (so its chain is the one submission built, not one left from before the requisition
+// was changed) and its approval chain is complete: it has a step, and every step is approved. Under the
+// requisition's key lock, which every procedure that changes a chain takes, so the chain cannot change in
+// between.
 void reqUpdStatusApproved(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
+    if (status.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
     const bool complete =
+        vb::CLng(status) == kReqAwaitingApproval &&
         !call.session().scalar(std::string("SELECT 1 WHERE ") + kChainComplete, {call.arg(0), call.arg(0)}).isNull();
-    if (complete) {
-        const Variant exists = call.session().scalar("SELECT 1 FROM Req WHERE ReqID = ?", {call.arg(0)});
-        if (exists.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-        writeStatus(call, call.arg(0), Variant(kReqApproved));
-    }
+    if (complete) writeStatus(call, call.arg(0), Variant(kReqApproved));
     call.setOutput(1, Variant(complete));
 }
 

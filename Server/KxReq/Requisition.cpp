@@ -712,6 +712,8 @@ namespace {
 constexpr std::int16_t kChainNotComplete = 11315;
 constexpr std::int16_t kErpRefused = 11316;
 constexpr std::int16_t kNoErpPrivilege = 11321;
+constexpr std::int16_t kStatusOfItsRoad = 11322;
+constexpr std::int16_t kOrdersOnlyWhenApproved = 11323;
 // The ERP bridge's refusal of a status letter, as its callers have always reported it.
 constexpr std::int32_t kErpStatusRefused = 120012;
 
@@ -831,9 +833,19 @@ bool Requisition::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std
                                   "User does not have Requisition Edit or Requisition Create or Approve Requisition "
                                   "privilege.",
                                   location("UpdateStatus")});
+        // Awaiting approval, submitted and ordered are what submission and the order maker write, on
+        // the road that gives them (a chain built, orders made); written here they would stand for that
+        // road without it.
+        if (p_ReqStatusID == db::kReqAwaitingApproval || p_ReqStatusID == db::kReqSubmitted ||
+            p_ReqStatusID == db::kReqOrdered)
+            utility::refuse(p_Session, {kStatusOfItsRoad,
+                                        "Only the Requisition's submission sets it awaiting approval, submitted "
+                                        "or ordered.",
+                                        location("UpdateStatus")});
         ReqAccess data;
         // Approved is what lets a requisition become orders without a further check: only a complete
-        // approval chain (at least one step, every step approved) may give it.
+        // approval chain (at least one step, every step approved) of a requisition awaiting approval may
+        // give it.
         if (p_ReqStatusID == db::kReqApproved) {
             bool approved = false;
             if (!data.UpdateStatusApproved(p_Session, p_ReqID, approved))
@@ -865,9 +877,21 @@ bool Requisition::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, s
 bool Requisition::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                           std::int32_t& p_NumberofPOs, const Variant&) {
     return run("ReqToPO", [&] {
-        utility::requireDocument(p_Session, utility::documents::kRequisition, p_ReqID, {"poc"},
-                                 {11269, "User does not have Purchase Order Create privilege.", location("ReqToPO")});
+        // The status read is the owner read, as in GetReqStatus.
+        const utility::PrivilegeAhead ahead(p_Session, {"poc"});
         ReqAccess data;
+        std::int32_t status = 0, lines = 0;
+        utility::DocumentOwner owner;
+        if (!data.GetReqStatus(p_Session, p_ReqID, status, lines, owner.userId, owner.borgId))
+            utility::raiseFailureOf(data, utility::FailureSource::Empty);
+        utility::requireOwner(p_Session, {"poc"}, owner.borgId == 0 ? utility::ownOf(p_Session) : owner,
+                              {11269, "User does not have Purchase Order Create privilege.", location("ReqToPO")});
+        // Submitted (7) is submission's own step on its way to the orders it makes in the same
+        // transaction; a requisition found there got it some other way and is no approval.
+        if (status == db::kReqSubmitted)
+            utility::refuse(p_Session, {kOrdersOnlyWhenApproved,
+                                        "Only an approved Requisition becomes purchase orders outside its submission.",
+                                        location("ReqToPO")});
         if (!data.ReqToPO(p_Session, p_ReqID, p_NumberofPOs))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;

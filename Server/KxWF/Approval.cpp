@@ -215,6 +215,7 @@ void Approval::requireNewStepAccess(const std::shared_ptr<IKxSession>& session, 
     if (status != db::kStepApproved && status != db::kStepRejected) return;
     if (!mayDecideStep(session, *owner, approver, vb::CLng(field("ApproverBorgID"))))
         refuse(session, kNotTheDeciderCode, kNotTheDecider);
+    refuse(session, kNotTheDeciderCode, kDecisionOnlyByTheEngine);
 }
 
 bool Approval::GetData(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID, std::int32_t plngSeqNum,
@@ -437,6 +438,9 @@ bool Approval::updateAndSetNextStatus(const std::shared_ptr<IKxSession>& p_Sessi
             requireStepAccess(p_Session, vb::CLng(reqId), vb::CLng(seqNum), true);
         }
         const std::int32_t status = vb::CLng(field("ApprovalStatusID"));
+        if ((status == db::kStepApproved || status == db::kStepRejected) &&
+            !StepDecision::held(session, vb::CLng(reqId)))
+            refuse(p_Session, kNotTheDeciderCode, kDecisionOnlyByTheEngine);
         const bool marked = utility::inTransaction(*data, [&] {
             if (!data->SqlExecSp("Approval_Upd_Action", {{reqId, seqNum, Variant(status), field("ApproveEndDate"),
                                                           field("Comments"), Variant(session.UserID())}})) {

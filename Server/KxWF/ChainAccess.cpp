@@ -124,6 +124,16 @@ bool ChainBuild::held(const IKxSession& session, std::int32_t reqId) {
     return utility::EngineHandOver::held(session, kChainBuilt, reqId);
 }
 
+namespace {
+constexpr utility::DocumentKind kStepDecided{"approval decision", "Req_Sel_StatusCode", 4, 3};
+}  // namespace
+
+StepDecision::StepDecision(const IKxSession& session, std::int32_t reqId) : marker_(session, kStepDecided, reqId) {}
+
+bool StepDecision::held(const IKxSession& session, std::int32_t reqId) {
+    return utility::EngineHandOver::held(session, kStepDecided, reqId);
+}
+
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
     const std::int32_t user = utility::required(session).UserID();
     if (user == approverId) return true;

@@ -34,6 +34,11 @@ inline constexpr WorkflowMessage kNotTheDelegationOwner{
     "Only your own delegation can be saved, unless your approve privilege covers the organization of the user "
     "who delegates."};
 
+// A step's decision (approved, rejected) is the engine's to write, through its approve and reject: the
+// step's record writes none for a caller, nor changes one written.
+inline constexpr WorkflowMessage kDecisionOnlyByTheEngine{
+    12171, "An approval step is approved or rejected only through the approval engine's decision."};
+
 // The ReturnCode the engine's and the step's refusals of a decider or reader of the chain leave.
 inline constexpr std::int32_t kNotTheDeciderCode = 16;
 // The ReturnCode a refused writer of the chain leaves.
@@ -86,6 +91,20 @@ public:
     ChainBuild(const IKxSession& session, std::int32_t reqId);
 
     // Whether the engine is building this requisition's chain with this session now.
+    static bool held(const IKxSession& session, std::int32_t reqId);
+
+private:
+    utility::EngineHandOver marker_;
+};
+
+// The engine's decision of a requisition's step, held in this thread around the step record's write of the
+// decision, with the decider's session, once the engine asked who may decide and found the step Pending. The
+// record writes a decision only under it; nothing a page or a script passes can stand in for it.
+class StepDecision {
+public:
+    StepDecision(const IKxSession& session, std::int32_t reqId);
+
+    // Whether the engine is deciding a step of this requisition with this session now.
     static bool held(const IKxSession& session, std::int32_t reqId);
 
 private:

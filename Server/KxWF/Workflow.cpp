@@ -830,6 +830,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     step.LetProperty("ApprovalStatusID", Variant(kind.status));
 
     std::shared_ptr<ado::Recordset> changed;
+    const StepDecision deciding(utility::required(p_Session), reqId);
     if (!decideReadStep(step, p_Session, reqId, seqNum, kind.nextStatus, changed)) {
         refuseLateDecision(p_Session, kind, step);
     }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <tuple>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
@@ -68,6 +69,7 @@ protected:
         sql("INSERT INTO ReqCostDistrib (ReqID, LineNum, DistribNum, CostCenterID, DistribPct) VALUES (?, 1, 1, 7, "
             "100)",
             {Variant(req_)});
+        if (status == db::kReqApproved) approvedChain(req_);
     }
     // Everything the members below could change, as one text.
     std::string state() {

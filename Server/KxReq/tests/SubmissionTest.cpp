@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -24,6 +25,7 @@ protected:
         line(req, 1, "2", "4.5", "USD", "0", paper_);
         line(req, 2, "3", "10", "USD", "0", schmidt_);
         sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(statusId), Variant(req)});
+        if (statusId == db::kReqApproved) approvedChain(req);
         return req;
     }
     std::string lastLog(std::int32_t req) {
@@ -213,11 +215,10 @@ TEST_P(SubmitTest, ApprovedOnlyAfterACompleteChainAndThenOrderedWithoutAnotherCh
     const auto r = requisition();
     const std::int32_t req = twoSuppliers(2);
 
-    // Any code but approved is written as given.
-    for (std::int32_t code : {6, 99, 2}) {
-        ASSERT_TRUE(r->UpdateStatus(s_, req, code)) << failure(*r);
-        EXPECT_EQ(status(req), code);
-    }
+    // A code without a road of its own is written as given.
+    ASSERT_TRUE(r->UpdateStatus(s_, req, 99)) << failure(*r);
+    EXPECT_EQ(status(req), 99);
+    sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(req)});
     const auto step = [&](int seq, int approvalStatus) {
         sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
             "ApprovalStatusID) VALUES (?, ?, 1, ?, ?, ?, ?)",
@@ -286,6 +287,7 @@ TEST_P(SubmitTest, ErpSettings) {
 
     // Approved in public sector: the letter "A" first; refused, no orders.
     sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(publicReq)});
+    approvedChain(publicReq);
     bridgeRecord()->SetAnswer("UpdateERPReqStatus", Variant(false));
     EXPECT_FALSE(r->SubmitReq(s_, publicReq, true, made));
     EXPECT_EQ(r->Error()->Number(), 120012);

@@ -6,6 +6,7 @@
 
 #include "Platform/com/Vb.h"
 #include "Server/KxWF/Approval.h"
+#include "Server/KxWF/ChainAccess.h"
 #include "Server/KxWF/tests/ApprovalTesting.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/Privileges.h"
@@ -260,9 +261,20 @@ TEST_P(ApprovalRecordTest, ADecisionIsRecordedAndTheChainMovesOn) {
     EXPECT_FALSE(step_->IsDirty()) << "the step ends unchanged, whatever the outcome";
     EXPECT_FALSE(step_->UpdateAndSetNextStatus(session_, kReq, 1, 3, changed)) << "so a repeat does nothing";
 
+    // A decision is the engine's: the record writes it only while the engine decides the step.
     step_->LetProperty("Comments", Variant(std::string("fine, really")));
-    ASSERT_TRUE(step_->UpdateAndSetNextStatus(session_, kReq, 1, 3, changed)) << step_->Error()->Description();
-    EXPECT_TRUE(step_->Success());
+    EXPECT_FALSE(step_->UpdateAndSetNextStatus(session_, kReq, 1, 3, changed));
+    EXPECT_EQ(step_->Error()->Number(), vbObjectError + 12171) << step_->Error()->Description();
+    EXPECT_EQ(statuses(), "PW");
+    // The library's own record (the engine's), with the engine's decision held.
+    const wf::StepDecision deciding(*session_, kReq);
+    const auto decided = std::make_shared<wf::Approval>();
+    ASSERT_TRUE(decided->GetData(session_, kReq, 1));
+    decided->LetProperty("ApprovalStatusID", Variant(1));
+    decided->LetProperty("ApproveEndDate", Variant(Date{46100.0}));
+    decided->LetProperty("Comments", Variant(std::string("fine, really")));
+    ASSERT_TRUE(decided->UpdateAndSetNextStatus(session_, kReq, 1, 3, changed)) << decided->Error()->Description();
+    EXPECT_TRUE(decided->Success());
     ASSERT_TRUE(changed);
     EXPECT_EQ(vb::CLng(changed->Collect(Variant("SeqNum"))), 2);
     EXPECT_EQ(statuses(), "AP");
@@ -273,7 +285,7 @@ TEST_P(ApprovalRecordTest, ADecisionIsRecordedAndTheChainMovesOn) {
     EXPECT_NEAR(due->Property("NextNotifyDate").rawDouble(), 46100.0 + 30.0 / 1440.0, 1e-6);
 
     // Another user had loaded the same step before: the database refuses the second decision.
-    auto late = make<IApproval>("KxWF03.Approval");
+    const auto late = std::make_shared<wf::Approval>();
     late->LetProperty("ReqID", Variant(kReq));
     late->LetProperty("SeqNum", Variant(1));
     late->LetProperty("ApprovalStatusID", Variant(2));
