@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "Platform/com/Decimal.h"
+#include "Platform/com/Variant.h"
+#include "Platform/com/Vb.h"
 
 namespace kx::db {
 
@@ -27,6 +29,14 @@ inline bool fitsQuantityColumn(const Decimal& stored) {
 inline bool fitsQuantityColumn(double value) {
     return std::fabs(value) < static_cast<double>(kQuantityBeyond) &&
            fitsQuantityColumn(storedQuantity(Decimal::fromDouble(value)));
+}
+
+// Whether a value given for a quantity column, as the column stores it, is one the column holds. Null and
+// Empty (no quantity) are; a value that is no number is left to the write.
+inline bool fitsQuantityColumn(const Variant& value) {
+    const Variant& v = value.deref();
+    if (v.isNull() || v.isEmpty() || !vb::IsNumeric(v)) return true;
+    return fitsQuantityColumn(storedQuantity(vb::CDec(v)));
 }
 
 }  // namespace kx::db

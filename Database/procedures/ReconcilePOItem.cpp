@@ -20,12 +20,8 @@ constexpr std::int32_t kQuantityTooLarge = 10926;
 // Refuses, before anything is written, a quantity at one of the positions that its column cannot hold
 // as stored (QuantityColumn.h). Null stays Null.
 void requireQuantities(ado::ProcedureCall& call, std::initializer_list<std::size_t> positions) {
-    for (const std::size_t i : positions) {
-        const Variant& value = call.arg(i).deref();
-        if (value.isNull() || value.isEmpty()) continue;
-        if (!fitsQuantityColumn(storedQuantity(vb::CDec(value))))
-            call.raiseMessage(kQuantityTooLarge, "A quantity is too large.");
-    }
+    for (const std::size_t i : positions)
+        if (!fitsQuantityColumn(call.arg(i))) call.raiseMessage(kQuantityTooLarge, "A quantity is too large.");
 }
 
 // "ReconcilePOItemView_Sel": @POID, @LineNum (0: every line). The lines still in the reconciliation,
