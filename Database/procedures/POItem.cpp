@@ -1,5 +1,5 @@
 // Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
-// number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10652).
+// number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
 #include <iterator>
 #include <string>
 
@@ -34,7 +34,7 @@ void itemLst(ado::ProcedureCall& call) {
 // A flag value as the tables keep it: any number but 0 is true.
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
 
-constexpr std::int32_t kQuantityTooLarge = 10652;
+constexpr std::int32_t kQuantityTooLarge = 10654;
 
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
 // record reads a Null date as the zero date, so a line read and written back, or an alternate part made

@@ -1,7 +1,7 @@
 // Reconciliation lines: the lines of a reconciliation beside their order lines, the buyer's edit of one
 // line, and the lines a reconciliation gains for order lines that have none. Every write takes the
 // order's key lock, refuses a reconciliation that is no longer open (OpenReconciliation.h) and a quantity
-// its column cannot hold (10926, QuantityColumn.h).
+// its column cannot hold (10927, QuantityColumn.h).
 #include <initializer_list>
 #include <string>
 
@@ -15,7 +15,7 @@
 namespace kx::db {
 namespace {
 
-constexpr std::int32_t kQuantityTooLarge = 10926;
+constexpr std::int32_t kQuantityTooLarge = 10927;
 
 // Refuses, before anything is written, a quantity at one of the positions that its column cannot hold
 // as stored (QuantityColumn.h). Null stays Null.

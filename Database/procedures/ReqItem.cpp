@@ -31,7 +31,7 @@ struct Source {
     std::size_t position;
 };
 
-constexpr std::int32_t kQuantityTooLarge = 11319;
+constexpr std::int32_t kQuantityTooLarge = 11324;
 
 // A line's value as its column stores it: the zero date is no date. The line record reads a Null date
 // as the zero date, so a line read and written back (`UpdateItem`, the line page) would otherwise store

@@ -218,7 +218,7 @@ TEST_P(PurchaseOrderTest, LineWritesAreAllOrNothing) {
 }
 
 // A line quantity its column cannot hold as stored (a Double is received as a Decimal of 15 digits, 1E15
-// here) is refused by the line writes with 10652, on both engines alike, and nothing is written: a line
+// here) is refused by the line writes with 10654, on both engines alike, and nothing is written: a line
 // added before it, or updated before it, rolls back.
 TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
     const Variant rounded(999999999999999.9);
@@ -235,7 +235,7 @@ TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
             items->Add(line, "");
         }
         EXPECT_FALSE(po->AddItems(demo, items, acme_po_, costCentre));
-        EXPECT_EQ(po->Error()->Number(), vbObjectError + 10652) << failure(*po);
+        EXPECT_EQ(po->Error()->Number(), vbObjectError + 10654) << failure(*po);
         EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2);
 
         const auto read = purchaseOrder();
@@ -243,7 +243,7 @@ TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
         read->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
         read->Items()->Item(Variant(2))->LetProperty(column, rounded);
         EXPECT_FALSE(read->UpdateItems(demo, acme_po_));
-        EXPECT_EQ(read->Error()->Number(), vbObjectError + 10652) << failure(*read);
+        EXPECT_EQ(read->Error()->Number(), vbObjectError + 10654) << failure(*read);
         EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND OrderQty = 3", {Variant(acme_po_)}), 0);
     }
 }

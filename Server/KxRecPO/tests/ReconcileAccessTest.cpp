@@ -242,7 +242,7 @@ TEST_P(ReconcileAccessTest, LineUpdatesAreAllOrNothing) {
     EXPECT_TRUE(access.UpdateItems(demo, make<IReconcileItems>("KxRecPO03.ReconcileItems"))) << "nothing to write";
 }
 
-// Every writer of a reconciliation line's quantities refuses one its column cannot hold as stored (10926:
+// Every writer of a reconciliation line's quantities refuses one its column cannot hold as stored (10927:
 // a Double is received as a Decimal of 15 digits, 1E15 here), on both engines, and stores nothing: the
 // line before the refused one rolls back, and lines being added are not added.
 TEST_P(ReconcileAccessTest, AQuantityItsColumnCannotHoldStoresNothing) {
@@ -269,7 +269,7 @@ TEST_P(ReconcileAccessTest, AQuantityItsColumnCannotHoldStoresNothing) {
     for (const auto& c : cases) {
         ReconcileAccess access;
         EXPECT_FALSE(c.call(access)) << c.what;
-        EXPECT_EQ(access.Error()->Number(), vbObjectError + 10926) << c.what << ": " << failure(access);
+        EXPECT_EQ(access.Error()->Number(), vbObjectError + 10927) << c.what << ": " << failure(access);
         EXPECT_EQ(access.Error()->Description(), "A quantity is too large.") << c.what;
         EXPECT_EQ(shipped(1), "0") << c.what;
         EXPECT_EQ(orderLines(), 2) << c.what;

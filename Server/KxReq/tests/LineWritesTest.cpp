@@ -123,7 +123,7 @@ TEST_P(LineWritesTest, AQuantityTooLargeForTheLineTotalIsRefused) {
 
 // A line of price 0 passes the line total's check whatever its quantity: a quantity its column cannot
 // hold as stored (a Double is received as a Decimal of 15 digits, 1E15 here) is refused by every line
-// write with 11319, on both engines alike, and the lines keep what they held.
+// write with 11324, on both engines alike, and the lines keep what they held.
 TEST_P(LineWritesTest, AQuantityItsColumnCannotHoldIsRefused) {
     sql("UPDATE ReqItem SET UnitPrice = 0, ActualPrice = 0 WHERE ReqID = ?", {Variant(req_)});
     const Variant rounded(999999999999999.9);
@@ -150,7 +150,7 @@ TEST_P(LineWritesTest, AQuantityItsColumnCannotHoldIsRefused) {
         for (IReqItem& line : {std::ref(*item), std::ref(*req->Items()->Item(Variant(2)))})
             line.LetProperty("OrderQty", rounded);
         EXPECT_FALSE(write(*req));
-        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11319) << failure(*req);
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11324) << failure(*req);
         EXPECT_EQ(quantities(), "2 2 2");
     }
 }
