@@ -24,6 +24,12 @@ struct ExcludedColumn {
 };
 inline constexpr ExcludedColumn kExcludedColumns[] = {{"Req", "LockGUID"}, {"PO", "LockGUID"}};
 
+// Whether a table or column name taken from data may be looked up at all: not empty, and holding no NUL.
+// An engine may read a bound text only up to its first NUL (PostgreSQL does), so "UserSession" and a NUL
+// would name to it the table that this code, reading the whole name, finds no excluded one. Every door
+// that takes such a name refuses one that is not, before any engine sees it.
+inline bool isLookupName(std::string_view name) { return !name.empty() && name.find('\0') == std::string_view::npos; }
+
 // Whether a table name, in any letter case, is one of the excluded tables. Names are compared whole:
 // a quoted or schema-qualified spelling never reaches a statement unlisted, so it needs no unwrapping.
 inline bool isExcludedTable(std::string_view name) {

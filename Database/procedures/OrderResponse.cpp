@@ -2,14 +2,17 @@
 // stored for reconciliation, the order marked for resending or for the buyer's adjustment, the
 // tolerance rule of an order line, the log entry of a supplier's note, and the dispatcher's log that
 // a response's reference is looked up in. Every write takes the order's key lock first, so two
-// responses to one order (and a buyer's reconciliation) run one after the other.
+// responses to one order (and a buyer's reconciliation) run one after the other; a quantity its column
+// cannot hold is refused before any line is written (11409).
 #include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Database/procedures/OpenReconciliation.h"
+#include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -139,6 +142,18 @@ void refuseMissingLine(ado::ProcedureCall& call, const Variant& poId, const std:
 const std::vector<ado::ProcedureParameter>& acceptedLineParameters();
 
 constexpr std::int32_t kBackOrderBeyondLine = 11408;
+constexpr std::int32_t kQuantityTooLarge = 11409;
+
+// Refuses a line one of whose quantities (the values at the positions) its column cannot hold as stored
+// (QuantityColumn.h), before any line is written: the response reader refuses such a document, and a
+// caller of the procedures is held to the same bound, alike on both engines.
+void requireQuantitiesFit(ado::ProcedureCall& call, const LineValues& line,
+                          std::initializer_list<std::size_t> quantities) {
+    for (const std::size_t i : quantities)
+        if (!fitsQuantityColumn(line.values[i]))
+            call.raiseMessage(kQuantityTooLarge, "Line " + std::to_string(line.lineNum) + ": the quantity " +
+                                                     vb::CStr(line.values[i]) + " is too large.");
+}
 
 // A back order (the supplier's variance negated) within what the order line orders: the ordered
 // quantity stays the order's own, so the supplier's quantity bounds nothing.
@@ -170,6 +185,7 @@ void refuseAcceptedLine(ado::ProcedureCall& call, const Variant& poId, const std
 // supplier confirmed it). Raises for a line the order does not have, and (11408) for a back order
 // beyond the line's ordered quantity.
 void itemAccepted(ado::ProcedureCall& call) {
+    requireQuantitiesFit(call, LineValues{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}}, {1, 2});
     call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
     const std::int64_t changed = call.execute(
         "UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ? AND " + backOrderWithinLine("?"),
@@ -202,6 +218,7 @@ void itemAcceptedSet(ado::ProcedureCall& call) {
         if (added) lines.push_back(std::move(line));
         else lines[at->second] = std::move(line);
     }
+    for (const LineValues& line : lines) requireQuantitiesFit(call, line, {1, 2});
     if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))",
                     " AND " + backOrderWithinLine("v.column3")) == static_cast<std::int64_t>(lines.size()))
         return;
@@ -307,6 +324,7 @@ void storeResponseLines(ado::ProcedureCall& call) {
             if (line.values[kept].isNull() || line.values[kept].isEmpty()) line.values[kept] = earlier.values[kept];
         earlier = std::move(line);
     }
+    for (const ResponseLine& line : lines) requireQuantitiesFit(call, line, {1, 2, 3, 4});
     // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
     // assigned as they are, so a text too long for its column is refused as before.
     const std::int64_t changed =

@@ -1,11 +1,12 @@
 // Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
-// number of its order, the order's row held meanwhile.
+// number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
 #include <iterator>
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/POValueOrder.h"
+#include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -34,11 +35,16 @@ void itemLst(ado::ProcedureCall& call) {
 // A flag value as the tables keep it: any number but 0 is true.
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
 
+constexpr std::int32_t kQuantityTooLarge = 10654;
+
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
 // record reads a Null date as the zero date, so a line read and written back, or an alternate part made
-// without a delivery date, would otherwise store 1899-12-30).
-Variant stored(const std::string& column, const Variant& value) {
+// without a delivery date, would otherwise store 1899-12-30). A quantity its column cannot hold as stored
+// (QuantityColumn.h) is refused before the line is written.
+Variant stored(ado::ProcedureCall& call, const std::string& column, const Variant& value) {
     if (column == "Taxable" || column == "AdHocFlag") return flag(value);
+    if ((column == "OrderQty" || column == "BackOrderQty") && !fitsQuantityColumn(value))
+        call.raiseMessage(kQuantityTooLarge, "A quantity of the line is too large.");
     return vb::NullIfZeroDate(value);
 }
 
@@ -71,7 +77,7 @@ void itemIns(ado::ProcedureCall& call) {
     for (std::size_t i = 0; i < std::size(kPOInsertedLine); ++i) {
         columns += std::string(", ") + kPOInsertedLine[i];
         markers += ", ?";
-        values.push_back(stored(kPOInsertedLine[i], call.arg(i + 1)));
+        values.push_back(stored(call, kPOInsertedLine[i], call.arg(i + 1)));
     }
     call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
 }
@@ -93,7 +99,7 @@ void itemUpd(ado::ProcedureCall& call) {
         const std::string column = kPOUpdatedLine[i];
         if (column == "POStatusID" || column == "POStatusDate") continue;
         sql += (values.empty() ? "" : ", ") + column + " = ?";
-        values.push_back(stored(column, call.arg(i + 2)));
+        values.push_back(stored(call, column, call.arg(i + 2)));
     }
     values.push_back(call.arg(0));
     values.push_back(call.arg(1));

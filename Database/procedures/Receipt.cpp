@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Database/procedures/QuantityColumn.h"
 #include "Database/procedures/Receiving.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -32,6 +33,7 @@ constexpr std::int32_t kNotReceivable = 10823;
 constexpr std::int32_t kNotOrderLine = 10824;
 constexpr std::int32_t kNoQuantity = 10825;
 constexpr std::int32_t kCorrectionTooLarge = 10826;
+constexpr std::int32_t kQuantityTooLarge = 10828;
 
 // The first row of a query, or none.
 std::optional<std::vector<Variant>> firstRow(ado::ProcedureCall& call, const std::string& sql,
@@ -42,11 +44,12 @@ std::optional<std::vector<Variant>> firstRow(ado::ProcedureCall& call, const std
     return std::vector<Variant>(row.begin(), row.end());
 }
 
-// A quantity as stored (scale 4, half to even); none for Null, Empty or a value that is no number.
+// A quantity as stored (scale 4, half to even; QuantityColumn.h); none for Null, Empty or a value that is
+// no number.
 std::optional<Decimal> quantityOf(const Variant& value) {
     const Variant& v = value.deref();
     if (v.isNull() || v.isEmpty() || !vb::IsNumeric(v)) return std::nullopt;
-    return vb::CDec(v).roundedTo(4);
+    return storedQuantity(vb::CDec(v));
 }
 
 // A whole number given by the page; none for Null or a value that is no number.
@@ -174,11 +177,11 @@ void insertRows(ado::ProcedureCall& call, const VariantList& values) {
 }
 
 // Stores lines of a receipt, in the order sent, each checked against the order line it names: refused
-// for a line the order does not have or that orders another part, for quantities that are no numbers,
-// and for a correction that would take the line's received-to-date below 0. More than ordered may be
-// received. The part values and the ordered quantity stored are the order line's; the page's copies are
-// not read. The order's lines are read once, under its key lock, and a line named twice is checked
-// against what the earlier one added.
+// for a line the order does not have or that orders another part, for quantities that are no numbers or
+// that their column cannot hold, and for a correction that would take the line's received-to-date below
+// 0. More than ordered may be received. The part values and the ordered quantity stored are the order
+// line's; the page's copies are not read. The order's lines are read once, under its key lock, and a line
+// named twice is checked against what the earlier one added.
 void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::vector<SentLine>& sent) {
     const auto receipt = firstRow(call, "SELECT DocID FROM Receipt WHERE ReceiptID = ?", {receiptId});
     if (!receipt) call.raise("No receipt " + vb::CStr(receiptId));
@@ -199,6 +202,8 @@ void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::v
         const auto packingSlip = quantityOf(s.packingSlip);
         if (!received || !packingSlip)
             call.raiseMessage(kNoQuantity, "The received and packing slip quantities must be numbers.");
+        if (!fitsQuantityColumn(*received) || !fitsQuantityColumn(*packingSlip))
+            call.raiseMessage(kQuantityTooLarge, "The received or packing slip quantity is too large.");
         OrderLine& line = found->second;
         if (*received < Decimal() && Decimal::add(line.receivedToDate, *received) < Decimal())
             call.raiseMessage(kCorrectionTooLarge,

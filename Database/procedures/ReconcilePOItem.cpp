@@ -1,9 +1,12 @@
 // Reconciliation lines: the lines of a reconciliation beside their order lines, the buyer's edit of one
 // line, and the lines a reconciliation gains for order lines that have none. Every write takes the
-// order's key lock and refuses a reconciliation that is no longer open (OpenReconciliation.h).
+// order's key lock, refuses a reconciliation that is no longer open (OpenReconciliation.h) and a quantity
+// its column cannot hold (10927, QuantityColumn.h).
+#include <initializer_list>
 #include <string>
 
 #include "Database/procedures/OpenReconciliation.h"
+#include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -11,6 +14,15 @@
 
 namespace kx::db {
 namespace {
+
+constexpr std::int32_t kQuantityTooLarge = 10927;
+
+// Refuses, before anything is written, a quantity at one of the positions that its column cannot hold
+// as stored (QuantityColumn.h). Null stays Null.
+void requireQuantities(ado::ProcedureCall& call, std::initializer_list<std::size_t> positions) {
+    for (const std::size_t i : positions)
+        if (!fitsQuantityColumn(call.arg(i))) call.raiseMessage(kQuantityTooLarge, "A quantity is too large.");
+}
 
 // "ReconcilePOItemView_Sel": @POID, @LineNum (0: every line). The lines still in the reconciliation,
 // by line number.
@@ -30,6 +42,7 @@ void itemViewSel(ado::ProcedureCall& call) {
 // does not have.
 void itemUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
+    requireQuantities(call, {2, 3, 4, 5});
     const bool deleted = !call.arg(7).isNull() && vb::CLng(call.arg(7)) != 0;
     const std::int64_t changed = call.execute(
         "UPDATE ReconcilePOItem SET OrderQty = ?, ShippedQty = ?, BackOrderQty = ?, InStockQty = ?, "
@@ -44,6 +57,7 @@ void itemUpd(ado::ProcedureCall& call) {
 // back-ordered quantities of one line; raises for a line the reconciliation does not have.
 void itemUpdQty(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
+    requireQuantities(call, {2, 3});
     const std::int64_t changed =
         call.execute("UPDATE ReconcilePOItem SET ShippedQty = ?, BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
                      {call.arg(2), call.arg(3), call.arg(0), call.arg(1)});
@@ -55,6 +69,7 @@ void itemUpdQty(ado::ProcedureCall& call) {
 // one: the order line's unit, quantities and price, shipping the quantity given.
 void itemInsAll(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
+    requireQuantities(call, {1});
     call.execute(
         "INSERT INTO ReconcilePOItem (POID, LineNum, UOMID, OrderQty, ShippedQty, BackOrderQty, InStockQty, "
         "ActualPrice) SELECT i.POID, i.LineNum, i.UOMID, i.OrderQty, CAST(? AS NUMERIC(19,4)), i.BackOrderQty, "

@@ -1,7 +1,8 @@
 // The report catalogue, the reports' parameters and their pick lists, and the euro opt-in question.
 // The generic pick list reads a table named by its caller: it answers only the (table, value column,
-// display column) triples that parameter rows name, of the schema's own tables (SchemaTable.h), never an
-// excluded table whatever a row names, and writes the names as quoted identifiers.
+// display column) triples that parameter rows name, of the schema's own tables and their columns
+// (SchemaTable.h), never an excluded table or column whatever a row names, and writes the names found as
+// quoted identifiers.
 #include <string>
 #include <vector>
 
@@ -87,19 +88,26 @@ void pickList(ado::ProcedureCall& call) {
     const std::string display = vb::NullToString(call.arg(0));
     const std::string value = vb::NullToString(call.arg(1));
     const std::string table = vb::NullToString(call.arg(2));
+    // A name holding a NUL is refused before a statement binds it (isLookupName).
+    if (!isLookupName(display) || !isLookupName(value) || !isLookupName(table))
+        call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     const Variant named = call.session().scalar(
         "SELECT COUNT(*) FROM ReportParam WHERE DisplayField = ? AND ValidationField = ? AND ValidationTable = ?",
         {Variant(display), Variant(value), Variant(table)});
     if (readsExcluded(table, {value, display}) || vb::CLng(named) == 0)
         call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
-    // A row naming a catalogue of the engine or a table the schema lacks is refused alike, never with
-    // the engine's own text.
+    // A row naming a catalogue of the engine, a table the schema lacks or a column its table lacks is
+    // refused alike, never with the engine's own text.
     const std::string own = schemaTable(call.session(), table);
     if (own.empty()) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
+    const std::string valueColumn = schemaColumn(call.session(), own, value);
+    const std::string displayColumn = schemaColumn(call.session(), own, display);
+    if (valueColumn.empty() || displayColumn.empty())
+        call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     VariantList values;
     const std::string scope = vb::EqualsText(own, "SysUser") ? usersOf(call.idList(3), values) : "";
-    call.returnRows("SELECT DISTINCT " + identifier(call, value) + ", " + identifier(call, display) + " FROM " +
-                        identifier(call, own) + scope + " ORDER BY 2, 1",
+    call.returnRows("SELECT DISTINCT " + identifier(call, valueColumn) + ", " + identifier(call, displayColumn) +
+                        " FROM " + identifier(call, own) + scope + " ORDER BY 2, 1",
                     values);
 }
 

@@ -9,6 +9,7 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableRequisition.h"
+#include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -30,10 +31,19 @@ struct Source {
     std::size_t position;
 };
 
+constexpr std::int32_t kQuantityTooLarge = 11324;
+
 // A line's value as its column stores it: the zero date is no date. The line record reads a Null date
 // as the zero date, so a line read and written back (`UpdateItem`, the line page) would otherwise store
-// 1899-12-30 as its delivery date.
-Variant storedValue(ado::ProcedureCall& call, const Source& s) { return vb::NullIfZeroDate(call.arg(s.position)); }
+// 1899-12-30 as its delivery date. A quantity its column cannot hold as stored (QuantityColumn.h) is
+// refused before the line is written: a line of price 0 passes the line total's check (11297) whatever
+// its quantity.
+Variant storedValue(ado::ProcedureCall& call, const Source& s) {
+    const Variant& value = call.arg(s.position);
+    if (std::string_view(s.column) == "OrderQty" && !fitsQuantityColumn(value))
+        call.raiseMessage(kQuantityTooLarge, "The order quantity is too large.");
+    return vb::NullIfZeroDate(value);
+}
 
 // "ReqItem_Ins_AddItem": @BorgID, @UserID, @ReqID, @ReqName, @LineNum, then the line from
 // @ReqStatusID (5) to @UserDefined2 (48), @CostCenterID (49); in-out @TaxOverride (50), @ReqID (51),

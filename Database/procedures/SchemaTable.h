@@ -2,7 +2,9 @@
 // pick list, the key columns' procedure): the session's own tables only, never a view, an engine's
 // catalogue (sqlite_master, pg_authid, pg_stat_activity, information_schema) or an excluded table. Only
 // the name it answers reaches a statement, quoted as an identifier, so no name carries other text into
-// one. One name is looked up, not the whole listing: the pick list asks on every call.
+// one. One name is looked up, not the whole listing: the pick list asks on every call. The exclusion is
+// asked of the table found, not of the name given: a name the engine reads otherwise than this code
+// does (PostgreSQL reads a bound text only up to a NUL) would otherwise find an excluded table unasked.
 #pragma once
 #include <string>
 #include <string_view>
@@ -14,10 +16,11 @@
 namespace kx::db {
 
 // The table of the session's own schema that the name names in any letter case, spelled as the engine
-// keeps it; "" when none does, or when it is an excluded table. PostgreSQL keeps the schema scripts'
-// unquoted names folded to lower case, so the folded name is looked up through the catalogue's index.
+// keeps it; "" when none does, when it is an excluded table, or when the name is no name to look up
+// (isLookupName). PostgreSQL keeps the schema scripts' unquoted names folded to lower case, so the
+// folded name is looked up through the catalogue's index.
 inline std::string schemaTable(ado::SqlSession& session, std::string_view name) {
-    if (name.empty() || isExcludedTable(name)) return "";
+    if (!isLookupName(name)) return "";
     const bool postgres = session.engine() == "PostgreSQL";
     const Variant found = session.scalar(
         postgres ? "SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = "
@@ -25,7 +28,20 @@ inline std::string schemaTable(ado::SqlSession& session, std::string_view name) 
                  : "SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE AND name NOT "
                    "LIKE 'sqlite!_%' ESCAPE '!'",
         {Variant(std::string(name))});
-    return found.isNull() ? "" : vb::CStr(found);
+    if (found.isNull()) return "";
+    const std::string table = vb::CStr(found);
+    return isExcludedTable(table) ? "" : table;
+}
+
+// The column of a table schemaTable answered that the name names in any letter case, spelled as a read
+// of the table spells it; "" when none does, when it is an excluded column, or when the name is no name
+// to look up. The columns are those of an empty read of the table, so a view's or a catalogue's never are.
+inline std::string schemaColumn(ado::SqlSession& session, const std::string& table, std::string_view name) {
+    if (!isLookupName(name)) return "";
+    const ado::ResultSet columns = session.query("SELECT * FROM " + session.quotedName(table) + " WHERE 1 = 0");
+    for (const auto& column : columns.rowSet->fields)
+        if (vb::EqualsText(column.name, name)) return isExcludedColumn(table, column.name) ? "" : column.name;
+    return "";
 }
 
 }  // namespace kx::db

@@ -44,6 +44,8 @@ std::vector<std::string> tables(ado::Connection& connection) {
 }
 
 std::string listedTable(ado::Connection& connection, const std::string& name) {
+    // A name no engine reads as this code does (one holding a NUL) is no listed name, whatever it starts with.
+    if (!db::isLookupName(name)) SuppERPError::raise(kNotListed, "ErpDatabase!listedTable", {Variant(name)});
     for (const std::string& table : tables(connection))
         if (vb::EqualsText(table, name)) return table;
     SuppERPError::raise(kNotListed, "ErpDatabase!listedTable", {Variant(name)});

@@ -26,7 +26,8 @@ std::vector<std::string> tables(ado::Connection& connection);
 // Closes what an operation opened (either may be null); a failure to close changes nothing a caller
 // can see, so it is passed over.
 void closeQuietly(const std::shared_ptr<ado::Recordset>& rows, const std::shared_ptr<ado::Connection>& connection);
-// The listed spelling of a table name given in any case; raises 50115 for a name the list does not hold.
+// The listed spelling of a table name given in any case; raises 50115 for a name the list does not hold,
+// and for one holding a NUL (db::isLookupName) without reading the list.
 std::string listedTable(ado::Connection& connection, const std::string& name);
 // Whether a column of a listed table is offered: not one that holds a session GUID (db::kExcludedColumns).
 // A column left out is no field of the table's list, so it is neither read, nor written, nor searched on.

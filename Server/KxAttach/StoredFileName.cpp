@@ -117,15 +117,33 @@ bool showsAsItIs(std::string_view name) {
     return visible;
 }
 
-// Whether the name is "." or ".." in its compatibility form: dot leaders (U+2024, U+2025), full-width
-// (U+FF0E) and small (U+FE52) full stops become dots wherever names are compared in that form.
+// A character drawn on or beside the one before it, or not at all: a combining mark of any kind, or a
+// character ignored when drawn (a variation selector). Neither makes a dot anything but a dot to a reader.
+bool drawnWithThePrevious(UChar32 c) {
+    switch (u_charType(c)) {
+        case U_NON_SPACING_MARK:
+        case U_ENCLOSING_MARK:
+        case U_COMBINING_SPACING_MARK: return true;
+        default: return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+    }
+}
+
+// Whether the name is "." or ".." in its compatibility form once the characters drawn with the previous
+// one are left out: dot leaders (U+2024, U+2025), full-width (U+FF0E) and small (U+FE52) full stops become
+// dots wherever names are compared in that form, and "..\uFE0F" or "..\u0307" shows as "..".
 bool readsAsDots(std::string_view name) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
     if (U_FAILURE(status)) return true;
     const icu::UnicodeString compatible =
         nfkc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size())), status);
-    return U_FAILURE(status) || compatible == u"." || compatible == u"..";
+    if (U_FAILURE(status)) return true;
+    icu::UnicodeString shown;
+    for (std::int32_t i = 0; i < compatible.length(); i = compatible.moveIndex32(i, 1)) {
+        const UChar32 c = compatible.char32At(i);
+        if (!drawnWithThePrevious(c)) shown.append(c);
+    }
+    return shown == u"." || shown == u"..";
 }
 
 }  // namespace

@@ -12,11 +12,12 @@ namespace kx::attach {
 inline constexpr std::size_t kStoredNameLength = 255;
 
 // A bare file name: well-formed UTF-8, not empty nor only spaces or invisible characters, not "." or ".."
-// in its compatibility form, no "/" or "\" nor a character that reads as one (by its compatibility form,
-// ICU's confusable data or its name as a stroke drawn as a slash, letters aside), no control or format
-// character (bidirectional controls and zero-width characters included), no character ignored when drawn
-// but a variation selector, no private-use or unassigned code point, no line or paragraph separator nor
-// overlay mark, at most kStoredNameLength bytes long.
+// in its compatibility form less its combining marks and characters ignored when drawn, no "/" or "\" nor
+// a character that reads as one (by its compatibility form, ICU's confusable data or its name as a stroke
+// drawn as a slash, letters aside), no control or format character (bidirectional controls and zero-width
+// characters included), no character ignored when drawn but a variation selector, no private-use or
+// unassigned code point, no line or paragraph separator nor overlay mark, at most kStoredNameLength bytes
+// long.
 bool isBareFileName(std::string_view name);
 
 }  // namespace kx::attach

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Database/procedures/QuantityColumn.h"
 #include "Platform/com/ClassRegistry.h"
-#include "Platform/com/Decimal.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbErrors.h"
 #include "Platform/win/InstallRoot.h"
@@ -87,22 +87,20 @@ bool isDecimalNumber(std::string_view s) {
 }
 
 // What a value of the response may be. A quantity or price is not below 0, as the buyer's own quantity
-// update refuses one, and stays below what its column holds: a quantity NUMERIC(19,4) (15 whole
-// digits), a price Currency (CCur's bound). The variance is a difference: any sign, bounded by its line.
-// A quantity reaches its column as a Decimal of 15 significant digits (the conversion of a double), so
-// its bound is asked of the value so rounded: 999999999999999.9 would be stored as 1E15.
+// update refuses one, and stays below what its column holds: a quantity what a quantity column holds as
+// it receives the value (QuantityColumn.h: 999999999999999.9 would be stored as 1E15), a price Currency
+// (CCur's bound). The variance is a difference: any sign, bounded by its line.
 struct Range {
     bool negative;
-    double beyond;         // the first value refused as too large
-    bool roundsToFifteen;  // stored as a Decimal of 15 significant digits
+    double beyond;  // the first value refused as too large, but for a quantity
+    bool quantity;  // bounded by the quantity column
 };
-constexpr Range kQuantity{false, 1e15, true};
+constexpr Range kQuantity{false, 0, true};
 constexpr Range kPrice{false, 922337203685477.5808, false};
 constexpr Range kDifference{true, std::numeric_limits<double>::infinity(), false};
 
-// The value as its column receives it.
-double asStored(double value, Range range) {
-    return range.roundsToFifteen ? Decimal::fromDouble(value).toDouble() : value;
+bool tooLarge(double value, Range range) {
+    return range.quantity ? !db::fitsQuantityColumn(value) : value >= range.beyond;
 }
 
 // A value's refusal: "Line n: the <what> '<text as given>' <why>". Made only when a value is refused.
@@ -128,8 +126,7 @@ double numberOf(const Variant& text, std::int32_t line, const char* what, Range 
         refuse(vbErrOverflow, line, what, text, "is too large.");  // beyond a double
     }
     if (!range.negative && value < 0) refuse(vbErrInvalidCall, line, what, text, "is negative.");
-    if (value >= range.beyond || asStored(value, range) >= range.beyond)
-        refuse(vbErrOverflow, line, what, text, "is too large.");
+    if (tooLarge(value, range)) refuse(vbErrOverflow, line, what, text, "is too large.");
     return value;
 }
 

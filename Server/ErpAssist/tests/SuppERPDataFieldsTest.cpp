@@ -134,8 +134,11 @@ TEST_P(ErpDataFields, TheKeyProcedureListsKeyColumnsInKeyOrder) {
     };
     EXPECT_EQ(keysOf("borguser"), (std::vector<std::string>{"BORGID", "SYSUSERID"}));
     EXPECT_EQ(keysOf("BorgUserRole"), (std::vector<std::string>{"BORGID", "SYSUSERID", "ROLECODE"}));
-    for (const char* none : {"AppIni", "ReconcilePOView", "UOM; DROP TABLE UOM", "UOM\" WHERE 1=1; --", "Nothing",
-                             "SysUserPrivilege", "sysusercredential", "USERSESSION"})
+    // A name holding a NUL is refused whole: PostgreSQL would read it up to the NUL and find the table.
+    using namespace std::string_literals;
+    for (const std::string& none : {"AppIni"s, "ReconcilePOView"s, "UOM; DROP TABLE UOM"s, "UOM\" WHERE 1=1; --"s,
+                                    "Nothing"s, "SysUserPrivilege"s, "sysusercredential"s, "USERSESSION"s,
+                                    "SysUserCredential\0"s, "UserSession\0"s, "BorgUser\0"s, "UserSession\0x"s})
         EXPECT_TRUE(keysOf(none).empty()) << none;
     EXPECT_GT(number("SELECT COUNT(*) FROM UOM"), 0);
 }

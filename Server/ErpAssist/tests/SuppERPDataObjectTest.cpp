@@ -265,6 +265,8 @@ TEST_P(ErpDataObjects, ANameOffTheTableListReachesNoStatement) {
     std::vector<std::string> names = {"UOM; DELETE FROM UOM", "UOM\" WHERE 1=1; DELETE FROM UOM; --"};
     for (const char* excluded : db::kExcludedTables) names.push_back(excluded);
     names.push_back("sysusercredential");
+    // A name holding a NUL, which PostgreSQL would read only up to the NUL, names no table.
+    for (const char* cut : {"SysUserCredential", "UserSession", "UOM"}) names.push_back(std::string(cut) + '\0');
     for (const std::string& name : names) {
         auto hostile = create<IERPDataObject>("ErpAssist03.SuppERPDataObject");
         hostile->setName(name);

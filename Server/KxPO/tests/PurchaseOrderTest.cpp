@@ -219,6 +219,37 @@ TEST_P(PurchaseOrderTest, LineWritesAreAllOrNothing) {
     EXPECT_EQ(failure(*po), "10644 at [PurchaseOrder::UpdateItems ]");
 }
 
+// A line quantity its column cannot hold as stored (a Double is received as a Decimal of 15 digits, 1E15
+// here) is refused by the line writes with 10654, on both engines alike, and nothing is written: a line
+// added before it, or updated before it, rolls back.
+TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
+    const Variant rounded(999999999999999.9);
+    std::int32_t costCentre = 7;
+    for (const char* column : {"OrderQty", "BackOrderQty"}) {
+        SCOPED_TRACE(column);
+        const auto po = purchaseOrder();
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        for (std::int32_t n = 0; n < 2; ++n) {
+            const auto line = make<IPOItem>("KxPO03.POItem");
+            line->LetProperty("SupplierID", Variant(acme_));
+            line->LetProperty("PartDesc", Variant(std::string("Extra")));
+            if (n == 1) line->LetProperty(column, rounded);
+            items->Add(line, "");
+        }
+        EXPECT_FALSE(po->AddItems(demo, items, acme_po_, costCentre));
+        EXPECT_EQ(po->Error()->Number(), vbObjectError + 10654) << failure(*po);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2);
+
+        const auto read = purchaseOrder();
+        ASSERT_TRUE(read->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*read);
+        read->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
+        read->Items()->Item(Variant(2))->LetProperty(column, rounded);
+        EXPECT_FALSE(read->UpdateItems(demo, acme_po_));
+        EXPECT_EQ(read->Error()->Number(), vbObjectError + 10654) << failure(*read);
+        EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND OrderQty = 3", {Variant(acme_po_)}), 0);
+    }
+}
+
 // Two sessions add lines to the same order at once: every line gets a number of its own.
 TEST_P(PurchaseOrderTest, TwoSessionsAddingLinesAtOnceGetDistinctNumbers) {
     constexpr int kCalls = 5;

@@ -215,6 +215,53 @@ TEST_P(ResAckAccessTest, StoresAResponseLineOnlyInAnOpenReconciliation) {
     }
 }
 
+// The procedures the response reader feeds keep the quantity columns' bound as the reader does: a caller
+// passing a quantity its column cannot hold as stored (a Double is received as a Decimal of 15 digits,
+// 1E15 here) is refused with 11409, alike on both engines, and no line is written, the valid line sent
+// before it neither.
+TEST_P(ResAckAccessTest, TheResponseProceduresRefuseAQuantityItsColumnCannotHold) {
+    ResAckAccess opened;
+    ASSERT_TRUE(opened.InsrtIntoReconcileTables(demo, po_, header("Changed"), lines({{"1", 2}}))) << failure(opened);
+    const Variant rounded(999999999999999.9), two(2), zero(0);
+    const auto response = [&](std::int32_t line, std::size_t at) {
+        VariantList values{Variant(line), two,         two,         zero,        two,
+                           Variant(4.75), Variant(""), Variant(""), Variant(""), Variant("")};
+        // The line without a refused quantity ships 1, so its write would show.
+        values[at ? at : 2] = at ? rounded : Variant(1);
+        return values;
+    };
+    const auto join = [&](std::initializer_list<VariantList> lines) {
+        VariantList all{Variant(po_)};
+        for (const VariantList& line : lines) all.insert(all.end(), line.begin(), line.end());
+        return ParamArray{all};
+    };
+    const struct {
+        const char* what;
+        const char* procedure;
+        ParamArray values;
+    } cases[] = {
+        {"a response line's ordered quantity", "ReconcilePOItem_Upd_Response", join({response(1, 1)})},
+        {"a response line's quantity in stock", "ReconcilePOItem_Upd_Response", join({response(1, 4)})},
+        {"the second response line's shipped quantity", "ReconcilePOItem_Upd_Response_Set",
+         join({response(1, 0), response(2, 2)})},
+        {"an accepted line's back order", "POItem_Upd_OrderAccepted", join({{Variant(1), two, rounded}})},
+        {"an accepted line's quantity", "POItem_Upd_OrderAccepted_Set",
+         join({{Variant(2), two, two}, {Variant(1), rounded, zero}})},
+    };
+    for (const auto& c : cases) {
+        const auto direct = make<ICDataAccess>("KxUtility03.CDataAccess");
+        direct->setConnString(db().connectionString());
+        EXPECT_FALSE(direct->SqlExecSp(c.procedure, c.values)) << c.what;
+        EXPECT_EQ(direct->Error()->Number(), vbObjectError + 11409) << c.what << ": " << failure(*direct);
+        EXPECT_NE(direct->Error()->Description().find("the quantity 1000000000000000 is too large."), std::string::npos)
+            << c.what << ": " << direct->Error()->Description();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ? AND ShippedQty = 2", {Variant(po_)}), "1")
+            << c.what;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM POItem WHERE POID = ? AND BackOrderQty = 2", {Variant(po_)}), "0")
+            << c.what;
+    }
+}
+
 // A response longer than one call of the set procedure: every line stored with its own values, a line sent
 // twice as two updates leave it (its unit kept from the first, the rest the second's); a line the order lacks
 // in a later call stores nothing of the response.

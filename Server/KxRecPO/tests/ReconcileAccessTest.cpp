@@ -242,6 +242,40 @@ TEST_P(ReconcileAccessTest, LineUpdatesAreAllOrNothing) {
     EXPECT_TRUE(access.UpdateItems(demo, make<IReconcileItems>("KxRecPO03.ReconcileItems"))) << "nothing to write";
 }
 
+// Every writer of a reconciliation line's quantities refuses one its column cannot hold as stored (10927:
+// a Double is received as a Decimal of 15 digits, 1E15 here), on both engines, and stores nothing: the
+// line before the refused one rolls back, and lines being added are not added.
+TEST_P(ReconcileAccessTest, AQuantityItsColumnCannotHoldStoresNothing) {
+    const Variant rounded(999999999999999.9);
+    const auto secondLineWith = [&](const char* property, const Variant& quantity) {
+        return [=, this](ReconcileAccess& a) {
+            const auto both = lines({1, 2});
+            both->Item(Variant(2))->LetProperty(property, quantity);
+            return a.UpdateItems(demo, both);
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<bool(ReconcileAccess&)> call;
+    } cases[] = {
+        {"a line's ordered quantity", secondLineWith("OrderQty", rounded)},
+        {"a line's shipped quantity", secondLineWith("ShippedQty", rounded)},
+        {"a line's back order", secondLineWith("BackOrderQty", rounded)},
+        {"a line's quantity in stock", secondLineWith("InStockQty", rounded)},
+        {"a negative 16-digit quantity in stock", secondLineWith("InStockQty", Variant(-1e15))},
+        {"the shipped quantity of added lines",
+         [&](ReconcileAccess& a) { return a.AddItems(demo, po_, 0, newLines({acme_}), rounded); }},
+    };
+    for (const auto& c : cases) {
+        ReconcileAccess access;
+        EXPECT_FALSE(c.call(access)) << c.what;
+        EXPECT_EQ(access.Error()->Number(), vbObjectError + 10927) << c.what << ": " << failure(access);
+        EXPECT_EQ(access.Error()->Description(), "A quantity is too large.") << c.what;
+        EXPECT_EQ(shipped(1), "0") << c.what;
+        EXPECT_EQ(orderLines(), 2) << c.what;
+    }
+}
+
 TEST_P(ReconcileAccessTest, HeaderUpdateKeepsThePercentageAsItShows) {
     ReconcileAccess access;
     ASSERT_TRUE(access.UpdateHeader(demo, header(po_, 1))) << failure(access);

@@ -231,6 +231,15 @@ TEST_P(ReconcileOrderTest, QuantitiesAreCheckedInTheUsersLocale) {
         {"back order unreadable on line 3 of 5", enUS, Variant("1"), Variant("z"), true, 10914, "0/0"},
         {"back order negative", enUS, Variant("1"), Variant("-1"), false, 10915, "0/0"},
         {"back order above shipped", enUS, Variant("1"), Variant("1.0001"), false, 10916, "0/0"},
+        // A quantity its column cannot hold as stored: a Double becomes a Decimal of 15 digits (1E15).
+        {"a Double its column rounds to 1E15", enUS, Variant(999999999999999.9), Variant(0), false, 10927, "0/0"},
+        {"text its column rounds to 1E15 on line 3 of 5", enUS, Variant("999999999999999.9"),
+         Variant("999999999999999.9"), true, 10927, "0/0"},
+        {"a Decimal of 16 whole digits", enUS, Variant(vb::CDec(Variant("1000000000000000"))), Variant(0), false, 10927,
+         "0/0"},
+        {"de-DE text beyond the column", deDE, Variant("1.000.000.000.000.000"), Variant("0"), false, 10927, "0/0"},
+        {"the largest with a fraction the column keeps", enUS, Variant("99999999999999.9"), Variant("0"), false, 0,
+         "99999999999999.9/0"},
     };
     const Variant lines = array(vtI4, {Variant(1), Variant(2), Variant(3), Variant(4), Variant(5)});
     const Variant one("1");

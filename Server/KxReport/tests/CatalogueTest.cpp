@@ -209,10 +209,11 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         "VALUES (?, 'Locked', ?, '0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0')",
         {Variant(root_), Variant(director_)});
     struct Case {
-        const char* table;
-        const char* value;
-        const char* display;
+        std::string table;
+        std::string value;
+        std::string display;
     };
+    using namespace std::string_literals;
     const Case attacks[] = {
         {"SysUserCredential", "SysUserID", "PasswordHash"},
         {"UserSession", "SysUserID", "SessionGUID"},
@@ -232,6 +233,14 @@ TEST_P(CatalogueTest, NoParameterRowOpensAnExcludedTable) {
         // A table the schema lacks, and a view of it: the system's refusal, not the engine's text.
         {"NoSuchTable", "SysUserID", "Name"},
         {"ApprovalRequisition", "ReqID", "ReqName"},
+        // A column its table lacks: the system's refusal, not the engine's "column ... does not exist".
+        {"Borg", "BorgID", "NoSuchColumn"},
+        {"Borg", "NoSuchColumn", "BorgName"},
+        // A name holding a NUL, which PostgreSQL would read only up to the NUL.
+        {"UserSession\0"s, "SysUserID", "SessionGUID"},
+        {"SysUserCredential\0x"s, "SysUserID", "PasswordHash"},
+        {"Req", "ReqID", "LockGUID\0"s},
+        {"Borg", "BorgID\0"s, "BorgName"},
     };
     for (const Case& c : attacks) {
         sql("UPDATE ReportParam SET ValidationTable = ?, ValidationField = ?, DisplayField = ? "

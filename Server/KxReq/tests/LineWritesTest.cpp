@@ -121,6 +121,40 @@ TEST_P(LineWritesTest, AQuantityTooLargeForTheLineTotalIsRefused) {
     EXPECT_TRUE(req->GetTotals(s_, req_, due, sub, tax, count, "USD")) << failure(*req);
 }
 
+// A line of price 0 passes the line total's check whatever its quantity: a quantity its column cannot
+// hold as stored (a Double is received as a Decimal of 15 digits, 1E15 here) is refused by every line
+// write with 11324, on both engines alike, and the lines keep what they held.
+TEST_P(LineWritesTest, AQuantityItsColumnCannotHoldIsRefused) {
+    sql("UPDATE ReqItem SET UnitPrice = 0, ActualPrice = 0 WHERE ReqID = ?", {Variant(req_)});
+    const Variant rounded(999999999999999.9);
+    using Write = std::function<bool(IRequisition&)>;
+    const std::pair<const char*, Write> writes[] = {
+        {"UpdateItemsQtys, a Double",
+         [&](IRequisition& r) { return r.UpdateItemsQtys(s_, req_, Variant(std::int32_t{2}), rounded, ";"); }},
+        {"UpdateItemsQtys, text on the second line",
+         [&](IRequisition& r) {
+             return r.UpdateItemsQtys(s_, req_, Variant("1;2"), Variant("3;10,000,000,000,000,000"), ";");
+         }},
+        {"UpdateItem",
+         [&](IRequisition& r) {
+             return r.UpdateItem(s_, false, false, false, false, false, false, false, false, false);
+         }},
+        {"UpdateItems", [&](IRequisition& r) { return r.UpdateItems(s_); }},
+        {"UpdateItemSpecialRequest", [&](IRequisition& r) { return r.UpdateItemSpecialRequest(s_); }},
+    };
+    for (const auto& [name, write] : writes) {
+        SCOPED_TRACE(name);
+        const auto req = requisition();
+        ASSERT_TRUE(req->GetItems(s_, req_, 0)) << failure(*req);
+        const auto item = read(req, 2);
+        for (IReqItem& line : {std::ref(*item), std::ref(*req->Items()->Item(Variant(2)))})
+            line.LetProperty("OrderQty", rounded);
+        EXPECT_FALSE(write(*req));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11324) << failure(*req);
+        EXPECT_EQ(quantities(), "2 2 2");
+    }
+}
+
 // Every write of a whole line refuses a negative unit price and a line total Currency cannot carry,
 // before anything is written.
 TEST_P(LineWritesTest, ALineWithANegativePriceOrATotalTooLargeIsNotWritten) {
