@@ -116,11 +116,17 @@ void reqUpdName(ado::ProcedureCall& call) {
 
 // "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The header and its lines take the status, dated now. Awaiting
 // approval, approved, ordered and submitted have writers of their own, each on the road that gives them
-// (submission, the approval chain, the order maker): this plain write refuses them.
+// (submission, the approval chain, the order maker): this plain write refuses them. An ordered requisition
+// keeps its status: its orders stand for it, and set back it could be changed under them. The status is
+// read under the key lock the order maker takes, so no conversion slips between the read and the write.
 void reqUpdStatus(ado::ProcedureCall& call) {
     const std::int32_t to = vb::CLng(call.arg(1));
     if (to == kReqAwaitingApproval || to == kReqApproved || to == kReqOrdered || to == kReqSubmitted)
         call.raise("The status " + std::to_string(to) + " is written only by its own road");
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    const ado::ResultSet current = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
+    if (current.isRowSet() && !current.rowSet->rows.empty() && vb::CLng(current.rowSet->rows[0][0]) == kReqOrdered)
+        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has been ordered and keeps its status");
     const Variant now(call.now());
     requireRow(call, call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                                   {call.arg(1), now, call.arg(0)}));

@@ -240,6 +240,13 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     EXPECT_EQ(state(reqId), "2 AP 0");
     ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
     EXPECT_EQ(state(reqId), "6 AA 1");
+
+    // Ordered, it keeps its status: set back by any caller, it could be changed under its orders.
+    for (const std::int32_t code : {-1, 1, 4, 99})
+        for (const std::int32_t who : {demo_, manager_, approver_}) {
+            EXPECT_FALSE(req->UpdateStatus(as(who), reqId, code)) << code << " by " << who;
+            EXPECT_EQ(state(reqId), "6 AA 1") << code << " by " << who;
+        }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RoadStatusDoorsTest);
