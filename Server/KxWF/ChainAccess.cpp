@@ -113,27 +113,6 @@ bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t 
     return owner.borgId != 0 && readsChain(session, reqId, owner);
 }
 
-namespace {
-// A chain is read through its requisition's owner; the name keeps the build apart from a hand-over.
-constexpr utility::DocumentKind kChainBuilt{"approval chain", "Req_Sel_StatusCode", 4, 3};
-}  // namespace
-
-ChainBuild::ChainBuild(const IKxSession& session, std::int32_t reqId) : marker_(session, kChainBuilt, reqId) {}
-
-bool ChainBuild::held(const IKxSession& session, std::int32_t reqId) {
-    return utility::EngineHandOver::held(session, kChainBuilt, reqId);
-}
-
-namespace {
-constexpr utility::DocumentKind kStepDecided{"approval decision", "Req_Sel_StatusCode", 4, 3};
-}  // namespace
-
-StepDecision::StepDecision(const IKxSession& session, std::int32_t reqId) : marker_(session, kStepDecided, reqId) {}
-
-bool StepDecision::held(const IKxSession& session, std::int32_t reqId) {
-    return utility::EngineHandOver::held(session, kStepDecided, reqId);
-}
-
 bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
     const std::int32_t user = utility::required(session).UserID();
     if (user == approverId) return true;

@@ -82,34 +82,35 @@ bool mayReadChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId
 // a yes or no): a requisition that does not exist is refused as one the reader may not read.
 bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
 
-// The engine's build of a requisition's chain, held in this thread around its calls of the approver rules,
-// with the builder's session, once it asked who may write the chain: a rule of this library asks that
-// session nothing more about that requisition. Nothing a page or a script passes can stand in for it.
-// It is the engine's own marker (`EngineHandOver`) for the chain, a kind of its own beside the requisition.
-class ChainBuild {
+// The engine's own marker (`EngineHandOver`) of one of its steps on a requisition, held in this thread with the
+// session it acts with, once it asked who may act: a kind of its own beside the requisition, which nothing a
+// page or a script passes can stand in for.
+template <const utility::DocumentKind& Kind>
+class EngineMarker {
 public:
-    ChainBuild(const IKxSession& session, std::int32_t reqId);
+    EngineMarker(const IKxSession& session, std::int32_t reqId) : marker_(session, Kind, reqId) {}
 
-    // Whether the engine is building this requisition's chain with this session now.
-    static bool held(const IKxSession& session, std::int32_t reqId);
+    // Whether the engine holds this marker for this requisition with this session now.
+    static bool held(const IKxSession& session, std::int32_t reqId) {
+        return utility::EngineHandOver::held(session, Kind, reqId);
+    }
 
 private:
     utility::EngineHandOver marker_;
 };
 
-// The engine's decision of a requisition's step, held in this thread around the step record's write of the
-// decision, with the decider's session, once the engine asked who may decide and found the step Pending. The
-// record writes a decision only under it; nothing a page or a script passes can stand in for it.
-class StepDecision {
-public:
-    StepDecision(const IKxSession& session, std::int32_t reqId);
+// A chain is read through its requisition's owner; the names keep the engine's steps apart from a hand-over.
+inline constexpr utility::DocumentKind kChainBuilt{"approval chain", "Req_Sel_StatusCode", 4, 3};
+inline constexpr utility::DocumentKind kStepDecided{"approval decision", "Req_Sel_StatusCode", 4, 3};
 
-    // Whether the engine is deciding a step of this requisition with this session now.
-    static bool held(const IKxSession& session, std::int32_t reqId);
-
-private:
-    utility::EngineHandOver marker_;
-};
+// The engine's build of a requisition's chain, held around its calls of the approver rules, with the
+// builder's session, once it asked who may write the chain: a rule of this library asks that session nothing
+// more about that requisition.
+using ChainBuild = EngineMarker<kChainBuilt>;
+// The engine's decision of a requisition's step, held around the step record's write of the decision, with
+// the decider's session, once the engine asked who may decide and found the step Pending: the record writes a
+// decision only under it.
+using StepDecision = EngineMarker<kStepDecided>;
 
 // Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
 // covers the approver's organization.
