@@ -32,10 +32,7 @@ protected:
             {Variant(user_), Variant(card_)});
         sql("INSERT INTO SupplierPaymentType (SupplierID, PaymentTypeID) VALUES (7, 2)");
     }
-    static void setKey(const std::string& key) {
-        std::filesystem::create_directories(win::InstallRoot::windowsDirectory());
-        std::ofstream(win::InstallRoot::windowsDirectory() / "KxINFO03.INI") << "[PaymentCards]\nKey=" << key << "\n";
-    }
+    static void setKey(const std::string& key) { std::ofstream(db::CardCipher::keyFile()) << key << "\n"; }
     std::int32_t addCard(const std::string& number, const std::string& auth) {
         sql("INSERT INTO PaymentMethod (PaymentTypeID, CreditName, CorpCard, CardRefNum) VALUES (2, 'Holder', 1, 'R')");
         const std::int32_t id = this->number("SELECT MAX(PaymentMethodID) FROM PaymentMethod");
