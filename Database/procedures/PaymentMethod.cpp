@@ -47,6 +47,20 @@ void paymentMethodSel(ado::ProcedureCall& call) {
 // "PaymentMethod_Lst": every payment method, card data masked.
 void paymentMethodLst(ado::ProcedureCall& call) { returnMasked(call, listQuery("ORDER BY p.PaymentMethodID"), {}); }
 
+// "PaymentMethod_Lst_Reach": @BorgID organization. The payment methods of the users who work in it or in an
+// organization below it, and of those organizations themselves, card data masked: the list a session of that
+// organization may read.
+void paymentMethodLstReach(ado::ProcedureCall& call) {
+    returnMasked(call,
+                 "WITH RECURSIVE reach (BorgID) AS (SELECT BorgID FROM Borg WHERE BorgID = ? UNION ALL "
+                 "SELECT b.BorgID FROM Borg b JOIN reach r ON b.ParentBorgID = r.BorgID) " +
+                     listQuery("WHERE p.PaymentMethodID IN (SELECT u.PaymentMethodID FROM UserPaymentMethod u "
+                               "JOIN BorgUser bu ON bu.SysUserID = u.SysUserID JOIN reach r ON r.BorgID = bu.BorgID "
+                               "UNION SELECT bp.PaymentMethodID FROM BorgPaymentMethod bp JOIN reach r ON "
+                               "r.BorgID = bp.BorgID) ORDER BY p.PaymentMethodID"),
+                 {call.arg(0)});
+}
+
 // "PaymentMethod_Lst_UserSupp": @P0 user, @P1 supplier. The user's payment methods of a type the
 // supplier accepts, by the user's priority; card data masked.
 void paymentMethodLstUserSupp(ado::ProcedureCall& call) {
@@ -100,6 +114,11 @@ const ado::ProcedureParameter kSecond{"@P1", ado::adInteger};
 KX_REGISTER_PROCEDURES({
     {"PaymentMethod_Sel", paymentMethodSel, {kFirst}, "One payment method", ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst", paymentMethodLst, {}, "Every payment method, card data masked", ado::ProcedureAccess::Reads},
+    {"PaymentMethod_Lst_Reach",
+     paymentMethodLstReach,
+     {{"@BorgID", ado::adInteger}},
+     "The payment methods of an organization, of those below it and of their users, card data masked",
+     ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst_UserSupp",
      paymentMethodLstUserSupp,
      {kFirst, kSecond},

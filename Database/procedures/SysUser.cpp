@@ -24,6 +24,20 @@ void userLst(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kUserColumns + " FROM SysUser ORDER BY Name, SysUserID");
 }
 
+// The organization given and every one below it: the organizations a session of that organization reaches.
+constexpr const char* kReach =
+    "WITH RECURSIVE reach (BorgID) AS (SELECT BorgID FROM Borg WHERE BorgID = ? UNION ALL "
+    "SELECT b.BorgID FROM Borg b JOIN reach r ON b.ParentBorgID = r.BorgID) ";
+
+// "SysUser_Lst_Reach": @BorgID organization. The users who work in it or in an organization below it, by
+// name: the list a session of that organization may read.
+void userLstReach(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kReach) + "SELECT " + kUserColumns +
+                        " FROM SysUser WHERE SysUserID IN (SELECT bu.SysUserID FROM BorgUser bu JOIN reach r ON "
+                        "r.BorgID = bu.BorgID) ORDER BY Name, SysUserID",
+                    {call.arg(0)});
+}
+
 // "BorgUser_Sel_UserBorgs": @P0 user. The organizations the user works in, by name.
 void userBorgs(ado::ProcedureCall& call) {
     call.returnRows(
@@ -42,6 +56,11 @@ KX_REGISTER_PROCEDURES({
      "One user by login id",
      ado::ProcedureAccess::Reads},
     {"SysUser_Lst", userLst, {}, "Every user", ado::ProcedureAccess::Reads},
+    {"SysUser_Lst_Reach",
+     userLstReach,
+     {{"@BorgID", ado::adInteger}},
+     "The users of an organization and of those below it",
+     ado::ProcedureAccess::Reads},
     {"BorgUser_Sel_UserBorgs",
      userBorgs,
      {{"@P0", ado::adInteger}},
