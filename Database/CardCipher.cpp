@@ -6,11 +6,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbErrors.h"
-#include "Platform/win/ProfileFile.h"
+#include "Platform/win/Files.h"
+#include "Platform/win/InstallRoot.h"
 
 namespace kx::db {
 namespace {
@@ -32,9 +35,17 @@ int hexDigit(char c) {
     return -1;
 }
 
-// The installation's key, read afresh so a changed setting counts at once.
+// The installation's key, read afresh so a changed key counts at once; blanks and line ends around it
+// are not part of it.
 Key cardKey() {
-    const std::string hex = win::ProfileFile("KxINFO03.INI").getString("PaymentCards", "Key", "", 256);
+    std::optional<std::string> text;
+    try {
+        text = win::Files::readText(CardCipher::keyFile());
+    } catch (const ComError&) {
+        unreadable();
+    }
+    const std::vector<std::string> lines = win::Files::splitLines(text.value_or(""));
+    const std::string hex(lines.empty() ? std::string_view() : ascii::trimBlanks(lines.front()));
     if (hex.size() != kKeyBytes * 2) unreadable();
     Key key{};
     for (std::size_t i = 0; i < kKeyBytes; ++i) {
@@ -117,6 +128,8 @@ std::string CardCipher::open(std::string_view stored, std::string_view binding) 
     }
     return clear;
 }
+
+std::filesystem::path CardCipher::keyFile() { return win::InstallRoot::keyDirectory() / "cards.key"; }
 
 std::string CardCipher::lastFour(std::string_view clear) {
     return std::string(clear.size() > 4 ? clear.substr(clear.size() - 4) : clear);

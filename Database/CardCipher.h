@@ -1,9 +1,12 @@
 // Payment card data at rest: card numbers and authorisation codes are stored sealed with AES-256-GCM
-// under the installation's card key (KxINFO03.INI, [PaymentCards] Key: 64 hexadecimal digits), bound to
-// their row and column, so a sealed value copied to another row does not open. The key lives only in the
-// installation's settings, never in the database or the code. Lists show the last four characters.
+// under the installation's card key (keys/cards.key in the installation root: 64 hexadecimal digits on
+// one line, owner-only), bound to their row and column, so a sealed value copied to another row does not
+// open. The key lives only in that file, never in the database, the code or a settings file a member
+// reads by name: the key folder is closed to every reader that takes a path (InstallRoot::holdsKeys).
+// Lists show the last four characters.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -23,8 +26,13 @@ public:
     // The binding of a value: its row and column ("PaymentMethod:12:CreditNum").
     static std::string binding(std::string_view table, std::int64_t id, std::string_view column);
 
+    // The key's file: <root>/keys/cards.key. `kx init` moves a key an older installation kept in
+    // KxINFO03.INI ([PaymentCards] Key) there.
+    static std::filesystem::path keyFile();
+
     static constexpr const char* kUnreadable =
-        "Payment card data cannot be read: the card key in KxINFO03.INI [PaymentCards] is missing or wrong.";
+        "Payment card data cannot be read: the card key (keys/cards.key in the installation root) is missing or "
+        "wrong.";
 };
 
 }  // namespace kx::db

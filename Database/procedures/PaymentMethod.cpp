@@ -1,6 +1,7 @@
 // Payment methods and the users' links to them. A card number and authorisation code never come out in
 // the clear here: the one-row read hands out the sealed texts, lists their last four characters.
 #include "Database/CardCipher.h"
+#include "Database/procedures/OrganizationTree.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -46,6 +47,19 @@ void paymentMethodSel(ado::ProcedureCall& call) {
 
 // "PaymentMethod_Lst": every payment method, card data masked.
 void paymentMethodLst(ado::ProcedureCall& call) { returnMasked(call, listQuery("ORDER BY p.PaymentMethodID"), {}); }
+
+// "PaymentMethod_Lst_Reach": @BorgID organization. The payment methods of the users who work in it or in an
+// organization below it, and of those organizations themselves, card data masked: the list a session of that
+// organization may read.
+void paymentMethodLstReach(ado::ProcedureCall& call) {
+    returnMasked(call,
+                 std::string(kOrganizationReach) +
+                     listQuery("WHERE p.PaymentMethodID IN (SELECT u.PaymentMethodID FROM UserPaymentMethod u "
+                               "JOIN BorgUser bu ON bu.SysUserID = u.SysUserID JOIN reach r ON r.BorgID = bu.BorgID "
+                               "UNION SELECT bp.PaymentMethodID FROM BorgPaymentMethod bp JOIN reach r ON "
+                               "r.BorgID = bp.BorgID) ORDER BY p.PaymentMethodID"),
+                 {call.arg(0)});
+}
 
 // "PaymentMethod_Lst_UserSupp": @SysUserID, @SupplierID. The user's payment methods of a type the
 // supplier accepts, by the user's priority; card data masked.
@@ -100,6 +114,11 @@ const ado::ProcedureParameter kMethod{"@PaymentMethodID", ado::adInteger};
 KX_REGISTER_PROCEDURES({
     {"PaymentMethod_Sel", paymentMethodSel, {kMethod}, "One payment method", ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst", paymentMethodLst, {}, "Every payment method, card data masked", ado::ProcedureAccess::Reads},
+    {"PaymentMethod_Lst_Reach",
+     paymentMethodLstReach,
+     {{"@BorgID", ado::adInteger}},
+     "The payment methods of an organization, of those below it and of their users, card data masked",
+     ado::ProcedureAccess::Reads},
     {"PaymentMethod_Lst_UserSupp",
      paymentMethodLstUserSupp,
      {kUser, {"@SupplierID", ado::adInteger}},

@@ -1,4 +1,5 @@
 // The system users: one by id or by login id, the list, and the organizations a user works in.
+#include "Database/procedures/OrganizationTree.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 
@@ -24,6 +25,15 @@ void userLst(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kUserColumns + " FROM SysUser ORDER BY Name, SysUserID");
 }
 
+// "SysUser_Lst_Reach": @BorgID organization. The users who work in it or in an organization below it, by
+// name: the list a session of that organization may read.
+void userLstReach(ado::ProcedureCall& call) {
+    call.returnRows(std::string(kOrganizationReach) + "SELECT " + kUserColumns +
+                        " FROM SysUser WHERE SysUserID IN (SELECT bu.SysUserID FROM BorgUser bu JOIN reach r ON "
+                        "r.BorgID = bu.BorgID) ORDER BY Name, SysUserID",
+                    {call.arg(0)});
+}
+
 // "BorgUser_Sel_UserBorgs": @SysUserID. The organizations the user works in, by name.
 void userBorgs(ado::ProcedureCall& call) {
     call.returnRows(
@@ -42,6 +52,11 @@ KX_REGISTER_PROCEDURES({
      "One user by login id",
      ado::ProcedureAccess::Reads},
     {"SysUser_Lst", userLst, {}, "Every user", ado::ProcedureAccess::Reads},
+    {"SysUser_Lst_Reach",
+     userLstReach,
+     {{"@BorgID", ado::adInteger}},
+     "The users of an organization and of those below it",
+     ado::ProcedureAccess::Reads},
     {"BorgUser_Sel_UserBorgs",
      userBorgs,
      {{"@SysUserID", ado::adInteger}},

@@ -1,9 +1,14 @@
 #include "Outside/Setup/InitialConfiguration.h"
 
+#include <optional>
+
+#include "Database/CardCipher.h"
 #include "Database/DbCommand.h"
 #include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
 #include "Outside/Setup/WebImages.h"
+#include "Platform/com/AsciiText.h"
+#include "Platform/win/Files.h"
 #include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 #include "Platform/win/Registry.h"
@@ -14,6 +19,10 @@ namespace {
 constexpr const char* kIniFile = "KxINFO03.INI";
 constexpr const char* kSection = "DataSource";
 constexpr const char* kDefaultKey = "ORDAVIA";
+constexpr const char* kCardSection = "PaymentCards";
+constexpr const char* kCardKey = "Key";
+
+namespace fs = std::filesystem;
 
 // The dispatcher's database the order-response intake looks references up in: the installation's own.
 constexpr const char* kDispatcherKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia";
@@ -37,6 +46,24 @@ bool writeDefaultDataSource() {
                                                      {{kDefaultKey, InitialConfiguration::embeddedDatabase()}});
 }
 
+// An older installation kept the card key in KxINFO03.INI, where a member reading a named INI key could
+// hand it out. It moves, value unchanged, to the key folder the cipher reads; a different key already
+// there stays the one in use, and the moved one is kept beside it, so no key that sealed a card is lost.
+std::optional<std::string> moveCardKey() {
+    win::ProfileFile ini(kIniFile);
+    const std::string key = ini.getString(kCardSection, kCardKey, "", 4096);
+    if (key.empty()) return std::nullopt;
+    fs::path target = db::CardCipher::keyFile();
+    const auto present = win::Files::readText(target);
+    const auto lines = win::Files::splitLines(present.value_or(""));
+    const bool same = !lines.empty() && ascii::trimBlanks(lines.front()) == key;
+    if (present && !same) target += ".from-ini";
+    if (!same) win::Files::replaceText(target, key + "\n");
+    ini.writeString(kCardSection, kCardKey, std::nullopt);
+    if (ini.keyNames(kCardSection).empty()) ini.deleteSection(kCardSection);
+    return std::string(kIniFile) + " [" + kCardSection + "] " + kCardKey + ": moved to " + target.string();
+}
+
 }  // namespace
 
 std::string InitialConfiguration::embeddedDatabase() { return db::installationConnectionString(); }
@@ -48,10 +75,14 @@ std::vector<std::string> InitialConfiguration::write() {
         security::TenantList::addTenant(kDemonstrationTenant, "Demonstration tenant", embeddedDatabase());
     const bool dispatcher = writeDispatcherDataSource();
     const bool pictures = WebImages::write();
-    return {outcome(std::string(kIniFile) + " [" + kSection + "] " + kDefaultKey, dataSource),
-            outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant),
-            outcome(dsnlocator::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher),
-            outcome(WebImages::folder().string() + " (the web pages' pictures)", pictures)};
+    const auto cardKey = moveCardKey();
+    std::vector<std::string> lines{
+        outcome(std::string(kIniFile) + " [" + kSection + "] " + kDefaultKey, dataSource),
+        outcome(security::TenantList::file().string() + " tenant " + std::to_string(kDemonstrationTenant), tenant),
+        outcome(dsnlocator::DataSourceList::file().string() + " [" + kDispatcherName + "]", dispatcher),
+        outcome(WebImages::folder().string() + " (the web pages' pictures)", pictures)};
+    if (cardKey) lines.push_back(*cardKey);
+    return lines;
 }
 
 }  // namespace kx::setup

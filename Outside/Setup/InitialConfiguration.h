@@ -3,7 +3,8 @@
 // database <root>/data/ordavia.db), and a demonstration tenant (id 1) on the same database in the
 // host's tenant list, and the pictures of the web folder's pages (WebImages). Values and files already
 // present are left as they are, so running it again, or on an installation configured by hand, changes
-// nothing.
+// nothing. A card key an older installation kept in KxINFO03.INI ([PaymentCards] Key) moves to the key
+// folder (db::CardCipher::keyFile), where no member that reads a named file reaches it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -17,8 +18,8 @@ public:
 
     // The embedded database's connection string for the current installation root.
     static std::string embeddedDatabase();
-    // Writes what is missing; returns one line per setting saying whether it was written or kept
-    // (the lines name settings and files, never a connection string).
+    // Writes what is missing; returns one line per setting saying whether it was written or kept, and a
+    // line for a card key moved (the lines name settings and files, never a connection string or key).
     static std::vector<std::string> write();
 };
 

@@ -15,6 +15,7 @@
 #include "Platform/com/ComError.h"
 #include "Platform/com/VbString.h"
 #include "Platform/win/FileDescriptor.h"
+#include "Platform/win/InstallRoot.h"
 
 namespace kx::win {
 namespace fs = std::filesystem;
@@ -237,7 +238,8 @@ Files::ConfinedFile Files::readConfined(const fs::path& path, const std::vector<
     if (ec) return {Confined::Missing, {}};
     bool inside = false;
     for (const auto& root : roots) inside = inside || isBelow(resolved, root);
-    if (!inside) return {Confined::Outside, {}};
+    // Even below a configured root (the installation root itself, say) the keys are not outside input's.
+    if (!inside || InstallRoot::holdsKeys(resolved)) return {Confined::Outside, {}};
     FileDescriptor fd(::open(resolved.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0) return {Confined::Unreadable, {}};

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
@@ -20,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kFolders[] = {"windows", "logs", "data", "reports", "mail"};
+constexpr const char* kFolders[] = {"windows", "logs", "data", "reports", "mail", "keys"};
 
 fs::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -137,5 +138,17 @@ fs::path InstallRoot::dataDirectory() { return path() / "data"; }
 fs::path InstallRoot::databaseFile() { return configuredRoot() / "data" / "ordavia.db"; }
 fs::path InstallRoot::reportDirectory() { return path() / "reports"; }
 fs::path InstallRoot::mailDirectory() { return path() / "mail"; }
+fs::path InstallRoot::keyDirectory() { return path() / "keys"; }
+
+bool InstallRoot::holdsKeys(const fs::path& path) {
+    std::error_code ec;
+    const fs::path keys = fs::weakly_canonical(keyDirectory(), ec);
+    if (ec) return false;
+    const fs::path file = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    // A path that cannot even be resolved is refused: it could name the folder through a link not yet read.
+    if (ec) return true;
+    const auto [k, f] = std::mismatch(keys.begin(), keys.end(), file.begin(), file.end());
+    return k == keys.end();
+}
 
 }  // namespace kx::win

@@ -20,6 +20,12 @@ public:
                                                      // (creates no folder either)
     static std::filesystem::path reportDirectory();  // <root>/reports, temporary report files
     static std::filesystem::path mailDirectory();    // <root>/mail, the mail pickup folder
+    // <root>/keys: the installation's secret keys, each read only by the code it belongs to. No reader
+    // that takes a path from a caller opens a file there (the profile files, the confined reads, the XML
+    // loads ask holdsKeys), so no member that reads a named file can hand a key out.
+    static std::filesystem::path keyDirectory();
+    // Whether `path`, its links followed, lies in the key folder (a missing file as the path reads).
+    static bool holdsKeys(const std::filesystem::path& path);
 
     // Creates the root and its folders (owner-only, whatever the umask); leaves an existing root and
     // its contents as they are.

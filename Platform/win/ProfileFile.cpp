@@ -193,9 +193,13 @@ Profile readProfile(const fs::path& file) {
 
 }  // namespace
 
+// A file of the key folder is no settings file: refused before anything is read, locked or written there.
 ProfileFile::ProfileFile(std::string_view fileName)
     : requested_(fileName.find('/') == std::string_view::npos ? InstallRoot::windowsDirectory() / std::string(fileName)
-                                                              : fs::path(std::string(fileName))) {}
+                                                              : fs::path(std::string(fileName))) {
+    if (InstallRoot::holdsKeys(requested_))
+        raiseError(vbErrPathFileAccess, "ProfileFile", "Path/File access error: the key folder holds no settings.");
+}
 
 fs::path ProfileFile::file() const {
     if (Files::exists(requested_)) return requested_;

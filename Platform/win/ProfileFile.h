@@ -16,7 +16,8 @@ namespace kx::win {
 class ProfileFile {
 public:
     // A name without a folder lies in the Windows directory; any other path is taken as it is. An
-    // existing file whose name differs only in case is the same file, as on the platform.
+    // existing file whose name differs only in case is the same file, as on the platform. A file of the
+    // key folder (InstallRoot::keyDirectory) raises 75: its keys are never read or written as settings.
     explicit ProfileFile(std::string_view fileName);
 
     // The file that a read or write reaches now.

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "Platform/com/ComError.h"
+#include "Platform/win/InstallRoot.h"
 #include "Platform/xml/XmlErrors.h"
 
 namespace kx::xml {
@@ -44,10 +45,13 @@ AllowedFolders::Resolution AllowedFolders::resolve(std::string_view path) const 
     // caller which files exist elsewhere.
     if (ec) {
         const fs::path near = fs::weakly_canonical(fs::path(path), ec);
-        if (ec || !contains(near)) return {{}, xmlErrPathRefused, "The path lies outside the folders allowed."};
+        if (ec || !contains(near) || win::InstallRoot::holdsKeys(near))
+            return {{}, xmlErrPathRefused, "The path lies outside the folders allowed."};
         return {{}, xmlErrFileUnreadable, "The system cannot locate the file specified."};
     }
-    if (!contains(file)) return {{}, xmlErrPathRefused, "The path lies outside the folders allowed."};
+    // The installation's keys are no document, whichever folder a caller allowed.
+    if (!contains(file) || win::InstallRoot::holdsKeys(file))
+        return {{}, xmlErrPathRefused, "The path lies outside the folders allowed."};
     if (!fs::is_regular_file(file, ec)) return {{}, xmlErrFileUnreadable, "The path does not name a file."};
     return {file, 0, {}};
 }

@@ -179,7 +179,7 @@ std::shared_ptr<ado::Recordset> Borg::GetBorgUserRole(const std::shared_ptr<IKxS
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgPaymentMethod(const std::shared_ptr<IKxSession>& p_Session,
                                                            const Variant&) {
-    return list("GetBorgPaymentMethod", p_Session, "BorgPaymentMethod_Sel", {{Variant(heldId())}});
+    return peopleList("GetBorgPaymentMethod", p_Session, "BorgPaymentMethod_Sel");
 }
 
 std::shared_ptr<ado::Recordset> Borg::GetBorgSupplier(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
@@ -191,7 +191,7 @@ std::shared_ptr<ado::Recordset> Borg::GetBorgUser(const std::shared_ptr<IKxSessi
     return peopleList("GetBorgUser", p_Session, "BorgUser_Sel_Borg");
 }
 
-// The held organization's people (limits, roles, ERP identities): asked before the list is read.
+// The held organization's people (limits, roles, ERP identities) and cards: asked before the list is read.
 std::shared_ptr<ado::Recordset> Borg::peopleList(std::string_view member, const std::shared_ptr<IKxSession>& session,
                                                  const std::string& procedure) {
     return run<Outcome::FailureOnly>(member, [&] {

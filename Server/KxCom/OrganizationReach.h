@@ -1,4 +1,5 @@
-// Whose organization's people a session may list (their spending limits, roles and ERP identities): those
+// Whose organization's people a session may list (their spending limits, roles, ERP identities, details and
+// cards): those
 // of the session's own organization and of the organizations below it, never a parent's or another
 // tree's, and only for a session that acts for someone. Asked afresh at every call, before anything is read.
 #pragma once
@@ -15,5 +16,11 @@ namespace kx::com {
 // nor below it. Organization 0 is none: it lists nobody, and passes.
 void requireOrganizationInReach(const std::shared_ptr<IKxSession>& session, std::int32_t borgId,
                                 const std::string& location);
+
+// The same for one user's details (login, e-mail, telephone, cards): the session's own user and a user who
+// works in (BorgUser) or belongs to (HomeBorgID) an organization in reach pass, after the same sign-in check;
+// anyone else raises 70. User 0, a missing user and a user of no organization are no organization's people
+// and pass (the read then finds no row, or that user's own).
+void requireUserInReach(const std::shared_ptr<IKxSession>& session, std::int32_t userId, const std::string& location);
 
 }  // namespace kx::com

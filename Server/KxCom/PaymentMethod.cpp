@@ -87,8 +87,13 @@ bool PaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, const 
         false);
 }
 
+// The cards of the session's organization, of those below it and of their users, masked.
 std::shared_ptr<ado::Recordset> PaymentMethod::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("IPaymentMethod_GetList", p_Session, "PaymentMethod_Lst", {}, true);
+    constexpr std::string_view member = "IPaymentMethod_GetList";
+    return run<Outcome::FailureOnly>(member, [&] {
+        utility::requireSignedIn(p_Session, location(member));
+        return list(member, p_Session, "PaymentMethod_Lst_Reach", {{Variant(p_Session->BorgID())}}, true);
+    });
 }
 
 std::shared_ptr<ado::Recordset> PaymentMethod::GetListByUserIDAndSupplierID(

@@ -2,6 +2,9 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
+#include "Server/KxCom/OrganizationReach.h"
+#include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::com {
 namespace {
@@ -51,28 +54,54 @@ bool SysUser::Clear(const Variant&) {
 }
 
 bool SysUser::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return load("ISysUser_GetData", p_Session, "SysUser_Sel", {{field("SysUserID")}});
+    constexpr std::string_view member = "ISysUser_GetData";
+    return run<Outcome::FailureOnly>(
+        member,
+        [&] {
+            requireUserInReach(p_Session, vb::CLng(field("SysUserID")), location(member));
+            return readById(p_Session);
+        },
+        false);
 }
 
-// No row is a failure here (message 10205); a failing executor is passed on as raised.
 bool SysUser::GetDataByLoginID(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return run("GetDataByLoginID", [&] {
-        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(utility::required(p_Session).ConnectionString());
-        const auto row = data->SqlExecSpRs("SysUser_Sel_ByLoginID", {{field("LoginID")}});
-        if (!data->Success()) utility::raiseFailureOf(*data);
-        if (data->NoRows()) {
-            raiseMessage(p_Session, kNoUserForLogin, "Unable to retrieve user data, LoginID: @1.",
-                         {{field("LoginID")}});
-        }
-        copyRow(utility::required(row), kLoginColumns);
-        setDirty(false);
-        return true;
-    });
+    return run("GetDataByLoginID", [&] { return readByLogin(p_Session, true); });
 }
 
+bool SysUser::loadForService(const std::shared_ptr<IKxSession>& p_Session, bool byLogin) {
+    if (byLogin) return run("GetDataByLoginID", [&] { return readByLogin(p_Session, false); });
+    return readById(p_Session);
+}
+
+bool SysUser::readById(const std::shared_ptr<IKxSession>& session) {
+    return load("ISysUser_GetData", session, "SysUser_Sel", {{field("SysUserID")}});
+}
+
+// No row is a failure here (message 10205); a failing executor is passed on as raised. A guarded read asks
+// the sign-in first, so a signed-out caller cannot tell a known login from an unknown one.
+bool SysUser::readByLogin(const std::shared_ptr<IKxSession>& session, bool inReach) {
+    const std::string where = location("GetDataByLoginID");
+    if (inReach) utility::requireSignedIn(session, where);
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(utility::required(session).ConnectionString());
+    const auto row = data->SqlExecSpRs("SysUser_Sel_ByLoginID", {{field("LoginID")}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    if (data->NoRows()) {
+        raiseMessage(session, kNoUserForLogin, "Unable to retrieve user data, LoginID: @1.", {{field("LoginID")}});
+    }
+    if (inReach) requireUserInReach(session, vb::CLng(utility::required(row).Collect(Variant("SysUserID"))), where);
+    copyRow(utility::required(row), kLoginColumns);
+    setDirty(false);
+    return true;
+}
+
+// The users of the session's organization and of those below it.
 std::shared_ptr<ado::Recordset> SysUser::GetList(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    return list("ISysUser_GetList", p_Session, "SysUser_Lst", {}, true);
+    constexpr std::string_view member = "ISysUser_GetList";
+    return run<Outcome::FailureOnly>(member, [&] {
+        utility::requireSignedIn(p_Session, location(member));
+        return list(member, p_Session, "SysUser_Lst_Reach", {{Variant(p_Session->BorgID())}}, true);
+    });
 }
 
 // The signed-in user's organizations, whatever SysUserID holds, as a static client-side recordset.

@@ -1,5 +1,6 @@
 // A system user: loaded by id or by login id, the list of users, and the signed-in user's
-// organizations. Nothing is written.
+// organizations. Nothing is written. A session reads its own user and the users of the organizations it
+// reaches (its own and those below it), as it reads their people lists.
 #pragma once
 #include "Server/KxCom/KxCom.h"
 
@@ -17,7 +18,13 @@ public:
                                             const Variant& p_CustomData = Variant::missing()) override;
     std::shared_ptr<ado::Recordset> GetUserBorgList(const std::shared_ptr<IKxSession>& p_Session,
                                                     const Variant& p_CustomData = Variant::missing()) override;
+    bool loadForService(const std::shared_ptr<IKxSession>& p_Session, bool byLogin) override;
     const DispatchTable& dispatchTable() const override;
+
+private:
+    bool readById(const std::shared_ptr<IKxSession>& session);
+    // inReach: the loaded user must be in the session's reach (OrganizationReach.h).
+    bool readByLogin(const std::shared_ptr<IKxSession>& session, bool inReach);
 };
 
 }  // namespace kx::com

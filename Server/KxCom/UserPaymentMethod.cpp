@@ -2,7 +2,9 @@
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
+#include "Platform/com/Vb.h"
 #include "Server/KxCom/CardHolder.h"
+#include "Server/KxCom/OrganizationReach.h"
 #include "Server/KxUtility/DocumentAccess.h"
 
 namespace kx::com {
@@ -18,14 +20,21 @@ const std::vector<FieldSpec> kFields = {
 
 UserPaymentMethod::UserPaymentMethod() : RecordFrame({"UserPaymentMethod", std::string(kComTitle)}, kFields) {}
 
-// No row is still True: the link reads as no user at the first priority.
+// No row is still True: the link reads as no user at the first priority. The procedure takes the value of
+// PaymentMethodID as the user whose links it reads, so that user must be in the session's reach.
 bool UserPaymentMethod::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
-    const bool found =
-        load("IUserPaymentMethod_GetData", p_Session, "UserPaymentMethod_Sel", {{field("PaymentMethodID")}});
-    if (found || !Success()) return found;
-    assign("SysUserID", Variant(0));
-    assign("Priority", Variant(1));
-    return true;
+    constexpr std::string_view member = "IUserPaymentMethod_GetData";
+    return run<Outcome::FailureOnly>(
+        member,
+        [&] {
+            requireUserInReach(p_Session, vb::CLng(field("PaymentMethodID")), location(member));
+            const bool found = load(member, p_Session, "UserPaymentMethod_Sel", {{field("PaymentMethodID")}});
+            if (found || !Success()) return found;
+            assign("SysUserID", Variant(0));
+            assign("Priority", Variant(1));
+            return true;
+        },
+        false);
 }
 
 // The three members below pass the own-cards check with 0 as with the caller's own id, but send the user

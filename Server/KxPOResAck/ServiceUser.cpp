@@ -14,7 +14,8 @@ void actAsServiceUser(const std::shared_ptr<IKxSession>& session) {
     if (!settings->GetData(session, "ServiceUser", "Reconciliation", "Ordavia")) utility::raiseFailureOf(*settings);
     const auto user = createThroughFactory<ISysUser>("KxCom03.SysUser");
     user->LetProperty("LoginID", Variant(settings->Value()));
-    if (!user->GetDataByLoginID(session)) utility::raiseFailureOf(*user);
+    // No one is signed in yet: this read is what makes the session someone's.
+    if (!user->loadForService(session, true)) utility::raiseFailureOf(*user);
     const std::int32_t userId = vb::CLng(user->Property("SysUserID"));
     // The login's row has no home organization, and the class does not show it: the user's row has it.
     const auto data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");

@@ -92,12 +92,13 @@ bool BorgApprovalTemplate::Insert(const std::shared_ptr<IKxSession>& p_Session, 
     });
 }
 
-// A template without changes is not written; it is checked all the same, so the answer does not depend on
-// whether there was anything to write.
+// A template without changes is neither checked nor written, and the call succeeds (even with BorgID 0):
+// nothing reaches the table, so there is nothing to guard. A changed one is checked as Insert's is.
 bool BorgApprovalTemplate::Update(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     return run("Update", [&] {
+        if (!IsDirty()) return true;
         check(p_Session, "Update");
-        if (IsDirty()) write(p_Session, "BorgApprovalTemplate_Upd");
+        write(p_Session, "BorgApprovalTemplate_Upd");
         setDirty(false);
         return true;
     });

@@ -333,7 +333,8 @@ std::string Workflow::GetUserName(const std::shared_ptr<IKxSession>& session, st
         setSuccess(false);
         const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("SysUserID", Variant(userId));
-        if (!user->GetData(session)) utility::raiseFailureOf(*user);
+        // An approver may work above the requisitioner's organization, out of the session's reach.
+        if (!user->loadForService(session, false)) utility::raiseFailureOf(*user);
         std::string name = vb::CStr(user->Property("Name"));
         setSuccess(true);
         return name;

@@ -413,7 +413,7 @@ std::shared_ptr<ISysUser> WorkflowNotifier::userByLogin(const std::shared_ptr<IK
     return readOnce(pass_ ? &pass_->byLogin : nullptr, login, [&] {
         const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("LoginID", Variant(login));
-        if (!user->GetDataByLoginID(session)) {
+        if (!user->loadForService(session, true)) {
             raiseMessage(session, 12106, "Cannot send email since the AdminLoginID:@1 in AppIni table is incorrect.",
                          {{Variant(login)}});
         }
@@ -425,7 +425,7 @@ std::shared_ptr<ISysUser> WorkflowNotifier::userById(const std::shared_ptr<IKxSe
     return readOnce(pass_ ? &pass_->byId : nullptr, id, [&] {
         const auto user = create<ISysUser>("KxCom03.SysUser");
         user->LetProperty("SysUserID", Variant(id));
-        if (!user->GetData(session) || !user->Success()) utility::raiseFailureOf(*user);
+        if (!user->loadForService(session, false) || !user->Success()) utility::raiseFailureOf(*user);
         return user;
     });
 }
@@ -481,7 +481,7 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
         why = descriptionOf(*setting);
     } else {
         user->LetProperty("LoginID", Variant(setting->Value()));
-        if (!user->GetDataByLoginID(session)) why = descriptionOf(*user);
+        if (!user->loadForService(session, true)) why = descriptionOf(*user);
     }
     if (!why.empty()) {
         logEvent(std::string(program) + ": No workflow service user for EBOID = " + std::to_string(tenant) +
@@ -599,7 +599,8 @@ void WorkflowNotifier::escalateToSupervisor(const std::shared_ptr<IKxSession>& s
     const auto requisitioner = create<ISysUser>("KxCom03.SysUser");
     if (!step->GetData(session, reqId, seqNum)) utility::raiseFailureOf(*step);
     requisitioner->LetProperty("SysUserID", step->Property("RequisitionerID"));
-    if (!requisitioner->GetData(session) || !requisitioner->Success()) utility::raiseFailureOf(*requisitioner);
+    if (!requisitioner->loadForService(session, false) || !requisitioner->Success())
+        utility::raiseFailureOf(*requisitioner);
     takeLanguageOf(*session, *requisitioner);
     const std::string entry = messageText(session, kEscalationLog,
                                           "Escalated from @1 approver, @2, in @3 to @4, in @5. Escalation TimeOut "

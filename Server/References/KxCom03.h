@@ -131,6 +131,11 @@ public:
     // The signed-in user's organizations.
     virtual std::shared_ptr<ado::Recordset> GetUserBorgList(const std::shared_ptr<IKxSession>& p_Session,
                                                             const Variant& p_CustomData = Variant::missing()) = 0;
+    // GetData (by SysUserID) or GetDataByLoginID without their question of reach, for the installation's own
+    // code: the approval engine names approvers up the organization tree, and the workflow passes and the
+    // service-user sign-in read users of every organization they serve, before anyone is signed in. Not in the
+    // dispatch table: no page or script reaches it.
+    virtual bool loadForService(const std::shared_ptr<IKxSession>& p_Session, bool byLogin) = 0;
 };
 KX_REGISTER_INTERFACE(ISysUser);
 

@@ -53,6 +53,9 @@ const std::map<std::string, std::string> kNotCalled = {
     {"KxWF03.Approval.Update",
      "writes the step it holds only when changed; an unchanged one is neither asked nor "
      "written (ChainAccessTest holds its guard)"},
+    {"KxWF03.BorgApprovalTemplate.Update",
+     "writes the template it holds only when changed; an unchanged one is neither asked nor "
+     "written (ApprovalTemplateTest holds its guard)"},
     {"KxWF03.ApprovalItems.Insert",
      "asks about the requisitions of the lines added first; with none it writes "
      "nothing (ApprovalItemsTest holds its guard)"},

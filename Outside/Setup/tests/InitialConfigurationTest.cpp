@@ -2,6 +2,7 @@
 // database, the web pages' pictures, and nothing that an installation already holds is replaced.
 #include <gtest/gtest.h>
 
+#include "Database/CardCipher.h"
 #include "Outside/DsnLocator/DataSourceList.h"
 #include "Outside/KxSecurity/TenantList.h"
 #include "Outside/Setup/InitialConfiguration.h"
@@ -60,6 +61,33 @@ TEST_F(InitialConfigurationTest, WhatIsThereStays) {
     EXPECT_EQ(security::TenantList::connectionString(1), "Provider=SQLite;Data Source=/srv/tenant.db");
     EXPECT_EQ(dsnlocator::DataSourceList::connectionString("Dispatcher"),
               "Provider=SQLite;Data Source=/srv/dispatch.db");
+}
+
+// An older installation kept the card key in KxINFO03.INI; kx init moves it, value unchanged, to the key
+// folder the cipher reads, and a key already there stays the one in use, the moved one kept beside it.
+TEST_F(InitialConfigurationTest, AnOlderInstallationsCardKeyMovesToTheKeyFolder) {
+    const std::string key(64, 'a'), other(64, 'b');
+    win::InstallRoot::initialize();
+    win::ProfileFile ini("KxINFO03.INI");
+    ini.writeString("PaymentCards", "Key", key);
+    const auto lines = InitialConfiguration::write();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[4], "KxINFO03.INI [PaymentCards] Key: moved to " + db::CardCipher::keyFile().string());
+    EXPECT_EQ(readFile(db::CardCipher::keyFile()), key + "\n");
+    EXPECT_EQ(std::filesystem::status(db::CardCipher::keyFile()).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(ini.sectionNames() == std::vector<std::string>{"DataSource"}) << "the section is gone";
+    EXPECT_EQ(db::CardCipher::open(db::CardCipher::seal("4111", "t:1:c"), "t:1:c"), "4111") << "the key works there";
+    EXPECT_EQ(InitialConfiguration::write().size(), 4u) << "nothing left to move";
+
+    ini.writeString("PaymentCards", "Key", other);
+    ini.writeString("PaymentCards", "Other", "stays");
+    EXPECT_EQ(InitialConfiguration::write().back(),
+              "KxINFO03.INI [PaymentCards] Key: moved to " + db::CardCipher::keyFile().string() + ".from-ini");
+    EXPECT_EQ(readFile(db::CardCipher::keyFile()), key + "\n") << "the key in use stays";
+    EXPECT_EQ(readFile(db::CardCipher::keyFile().string() + ".from-ini"), other + "\n");
+    EXPECT_EQ(ini.getString("PaymentCards", "Key", "", 255), "");
+    EXPECT_EQ(ini.getString("PaymentCards", "Other", "", 255), "stays");
 }
 
 TEST_F(InitialConfigurationTest, ConcurrentSetupsWriteEachSettingOnce) {

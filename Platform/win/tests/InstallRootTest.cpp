@@ -1,9 +1,14 @@
 #include <sys/stat.h>
 
+#include "Platform/com/VbErrors.h"
+#include "Platform/win/Files.h"
 #include "Platform/win/InstallRoot.h"
+#include "Platform/win/ProfileFile.h"
+#include "Testing/RaisedError.h"
 #include "Testing/TempHome.h"
 
 namespace kx::win {
+using test::raisedError;
 using test::TempHome;
 namespace {
 
@@ -31,6 +36,43 @@ TEST_F(InstallRootTest, InitializeKeepsAnExistingRoot) {
     writeFile(root_ / "windows" / "KxINFO03.INI", "[DataSource]\n");
     InstallRoot::initialize();
     EXPECT_EQ(readFile(root_ / "windows" / "KxINFO03.INI"), "[DataSource]\n");
+}
+
+// The key folder is made with the others, owner-only, and no reader that takes a path opens a file in it:
+// not the profile files (read or written, by path, through ".." or a link) nor a confined read whose
+// roots include the whole installation.
+TEST_F(InstallRootTest, TheKeyFolderIsClosedToThePathReaders) {
+    fs::remove_all(root_);
+    InstallRoot::initialize();
+    const fs::path keys = InstallRoot::keyDirectory();
+    EXPECT_EQ(keys, root_ / "keys");
+    EXPECT_EQ(fs::status(keys).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    const fs::path key = keys / "cards.key";
+    writeFile(key, "[PaymentCards]\nKey=00112233\n");
+    fs::create_symlink(key, root_ / "windows" / "cards.ini");
+    writeFile(root_ / "windows" / "other.ini", "[PaymentCards]\nKey=00112233\n");
+
+    for (const fs::path& path : {key, root_ / "windows" / ".." / "keys" / "cards.key", root_ / "windows" / "cards.ini",
+                                 keys / "missing.ini", keys}) {
+        EXPECT_TRUE(InstallRoot::holdsKeys(path)) << path;
+        EXPECT_EQ(raisedError([&] { ProfileFile(path.string()).getString("PaymentCards", "Key", "", 255); }),
+                  vbErrPathFileAccess)
+            << path;
+        EXPECT_EQ(raisedError([&] { ProfileFile(path.string()).writeString("PaymentCards", "Key", "ff"); }),
+                  vbErrPathFileAccess)
+            << path;
+    }
+    EXPECT_EQ(raisedError([&] { ProfileFile("cards.ini").getString("PaymentCards", "Key", "", 255); }),
+              vbErrPathFileAccess);
+    EXPECT_EQ(readFile(key), "[PaymentCards]\nKey=00112233\n") << "nothing written";
+    EXPECT_FALSE(fs::exists(keys / "missing.ini"));
+    EXPECT_FALSE(InstallRoot::holdsKeys(root_ / "windows" / "other.ini"));
+    EXPECT_FALSE(InstallRoot::holdsKeys(root_ / "keysake" / "x")) << "a name that only starts like the folder";
+    EXPECT_EQ(ProfileFile("other.ini").getString("PaymentCards", "Key", "", 255), "00112233");
+
+    EXPECT_EQ(Files::readConfined(key, {root_}).outcome, Files::Confined::Outside);
+    EXPECT_EQ(Files::readConfined(root_ / "windows" / "cards.ini", {root_}).outcome, Files::Confined::Outside);
+    EXPECT_EQ(Files::readConfined(root_ / "windows" / "other.ini", {root_}).outcome, Files::Confined::Read);
 }
 
 fs::perms permissionsOf(const fs::path& path) { return fs::symlink_status(path).permissions() & fs::perms::all; }

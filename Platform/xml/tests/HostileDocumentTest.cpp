@@ -215,5 +215,18 @@ TEST_F(HostileDocumentTest, AFileOverTheLimitIsNotRead) {
     EXPECT_EQ(doc.parseError()->errorCode(), xmlErrFileUnreadable);
 }
 
+// A file of the installation's key folder is no document, even with the whole root allowed: a parse error
+// would show its first line (srcText).
+TEST_F(HostileDocumentTest, TheKeyFolderIsNoDocument) {
+    writeFile(win::InstallRoot::keyDirectory() / "cards.key", "00112233\n");
+    Document doc;
+    doc.allowLoadsFrom(root_.string());
+    EXPECT_FALSE(doc.load((win::InstallRoot::keyDirectory() / "cards.key").string()));
+    EXPECT_EQ(doc.parseError()->errorCode(), xmlErrPathRefused);
+    EXPECT_EQ(doc.parseError()->srcText(), "");
+    EXPECT_FALSE(doc.load((root_ / "windows" / ".." / "keys" / "missing.xml").string()));
+    EXPECT_EQ(doc.parseError()->errorCode(), xmlErrPathRefused) << "not even whether a file is there";
+}
+
 }  // namespace
 }  // namespace kx::xml

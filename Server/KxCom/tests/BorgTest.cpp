@@ -2,9 +2,12 @@
 // rules, ids set again, lists, and the spending limit's outputs.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
@@ -326,6 +329,98 @@ TEST_P(BorgPeopleTest, PeopleListsReachTheSessionsOwnTreeOnly) {
     // A user search of 0 is the session's own organization.
     const auto org = borg();
     EXPECT_NE(org->GetBorgUserSearchRs(sessionOf(buyer_, east_), "", "", Variant(0)), nullptr);
+}
+
+// A user's details and cards reach as the people lists do: the session's own user, and the users and cards of
+// its organization and those below it. A signed-in user of another top-level organization reads none of this
+// tree's (70), nor this tree's users theirs; the lists hold only what is in reach; signed out reads nothing.
+TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
+    sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
+    const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(other)});
+    const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
+    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
+    // A card of each tree's user, and one the other unit offers.
+    const auto card = [&](const char* ref, std::int32_t user, std::int32_t unit) {
+        sql("INSERT INTO PaymentMethod (PaymentTypeID, CreditName, CorpCard, CardRefNum) VALUES (2, 'H', 1, ?)",
+            {Variant(std::string(ref))});
+        const std::int32_t id =
+            number("SELECT PaymentMethodID FROM PaymentMethod WHERE CardRefNum = ?", {Variant(std::string(ref))});
+        if (user)
+            sql("INSERT INTO UserPaymentMethod (SysUserID, PaymentMethodID, Priority) VALUES (?, ?, 1)",
+                {Variant(user), Variant(id)});
+        if (unit)
+            sql("INSERT INTO BorgPaymentMethod (BorgID, PaymentMethodID) VALUES (?, ?)", {Variant(unit), Variant(id)});
+        return id;
+    };
+    const std::int32_t buyersCard = card("EAST-1", buyer_, 0), strangersCard = card("OTHER-1", stranger, 0);
+    const std::int32_t unitsCard = card("OTHER-2", 0, other);
+
+    const auto strangerIn = signedIn(stranger, other), directorIn = signedIn(director_, root_);
+    const auto buyerIn = signedIn(buyer_, east_);
+    // One user's row by id and by login, and the user's card links: true when read, else the error number.
+    const auto readUser = [&](const std::shared_ptr<IKxSession>& s, std::int32_t id) -> std::int32_t {
+        const auto u = make<ISysUser>("KxCom03.SysUser");
+        u->LetProperty("SysUserID", Variant(id));
+        const auto byLogin = make<ISysUser>("KxCom03.SysUser");
+        byLogin->LetProperty("LoginID", db().connect()->session().scalar(
+                                            "SELECT LoginID FROM SysUser WHERE SysUserID = ?", {Variant(id)}));
+        const auto links = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+        links->LetProperty("PaymentMethodID", Variant(id));  // the user whose links are read
+        const bool a = u->GetData(s), b = byLogin->GetDataByLoginID(s), c = links->GetData(s);
+        EXPECT_EQ(a, b) << id;
+        EXPECT_EQ(a, c) << id;
+        if (a) return -1;
+        EXPECT_EQ(u->Error()->Number(), byLogin->Error()->Number());
+        EXPECT_EQ(u->Error()->Number(), links->Error()->Number());
+        return u->Error()->Number();
+    };
+    const struct {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+        std::int32_t user;
+        std::int32_t expected;  // -1 read
+    } reads[] = {
+        {"the director, own", directorIn, director_, -1},
+        {"the director, a user below", directorIn, buyer_, -1},
+        {"the buyer, a parent's user", buyerIn, director_, 70},
+        {"the other tree's user, this tree's", strangerIn, director_, 70},
+        {"the other tree's user, this tree's buyer", strangerIn, buyer_, 70},
+        {"this tree's director, the other's user", directorIn, stranger, 70},
+        {"the other tree's user, own", strangerIn, stranger, -1},
+        {"signed out", signedOut(SignOut::Here, director_, root_), buyer_, vbObjectError + 11816},
+    };
+    for (const auto& r : reads) EXPECT_EQ(readUser(r.session, r.user), r.expected) << r.who;
+
+    const auto ids = [&](const std::shared_ptr<ado::Recordset>& rows, const char* column) {
+        std::set<std::int32_t> found;
+        for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext())
+            found.insert(vb::CLng(rs->Collect(Variant(column))));
+        return found;
+    };
+    const auto users = [&](const std::shared_ptr<IKxSession>& s) {
+        return ids(make<ISysUser>("KxCom03.SysUser")->GetList(s), "SysUserID");
+    };
+    const auto cards = [&](const std::shared_ptr<IKxSession>& s) {
+        return ids(make<IPaymentMethod>("KxCom03.PaymentMethod")->GetList(s), "PaymentMethodID");
+    };
+    EXPECT_EQ(users(strangerIn), std::set<std::int32_t>{stranger});
+    EXPECT_TRUE(users(directorIn).contains(buyer_));
+    EXPECT_FALSE(users(directorIn).contains(stranger));
+    EXPECT_FALSE(users(buyerIn).contains(director_)) << "a parent's user";
+    EXPECT_EQ(cards(strangerIn), (std::set<std::int32_t>{strangersCard, unitsCard}));
+    EXPECT_TRUE(cards(directorIn).contains(buyersCard));
+    EXPECT_FALSE(cards(directorIn).contains(strangersCard));
+    EXPECT_EQ(make<ISysUser>("KxCom03.SysUser")->GetList(signedOut(SignOut::Here, director_, root_)), nullptr);
+
+    const auto offered = [&](const std::shared_ptr<IKxSession>& s, std::int32_t unit) {
+        const auto org = borg();
+        org->setBorgID(unit);
+        return org->GetBorgPaymentMethod(s) ? -1 : org->Error()->Number();
+    };
+    EXPECT_EQ(offered(strangerIn, other), -1);
+    EXPECT_EQ(offered(directorIn, other), 70);
+    EXPECT_EQ(offered(strangerIn, root_), 70);
 }
 
 }  // namespace

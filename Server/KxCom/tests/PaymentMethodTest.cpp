@@ -32,10 +32,7 @@ protected:
             {Variant(user_), Variant(card_)});
         sql("INSERT INTO SupplierPaymentType (SupplierID, PaymentTypeID) VALUES (7, 2)");
     }
-    static void setKey(const std::string& key) {
-        std::filesystem::create_directories(win::InstallRoot::windowsDirectory());
-        std::ofstream(win::InstallRoot::windowsDirectory() / "KxINFO03.INI") << "[PaymentCards]\nKey=" << key << "\n";
-    }
+    static void setKey(const std::string& key) { std::ofstream(db::CardCipher::keyFile()) << key << "\n"; }
     std::int32_t addCard(const std::string& number, const std::string& auth) {
         sql("INSERT INTO PaymentMethod (PaymentTypeID, CreditName, CorpCard, CardRefNum) VALUES (2, 'Holder', 1, 'R')");
         const std::int32_t id = this->number("SELECT MAX(PaymentMethodID) FROM PaymentMethod");
@@ -47,8 +44,12 @@ protected:
              Variant(db::CardCipher::lastFour(auth)), Variant(id)});
         return id;
     }
-    // A session of the card's user.
-    std::shared_ptr<IKxSession> holder() { return sessionOf(user_); }
+    // A session of the card's user, for the user's organization.
+    std::shared_ptr<IKxSession> holder() {
+        auto s = sessionOf(user_);
+        s->setBorgID(number("SELECT HomeBorgID FROM SysUser WHERE SysUserID = ?", {Variant(user_)}));
+        return s;
+    }
     std::shared_ptr<IKxSession> sessionOf(std::int32_t user) {
         auto s = session();
         s->setUserID(user);
@@ -91,7 +92,7 @@ TEST_P(PaymentMethodTest, CardDataIsSealedAtRestAndOpenedOnlyForTheRecord) {
     // Lists show the last four characters only.
     const auto mine = session();
     mine->setUserID(user_);
-    for (const auto& rows : {m->GetList(session()), m->GetListByUserIDAndSupplierID(mine, 7, 0)}) {
+    for (const auto& rows : {m->GetList(holder()), m->GetListByUserIDAndSupplierID(mine, 7, 0)}) {
         ASSERT_NE(rows, nullptr);
         for (; !rows->Eof(); rows->MoveNext()) {
             if (vb::CLng(rows->Collect(Variant("PaymentMethodID"))) != card_) continue;
@@ -106,7 +107,7 @@ TEST_P(PaymentMethodTest, CardDataIsSealedAtRestAndOpenedOnlyForTheRecord) {
     sql("INSERT INTO BorgPaymentMethod (BorgID, PaymentMethodID) VALUES (?, ?)", {Variant(east), Variant(card_)});
     const auto org = make<IBorg>("KxCom03.Borg");
     org->setBorgID(east);
-    const auto offered = org->GetBorgPaymentMethod(session());
+    const auto offered = org->GetBorgPaymentMethod(holder());
     ASSERT_NE(offered, nullptr) << org->Error()->Description();
     EXPECT_EQ(vb::CStr(offered->Collect(Variant("CreditNum"))), "****1111");
 }
@@ -137,7 +138,7 @@ TEST_P(PaymentMethodTest, WithoutTheRightKeyNoCardTextComesBack) {
     }
     // Lists need no key.
     setKey("");
-    EXPECT_NE(method(card_)->GetList(session()), nullptr);
+    EXPECT_NE(method(card_)->GetList(holder()), nullptr);
 }
 
 TEST_P(PaymentMethodTest, TheRecordsOwnRules) {
@@ -184,7 +185,7 @@ TEST_P(PaymentMethodTest, UserLinksAndTheExpiryUpdate) {
     const auto none = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
     none->LetProperty("PaymentMethodID", Variant(999999));
     none->LetProperty("SysUserID", Variant(5));
-    EXPECT_TRUE(none->GetData(session()));
+    EXPECT_TRUE(none->GetData(holder()));
     EXPECT_EQ(vb::CLng(none->Property("SysUserID")), 0);
     EXPECT_EQ(vb::CLng(none->Property("Priority")), 1);
     EXPECT_EQ(vb::CLng(none->Property("PaymentMethodID")), 999999);

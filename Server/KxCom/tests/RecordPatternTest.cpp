@@ -61,13 +61,16 @@ TEST_P(RecordPatternTest, TextsNullsAndTheDirtyFlagAcrossTheClasses) {
           Case{"KxCom03.SysUser", "SysUserID", user_, "Name", "Email", "Location", "LocaleID"},
           Case{"KxCom03.SupplierView", "SupplierID", supplier_, "Name", "HostName", "Description", "ContactID"}}) {
         SCOPED_TRACE(c.progId);
+        // A session acting for the pattern's user, who may read their own row.
+        const auto own = session();
+        own->setUserID(user_);
         const auto record = make<IRecord>(c.progId);
         EXPECT_EQ(vb::CStr(getProperty(record, "DLLName")), "Velmora Common Ordavia Library 03");
         letProperty(record, c.writable, Variant(std::string()));
         EXPECT_FALSE(record->IsDirty()) << "the empty text where the empty text is held";
         letProperty(record, c.key, Variant(c.id));
         EXPECT_TRUE(record->IsDirty());
-        EXPECT_TRUE(vb::CBool(callMember(record, "GetData", {Variant(session())})));
+        EXPECT_TRUE(vb::CBool(callMember(record, "GetData", {Variant(own)})));
         EXPECT_TRUE(record->Success());
         EXPECT_FALSE(record->IsDirty());
         EXPECT_EQ(vb::CStr(record->Property(c.text)), "12 Main St  ") << "leading blanks only";
@@ -80,7 +83,7 @@ TEST_P(RecordPatternTest, TextsNullsAndTheDirtyFlagAcrossTheClasses) {
         record->LetProperty(c.writable, Variant(vb::UCase(held) + "x"));
         EXPECT_TRUE(record->IsDirty()) << "another text";
         record->LetProperty(c.key, Variant(999999));
-        EXPECT_FALSE(vb::CBool(callMember(record, "GetData", {Variant(session())})));
+        EXPECT_FALSE(vb::CBool(callMember(record, "GetData", {Variant(own)})));
         EXPECT_TRUE(record->Success()) << "no row is no failure";
         EXPECT_FALSE(record->IsDirty());
         EXPECT_EQ(vb::CStr(record->Property(c.text)), "12 Main St  ") << "no row leaves the properties";

@@ -6,6 +6,7 @@
 
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/win/InstallRoot.h"
 #include "Platform/win/ProfileFile.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/TempHome.h"
@@ -83,6 +84,24 @@ TEST_F(DataSourceTest, OtherFilesOfTheWindowsDirectory) {
     EXPECT_EQ(source->ReadIniFile(elsewhere, "KxService", "EBOList"), "9");
     writeIni(windows + "Long.ini", "[S]\nK=" + std::string(300, 'x') + "\n");
     EXPECT_EQ(source->ReadIniFile("Long.ini", "S", "K"), std::string(254, 'x'));
+}
+
+// The installation's keys are no INI data, whatever path names them: a file of the key folder written in
+// INI form, reached by its path, through ".." and through a link in the Windows directory, reads as empty.
+TEST_F(DataSourceTest, TheKeyFolderAnswersNoReader) {
+    const auto source = dataSource();
+    const std::string windows = source->GetWindowsDir();
+    const std::filesystem::path key = win::InstallRoot::keyDirectory() / "cards.key";
+    writeIni(key.string(), "[PaymentCards]\nKey=00112233\n");
+    std::filesystem::create_symlink(key, windows + "cards.ini");
+    for (const std::string& file : {key.string(), windows + "../keys/cards.key", windows + "cards.ini"})
+        EXPECT_EQ(source->ReadIniFile(file, "PaymentCards", "Key"), "") << file;
+    EXPECT_EQ(source->GetIniInfo(nullptr, "cards.ini", "PaymentCards", "Key"), "");
+    EXPECT_EQ(source->GetIniInfo(nullptr, "../keys/cards.key", "PaymentCards", "Key"), "");
+    EXPECT_EQ(source->Error()->Number(), static_cast<std::int32_t>(0x80042E25)) << "a path is no file of the folder";
+    // The same text elsewhere reads as it is: the key folder is what is closed, not the section.
+    writeIni(windows + "Copy.ini", "[PaymentCards]\nKey=00112233\n");
+    EXPECT_EQ(source->ReadIniFile("Copy.ini", "PaymentCards", "Key"), "00112233");
 }
 
 // The default connection string is kept per thread, so each check runs on a thread of its own.

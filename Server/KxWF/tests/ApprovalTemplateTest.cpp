@@ -144,7 +144,7 @@ TEST_P(ApprovalTemplateTest, ATemplateIsKeptByTheSessionsOrganizationAndItsType)
 
 // Whoever writes a template holds "bat" with a scope over its organization: the filled template's for
 // Insert and Update, the session's for Delete and for a template loaded by GetData (both the session's
-// organization's). A refusal (12163) writes nothing, also for an Update with nothing to write.
+// organization's). A refusal (12163) writes nothing. An Update with nothing to write asks nothing.
 TEST_P(ApprovalTemplateTest, OnlyAKeeperOfTheOrganizationsSetUpWritesItsTemplates) {
     const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
     const Privileges grants(db().connectionString());
@@ -204,10 +204,11 @@ TEST_P(ApprovalTemplateTest, OnlyAKeeperOfTheOrganizationsSetUpWritesItsTemplate
              done = t->Update(s);
              return t;
          }},
-        {"Update of a loaded template, unchanged", false,
+        {"Update of a loaded template, changed", false,
          [&](const auto& s, bool& done) {
              auto t = make<IBorgApprovalTemplate>("KxWF03.BorgApprovalTemplate");
              EXPECT_TRUE(t->GetData(s, 2)) << t->Error()->Description();
+             t->LetProperty("Enabled", Variant(false));
              done = t->Update(s);
              return t;
          }},
@@ -235,6 +236,30 @@ TEST_P(ApprovalTemplateTest, OnlyAKeeperOfTheOrganizationsSetUpWritesItsTemplate
             EXPECT_EQ(templates(), before) << "a refusal writes nothing";
         }
     }
+}
+
+// A template without changes is not validated and not written, and the call succeeds: a fresh one (BorgID 0)
+// and a loaded one alike, for a caller holding nothing. Changed, the same call is refused.
+TEST_P(ApprovalTemplateTest, AnUnchangedTemplatesUpdateSucceedsUnchecked) {
+    const std::int32_t nobody = user("nobody", east_);
+    addTemplate(east_, 2, 1);
+    const std::string before = templates();
+    const auto s = as(nobody, east_);
+
+    auto fresh = make<IBorgApprovalTemplate>("KxWF03.BorgApprovalTemplate");
+    EXPECT_TRUE(fresh->Update(s)) << fresh->Error()->Description();
+    EXPECT_EQ(fresh->Error()->Number(), 0);
+
+    auto loaded = make<IBorgApprovalTemplate>("KxWF03.BorgApprovalTemplate");
+    ASSERT_TRUE(loaded->GetData(s, 2)) << loaded->Error()->Description();
+    EXPECT_TRUE(loaded->Update(s)) << loaded->Error()->Description();
+    loaded->LetProperty("SeqNum", Variant(5));
+    EXPECT_FALSE(loaded->Update(s));
+    EXPECT_EQ(loaded->Error()->Number(), vbObjectError + 12163);
+    fresh->LetProperty("ApprovalTypeID", Variant(2));
+    EXPECT_FALSE(fresh->Update(s));
+    EXPECT_EQ(fresh->Error()->Number(), vbObjectError + 12036) << "changed, it is validated again";
+    EXPECT_EQ(templates(), before);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalTemplateTest);
