@@ -1,5 +1,7 @@
 #include "Testing/ProductTesting.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 
 #include "Database/Migrator.h"
@@ -23,6 +25,13 @@ const DatabaseTemplate* ProductTest::databaseTemplate() const {
 std::shared_ptr<IKxSession> ProductTest::session() {
     auto s = make<IKxSession>("KxUtility03.KxSession");
     s->setConnectionString(db().connectionString());
+    return s;
+}
+
+std::shared_ptr<IKxSession> ProductTest::signedIn(std::int32_t user, std::int32_t borg) {
+    auto s = session();
+    EXPECT_TRUE(s->EstablishNewSession(user, 1)) << s->Error()->Description();
+    EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, borg)) << s->Error()->Description();
     return s;
 }
 

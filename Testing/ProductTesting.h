@@ -33,6 +33,8 @@ protected:
     const std::filesystem::path& home() const { return home_->path(); }
     // A new session on this test's database, filled by property writes as batch callers fill one.
     std::shared_ptr<IKxSession> session();
+    // The user's session in the organization, opened and loaded from its row as a page holds one.
+    std::shared_ptr<IKxSession> signedIn(std::int32_t user, std::int32_t borg);
     // Runs a statement on a connection of its own.
     void sql(const std::string& statement, const VariantList& params = {});
     std::int32_t number(const std::string& query, const VariantList& params = {});

@@ -490,28 +490,59 @@ std::string dueReach(const ado::ProcedureCall& call, VariantList& values) {
     return reach + "AND a.ApproverID = ? ";
 }
 
-// "Approval_Lst_Notification": @P0, @P1 the reach. The Pending steps whose approver is mailed and is due
-// another reminder now, while reminders are left.
+// The steps due for a reminder: Pending, the approver mailed, due another reminder now while reminders
+// are left; for escalation: Pending, with an escalation time-out, due now. Each binds the Pending status
+// and now.
+constexpr const char* kDueForReminder =
+    "a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
+    "AND a.NextNotifyDate <= ? ";
+constexpr const char* kDueForEscalation =
+    "a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? ";
+
+// "Approval_Lst_Notification": @P0, @P1 the reach. The steps within it due for a reminder.
 void approvalLstNotification(ado::ProcedureCall& call) {
     VariantList values{Variant(kStepPending), Variant(call.now())};
     const std::string reach = dueReach(call, values);
-    call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApprovalStatusID = ? AND a.ApproverNotify = TRUE AND a.ReNotifySent < a.ReNotifyCount "
-                        "AND a.NextNotifyDate <= ? " +
-                        reach + "AND " + kOfOpenRequisition + "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
+    call.returnRows(std::string(kStepView) + "WHERE " + kDueForReminder + reach + "AND " + kOfOpenRequisition +
+                        "ORDER BY a.NextNotifyDate, a.ReqID, a.SeqNum",
                     values, kStepViewTypes);
 }
 
-// "Approval_Lst_Escalation": @P0, @P1 the reach. The Pending steps with an escalation time-out that are
-// due now.
+// "Approval_Lst_Escalation": @P0, @P1 the reach. The steps within it due for escalation.
 void approvalLstEscalation(ado::ProcedureCall& call) {
     VariantList values{Variant(kStepPending), Variant(call.now())};
     const std::string reach = dueReach(call, values);
-    call.returnRows(std::string(kStepView) +
-                        "WHERE a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? " +
-                        reach + "AND " + kOfOpenRequisition + "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
+    call.returnRows(std::string(kStepView) + "WHERE " + kDueForEscalation + reach + "AND " + kOfOpenRequisition +
+                        "ORDER BY a.NextEscalationDate, a.ReqID, a.SeqNum",
                     values, kStepViewTypes);
 }
+
+// The due steps of open requisitions that a pass's reaches leave out, as one row "Unreached": @P0 the
+// organization ids whose approvers' steps it reaches ("5, 8"), @P1 a user and @P2 the organization ids
+// where it reaches only that user's own steps (a scope of one's own documents). The pass logs the number,
+// so an organization its service user does not reach is not passed over without a word.
+void unreached(ado::ProcedureCall& call, const char* due) {
+    VariantList values{Variant(kStepPending), Variant(call.now())};
+    std::string outside;
+    if (const auto any = call.idList(0); !any.empty()) {
+        outside += "AND a.ApproverBorgID NOT IN " + ado::IdList::markers(any.size()) + " ";
+        for (const Variant& v : ado::IdList::values(any)) values.push_back(v);
+    }
+    if (const auto own = call.idList(2); !own.empty()) {
+        outside += "AND NOT (a.ApproverID = ? AND a.ApproverBorgID IN " + ado::IdList::markers(own.size()) + ") ";
+        values.push_back(call.arg(1));
+        for (const Variant& v : ado::IdList::values(own)) values.push_back(v);
+    }
+    call.returnRows(std::string("SELECT COUNT(*) AS Unreached FROM Approval a WHERE ") + due + outside + "AND " +
+                        kOfOpenRequisition,
+                    values, {{"Unreached", ado::adInteger}});
+}
+
+// "Approval_Cnt_Notification_Unreached": the steps due for a reminder outside the reaches.
+void approvalCntNotificationUnreached(ado::ProcedureCall& call) { unreached(call, kDueForReminder); }
+
+// "Approval_Cnt_Escalation_Unreached": the steps due for escalation outside the reaches.
+void approvalCntEscalationUnreached(ado::ProcedureCall& call) { unreached(call, kDueForEscalation); }
 
 const ado::ProcedureParameter kReq{"@ReqID", ado::adInteger};
 const ado::ProcedureParameter kSeq{"@SeqNum", ado::adInteger};
@@ -522,6 +553,9 @@ const std::vector<ado::ProcedureParameter> kInboxParameters = {
 
 const std::vector<ado::ProcedureParameter> kDueReach = {{"@SysUserID", ado::adInteger},
                                                         {"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000}};
+const std::vector<ado::ProcedureParameter> kUnreached = {{"@BorgIdList", ado::adVarWChar, ado::adParamInput, 4000},
+                                                         {"@SysUserID", ado::adInteger},
+                                                         {"@OwnBorgIdList", ado::adVarWChar, ado::adParamInput, 4000}};
 
 std::vector<ado::ProcedureParameter> stepParameters() {
     return {kReq,
@@ -634,6 +668,10 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"Approval_Lst_Escalation", approvalLstEscalation, kDueReach, "The steps within a reach due for escalation",
      ado::ProcedureAccess::Reads},
+    {"Approval_Cnt_Notification_Unreached", approvalCntNotificationUnreached, kUnreached,
+     "How many steps due for a reminder lie outside the reaches given", ado::ProcedureAccess::Reads},
+    {"Approval_Cnt_Escalation_Unreached", approvalCntEscalationUnreached, kUnreached,
+     "How many steps due for escalation lie outside the reaches given", ado::ProcedureAccess::Reads},
 });
 
 }  // namespace kx::db

@@ -32,6 +32,15 @@ void privilegeSel(ado::ProcedureCall& call) {
     call.returnRows(read.sql, read.values, {{"PrivilegeScope", ado::adSmallInt}});
 }
 
+// "SysUserPrivilege_Lst_Code": @SysUserID, @PrivilegeCode. The organizations the user holds the code in, with its
+// scope there, by organization id: where a batch caller acting as that user (the workflow passes' service
+// user) acts.
+void privilegeLstCode(ado::ProcedureCall& call) {
+    call.returnRows(
+        "SELECT BorgID, PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = ? AND PrivilegeCode = ? ORDER BY BorgID",
+        {call.arg(0), call.arg(1)}, {{"PrivilegeScope", ado::adSmallInt}});
+}
+
 // "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
 // changes the scope of a held one, in one statement, so two grants at once cannot collide.
 void privilegeUpd(ado::ProcedureCall& call) {
@@ -60,6 +69,11 @@ KX_REGISTER_PROCEDURES({
      "The scope of a privilege a user holds",
      ado::ProcedureAccess::Reads,
      privilegeRead},
+    {"SysUserPrivilege_Lst_Code",
+     privilegeLstCode,
+     {{"@SysUserID", ado::adInteger}, {"@PrivilegeCode", ado::adVarWChar, ado::adParamInput, 3}},
+     "The organizations a user holds a privilege in",
+     ado::ProcedureAccess::Reads},
     {"SysUserPrivilege_Upd",
      privilegeUpd,
      {kUser, kBorg, kCode, {"@PrivilegeScope", ado::adSmallInt}},

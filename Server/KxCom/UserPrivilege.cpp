@@ -20,11 +20,7 @@ bool coversTree(std::int32_t scope) { return scope >= 2 && scope <= 4; }
 UserPrivilege::UserPrivilege() : ClassFrame({"UserPrivilege", std::string(kComTitle)}) {}
 
 std::optional<std::int32_t> UserPrivilege::scopeOf(IKxSession& session, const std::string& code) {
-    utility::PrivilegeQuestion question;
-    question.database(session.ConnectionString());
-    question.about(utility::DocumentOwner{session.UserID(), session.BorgID()},
-                   utility::PrivilegeQuestion::Order::UserFirst);
-    question.from(session);
+    auto question = utility::PrivilegeQuestion::ofSession(session, utility::PrivilegeQuestion::Order::UserFirst);
     if (!question.holds(code)) return std::nullopt;
     return question.scope(code);
 }

@@ -9,13 +9,19 @@ namespace kx::utility {
 PrivilegeQuestion::PrivilegeQuestion()
     : service_(queryInterface<ISecurityService>(createObject("KxSecurity03.SecurityService"))) {}
 
-PrivilegeQuestion PrivilegeQuestion::ofSession(const std::shared_ptr<IKxSession>& session) {
-    IKxSession& s = required(session);
+PrivilegeQuestion PrivilegeQuestion::ofSession(IKxSession& session, Order order) {
     PrivilegeQuestion question;
-    question.database(s.ConnectionString());
-    question.about({s.UserID(), s.BorgID()});
-    question.from(s);
+    question.database(session.ConnectionString());
+    question.about({session.UserID(), session.BorgID()}, order);
+    const std::string guid = signedInGuid(session);
+    if (guid.empty()) return question;
+    question.service_->setSessionGUID(guid);
+    question.ofSession_ = true;
     return question;
+}
+
+PrivilegeQuestion PrivilegeQuestion::ofSession(const std::shared_ptr<IKxSession>& session) {
+    return ofSession(required(session));
 }
 
 void PrivilegeQuestion::database(const std::string& connectionString) {
@@ -23,6 +29,10 @@ void PrivilegeQuestion::database(const std::string& connectionString) {
 }
 
 void PrivilegeQuestion::about(const DocumentOwner& holder, Order order) {
+    if (ofSession_) {
+        service_->setSessionGUID("");
+        ofSession_ = false;
+    }
     if (order == Order::UserFirst) {
         service_->setSysUserID(holder.userId);
         service_->setBorgID(holder.borgId);
@@ -31,8 +41,6 @@ void PrivilegeQuestion::about(const DocumentOwner& holder, Order order) {
     service_->setBorgID(holder.borgId);
     service_->setSysUserID(holder.userId);
 }
-
-void PrivilegeQuestion::from(const IKxSession& session) { service_->setSessionGUID(signedInGuid(session)); }
 
 bool PrivilegeQuestion::holds(std::string_view code) {
     bool held = false;

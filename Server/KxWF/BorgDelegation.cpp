@@ -226,6 +226,8 @@ std::shared_ptr<ado::Recordset> BorgDelegation::GetDelegateSearchResultsRs(
         const auto users = borg->GetBorgUserSearchRs(p_objSession, p_sSearchName, p_sSearchLogin, Variant(0));
         setSuccess(borg->Success());
         if (!borg->Success()) utility::raiseFailureOf(*borg);
+        // The user's own scope is asked with the session; each candidate's, the organization's user search
+        // having let the caller see the candidates, without it (re-aimed, the question drops the session).
         auto question = utility::PrivilegeQuestion::ofSession(p_objSession);
         const std::int32_t ownScope = question.scope("bac");
         for (auto* rs = users.get(); rs && !rs->Eof(); rs->MoveNext()) {

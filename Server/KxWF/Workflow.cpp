@@ -667,8 +667,7 @@ bool Workflow::holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::i
 }
 
 bool Workflow::holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session) {
-    auto& s = utility::required(session);
-    return holdsPrivilege(session, s.BorgID(), s.UserID(), "bac");
+    return utility::holdsPrivilege(session, {"bac"});
 }
 
 std::shared_ptr<ICDataAccess> Workflow::executor(const std::shared_ptr<IKxSession>& session) {

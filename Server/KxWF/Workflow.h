@@ -134,8 +134,10 @@ private:
     // Decisions, ad hoc approvers, reviewers and queries.
     [[noreturn]] void refuse(const std::shared_ptr<IKxSession>& session, std::int32_t code,
                              const WorkflowMessage& message);
+    // Whether another user (a reviewer) holds the code: asked without the caller's session.
     bool holdsPrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t borgId, std::int32_t userId,
                         const std::string& code);
+    // Whether the session's own user holds "bac": asked with the session.
     bool holdsApprovePrivilege(const std::shared_ptr<IKxSession>& session);
     std::shared_ptr<ICDataAccess> executor(const std::shared_ptr<IKxSession>& session);
     std::int32_t outputOf(const std::shared_ptr<IKxSession>& session, const std::string& procedure, VariantList values);

@@ -1,9 +1,11 @@
 #include "Server/KxWF/WorkflowNotifier.h"
 
 #include <optional>
+#include <set>
 
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Outside/KxSecurity/KxSecurity03.h"
+#include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
@@ -56,6 +58,22 @@ constexpr char kApp[] = "Ordavia";
 constexpr char kSection[] = "Workflow";
 constexpr char kReminderProgram[] = "KxEmNfy.exe";
 constexpr char kEscalationProgram[] = "KxEscWF.exe";
+
+}  // namespace
+
+// What each pass names in its log of the due steps it leaves outside its service user's reach.
+struct WorkflowNotifier::DuePass {
+    const char* program;
+    const char* unreached;  // the procedure counting them
+    const char* notDone;
+};
+
+namespace {
+
+const WorkflowNotifier::DuePass kReminderPass{kReminderProgram, "Approval_Cnt_Notification_Unreached",
+                                              "are not reminded"};
+const WorkflowNotifier::DuePass kEscalationPass{kEscalationProgram, "Approval_Cnt_Escalation_Unreached",
+                                                "are not escalated"};
 
 // Whether a mail can go to the address: one well-formed address, as the mail layer reads it.
 bool IsValidEmail(const std::string& address) {
@@ -499,6 +517,62 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
     return true;
 }
 
+// ---- What a pass reaches ----
+
+// The service user acts in each organization it holds "bac" in (its session moved there), each due step
+// handled once however many of its reaches list it. The due steps none of them reaches are counted and
+// logged, so an organization the user was never given (a new top-level one) is not passed over unseen.
+void WorkflowNotifier::forEachReachedStep(const std::shared_ptr<IKxSession>& session, std::int32_t tenant,
+                                          const DuePass& pass,
+                                          const std::function<std::shared_ptr<ado::Recordset>()>& list,
+                                          const std::function<void(std::int32_t, std::int32_t)>& handle) {
+    std::set<std::pair<std::int32_t, std::int32_t>> handled;
+    std::set<std::int32_t> anyApprover, ownSteps;
+    for (const std::int32_t borg : organizationsHeld(session, "bac")) {
+        session->setBorgID(borg);
+        const auto reach = utility::listFilter(session, "bac");
+        if (!reach) continue;
+        auto& into = reach->userId == 0 ? anyApprover : ownSteps;
+        for (const std::int32_t id : ado::IdList::parse(reach->borgIds).value_or(std::vector<std::int32_t>{}))
+            into.insert(id);
+        const auto rows = list();
+        if (ado::holdsNoRow(rows)) continue;
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+            const std::pair key{Util::NullToLong(rows->Collect(Variant("ReqID"))),
+                                Util::NullToLong(rows->Collect(Variant("SeqNum")))};
+            if (handled.insert(key).second) handle(key.first, key.second);
+        }
+    }
+    const std::int32_t left = unreachedSteps(session, pass.unreached, anyApprover, ownSteps);
+    if (left == 0) return;
+    logEvent(std::string(pass.program) + ": " + std::to_string(left) + " due approval step(s) for EBOID = " +
+             std::to_string(tenant) + " lie outside the approve privilege (bac) of the workflow service user and " +
+             pass.notDone + ". Grant it bac over their approvers' organizations (Server/KxWF/README.md).");
+}
+
+std::vector<std::int32_t> WorkflowNotifier::organizationsHeld(const std::shared_ptr<IKxSession>& session,
+                                                              const std::string& code) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session->ConnectionString());
+    const auto rows = data->SqlExecSpRs("SysUserPrivilege_Lst_Code", {{Variant(session->UserID()), Variant(code)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    std::vector<std::int32_t> borgs;
+    if (ado::holdsNoRow(rows)) return borgs;
+    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) borgs.push_back(vb::CLng(rows->Collect(Variant("BorgID"))));
+    return borgs;
+}
+
+std::int32_t WorkflowNotifier::unreachedSteps(const std::shared_ptr<IKxSession>& session, const char* procedure,
+                                              const std::set<std::int32_t>& anyApprover,
+                                              const std::set<std::int32_t>& ownSteps) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session->ConnectionString());
+    const auto row = data->SqlExecSpRs(procedure, {{Variant(ado::IdList::text(anyApprover)), Variant(session->UserID()),
+                                                    Variant(ado::IdList::text(ownSteps))}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    return ado::holdsNoRow(row) ? 0 : Util::NullToLong(row->Collect(Variant("Unreached")));
+}
+
 // ---- The reminder pass ----
 
 bool WorkflowNotifier::EmailNotification(const Variant&) {
@@ -513,12 +587,9 @@ bool WorkflowNotifier::EmailNotification(const Variant&) {
                 pass_.emplace();
                 session->setConnectionString(tenant.connectionString);
                 if (!actAsServiceUser(session, tenant.id, kReminderProgram)) continue;
-                const auto rows = approvals->GetNotificationListRs(session);
-                if (ado::holdsNoRow(rows)) continue;
-                for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-                    remindStep(session, step, Util::NullToLong(rows->Collect(Variant("ReqID"))),
-                               Util::NullToLong(rows->Collect(Variant("SeqNum"))));
-                }
+                forEachReachedStep(
+                    session, tenant.id, kReminderPass, [&] { return approvals->GetNotificationListRs(session); },
+                    [&](std::int32_t reqId, std::int32_t seqNum) { remindStep(session, step, reqId, seqNum); });
             }
             pass_.reset();
             return true;
@@ -572,12 +643,9 @@ void WorkflowNotifier::escalateTenant(const std::shared_ptr<IKxSession>& session
     if (vb::CLng(Variant(setting->Value())) != 1) return;
     if (!actAsServiceUser(session, tenant, kEscalationProgram)) return;
     const auto approvals = create<IApprovals>("KxWF03.Approvals");
-    const auto rows = approvals->GetEscalationListRs(session);
-    if (ado::holdsNoRow(rows)) return;
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-        escalateStep(session, Util::NullToLong(rows->Collect(Variant("ReqID"))),
-                     Util::NullToLong(rows->Collect(Variant("SeqNum"))));
-    }
+    forEachReachedStep(
+        session, tenant, kEscalationPass, [&] { return approvals->GetEscalationListRs(session); },
+        [&](std::int32_t reqId, std::int32_t seqNum) { escalateStep(session, reqId, seqNum); });
 }
 
 void WorkflowNotifier::escalateStep(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,

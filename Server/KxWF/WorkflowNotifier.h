@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
                                            const Variant& p_CustomData = Variant::missing()) override;
 
     const DispatchTable& dispatchTable() const override;
+
+    struct DuePass;
 
     // EmailNotifier about a step the caller's decision has just changed (the decided step, or one the
     // decision made due or suspended): the step is read as the decision left it, without asking the
@@ -81,6 +84,14 @@ private:
     // Signs the pass's session in as the tenant's workflow service user; false (logged) when the tenant
     // names none that can be loaded.
     bool actAsServiceUser(const std::shared_ptr<IKxSession>& session, std::int32_t tenant, const char* program);
+    // Hands each due step the service user reaches to `handle`, over every organization it holds "bac" in
+    // (`list` gives one organization's due steps), and logs how many due steps it left outside.
+    void forEachReachedStep(const std::shared_ptr<IKxSession>& session, std::int32_t tenant, const DuePass& pass,
+                            const std::function<std::shared_ptr<ado::Recordset>()>& list,
+                            const std::function<void(std::int32_t, std::int32_t)>& handle);
+    std::vector<std::int32_t> organizationsHeld(const std::shared_ptr<IKxSession>& session, const std::string& code);
+    std::int32_t unreachedSteps(const std::shared_ptr<IKxSession>& session, const char* procedure,
+                                const std::set<std::int32_t>& anyApprover, const std::set<std::int32_t>& ownSteps);
     void remindStep(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<IApproval>& step,
                     std::int32_t reqId, std::int32_t seqNum);
     void escalateTenant(const std::shared_ptr<IKxSession>& session, std::int32_t tenant);

@@ -11,6 +11,7 @@
 #include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/ComError.h"
 #include "Server/KxUtility/DocumentAccess.h"
+#include "Server/KxUtility/PrivilegeQuestion.h"
 #include "Testing/Privileges.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RaisedError.h"
@@ -271,6 +272,30 @@ TEST_P(SignedInTest, ThePrivilegeReadHoldsALoadedSessionToItsRowAndItsUser) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(utility::coversDocument(c.session, documents::kOrder, order, {"poe"}), c.covered);
         EXPECT_EQ(utility::listFilter(c.session, "poe").has_value(), c.covered);
+    }
+}
+
+// A question of the session's own user carries the session, so it holds nothing once that session is signed
+// out; re-aimed at another user (a candidate approver), it asks without it, as a question about another
+// user always does: the session's row is not that user's.
+TEST_P(SignedInTest, AQuestionAboutAnotherUserCarriesNoSessionOfTheCallers) {
+    for (const std::int32_t user : {me_, peer_}) Privileges(db().connectionString()).grant(user, root_, "poe", 1);
+    const struct Case {
+        const char* name;
+        std::shared_ptr<IKxSession> session;
+        bool ownHeld;
+    } cases[] = {
+        {"signed in", signedIn(me_, root_), true},
+        {"signed out", signedOut(SignOut::Here, me_, root_), false},
+        {"filled by property writes", mine_, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto question = utility::PrivilegeQuestion::ofSession(c.session);
+        EXPECT_EQ(question.holds("poe"), c.ownHeld);
+        question.about({peer_, root_});
+        EXPECT_TRUE(question.holds("poe"));
+        EXPECT_EQ(question.scope("poe"), 1);
     }
 }
 

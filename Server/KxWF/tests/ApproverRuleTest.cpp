@@ -44,9 +44,7 @@ protected:
         sql("INSERT INTO Req (BorgID, ReqName, ReqStatusID, RequisitionerID, CreateDate) VALUES (?, 'Chairs', 3, ?, ?)",
             {Variant(branch_), Variant(user("req")), Variant(Date{1})});
         req_ = number("SELECT MAX(ReqID) FROM Req");
-        session_ = session();
-        session_->setUserID(user("req"));
-        session_->setBorgID(branch_);
+        session_ = signedIn(user("req"), branch_);
     }
 
     std::int32_t addBorg(const std::string& name, std::int32_t parent, const std::string& currency) {

@@ -47,9 +47,7 @@ protected:
         borg_ = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration East'");
         buyer_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'");
         demo_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'");
-        session_ = session();
-        session_->setUserID(buyer_);
-        session_->setBorgID(borg_);
+        session_ = signedIn(buyer_, borg_);
     }
 
     std::shared_ptr<IBorgDelegation> delegation(std::int32_t owner, bool enabled) {
@@ -243,12 +241,7 @@ TEST_P(BorgDelegationTest, TheListKeepsToTheOrganizationsTheApprovePrivilegeReac
             "Enabled) VALUES (?, ?, ?, ?, ?, TRUE)",
             {Variant(borg), Variant(owner), Variant(demo_), Variant(Date{kToday - 1}), Variant(Date{kToday + 1})});
     }
-    const auto as = [&](std::int32_t user, std::int32_t borg) {
-        auto s = session();
-        s->setUserID(user);
-        s->setBorgID(borg);
-        return s;
-    };
+    const auto as = [&](std::int32_t user, std::int32_t borg) { return signedIn(user, borg); };
     using Owners = std::vector<std::int32_t>;
     const struct {
         const char* who;

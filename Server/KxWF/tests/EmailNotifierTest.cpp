@@ -53,10 +53,10 @@ protected:
             {Variant(value), Variant(name)});
     }
     // The demonstration user's session, as a page holds it.
-    std::shared_ptr<IKxSession> caller() {
-        auto s = session();
-        s->setUserID(demo_);
-        s->setBorgID(borg_);
+    std::shared_ptr<IKxSession> caller() { return as(demo_, borg_); }
+    // A user's session, signed in, in English.
+    std::shared_ptr<IKxSession> as(std::int32_t user, std::int32_t borg) {
+        auto s = signedIn(user, borg);
         s->setLanguageCode("en");
         s->setCountryCode("US");
         return s;
@@ -245,8 +245,7 @@ TEST_P(EmailNotifierTest, ReviewerReviewCommentsAndDelegationMails) {
 
     // The reviewer (the signed-in user) comments to the requisitioner: the setting decides, the
     // comment is the one passed, and it stays as typed.
-    auto reviewer = caller();
-    reviewer->setUserID(director_);
+    auto reviewer = as(director_, borg_);
     ASSERT_TRUE(mail(1, 12822, reviewer, 0, 0, "See <%URL%>"));
     sent = pickedUp();
     ASSERT_EQ(sent.size(), 1u);
@@ -349,9 +348,7 @@ TEST_P(EmailNotifierTest, ADelegatesDecisionIsLoggedAndMailed) {
             {Variant(borg_), Variant(kReq)});
         sql("UPDATE Approval SET ApprovalStatusID = 4 WHERE SeqNum = 2");
         flags(true, true, true);
-        auto delegate = caller();
-        delegate->setUserID(einkauf);
-        delegate->setBorgID(europe);
+        auto delegate = as(einkauf, europe);
         auto wf = make<IWorkflow>("KxWF03.Workflow");
         const bool done = c.approving ? wf->Approve(delegate, kReq, 1, "") : wf->Reject(delegate, kReq, 1, "");
         ASSERT_TRUE(done) << wf->Error()->Description() << " at " << wf->Error()->Location();
@@ -399,9 +396,7 @@ TEST_P(EmailNotifierTest, AnothersDelegationIsMailedAboutOnlyByWhoMaySaveIt) {
         "VALUES (?, ?, ?, ?, ?, TRUE)",
         {Variant(borg_), Variant(manager_), Variant(director_), Variant(Date{45999.5}), Variant(Date{46001.5})});
     const std::int32_t europe = number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Europe'");
-    auto outsider = session();
-    outsider->setUserID(user("einkauf"));
-    outsider->setBorgID(europe);
+    auto outsider = as(user("einkauf"), europe);
     Privileges(db().connectionString()).grant(user("einkauf"), europe, "bac", 2);
     EXPECT_FALSE(mail(5, 12823, outsider, manager_, borg_));
     EXPECT_EQ(notifier_->Error()->Number(), vbObjectError + 12170) << notifier_->Error()->Description();

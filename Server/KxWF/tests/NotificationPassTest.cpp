@@ -197,7 +197,7 @@ TEST_P(NotificationPassTest, TheReminderPassMovesTheDateAndRemindsOnce) {
     EXPECT_EQ(mails(), Strings{}) << "the next reminder is an hour away";
 
     // The first tenant's mail fails; the second tenant's service user may no longer approve there, so its
-    // due list gives it no step.
+    // due list gives it no step, and the pass says how many it left.
     at(125);
     on(first(), "DELETE FROM AppIni WHERE Section = 'Workflow' AND Name = 'URL'");
     on(second(),
@@ -207,10 +207,11 @@ TEST_P(NotificationPassTest, TheReminderPassMovesTheDateAndRemindsOnce) {
     EXPECT_TRUE(notifier->EmailNotification());
     EXPECT_EQ(mails(), Strings{});
     const auto texts = logged();
-    ASSERT_EQ(texts.size(), 1u);
+    ASSERT_EQ(texts.size(), 2u);
     EXPECT_TRUE(holds(texts,
                       "KxEmNfy.exe: Email Notification for ReqID = 501 failed.  Error Description: No row "
                       "found in Appini"));
+    EXPECT_TRUE(holds(texts, "KxEmNfy.exe: 1 due approval step(s) for EBOID = 2 lie outside"));
     EXPECT_EQ(scalar(first(), "SELECT ReNotifySent FROM Approval"), "2") << "the date moved before the mail";
     EXPECT_EQ(scalar(second(), "SELECT ReNotifySent FROM Approval"), "1") << "refused: nothing written";
 }
@@ -240,6 +241,66 @@ TEST_P(NotificationPassTest, EachApproverOfAPassGetsTheirOwnReminderAndCopy) {
         EXPECT_TRUE(notifier->EmailNotification()) << notifier->Error()->Description();
         EXPECT_EQ(mails(), (Strings{"director@example.com: reminder (Lamps)",
                                     "manager@example.com cc demo@example.com: reminder (Chairs)"}));
+    }
+}
+
+// A due step whose approver's organization (a new top-level one) the service user does not reach is
+// neither reminded nor escalated, and each pass logs how many it left; once the user is granted "bac"
+// there, as the component's notes say, both passes handle it and log nothing of the kind.
+TEST_P(NotificationPassTest, DueStepsOutsideTheServiceUsersReachAreCountedUntilItIsGranted) {
+    win::ProfileFile("KxINFO03.INI").writeString("KxService", "EBOList", "1");
+    escalation(first(), "1");
+    on(first(), "INSERT INTO Borg (BorgName) VALUES ('Acme')");
+    on(first(),
+       "INSERT INTO SysUser (LoginID, Name, Email, LocaleID, TimeZoneID, HomeBorgID, LanguageCode, CountryCode) "
+       "SELECT 'acme', 'Acme Approver', 'acme@example.com', 1033, 15, BorgID, 'en', 'US' FROM Borg "
+       "WHERE BorgName = 'Acme'");
+    on(first(),
+       "UPDATE Approval SET ApproverID = (SELECT SysUserID FROM SysUser WHERE LoginID = 'acme'), "
+       "ApproverBorgID = (SELECT BorgID FROM Borg WHERE BorgName = 'Acme')");
+    const struct Pass {
+        const char* name;
+        bool (IEmailNotifier::*run)(const Variant&);
+        const char* left;
+        Strings handled;
+    } passes[] = {
+        {"reminder",
+         &IEmailNotifier::EmailNotification,
+         "KxEmNfy.exe: 1 due approval step(s) for EBOID = 1 lie outside the approve privilege (bac) of the "
+         "workflow service user and are not reminded.",
+         {"acme@example.com: reminder (Chairs)"}},
+        {"escalation",
+         &IEmailNotifier::EscalationAndEmail,
+         "KxEscWF.exe: 1 due approval step(s) for EBOID = 1 lie outside the approve privilege (bac) of the "
+         "workflow service user and are not escalated.",
+         {"demo@example.com: no supervisor (Chairs)"}},
+    };
+    at(121);
+    logged();
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.name);
+        const auto notifier = make<IEmailNotifier>("KxWF03.EmailNotifier");
+        EXPECT_TRUE(((*notifier).*p.run)(Variant::missing())) << notifier->Error()->Description();
+        EXPECT_EQ(mails(), Strings{});
+        const auto texts = logged();
+        EXPECT_TRUE(holds(texts, p.left)) << (texts.empty() ? "nothing logged" : texts[0]);
+    }
+    const auto grant = executor(first());
+    ASSERT_TRUE(
+        grant->SqlExecSp("SysUserPrivilege_Upd", {{Variant(vb::CLng(Variant(scalar(first(),
+                                                                                   "SELECT SysUserID FROM SysUser "
+                                                                                   "WHERE LoginID = 'wfsvc'")))),
+                                                   Variant(vb::CLng(Variant(scalar(first(),
+                                                                                   "SELECT BorgID FROM Borg "
+                                                                                   "WHERE BorgName = 'Acme'")))),
+                                                   Variant(std::string("bac")), Variant(std::int16_t{1})}}))
+        << grant->Error()->Description();
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.name);
+        const auto notifier = make<IEmailNotifier>("KxWF03.EmailNotifier");
+        EXPECT_TRUE(((*notifier).*p.run)(Variant::missing())) << notifier->Error()->Description();
+        EXPECT_EQ(mails(), p.handled);
+        EXPECT_FALSE(holds(logged(), "lie outside"));
     }
 }
 

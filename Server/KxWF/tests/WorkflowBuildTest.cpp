@@ -112,17 +112,12 @@ protected:
             "?)",
             {Variant(root_), Variant(users_["buyer"]), Variant(users_["demo"])});
         req_ = number("SELECT MAX(ReqID) FROM Req");
-        session_ = sessionOf("11111111-2222-3333-4444-555555555555");
+        session_ = demo();
         wf::EmailRecorder::clearSent();
     }
 
-    std::shared_ptr<IKxSession> sessionOf(const std::string& guid) {
-        auto s = session();
-        s->setUserID(users_["demo"]);
-        s->setBorgID(root_);
-        s->setSessionGUID(guid);
-        return s;
-    }
+    // The demonstration user's session, signed in, in the organization at the top.
+    std::shared_ptr<IKxSession> demo() { return signedIn(users_["demo"], root_); }
 
     // Stores the templates and registers their rules for the test's scope.
     void useTemplates(const std::vector<Template>& templates) {
@@ -317,13 +312,7 @@ TEST_P(WorkflowBuildTest, OnlyWhoMaySubmitOrChangeTheChainBuildsIt) {
     privileges.grant(users_["u13"], europe_, "ret", 4);
     privileges.grant(users_["u13"], europe_, "bac", 4);
     privileges.grant(users_["u14"], root_, "ret", 0);
-    int sessions = 0;
-    const auto as = [&](const char* user, std::int32_t borg) {
-        auto s = sessionOf("bbbbbbbb-0000-0000-0000-00000000000" + std::to_string(++sessions));
-        s->setUserID(users_[user]);
-        s->setBorgID(borg);
-        return s;
-    };
+    const auto as = [&](const char* user, std::int32_t borg) { return signedIn(users_[user], borg); };
     for (const auto& [who, session] : std::vector<std::pair<const char*, std::shared_ptr<IKxSession>>>{
              {"no privilege", as("u15", root_)},
              {"another organization", as("u13", europe_)},
@@ -495,8 +484,9 @@ TEST_P(WorkflowBuildTest, TwoSessionsBuildingAtOnceLeaveOneChain) {
     addStep(1, "u14", root_, 2);
     std::vector<Outcome> outcomes(2);
     {
-        std::thread first([&] { outcomes[0] = build(false, sessionOf("aaaaaaaa-0000-0000-0000-000000000001")); });
-        std::thread second([&] { outcomes[1] = build(false, sessionOf("aaaaaaaa-0000-0000-0000-000000000002")); });
+        const auto one = demo(), two = demo();
+        std::thread first([&] { outcomes[0] = build(false, one); });
+        std::thread second([&] { outcomes[1] = build(false, two); });
         first.join();
         second.join();
     }
