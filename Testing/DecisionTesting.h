@@ -152,12 +152,7 @@ protected:
     }
 
     // A signed-in session of the user in the organization, with the user's name.
-    std::shared_ptr<IKxSession> as(std::int32_t user, std::int32_t borg) {
-        auto s = session();
-        EXPECT_TRUE(s->EstablishNewSession(user, 1)) << s->Error()->Description();
-        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, borg)) << s->Error()->Description();
-        return s;
-    }
+    std::shared_ptr<IKxSession> as(std::int32_t user, std::int32_t borg) { return signedIn(user, borg); }
     std::shared_ptr<IKxSession> buyer() { return as(buyer_, east_); }
     std::shared_ptr<IKxSession> demo() { return as(demo_, root_); }
     std::shared_ptr<IKxSession> einkauf() { return as(einkauf_, europe_); }

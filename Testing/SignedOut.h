@@ -32,12 +32,10 @@ inline constexpr SignOutCase kSignOuts[] = {
 template <class Fixture>
 class WithSignOuts : public Fixture {
 protected:
-    // The user's session in the organization, opened and loaded from its row.
+    // The user's session in the organization, opened and loaded from its row (ProductTest's, named here over
+    // a fixture's own overload).
     std::shared_ptr<IKxSession> signedIn(std::int32_t user, std::int32_t borg) {
-        const auto s = this->session();
-        EXPECT_TRUE(s->EstablishNewSession(user, 1)) << s->Error()->Description();
-        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, borg)) << s->Error()->Description();
-        return s;
+        return ProductTest::signedIn(user, borg);
     }
 
     // The user's session, opened and loaded for an organization the user is neither at home in nor works in.

@@ -47,13 +47,8 @@ protected:
         Privileges(db().connectionString()).grant(id, root_, code, 2);
         return id;
     }
-    // The user signed in, the session loaded from its row as a page loads it.
-    std::shared_ptr<IKxSession> as(std::int32_t who) {
-        auto s = session();
-        EXPECT_TRUE(s->EstablishNewSession(who, 1)) << s->Error()->Description();
-        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, root_)) << s->Error()->Description();
-        return s;
-    }
+    // The user signed in, in the organization, as a page holds the session.
+    std::shared_ptr<IKxSession> as(std::int32_t who) { return signedIn(who, root_); }
 
     // Desks above the demonstration user's spending limit, from the catalogue.
     std::int32_t overTheLimit() {

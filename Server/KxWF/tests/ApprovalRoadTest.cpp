@@ -32,12 +32,7 @@ protected:
     std::int32_t user(const char* login) {
         return number("SELECT SysUserID FROM SysUser WHERE LoginID = ?", {Variant(std::string(login))});
     }
-    std::shared_ptr<IKxSession> as(std::int32_t who) {
-        auto s = session();
-        EXPECT_TRUE(s->EstablishNewSession(who, 1)) << s->Error()->Description();
-        EXPECT_TRUE(s->GetCurrentSession(s->SessionGUID(), 1, root_)) << s->Error()->Description();
-        return s;
-    }
+    std::shared_ptr<IKxSession> as(std::int32_t who) { return signedIn(who, root_); }
 
     // A requisition of the demonstration user from the catalogue: desks above the user's spending
     // limit and a favourite.
