@@ -15,20 +15,20 @@
 namespace kx::report {
 namespace {
 
-struct Line {
+struct LaidLine {
     std::string text;
     bool hyphenAdded = false;
 };
 
 // The lines pango lays the text out in, each with whether pango draws a hyphen after it.
-std::vector<Line> linesOf(const std::string& text, const Font& font, int width) {
+std::vector<LaidLine> linesOf(const std::string& text, const Font& font, int width) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 10);
     cairo_t* cairo = cairo_create(surface);
     PangoLayout* layout = TextShaper::layoutFor(cairo, text, font, width, Alignment::Left);
-    std::vector<Line> lines;
+    std::vector<LaidLine> lines;
     for (GSList* l = pango_layout_get_lines_readonly(layout); l; l = l->next) {
         const auto* line = static_cast<PangoLayoutLine*>(l->data);
-        Line read{text.substr(line->start_index, line->length)};
+        LaidLine read{text.substr(line->start_index, line->length)};
         for (GSList* r = line->runs; r; r = r->next)
             if (static_cast<PangoGlyphItem*>(r->data)->item->analysis.flags & PANGO_ANALYSIS_FLAG_NEED_HYPHEN)
                 read.hyphenAdded = true;
