@@ -231,6 +231,11 @@ bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, s
         // A header never read (nor given an order) holds nothing of an order to write.
         if (!header_ || vb::CLng(header_->Property("POID")) == 0)
             utility::refuse(p_Session, {10641, "No Purchase Order data to update.", ""});
+        // The header names the order's purchaser and organization as well: the order goes where they say only
+        // when the same privilege covers it there, so no save moves an order out of the caller's reach.
+        utility::requireOwner(p_Session, {"poe"},
+                              {vb::CLng(header_->Property("PurchaserID")), vb::CLng(header_->Property("BorgID"))},
+                              {10640, kNoEditPrivilege, location("UpdateHeader")});
         POAccess data;
         if (!data.UpdateHeader(p_Session, header_, p_POID))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);

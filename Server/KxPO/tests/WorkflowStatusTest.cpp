@@ -167,6 +167,19 @@ TEST_P(WorkflowStatusTest, AHeaderAndLinesSavedAsReadKeepTheirStatus) {
         2);
 }
 
+// A header save names the order's purchaser and organization too: one that would move the order where the
+// caller's "poe" does not reach is refused as the order itself would be, and nothing is written.
+TEST_P(WorkflowStatusTest, AHeaderSaveMovesNoOrderOutOfTheCallersReach) {
+    const auto po = purchaseOrder();
+    ASSERT_TRUE(po->GetDetails(buyer, po_, Variant(false), 0)) << failure(*po);
+    po->Header()->LetProperty("POName", Variant("Moved"));
+    po->Header()->LetProperty("BorgID", Variant(europe_));
+    EXPECT_FALSE(po->UpdateHeader(buyer, po_));
+    EXPECT_EQ(po->Error()->Number(), vbObjectError + 10640) << failure(*po);
+    EXPECT_EQ(number("SELECT BorgID FROM PO WHERE POID = ?", {Variant(po_)}), root_);
+    EXPECT_NE(value("SELECT POName FROM PO WHERE POID = ?", {Variant(po_)}), "Moved");
+}
+
 // The caller's own statuses: Sent from New, Cancelled from a status that may be cancelled, each again over
 // itself; from any other status refused, nothing written.
 TEST_P(WorkflowStatusTest, SentAndCancelledMoveOnlyFromAStatusThatAllowsThem) {
