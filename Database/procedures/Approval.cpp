@@ -88,7 +88,7 @@ void settleIfStarted(ado::ProcedureCall& call, std::int32_t reqId) {
     if (ApprovalChain::load(call.session(), reqId).started()) settleChain(call, reqId, kStepPending, true);
 }
 
-// "Approval_Sel": @P0 requisition, @P1 step. Its one statement can be named ahead (ReadAhead.h).
+// "Approval_Sel": @ReqID requisition, @SeqNum step. Its one statement can be named ahead (ReadAhead.h).
 ado::AheadRead approvalRead(const VariantList& values) {
     return {std::string(kStepView) + "WHERE a.ReqID = ? AND a.SeqNum = ?", values};
 }
@@ -98,15 +98,15 @@ void approvalSel(ado::ProcedureCall& call) {
     call.returnRows(read.sql, read.values, kStepViewTypes);
 }
 
-// "Approval_Lst": @P0 requisition, @P1 approval type (0: every type). The chain's steps in order.
+// "Approval_Lst": @ReqID requisition, @ApprovalTypeID approval type (0: every type). The chain's steps in order.
 void approvalLst(ado::ProcedureCall& call) {
     call.returnRows(std::string(kStepView) +
                         "WHERE a.ReqID = ? AND (CAST(? AS INTEGER) = 0 OR a.ApprovalTypeID = ?) ORDER BY a.SeqNum",
                     {call.arg(0), call.arg(1), call.arg(1)}, kStepViewTypes);
 }
 
-// "Approval_Sel_Reviewer": @P0 requisition, @P1 approver, @P2 reviewer, @P3 reviewer's organization.
-// The reviewer's view of the requisition, with the approver named; no row without that review.
+// "Approval_Sel_Reviewer": @ReqID requisition, @ApproverID approver, @ReviewerID reviewer, @ReviewerBorgID reviewer's
+// organization. The reviewer's view of the requisition, with the approver named; no row without that review.
 void approvalSelReviewer(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT v.ReqID, r.ReqName, r.ReqCreateDate, r.ReqJustification, r.ReqBorgID, rb.BorgName AS ReqBorgName, "
@@ -202,7 +202,7 @@ void approvalUpd(ado::ProcedureCall& call) {
         values);
 }
 
-// "Approval_Del": @P0 requisition, @P1 step (0: every step of the requisition). The steps' lines go
+// "Approval_Del": @ReqID requisition, @SeqNum step (0: every step of the requisition). The steps' lines go
 // with them; the neighbours of a single step deleted are linked to each other, and the chain moves on.
 void approvalDel(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
@@ -229,7 +229,7 @@ void approvalDel(ado::ProcedureCall& call) {
     settleIfStarted(call, reqId);
 }
 
-// "Approval_Cnt": @P0 requisition, @P1 out: the number of its steps.
+// "Approval_Cnt": @ReqID requisition, @Count out: the number of its steps.
 void approvalCnt(ado::ProcedureCall& call) {
     call.setOutput(
         1, Variant(vb::CLng(call.session().scalar("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {call.arg(0)}))));
@@ -266,10 +266,10 @@ bool cancelled(ado::ProcedureCall& call, std::int32_t reqId) {
                       "user.");
 }
 
-// "Approval_Upd_Action": @P0 requisition, @P1 step, @P2 status, @P3 end date, @P4 comments, and
-// optionally @P5 the user who records it. An approval or rejection is stored only while the step
-// is still open (Pending or Waiting); otherwise it is refused with the step's fate. A rejection marks
-// the requisition rejected with it.
+// "Approval_Upd_Action": @ReqID requisition, @SeqNum step, @ApprovalStatusID status, @ApproveEndDate end date,
+// @Comments comments, and optionally @ActedByID the user who records it. An approval or rejection is stored only while
+// the step is still open (Pending or Waiting); otherwise it is refused with the step's fate. A rejection marks the
+// requisition rejected with it.
 void approvalUpdAction(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     const std::int32_t seq = asLong(call.arg(1));
@@ -299,16 +299,17 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     }
 }
 
-// "Approval_Upd_NextStatus": @P0 requisition, @P1 decided step, @P2 its next step, @P3 the status the
-// steps that become due take (3). Applies the readiness rule to the whole chain and returns the steps
-// it made due.
+// "Approval_Upd_NextStatus": @ReqID requisition, @SeqNum decided step, @NextSeqNum its next step, @NextApprovalStatusID
+// the status the steps that become due take (3). Applies the readiness rule to the whole chain and returns the steps it
+// made due.
 void approvalUpdNextStatus(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     lock(call, reqId);
     returnSteps(call, reqId, settleChain(call, reqId, asLong(call.arg(3)), false));
 }
 
-// "Approval_Upd_SuspendedStatus": @P0 requisition, @P1 the status the open steps take (5). Returns them.
+// "Approval_Upd_SuspendedStatus": @ReqID requisition, @NextApprovalStatusID the status the open steps take (5). Returns
+// them.
 void approvalUpdSuspended(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     lock(call, reqId);
@@ -321,14 +322,14 @@ void approvalUpdSuspended(ado::ProcedureCall& call) {
     returnSteps(call, reqId, seqs);
 }
 
-// "Approval_Upd_NextDate": @P0 requisition, @P1 step that has just become due.
+// "Approval_Upd_NextDate": @ReqID requisition, @SeqNum step that has just become due.
 void approvalUpdNextDate(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
     startStepDates(call, asLong(call.arg(0)), asLong(call.arg(1)));
 }
 
-// "Approval_Upd_Status": @P0 requisition, @P1 step, @P2 status. Sets the status as given, neither a decision
-// nor over one (refused, nothing written); a step the chain does not have is refused.
+// "Approval_Upd_Status": @ReqID requisition, @SeqNum step, @ApprovalStatusID status. Sets the status as given, neither
+// a decision nor over one (refused, nothing written); a step the chain does not have is refused.
 void approvalUpdStatus(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
     const Variant stored = storedStatus(call);
@@ -337,7 +338,7 @@ void approvalUpdStatus(ado::ProcedureCall& call) {
                  {call.arg(2), call.arg(0), call.arg(1)});
 }
 
-// "Approval_Upd_Pending": @P0 requisition. Sets a stored chain going: the steps that wait for nothing
+// "Approval_Upd_Pending": @ReqID requisition. Sets a stored chain going: the steps that wait for nothing
 // become Pending with their dates.
 void approvalUpdPending(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
@@ -345,7 +346,7 @@ void approvalUpdPending(ado::ProcedureCall& call) {
     settleChain(call, reqId, kStepPending, true);
 }
 
-// "Approval_Upd_NextNotifyDate": @P0 requisition, @P1 step. Counts the reminder just sent and sets the
+// "Approval_Upd_NextNotifyDate": @ReqID requisition, @SeqNum step. Counts the reminder just sent and sets the
 // next one after the time-out, while reminders are left.
 void approvalUpdNextNotify(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
@@ -379,7 +380,7 @@ Variant supervisorBorg(ado::ProcedureCall& call, const Variant& reqId, const Var
         {Variant(supervisor), Variant(supervisor), reqId, seq});
 }
 
-// "Approval_Upd_NextEscalation": @P0 requisition, @P1 step. Hands the step to the approver's
+// "Approval_Upd_NextEscalation": @ReqID requisition, @SeqNum step. Hands the step to the approver's
 // supervisor when there is one, in the supervisor's organization (reminders start again) and sets the
 // next escalation date, while the
 // step is still Pending and due. Under the requisition's lock, a second escalation of the same step
@@ -406,12 +407,12 @@ void approvalUpdNextEscalation(ado::ProcedureCall& call) {
         {Variant(supervisor), borg, next, call.arg(0), call.arg(1)});
 }
 
-// "Approval_Supervisor_Exist": @P0 requisition, @P1 step, @P2 out: 1 when its approver has a supervisor.
+// "Approval_Supervisor_Exist": @ReqID requisition, @SeqNum step, @Exists out: 1 when its approver has a supervisor.
 void approvalSupervisorExist(ado::ProcedureCall& call) {
     call.setOutput(2, Variant(supervisorOf(call, call.arg(0), call.arg(1)) != 0 ? 1 : 0));
 }
 
-// "Approval_Approver_Exist": @P0 requisition, @P1 a step to leave out (0: none), @P2 user, @P3 out:
+// "Approval_Approver_Exist": @ReqID requisition, @SeqNum a step to leave out (0: none), @SysUserID user, @Count out:
 // the number of the requisition's steps the user approves.
 void approvalApproverExist(ado::ProcedureCall& call) {
     call.setOutput(3, Variant(vb::CLng(call.session().scalar(
@@ -419,14 +420,14 @@ void approvalApproverExist(ado::ProcedureCall& call) {
                           {call.arg(0), call.arg(1), call.arg(2)}))));
 }
 
-// "Approval_Status_Exist": @P0 requisition, @P1 status, @P2 out: the number of its steps with it.
+// "Approval_Status_Exist": @ReqID requisition, @ApprovalStatusID status, @Count out: the number of its steps with it.
 void approvalStatusExist(ado::ProcedureCall& call) {
     call.setOutput(
         2, Variant(vb::CLng(call.session().scalar(
                "SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID = ?", {call.arg(0), call.arg(1)}))));
 }
 
-// "Approval_Lst_AdHoc": @P0 requisition. The approvals added before, after and parallel to its chain.
+// "Approval_Lst_AdHoc": @ReqID requisition. The approvals added before, after and parallel to its chain.
 void approvalLstAdHoc(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT ReqID, SeqNum, ApproverID, ApproverBorgID, AdHocTypeID FROM Approval "
@@ -448,7 +449,7 @@ std::string inboxOrder(const Variant& requested) {
     return kInboxOrders.clause(text).value_or(*kInboxOrders.clause(""));
 }
 
-// "Approval_Lst_Approver": @P0 user, @P1 sort order, @P2 organization id list ("5, 8, 9"). The
+// "Approval_Lst_Approver": @SysUserID user, @SortBy sort order, @BorgIdList organization id list ("5, 8, 9"). The
 // Pending steps the user approves of the requisitions of those organizations.
 void approvalLstApprover(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
@@ -478,7 +479,7 @@ void approvalLstDelegation(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// The due lists' reach: @P0 a user (0: any) and @P1 organization ids ("5, 8, 9"), the steps whose
+// The due lists' reach: @SysUserID a user (0: any) and @BorgIdList organization ids ("5, 8, 9"), the steps whose
 // approver is of those organizations (and is that user): the steps a holder of the approve privilege with
 // that scope may remind of or hand on, so a list tells nothing of the others.
 std::string dueReach(const ado::ProcedureCall& call, VariantList& values) {
@@ -499,7 +500,7 @@ constexpr const char* kDueForReminder =
 constexpr const char* kDueForEscalation =
     "a.ApprovalStatusID = ? AND a.EscalationTimeOut > 0 AND a.NextEscalationDate <= ? ";
 
-// "Approval_Lst_Notification": @P0, @P1 the reach. The steps within it due for a reminder.
+// "Approval_Lst_Notification": @SysUserID, @BorgIdList the reach. The steps within it due for a reminder.
 void approvalLstNotification(ado::ProcedureCall& call) {
     VariantList values{Variant(kStepPending), Variant(call.now())};
     const std::string reach = dueReach(call, values);
@@ -508,7 +509,7 @@ void approvalLstNotification(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// "Approval_Lst_Escalation": @P0, @P1 the reach. The steps within it due for escalation.
+// "Approval_Lst_Escalation": @SysUserID, @BorgIdList the reach. The steps within it due for escalation.
 void approvalLstEscalation(ado::ProcedureCall& call) {
     VariantList values{Variant(kStepPending), Variant(call.now())};
     const std::string reach = dueReach(call, values);
@@ -517,10 +518,10 @@ void approvalLstEscalation(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// The due steps of open requisitions that a pass's reaches leave out, as one row "Unreached": @P0 the
-// organization ids whose approvers' steps it reaches ("5, 8"), @P1 a user and @P2 the organization ids
-// where it reaches only that user's own steps (a scope of one's own documents). The pass logs the number,
-// so an organization its service user does not reach is not passed over without a word.
+// The due steps of open requisitions that a pass's reaches leave out, as one row "Unreached": @BorgIdList the
+// organization ids whose approvers' steps it reaches ("5, 8"), @SysUserID a user and @OwnBorgIdList the organization
+// ids where it reaches only that user's own steps (a scope of one's own documents). The pass logs the number, so an
+// organization its service user does not reach is not passed over without a word.
 void unreached(ado::ProcedureCall& call, const char* due) {
     VariantList values{Variant(kStepPending), Variant(call.now())};
     std::string outside;

@@ -92,9 +92,9 @@ ChainStep stepAt(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t seq)
 // kind when the other was itself added to the chain.
 std::int32_t kindBeside(const ChainStep& at) { return at.adHoc == kFromTemplate ? kAtStep : at.adHoc; }
 
-// "Approval_AddBefore": @P0 requisition, @P1 step, @P2 approver's organization, @P3 adding user,
-// @P4 approver, @P5 out: the new step. The new step takes the step's place in the links and the step
-// follows it.
+// "Approval_AddBefore": @ReqID requisition, @SeqNum step, @ApproverBorgID approver's organization, @SysUserID adding
+// user, @ApproverID approver, @NewSeqNum out: the new step. The new step takes the step's place in the links and the
+// step follows it.
 void addBefore(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     call.lockKey("Requisition", reqId);
@@ -125,7 +125,8 @@ void addAfter(ado::ProcedureCall& call) {
 }
 
 // "Approval_AddBeforeApproval" / "Approval_AddAfterApproval" / "Approval_AddParallelApproval":
-// @P0 requisition, @P1 approver's organization, @P2 adding user, @P3 approver, @P4 out: the new step.
+// @ReqID requisition, @ApproverBorgID approver's organization, @SysUserID adding user, @ApproverID approver,
+// @NewSeqNum out: the new step.
 // A step of its own kind, unlinked: the stages of the chain place it ahead of, behind or beside it.
 template <std::int32_t kind>
 void addToChain(ado::ProcedureCall& call) {

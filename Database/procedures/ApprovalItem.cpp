@@ -7,7 +7,7 @@
 namespace kx::db {
 namespace {
 
-// "ApprovalItem_Ins": @P0 requisition, @P1 step, @P2 line. A line the step already covers is refused
+// "ApprovalItem_Ins": @ReqID requisition, @SeqNum step, @LineNum line. A line the step already covers is refused
 // with the workflow's message, the same on both engines.
 void itemIns(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
@@ -19,7 +19,7 @@ void itemIns(ado::ProcedureCall& call) {
                  {call.arg(0), call.arg(1), call.arg(2)});
 }
 
-// "ApprovalItem_Del": @P0 requisition, @P1 step (0: every step), @P2 line (0: every line).
+// "ApprovalItem_Del": @ReqID requisition, @SeqNum step (0: every step), @LineNum line (0: every line).
 void itemDel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     call.execute(
@@ -28,7 +28,7 @@ void itemDel(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(1), call.arg(2), call.arg(2)});
 }
 
-// "ApprovalItem_Lst": @P0 requisition, @P1 step, @P2 line (0: every line). By line.
+// "ApprovalItem_Lst": @ReqID requisition, @SeqNum step, @LineNum line (0: every line). By line.
 void itemLst(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT ReqID, SeqNum, LineNum FROM ApprovalItem WHERE ReqID = ? AND SeqNum = ? "

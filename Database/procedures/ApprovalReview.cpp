@@ -10,9 +10,9 @@
 namespace kx::db {
 namespace {
 
-// "ApprovalReview_Ins": @P0 requisition, @P1 reviewer, @P2 reviewer's organization. A reviewer the
-// requisition already has is refused with the workflow's message, the same on both engines, under the
-// requisition's lock so that two adding at once give one reviewer and one refusal.
+// "ApprovalReview_Ins": @ReqID requisition, @ReviewerID reviewer, @ReviewerBorgID reviewer's organization. A reviewer
+// the requisition already has is refused with the workflow's message, the same on both engines, under the requisition's
+// lock so that two adding at once give one reviewer and one refusal.
 void reviewIns(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const Variant held = call.session().scalar("SELECT COUNT(*) FROM ApprovalReview WHERE ReqID = ? AND ReviewerID = ?",
@@ -24,12 +24,12 @@ void reviewIns(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(2), Variant(call.now())});
 }
 
-// "ApprovalReview_Del": @P0 requisition, @P1 reviewer.
+// "ApprovalReview_Del": @ReqID requisition, @ReviewerID reviewer.
 void reviewDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM ApprovalReview WHERE ReqID = ? AND ReviewerID = ?", {call.arg(0), call.arg(1)});
 }
 
-// "ApprovalReview_Lst": @P0 requisition, @P1 reviewer (0: every reviewer). With names, by name.
+// "ApprovalReview_Lst": @ReqID requisition, @ReviewerID reviewer (0: every reviewer). With names, by name.
 void reviewLst(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT v.ReqID, v.ReviewerID, v.ReviewerBorgID, v.Comments, v.CreateDate, u.Name, u.Email, "
@@ -44,8 +44,8 @@ const ado::OrderBy kReviewOrders({{"ReqCreateDate", "r.ReqCreateDate, v.ReqID"},
                                   {"ReqName", "r.ReqName, v.ReqID"},
                                   {"CreateDate", "v.CreateDate, v.ReqID"}});
 
-// "ApprovalReview_Lst_Reviewer": @P0 user, @P1 sort order, @P2 organization id list. The requisitions
-// the user reviews in those organizations; an unknown order gives the first.
+// "ApprovalReview_Lst_Reviewer": @SysUserID user, @SortBy sort order, @BorgIdList organization id list. The
+// requisitions the user reviews in those organizations; an unknown order gives the first.
 void reviewLstReviewer(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     VariantList values{call.arg(0)};
@@ -64,14 +64,14 @@ void reviewLstReviewer(ado::ProcedureCall& call) {
          {"RequisitionerName", ado::adVarWChar, 100}});
 }
 
-// "ApprovalReview_Reviewer_Exist": @P0 requisition, @P1 user, @P2 out: the user's reviews of it.
+// "ApprovalReview_Reviewer_Exist": @ReqID requisition, @ReviewerID user, @Count out: the user's reviews of it.
 void reviewerExist(ado::ProcedureCall& call) {
     call.setOutput(
         2, Variant(vb::CLng(call.session().scalar(
                "SELECT COUNT(*) FROM ApprovalReview WHERE ReqID = ? AND ReviewerID = ?", {call.arg(0), call.arg(1)}))));
 }
 
-// "ApprovalReview_Upd_Comments": @P0 requisition, @P1 reviewer, @P2 comments. Replaces the
+// "ApprovalReview_Upd_Comments": @ReqID requisition, @ReviewerID reviewer, @Comments comments. Replaces the
 // reviewer's comments; a user who does not review the requisition is refused.
 void reviewUpdComments(ado::ProcedureCall& call) {
     const auto changed = call.execute("UPDATE ApprovalReview SET Comments = ? WHERE ReqID = ? AND ReviewerID = ?",

@@ -10,9 +10,9 @@
 namespace kx::db {
 namespace {
 
-// "BorgUser_Sel_SpendingLimit": @P0 requisition; out @P1 the requisitioner's spending limit (none set
-// is 0), @P2 the requisitioner, @P3 the requisition's organization, @P4 that organization's currency.
-// An unknown requisition fails the call.
+// "BorgUser_Sel_SpendingLimit": @ReqID requisition; out @SpendingLimit the requisitioner's spending limit (none set is
+// 0), @RequisitionerID the requisitioner, @BorgID the requisition's organization, @CurrencyCode that organization's
+// currency. An unknown requisition fails the call.
 void spendingLimitOfRequisition(ado::ProcedureCall& call) {
     const ado::ResultSet found = call.session().query(
         "SELECT COALESCE(bu.SpendingLimit, 0), r.RequisitionerID, r.BorgID, b.CurrencyCode FROM Req r "
@@ -27,7 +27,7 @@ void spendingLimitOfRequisition(ado::ProcedureCall& call) {
     call.setOutput(4, row[3]);
 }
 
-// "BorgUserApprover_Lst_Apr": @P0 organization, @P1 user. The user's spending-limit approvers there,
+// "BorgUserApprover_Lst_Apr": @BorgID organization, @SysUserID user. The user's spending-limit approvers there,
 // in order, each with the currency of the organization it approves in.
 void userApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -36,7 +36,7 @@ void userApprovers(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1)});
 }
 
-// "BorgUser_Sel": @P0 organization, @P1 user. The user's row in the organization, or none.
+// "BorgUser_Sel": @BorgID organization, @SysUserID user. The user's row in the organization, or none.
 void borgUserSel(ado::ProcedureCall& call) {
     call.returnRows(
         "SELECT BorgID, SysUserID, SpendingLimit, ApprovalLimit, SupervisorID FROM BorgUser "
@@ -44,7 +44,7 @@ void borgUserSel(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1)});
 }
 
-// "BorgReqTotalApprover_Lst_Apr": @P0 requisition. The organization's rows by requisition total, in
+// "BorgReqTotalApprover_Lst_Apr": @ReqID requisition. The organization's rows by requisition total, in
 // order, with the requisition's organization and currency and the approver's currency.
 void reqTotalApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -55,7 +55,7 @@ void reqTotalApprovers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgSpecialApprover_Lst_Apr": @P0 requisition. The organization's special-item approvers, in order,
+// "BorgSpecialApprover_Lst_Apr": @ReqID requisition. The organization's special-item approvers, in order,
 // when the requisition has a special-request line; none otherwise.
 void specialApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -65,7 +65,7 @@ void specialApprovers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgCommodityApprover_Lst_Apr": @P0 requisition. The rows of the commodities its lines order, by
+// "BorgCommodityApprover_Lst_Apr": @ReqID requisition. The rows of the commodities its lines order, by
 // commodity, each with its quantity threshold.
 void commodityApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -76,7 +76,7 @@ void commodityApprovers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgCostCenterApprover_Lst_Apr": @P0 requisition. The rows of the cost centres its cost
+// "BorgCostCenterApprover_Lst_Apr": @ReqID requisition. The rows of the cost centres its cost
 // distributions charge, by cost centre.
 void costCenterApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -87,7 +87,7 @@ void costCenterApprovers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "BorgSupplierApprover_Lst_Apr": @P0 requisition. The rows of the suppliers its lines buy from, by
+// "BorgSupplierApprover_Lst_Apr": @ReqID requisition. The rows of the suppliers its lines buy from, by
 // supplier.
 void supplierApprovers(ado::ProcedureCall& call) {
     call.returnRows(
@@ -98,7 +98,7 @@ void supplierApprovers(ado::ProcedureCall& call) {
         {call.arg(0)});
 }
 
-// "ReqItem_Sel_CommodityOrderQty": @P0 requisition, @P1 commodity, in-out @P2 the quantity its lines
+// "ReqItem_Sel_CommodityOrderQty": @ReqID requisition, @CommodityID commodity, in-out @OrderQty the quantity its lines
 // order of the commodity, rounded to a whole number (0 when none).
 void commodityOrderQty(ado::ProcedureCall& call) {
     const Variant total =
@@ -107,7 +107,7 @@ void commodityOrderQty(ado::ProcedureCall& call) {
     call.setOutput(2, Variant(vb::CLng(total)));
 }
 
-// The line lists: @P0 requisition (and @P1 the key). The numbers of the lines, in order.
+// The line lists: @ReqID requisition (and the key after it). The numbers of the lines, in order.
 void specialItems(ado::ProcedureCall& call) {
     call.returnRows("SELECT LineNum FROM ReqItem WHERE ReqID = ? AND AdHocFlag = TRUE ORDER BY LineNum", {call.arg(0)});
 }

@@ -10,11 +10,10 @@
 namespace kx::db {
 namespace {
 
-// "BorgUser_Lst_AvailAprSearch": @P0 requisition, @P1 name, @P2 login. The users of the requisition's
-// organization and of the organizations above it whose name and login contain the texts (matched
-// literally, without regard to case; an empty text matches all), by name; a user of several of these
-// organizations comes first with the one nearest the requisition's. The engine asks each row's
-// approve privilege and scope.
+// "BorgUser_Lst_AvailAprSearch": @ReqID requisition, @SearchName name, @SearchLogin login. The users of the
+// requisition's organization and of the organizations above it whose name and login contain the texts (matched
+// literally, without regard to case; an empty text matches all), by name; a user of several of these organizations
+// comes first with the one nearest the requisition's. The engine asks each row's approve privilege and scope.
 void availApproverSearch(ado::ProcedureCall& call) {
     call.returnRows(
         "WITH RECURSIVE above (BorgID, Depth) AS ("

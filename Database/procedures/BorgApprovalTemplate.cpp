@@ -9,14 +9,14 @@ constexpr char kTemplateColumns[] =
     "t.BorgID, t.ApprovalTypeID, t.SeqNum, t.Enabled, t.IsParallel, t.IsCustom, t.ProgID, t.URL, t.PrevSeqNum, "
     "t.NextSeqNum";
 
-// "BorgApprovalTemplate_Sel": @P0 organization, @P1 approval type.
+// "BorgApprovalTemplate_Sel": @BorgID organization, @ApprovalTypeID approval type.
 void templateSel(ado::ProcedureCall& call) {
     call.returnRows(std::string("SELECT ") + kTemplateColumns +
                         " FROM BorgApprovalTemplate t WHERE t.BorgID = ? AND t.ApprovalTypeID = ?",
                     {call.arg(0), call.arg(1)});
 }
 
-// "BorgApprovalTemplate_Lst_Parnt": @P0 requisition. The templates of the requisition's organization
+// "BorgApprovalTemplate_Lst_Parnt": @ReqID requisition. The templates of the requisition's organization
 // and of the organizations above it, grouped by organization from the nearest one that has templates
 // upwards, each group in its sequence. Its one statement can be named ahead (ReadAhead.h).
 ado::AheadRead templatesAboveRead(const VariantList& values) {
@@ -62,7 +62,7 @@ void templateUpd(ado::ProcedureCall& call) {
         values);
 }
 
-// "BorgApprovalTemplate_Del": @P0 organization, @P1 approval type.
+// "BorgApprovalTemplate_Del": @BorgID organization, @ApprovalTypeID approval type.
 void templateDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM BorgApprovalTemplate WHERE BorgID = ? AND ApprovalTypeID = ?",
                  {call.arg(0), call.arg(1)});

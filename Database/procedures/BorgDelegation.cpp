@@ -20,7 +20,7 @@ constexpr char kDelegationView[] =
 
 const std::vector<ado::ColumnType> kViewTypes = {{"DelegateeID", ado::adInteger}, {"IsEffective", ado::adBoolean}};
 
-// "BorgDelegation_Sel": @P0 organization, @P1 approver. The delegation with its delegate's names and
+// "BorgDelegation_Sel": @BorgID organization, @SysUserID approver. The delegation with its delegate's names and
 // whether it is in force now.
 void delegationSel(ado::ProcedureCall& call) {
     const Variant now(call.now());
@@ -28,7 +28,7 @@ void delegationSel(ado::ProcedureCall& call) {
                     {now, now, call.arg(0), call.arg(1)}, kViewTypes);
 }
 
-// "BorgDelegation_Lst": @P0 an approver (0: any), @P1 organization ids ("5, 8, 9"). The delegations of
+// "BorgDelegation_Lst": @SysUserID an approver (0: any), @BorgIdList organization ids ("5, 8, 9"). The delegations of
 // those organizations (and of that approver), by organization and approver.
 void delegationLst(ado::ProcedureCall& call) {
     const Variant now(call.now());
@@ -43,8 +43,8 @@ void delegationLst(ado::ProcedureCall& call) {
     call.returnRows(std::string(kDelegationView) + where + "ORDER BY d.BorgID, d.SysUserID", values, kViewTypes);
 }
 
-// "BorgDelegation_Ins": @P0 organization, @P1 approver, @P2 delegate (0: none), @P3 start, @P4 end,
-// @P5 switched on.
+// "BorgDelegation_Ins": @BorgID organization, @SysUserID approver, @DelegateeID delegate (0: none), @DelegateStartDate
+// start, @DelegateEndDate end, @Enabled switched on.
 void delegationIns(ado::ProcedureCall& call) {
     call.execute(
         "INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
@@ -52,13 +52,13 @@ void delegationIns(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1), call.arg(2), call.arg(3), call.arg(4), call.arg(5)});
 }
 
-// "BorgDelegation_Del": @P0 organization, @P1 approver.
+// "BorgDelegation_Del": @BorgID organization, @SysUserID approver.
 void delegationDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM BorgDelegation WHERE BorgID = ? AND SysUserID = ?", {call.arg(0), call.arg(1)});
 }
 
-// "BorgDelegation_Sel_ActsFor": @P0 organization, @P1 approver, @P2 user, @P3 out: 1 when the user is
-// the approver or acts for the approver through delegations in force now.
+// "BorgDelegation_Sel_ActsFor": @BorgID organization, @SysUserID approver, @ActingUserID user, @ActsFor out: 1 when the
+// user is the approver or acts for the approver through delegations in force now.
 void delegationActsFor(ado::ProcedureCall& call) {
     call.setOutput(3,
                    Variant(actsFor(call, vb::CLng(call.arg(0)), vb::CLng(call.arg(1)), vb::CLng(call.arg(2))) ? 1 : 0));

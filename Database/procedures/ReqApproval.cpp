@@ -11,7 +11,7 @@
 namespace kx::db {
 namespace {
 
-// "Req_Upd_Approved": @P0 requisition, @P1 in-out: 1 when this call marked it approved. The
+// "Req_Upd_Approved": @ReqID requisition, @Marked in-out: 1 when this call marked it approved. The
 // requisition goes from awaiting approval to approved, with its lines, only while every step of its
 // chain is Approved; one conditional update under the requisition's lock, so of two approvals that
 // both saw the chain end only one marks it (and goes on to submit it), the other gets 0.

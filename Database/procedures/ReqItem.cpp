@@ -349,7 +349,7 @@ void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
     call.setOutput(taxAt, Variant(vb::CBool(call.arg(taxAt)) || taxInputs(call, reqId) != before));
 }
 
-// "ReqItem_Upd": the line (@P0 to @P45), the cascade flags and in-out @TaxOverride last. Called with
+// "ReqItem_Upd": the line (@ReqID to @UserDefined2), the cascade flags and in-out @TaxOverride last. Called with
 // the nine flags (56 values), or with eight always False and no asset flag (55 values). The line's
 // status stays what the status operations made it.
 void itemUpd(ado::ProcedureCall& call) {

@@ -24,9 +24,9 @@ struct RequisitionCopy {
     std::int64_t lines;  // the lines it took over
 };
 
-// A new requisition under `status` from requisition @P0, named @P1, for user @P3 in organization @P2,
-// with the source's justification and user fields and its lines; special-request lines (AdHocFlag)
-// only when @P4 is true. Both copy procedures take these arguments in this order.
+// A new requisition under `status` from the requisition (the first value), named @ReqName, for user @UserID in
+// organization @BorgID, with the source's justification and user fields and its lines; special-request lines
+// (AdHocFlag) only when @SpecialReq is true. Both copy procedures take these arguments in this order.
 inline RequisitionCopy copyRequisition(ado::ProcedureCall& call, std::int32_t status) {
     const ado::ResultSet from = call.session().query(
         "SELECT Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5 FROM Req "
