@@ -157,11 +157,15 @@ void refuseTemplateStepChange(ado::ProcedureCall& call) {
                       "Requisition awaits approval.");
 }
 
-// The stored status of a step, under the requisition's lock; refused when the chain does not have it, so its
-// caller never takes nothing done for done.
+// The stored status of the step the first two values name (Null when the chain does not have it), read under
+// the requisition's lock.
+Variant stepStatus(ado::ProcedureCall& call) {
+    return call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                                 {call.arg(0), call.arg(1)});
+}
+// The same, refused when the chain does not have the step, so its caller never takes nothing done for done.
 Variant storedStatus(ado::ProcedureCall& call) {
-    const Variant stored = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
-                                                 {call.arg(0), call.arg(1)});
+    const Variant stored = stepStatus(call);
     if (stored.isNull()) call.raiseMessage(kNoSuchStep, "The approval step does not exist.");
     return stored;
 }
@@ -178,8 +182,7 @@ void approvalIns(ado::ProcedureCall& call) {
 // decision is refused, nothing written.
 void approvalUpd(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
-    const Variant stored = call.session().scalar("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
-                                                 {call.arg(0), call.arg(1)});
+    const Variant stored = stepStatus(call);
     if (!stored.isNull() && asLong(stored) != asLong(call.arg(7)) && (isDecision(stored) || isDecision(call.arg(7))))
         refuseDecision(call);
     // Nor does a template's step of a running chain become one a caller added, which could then be deleted.
