@@ -395,14 +395,21 @@ std::string WorkflowNotifier::mailDate(const std::shared_ptr<IKxSession>& sessio
     return vb::formatGeneralDate(local) + " (" + zoneName(session, zone_) + ")";
 }
 
+// A procedure's rows from the session's tenant database; a failure raises the executor's error.
+std::shared_ptr<ado::Recordset> WorkflowNotifier::tenantRows(const std::shared_ptr<IKxSession>& session,
+                                                             const std::string& procedure, const ParamArray& values) {
+    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(session->ConnectionString());
+    auto rows = data->SqlExecSpRs(procedure, values);
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    return rows;
+}
+
 // The zone's name from the tenant's time-zone list (the zone database's name); its id when not listed.
 // The list is read once per pass, or once per mail outside one: a mail shows two dates or more.
 std::string WorkflowNotifier::zoneName(const std::shared_ptr<IKxSession>& session, std::int32_t zone) {
     return readOnce(pass_ ? &pass_->zones : &mailZones_, zone, [&] {
-        const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(session->ConnectionString());
-        const auto rows = data->SqlExecSpRs("TimeZone_Lst", {});
-        if (!data->Success()) utility::raiseFailureOf(*data);
+        const auto rows = tenantRows(session, "TimeZone_Lst", {});
         for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext()) {
             if (Util::NullToLong(rs->Collect(Variant("TimeZoneID"))) == zone)
                 return vb::CStr(rs->Collect(Variant("ZoneName")));
@@ -507,10 +514,7 @@ bool WorkflowNotifier::actAsServiceUser(const std::shared_ptr<IKxSession>& sessi
         return false;
     }
     // The user's home organization, where its privileges are held (the login's row does not carry it).
-    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(session->ConnectionString());
-    const auto row = data->SqlExecSpRs("SysUser_Sel", {{user->Property("SysUserID")}});
-    if (!data->Success()) utility::raiseFailureOf(*data);
+    const auto row = tenantRows(session, "SysUser_Sel", {{user->Property("SysUserID")}});
     session->setUserID(number(*user, "SysUserID"));
     session->setBorgID(!ado::holdsNoRow(row) ? Util::NullToLong(row->Collect(Variant("HomeBorgID"))) : 0);
     takeLanguageOf(*session, *user);
@@ -552,10 +556,7 @@ void WorkflowNotifier::forEachReachedStep(const std::shared_ptr<IKxSession>& ses
 
 std::vector<std::int32_t> WorkflowNotifier::organizationsHeld(const std::shared_ptr<IKxSession>& session,
                                                               const std::string& code) {
-    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(session->ConnectionString());
-    const auto rows = data->SqlExecSpRs("SysUserPrivilege_Lst_Code", {{Variant(session->UserID()), Variant(code)}});
-    if (!data->Success()) utility::raiseFailureOf(*data);
+    const auto rows = tenantRows(session, "SysUserPrivilege_Lst_Code", {{Variant(session->UserID()), Variant(code)}});
     std::vector<std::int32_t> borgs;
     if (ado::holdsNoRow(rows)) return borgs;
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) borgs.push_back(vb::CLng(rows->Collect(Variant("BorgID"))));
@@ -565,11 +566,9 @@ std::vector<std::int32_t> WorkflowNotifier::organizationsHeld(const std::shared_
 std::int32_t WorkflowNotifier::unreachedSteps(const std::shared_ptr<IKxSession>& session, const char* procedure,
                                               const std::set<std::int32_t>& anyApprover,
                                               const std::set<std::int32_t>& ownSteps) {
-    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(session->ConnectionString());
-    const auto row = data->SqlExecSpRs(procedure, {{Variant(ado::IdList::text(anyApprover)), Variant(session->UserID()),
-                                                    Variant(ado::IdList::text(ownSteps))}});
-    if (!data->Success()) utility::raiseFailureOf(*data);
+    const auto row = tenantRows(
+        session, procedure,
+        {{Variant(ado::IdList::text(anyApprover)), Variant(session->UserID()), Variant(ado::IdList::text(ownSteps))}});
     return ado::holdsNoRow(row) ? 0 : Util::NullToLong(row->Collect(Variant("Unreached")));
 }
 

@@ -80,6 +80,9 @@ private:
     // organization): the session copy acts as that user, whose names the mail shows.
     void actAsDelegator(const std::shared_ptr<IKxSession>& session, std::int32_t userId, std::int32_t borgId);
 
+    // A procedure's rows from the session's tenant database; a failure raises the executor's error.
+    std::shared_ptr<ado::Recordset> tenantRows(const std::shared_ptr<IKxSession>& session, const std::string& procedure,
+                                               const ParamArray& values);
     std::vector<Tenant> tenants(bool wantConnections);
     // Signs the pass's session in as the tenant's workflow service user; false (logged) when the tenant
     // names none that can be loaded.
