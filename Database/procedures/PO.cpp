@@ -213,11 +213,6 @@ void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// The header's status columns: written by the workflows alone, never by a header's save.
-bool isStatusColumn(std::string_view column) {
-    return column == "POStatusID" || column == "POStatusDate" || column == "ReceiveStatusID";
-}
-
 // "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index. The
 // order's status and receive status are the workflows' (order making, dispatch, the supplier's answers,
 // responses, reconciliation, receiving): a header that sends others than the order holds is refused, under

@@ -97,7 +97,7 @@ void itemUpd(ado::ProcedureCall& call) {
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
         const std::string column = kPOUpdatedLine[i];
-        if (column == "POStatusID" || column == "POStatusDate") continue;
+        if (isStatusColumn(column)) continue;
         sql += (values.empty() ? "" : ", ") + column + " = ?";
         values.push_back(stored(call, column, call.arg(i + 2)));
     }

@@ -3,6 +3,8 @@
 // procedures read the same list, so the two ends cannot drift apart.
 #pragma once
 
+#include <string_view>
+
 #include "Platform/com/Vb.h"
 
 namespace kx::db {
@@ -12,6 +14,12 @@ namespace kx::db {
 inline bool statusDiffers(const Variant& sent, const Variant& stored) {
     const auto id = [](const Variant& v) { return v.isNull() || v.isEmpty() ? 0 : vb::CLng(v); };
     return id(sent) != id(stored);
+}
+
+// The status columns of an order or its line: written by the workflows alone, never by a header's or a line's
+// save.
+inline bool isStatusColumn(std::string_view column) {
+    return column == "POStatusID" || column == "POStatusDate" || column == "ReceiveStatusID";
 }
 
 // "PO_Upd": the header values after the order id.
