@@ -33,6 +33,10 @@ namespace {
 // A caller's session GUID as UserSession keeps it.
 constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
 
+// The order maker's refusals a requisitioner reads, numbered as the requisition's messages (its callers).
+constexpr std::int32_t kReqNotApproved = 11335;
+constexpr std::int32_t kReqChainOpen = 11337;
+
 // True while the order's lock belongs to a session that still exists.
 constexpr const char* kLiveLock =
     "(p.LockGUID <> '' AND EXISTS (SELECT 1 FROM UserSession s "
@@ -466,12 +470,14 @@ void reqToPo(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const std::int32_t status = requireConvertible(call);
     if (status != kReqApproved && status != kReqSubmitted)
-        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
+        call.raiseMessage(kReqNotApproved,
+                          "The requisition " + vb::CStr(call.arg(0)) + " has not been approved or submitted");
     // Approved stands for its chain: checked again here, under the key lock every chain change takes,
     // so a step added or reopened since the approval holds the orders back.
     if (status == kReqApproved &&
         call.session().scalar(std::string("SELECT 1 WHERE ") + kChainComplete, {call.arg(0), call.arg(0)}).isNull())
-        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has an approval chain that is not complete");
+        call.raiseMessage(kReqChainOpen,
+                          "The requisition " + vb::CStr(call.arg(0)) + " has an approval chain that is not complete");
     // The requisition's organization, name and requisitioner, and the submitter's name.
     const ado::ResultSet req = call.session().query(
         "SELECT r.BorgID, r.ReqName, r.RequisitionerID, u.Name, u.Telephone, u.Fax, u.Email, u.Location, "

@@ -27,6 +27,8 @@ namespace {
 // A caller's session GUID as UserSession keeps it.
 constexpr const char* kGuid = "UPPER(TRIM(CAST(? AS VARCHAR(100))))";
 
+constexpr std::int32_t kOrderedKeepsStatus = 11336;
+
 // True while the row's lock belongs to a session that still exists.
 constexpr const char* kLiveLock =
     "(r.LockGUID <> '' AND EXISTS (SELECT 1 FROM UserSession s "
@@ -126,7 +128,8 @@ void reqUpdStatus(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const ado::ResultSet current = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
     if (current.isRowSet() && !current.rowSet->rows.empty() && vb::CLng(current.rowSet->rows[0][0]) == kReqOrdered)
-        call.raise("The requisition " + vb::CStr(call.arg(0)) + " has been ordered and keeps its status");
+        call.raiseMessage(kOrderedKeepsStatus,
+                          "The requisition " + vb::CStr(call.arg(0)) + " has been ordered and keeps its status");
     const Variant now(call.now());
     requireRow(call, call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                                   {call.arg(1), now, call.arg(0)}));

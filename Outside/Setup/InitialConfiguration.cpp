@@ -48,7 +48,8 @@ bool writeDefaultDataSource() {
 
 // An older installation kept the card key in KxINFO03.INI, where a member reading a named INI key could
 // hand it out. It moves, value unchanged, to the key folder the cipher reads; a different key already
-// there stays the one in use, and the moved one is kept beside it, so no key that sealed a card is lost.
+// there stays the one in use, and the moved one is kept beside it, so no key that sealed a card is lost;
+// the line then says that the cards it sealed stay closed until one key is chosen, and where to read how.
 std::optional<std::string> moveCardKey() {
     win::ProfileFile ini(kIniFile);
     const std::string key = ini.getString(kCardSection, kCardKey, "", 4096);
@@ -57,11 +58,18 @@ std::optional<std::string> moveCardKey() {
     const auto present = win::Files::readText(target);
     const auto lines = win::Files::splitLines(present.value_or(""));
     const bool same = !lines.empty() && ascii::trimBlanks(lines.front()) == key;
-    if (present && !same) target += ".from-ini";
+    const bool setAside = present && !same;
+    if (setAside) target += ".from-ini";
     if (!same) win::Files::replaceText(target, key + "\n");
     ini.writeString(kCardSection, kCardKey, std::nullopt);
     if (ini.keyNames(kCardSection).empty()) ini.deleteSection(kCardSection);
-    return std::string(kIniFile) + " [" + kCardSection + "] " + kCardKey + ": moved to " + target.string();
+    const std::string moved =
+        std::string(kIniFile) + " [" + kCardSection + "] " + kCardKey + ": moved to " + target.string();
+    if (!setAside) return moved;
+    // Two keys, and only one in use: the cards the other sealed read as unreadable until someone chooses.
+    return moved + "; it differs from the key in use, " + db::CardCipher::keyFile().string() +
+           ", so cards sealed under it will not open until one key is chosen: see \"The card key set aside\" in "
+           "README.md";
 }
 
 }  // namespace

@@ -232,6 +232,7 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
     EXPECT_FALSE(req->UpdateStatus(as(manager_), reqId, 5));
     EXPECT_FALSE(req->ReqToPO(as(buyer_), reqId, made));
+    EXPECT_EQ(req->Error()->Number(), vbObjectError + 11335) << req->Error()->Description();
     EXPECT_EQ(state(reqId), "2 AP 0");
     ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
     EXPECT_EQ(state(reqId), "6 AA 1");
@@ -240,6 +241,9 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     for (const std::int32_t code : {-1, 1, 4, 99})
         for (const std::int32_t who : {demo_, manager_, approver_}) {
             EXPECT_FALSE(req->UpdateStatus(as(who), reqId, code)) << code << " by " << who;
+            if (who == demo_) {
+                EXPECT_EQ(req->Error()->Number(), vbObjectError + 11336) << req->Error()->Description();
+            }
             EXPECT_EQ(state(reqId), "6 AA 1") << code << " by " << who;
         }
 }

@@ -83,7 +83,10 @@ TEST_F(InitialConfigurationTest, AnOlderInstallationsCardKeyMovesToTheKeyFolder)
     ini.writeString("PaymentCards", "Key", other);
     ini.writeString("PaymentCards", "Other", "stays");
     EXPECT_EQ(InitialConfiguration::write().back(),
-              "KxINFO03.INI [PaymentCards] Key: moved to " + db::CardCipher::keyFile().string() + ".from-ini");
+              "KxINFO03.INI [PaymentCards] Key: moved to " + db::CardCipher::keyFile().string() +
+                  ".from-ini; it differs from the key in use, " + db::CardCipher::keyFile().string() +
+                  ", so cards sealed under it will not open until one key is chosen: see \"The card key set aside\" "
+                  "in README.md");
     EXPECT_EQ(readFile(db::CardCipher::keyFile()), key + "\n") << "the key in use stays";
     EXPECT_EQ(readFile(db::CardCipher::keyFile().string() + ".from-ini"), other + "\n");
     EXPECT_EQ(ini.getString("PaymentCards", "Key", "", 255), "");
