@@ -167,9 +167,9 @@ TEST_P(RoadStatusDoorsTest, NoCallerWritesAStatusOfTheRoad) {
 }
 
 // A step the requisitioner adds stands for no chain: it names the manager, the requisition is set awaiting
-// approval by hand (refused), the manager's approval of it is refused, and no order is made. The chain submission builds
-// from the template still asks the director after the manager, no decider writes a decision but through the
-// engine, and only when every step is approved do the orders come.
+// approval by hand (refused), the manager's approval of it is refused, and no order is made. The chain
+// submission builds from the template still asks the director after the manager, no decider writes a decision
+// but through the engine, and only when every step is approved do the orders come.
 TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     const std::int32_t reqId = overTheLimit();
     const auto req = make<IRequisition>("KxReq03.Requisition");
