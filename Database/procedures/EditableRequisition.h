@@ -11,19 +11,30 @@
 namespace kx::db {
 
 inline constexpr std::int32_t kNotEditableMessage = 11320;
+inline constexpr std::int32_t kWithItsApproversMessage = 11331;
 
 // Refuses unless the status read under the requisition's key lock is one a requisitioner edits in
 // (isEditableReqStatus). No status (a requisition without a row) is left to the write, which reports it.
-inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& status) {
+// At 3 a requisition may also be with its approvers (the ERP's public-sector hand-over leaves it there
+// while they decide): while a step of its chain is still Pending or Waiting it keeps the lines they are
+// deciding on. Taking it back (any other status, which suspends those steps) makes it editable again.
+inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& status, const Variant& reqId) {
     if (status.isNull() || status.isEmpty()) return;
-    if (!isEditableReqStatus(vb::CLng(status)))
+    const std::int32_t code = vb::CLng(status);
+    if (!isEditableReqStatus(code))
         call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
+    if (code == kReqReturned && !call.session()
+                                     .scalar("SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
+                                             {reqId, Variant(kStepPending), Variant(kStepWaiting)})
+                                     .isNull())
+        call.raiseMessage(kWithItsApproversMessage,
+                          "The Requisition is with its approvers and cannot be changed until it is taken back.");
 }
 
 // Takes the requisition's key lock and refuses unless its status is an editable one (above).
 inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
     call.lockKey("Requisition", vb::CLng(reqId));
-    requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}));
+    requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}), reqId);
 }
 
 // Takes the requisition's key lock and refuses unless it is approved: the one status past editing whose

@@ -135,6 +135,12 @@ void reqUpdStatus(ado::ProcedureCall& call) {
                                   {call.arg(1), now, call.arg(0)}));
     call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                  {call.arg(1), now, call.arg(0)});
+    // Any status but 3 (which the ERP's public-sector hand-over writes while the approvers decide) takes
+    // the requisition out of its approval: the steps still to decide are suspended, so a requisition
+    // changed afterwards is never approved on them; its next submission builds the chain anew.
+    if (to != kReqReturned)
+        call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
+                     {Variant(kStepSuspended), call.arg(0), Variant(kStepPending), Variant(kStepWaiting)});
 }
 
 // "Req_Sel_StatusCode": @ReqID; in-out @ReqStatusID, @NumberOfItems, @RequisitionerID, @BorgID.

@@ -1,33 +1,73 @@
 // The end of a requisition's approval: marking it approved once its last step is, for exactly one of
-// the approvers who finish the chain at the same moment.
+// the approvers who finish the chain at the same moment, whether it awaits approval or (with the ERP's
+// public sector) waits at the ERP's hand-over.
 #include <string>
 
 #include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 
 namespace kx::db {
 namespace {
 
+constexpr std::int32_t kChainEndNotAwaited = 12176;
+
+// A configuration switch of the "StartUp" section as submission reads it: the value trimmed and
+// lower-cased; a missing row is off.
+bool startUpSetting(ado::ProcedureCall& call, const char* name, const char* on) {
+    const Variant value = call.session().scalar(
+        "SELECT Value FROM AppIni WHERE UPPER(AppName) = 'ORDAVIA' AND UPPER(Section) = 'STARTUP' AND "
+        "UPPER(Name) = UPPER(?)",
+        {Variant(std::string(name))});
+    return vb::LCase(vb::Trim(vb::NullToString(value))) == on;
+}
+
+// The ERP's public sector is on: submission hands a requisition with approvals pending over to the ERP,
+// which leaves it at 3 while its approvers decide.
+bool publicSector(ado::ProcedureCall& call) {
+    return startUpSetting(call, "ERP Req Integration", "true") && startUpSetting(call, "ERP Public Sector", "y");
+}
+
+// Whether a requisition found at this status waits for the end of its chain: awaiting approval (2), or,
+// with the ERP's public sector on, handed over to the ERP (3). A requisition at 3 is held while its chain
+// runs (no line write, EditableRequisition.h; a plain status write ends the chain, Req.cpp), so its lines
+// are those its approvers saw.
+bool awaitsChainEnd(ado::ProcedureCall& call, std::int32_t status) {
+    return status == kReqAwaitingApproval || (status == kReqReturned && publicSector(call));
+}
+
 // "Req_Upd_Approved": @ReqID requisition, @Marked in-out: 1 when this call marked it approved. The
-// requisition goes from awaiting approval to approved, with its lines, only while every step of its
-// chain is Approved; one conditional update under the requisition's lock, so of two approvals that
-// both saw the chain end only one marks it (and goes on to submit it), the other gets 0.
+// requisition goes to approved, with its lines, only while it waits for the end of its chain (above) and
+// every step of its chain is Approved, under the requisition's key lock, so of two approvals that both
+// saw the chain end only one marks it (and goes on to submit it), the other gets 0. A complete chain of
+// a requisition that no longer waits for it (taken out of approval, or the public sector switched off
+// meanwhile) is refused (12176): the decision that completed it fails with it, in its transaction, and
+// never stands as the chain's end while the requisition stays where it was.
 void reqUpdApproved(ado::ProcedureCall& call) {
     const std::int32_t reqId = vb::CLng(call.arg(0));
     call.lockKey("Requisition", reqId);
-    const Variant now(call.now());
-    const auto marked = call.execute(
-        std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ? AND ReqStatusID = ? AND ") +
-            kChainComplete,
-        {Variant(kReqApproved), now, Variant(reqId), Variant(kReqAwaitingApproval), Variant(reqId), Variant(reqId)});
-    if (marked > 0) {
-        call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
-                     {Variant(kReqApproved), now, Variant(reqId)});
+    const ado::ResultSet found = call.session().query(
+        std::string("SELECT ReqStatusID, CASE WHEN ") + kChainComplete + " THEN 1 ELSE 0 END FROM Req WHERE ReqID = ?",
+        {Variant(reqId), Variant(reqId), Variant(reqId)});
+    const bool exists = found.isRowSet() && !found.rowSet->rows.empty();
+    if (!exists || vb::CLng(found.rowSet->rows[0][1]) == 0) {
+        call.setOutput(1, Variant(0));
+        return;
     }
-    call.setOutput(1, Variant(marked > 0 ? 1 : 0));
+    if (!awaitsChainEnd(call, vb::CLng(found.rowSet->rows[0][0])))
+        call.raiseMessage(kChainEndNotAwaited,
+                          "The approval chain is complete, but the Requisition no longer waits for its approval, so "
+                          "it cannot be marked approved.");
+    const Variant now(call.now());
+    call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                 {Variant(kReqApproved), now, Variant(reqId)});
+    call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
+                 {Variant(kReqApproved), now, Variant(reqId)});
+    call.setOutput(1, Variant(1));
 }
 
 }  // namespace

@@ -167,9 +167,9 @@ TEST_P(RoadStatusDoorsTest, NoCallerWritesAStatusOfTheRoad) {
 }
 
 // A step the requisitioner adds stands for no chain: it names the manager, the requisition is set awaiting
-// approval by hand (refused), the manager approves it, and no order is made. The chain submission builds
-// from the template still asks the director after the manager, no decider writes a decision but through the
-// engine, and only when every step is approved do the orders come.
+// approval by hand (refused), the manager's approval of it is refused, and no order is made. The chain
+// submission builds from the template still asks the director after the manager, no decider writes a decision
+// but through the engine, and only when every step is approved do the orders come.
 TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     const std::int32_t reqId = overTheLimit();
     const auto req = make<IRequisition>("KxReq03.Requisition");
@@ -188,12 +188,15 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
     ASSERT_TRUE(steps->Insert(requisitioner)) << steps->Error()->Description();
     EXPECT_FALSE(req->UpdateStatus(requisitioner, reqId, 2));
     EXPECT_EQ(req->Error()->Number(), vbObjectError + 11322) << req->Error()->Description();
+    // The manager's approval would complete that step's chain, but the requisition waits for no chain: the
+    // decision is refused with the mark it cannot write.
     const auto wf = make<IWorkflow>("KxWF03.Workflow");
-    wf->Approve(as(manager_), reqId, 1, "");
+    EXPECT_FALSE(wf->Approve(as(manager_), reqId, 1, ""));
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12176) << wf->Error()->Description();
     EXPECT_FALSE(req->UpdateStatus(as(manager_), reqId, 5));
     std::int32_t made = -1;
     EXPECT_FALSE(req->ReqToPO(as(buyer_), reqId, made));
-    EXPECT_EQ(state(reqId), "-1 A 0");
+    EXPECT_EQ(state(reqId), "-1 P 0");
 
     ASSERT_TRUE(req->SubmitReq(requisitioner, reqId, true, made)) << req->Error()->Description();
     EXPECT_EQ(state(reqId), "2 PW 0") << "the template's chain, not the step added";

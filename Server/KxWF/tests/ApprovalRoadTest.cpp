@@ -1,14 +1,18 @@
 // The whole road of a requisition through approval with the real classes and the demonstration
 // approvers: lines from the catalogue, submission into approval, the spending-limit chain of two
 // steps (the manager, then the director), both approvals, and the orders the last one makes, once
-// even when the last step is approved from two sessions at the same moment.
+// even when the last step is approved from two sessions at the same moment; with the ERP's public
+// sector, the same road through the ERP's hand-over to the letter "A" and the orders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
+#include "Outside/HvKxJReq/HvKxJReq.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
@@ -60,6 +64,37 @@ protected:
     }
     std::int32_t approverOf(std::int32_t reqId, std::int32_t seq) {
         return number("SELECT ApproverID FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
+    }
+
+    // ERP integration with the public sector's rules on or off; the stand-in bridge's record emptied.
+    void publicSector(bool on) {
+        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = 'StartUp' AND "
+            "Name = 'ERP Req Integration'",
+            {Variant(std::string(on ? "true" : "false"))});
+        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = 'StartUp' AND "
+            "Name = 'ERP Public Sector'",
+            {Variant(std::string(on ? "y" : "n"))});
+    }
+    static std::shared_ptr<IBridgeRecord> bridge() {
+        return queryInterface<IBridgeRecord>(createObject("HvKxJReq.BridgeRecord"));
+    }
+    // How often the ERP was told the requisition is approved.
+    static std::int32_t approvalsSent(std::int32_t reqId) {
+        const auto entries = bridge()->entries();
+        return static_cast<std::int32_t>(std::count(
+            entries.begin(), entries.end(), "ModRequisition.UpdateERPReqStatus " + std::to_string(reqId) + " A"));
+    }
+    std::int32_t pendingSteps(std::int32_t reqId) {
+        return number("SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID = 3", {Variant(reqId)});
+    }
+    // Log entries of the requisition that read as the pattern (LIKE).
+    std::int32_t logged(std::int32_t reqId, const std::string& pattern) {
+        return number("SELECT COUNT(*) FROM ReqLog WHERE ReqID = ? AND Comment LIKE ?",
+                      {Variant(reqId), Variant(pattern)});
+    }
+    std::int32_t quantityOfLine1(std::int32_t reqId) {
+        return number("SELECT CAST(OrderQty AS INTEGER) FROM ReqItem WHERE ReqID = ? AND LineNum = 1",
+                      {Variant(reqId)});
     }
 
     std::int32_t root_ = 0, demo_ = 0, manager_ = 0, director_ = 0;
@@ -210,9 +245,104 @@ TEST_P(ApprovalRoadTest, WithTaxIntegrationTheLastApprovalTaxesAndOrders) {
     EXPECT_EQ(vb::CDate(submitted()).value, vb::CDate(submittedOn).value);
 }
 
+// With the ERP's public sector the submission hands the requisition over and leaves it at 3 while its
+// approvers decide; the last approval marks it approved, tells the ERP ("A") and makes the orders.
+TEST_P(ApprovalRoadTest, PublicSectorRequisitionIsApprovedThroughTheErpAndOrdered) {
+    publicSector(true);
+    bridge()->Clear();
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(reqStatus(reqId), 3) << "handed over to the ERP";
+    const auto handed = bridge()->entries();
+    EXPECT_NE(std::find(handed.begin(), handed.end(), "Requisition.Confirm " + std::to_string(reqId)), handed.end());
+    EXPECT_EQ(approverOf(reqId, 1), manager_);
+    EXPECT_EQ(approverOf(reqId, 2), director_);
+
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 3);
+    EXPECT_EQ(orders(reqId), 0);
+    EXPECT_EQ(approvalsSent(reqId), 0);
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(wf->ReturnCode(), 0);
+    EXPECT_EQ(reqStatus(reqId), 6);
+    EXPECT_EQ(orders(reqId), 2) << "one order for each of the two suppliers";
+    EXPECT_EQ(approvalsSent(reqId), 1);
+    EXPECT_EQ(bridge()->entries().back(), "ModRequisition.UpdateERPReqStatus " + std::to_string(reqId) + " A")
+        << "the ERP hears of the approval before the orders are made, and nothing after";
+    EXPECT_EQ(logged(reqId, "The Requisition has finished all the approval steps."), 1);
+    publicSector(false);
+}
+
+// A public-sector requisition waits for its approvers at 3, a status its requisitioner edits in. While its
+// chain runs no line changes; taken back (any other status), its steps are suspended, so a line changed then
+// is never approved on them, even when the requisition is set to 3 again. A chain completed for a
+// requisition that no longer waits for it (the public sector switched off) fails the approval, which leaves
+// the step undecided and says why in the log; submitted again, the changed requisition goes through a new
+// chain to its orders.
+TEST_P(ApprovalRoadTest, PublicSectorLineChangedBetweenTheApprovals) {
+    publicSector(true);
+    bridge()->Clear();
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto requisitioner = as(demo_);
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(requisitioner, reqId, true, made)) << req->Error()->Description();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    ASSERT_EQ(reqStatus(reqId), 3);
+
+    // With its approvers: the line keeps the 450 desks they are deciding on.
+    EXPECT_FALSE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"));
+    EXPECT_EQ(req->Error()->Number(), vbObjectError + 11331) << req->Error()->Description();
+    EXPECT_EQ(quantityOfLine1(reqId), 450);
+
+    // The public sector switched off meanwhile: the chain's end is refused with the decision.
+    publicSector(false);
+    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12176) << wf->Error()->Description();
+    EXPECT_EQ(pendingSteps(reqId), 1) << "the director's step stays undecided";
+    EXPECT_EQ(reqStatus(reqId), 3);
+    EXPECT_EQ(logged(reqId, "Error:%" + wf->Error()->Description()), 1);
+    publicSector(true);
+
+    // Taken back, changed and set to 3 again by hand: the old steps approve nothing.
+    ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, -1)) << req->Error()->Description();
+    EXPECT_EQ(pendingSteps(reqId), 0) << "the chain ends when the requisition leaves it";
+    ASSERT_TRUE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"))
+        << req->Error()->Description();
+    ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 3)) << req->Error()->Description();
+    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+    EXPECT_EQ(wf->ReturnCode(), 13) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 3);
+    EXPECT_EQ(orders(reqId), 0);
+    EXPECT_EQ(approvalsSent(reqId), 0);
+
+    // Submitted again: a new chain for the 900 desks, approved twice, and the orders.
+    ASSERT_TRUE(req->SubmitReq(requisitioner, reqId, true, made)) << req->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 3);
+    EXPECT_EQ(pendingSteps(reqId), 1);
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(reqStatus(reqId), 6);
+    EXPECT_EQ(approvalsSent(reqId), 1);
+    EXPECT_EQ(number("SELECT CAST(SUM(i.OrderQty) AS INTEGER) FROM POItem i JOIN PO p ON p.POID = i.POID "
+                     "WHERE p.ReqID = ?",
+                     {Variant(reqId)}),
+              920);
+    publicSector(false);
+}
+
 TEST_P(ApprovalRoadTest, TheLastStepApprovedFromTwoSessionsAtOnceOrdersOnce) {
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
+        // The last two rounds with the public sector: the mark from the ERP's hand-over is made once too.
+        const bool publicRound = round >= 2;
+        publicSector(publicRound);
+        bridge()->Clear();
         const std::int32_t reqId = requisitionFromTheCatalogue();
         const auto req = make<IRequisition>("KxReq03.Requisition");
         std::int32_t made = 0;
@@ -236,7 +366,9 @@ TEST_P(ApprovalRoadTest, TheLastStepApprovedFromTwoSessionsAtOnceOrdersOnce) {
         EXPECT_TRUE(approved[0] || approved[1]);
         EXPECT_EQ(reqStatus(reqId), 6);
         EXPECT_EQ(orders(reqId), 2);
+        EXPECT_EQ(approvalsSent(reqId), publicRound ? 1 : 0);
     }
+    publicSector(false);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ApprovalRoadTest);
