@@ -100,8 +100,9 @@ void pickList(ado::ProcedureCall& call) {
     // refused alike, never with the engine's own text.
     const std::string own = schemaTable(call.session(), table);
     if (own.empty()) call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
-    const std::string valueColumn = schemaColumn(call.session(), own, value);
-    const std::string displayColumn = schemaColumn(call.session(), own, display);
+    const std::vector<std::string> columns = schemaColumns(call.session(), own, {value, display});
+    const std::string& valueColumn = columns[0];
+    const std::string& displayColumn = columns[1];
     if (valueColumn.empty() || displayColumn.empty())
         call.raiseMessage(kPickListRefused, "The pick list is not a report's.");
     VariantList values;

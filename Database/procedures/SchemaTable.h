@@ -6,8 +6,11 @@
 // asked of the table found, not of the name given: a name the engine reads otherwise than this code
 // does (PostgreSQL reads a bound text only up to a NUL) would otherwise find an excluded table unasked.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "Database/procedures/ExcludedTables.h"
 #include "Platform/ado/SqlSession.h"
@@ -33,15 +36,25 @@ inline std::string schemaTable(ado::SqlSession& session, std::string_view name) 
     return isExcludedTable(table) ? "" : table;
 }
 
-// The column of a table schemaTable answered that the name names in any letter case, spelled as a read
-// of the table spells it; "" when none does, when it is an excluded column, or when the name is no name
-// to look up. The columns are those of an empty read of the table, so a view's or a catalogue's never are.
-inline std::string schemaColumn(ado::SqlSession& session, const std::string& table, std::string_view name) {
-    if (!isLookupName(name)) return "";
+// The columns of a table schemaTable answered that the names name in any letter case, spelled as a read of
+// the table spells them, one for each name in its order: "" where no column has the name, where it is an
+// excluded column, or where the name is no name to look up. The columns are those of one empty read of the
+// table, so a view's or a catalogue's never are; the pick list asks for two names at every call.
+inline std::vector<std::string> schemaColumns(ado::SqlSession& session, const std::string& table,
+                                              std::initializer_list<std::string_view> names) {
     const ado::ResultSet columns = session.query("SELECT * FROM " + session.quotedName(table) + " WHERE 1 = 0");
-    for (const auto& column : columns.rowSet->fields)
-        if (vb::EqualsText(column.name, name)) return isExcludedColumn(table, column.name) ? "" : column.name;
-    return "";
+    std::vector<std::string> found;
+    for (const std::string_view name : names) {
+        std::string spelt;
+        if (isLookupName(name))
+            for (const auto& column : columns.rowSet->fields)
+                if (vb::EqualsText(column.name, name)) {
+                    if (!isExcludedColumn(table, column.name)) spelt = column.name;
+                    break;
+                }
+        found.push_back(std::move(spelt));
+    }
+    return found;
 }
 
 }  // namespace kx::db

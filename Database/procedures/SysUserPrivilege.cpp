@@ -2,6 +2,7 @@
 // administration (and the tests) grant and revoke them.
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
+#include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
@@ -41,9 +42,18 @@ void privilegeLstCode(ado::ProcedureCall& call) {
         {call.arg(0), call.arg(1)}, {{"PrivilegeScope", ado::adSmallInt}});
 }
 
+constexpr std::int32_t kNoSuchPrivilege = 10206;
+
 // "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
-// changes the scope of a held one, in one statement, so two grants at once cannot collide.
+// changes the scope of a held one, in one statement, so two grants at once cannot collide. A code the
+// privilege table does not hold is refused (10206, naming it) before anything is written: no member asks
+// it, so its row would grant nothing while the grant looked done. Codes are compared as spelt, as the
+// privilege read compares them ("BAT" is not "bat"). The table's codes are seeded, never written by a
+// caller, so the look-up and the write need no lock between them.
 void privilegeUpd(ado::ProcedureCall& call) {
+    const Variant& code = call.arg(2);
+    if (call.session().scalar("SELECT 1 FROM Privilege WHERE PrivilegeCode = ?", {code}).isNull())
+        call.raiseMessage(kNoSuchPrivilege, "The privilege code '" + vb::NullToString(code) + "' does not exist.");
     call.execute(
         "INSERT INTO SysUserPrivilege (SysUserID, BorgID, PrivilegeCode, PrivilegeScope) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (SysUserID, BorgID, PrivilegeCode) DO UPDATE SET PrivilegeScope = excluded.PrivilegeScope",

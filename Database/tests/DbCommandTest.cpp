@@ -14,6 +14,7 @@
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
 #include "Testing/TestDatabase.h"
 
 namespace kx::db {
@@ -152,6 +153,32 @@ TEST_P(DbCommandTest, FailuresExitWithAMessageThatHoldsNoPassword) {
     EXPECT_EQ(kxDb({}).status, 2);
     EXPECT_EQ(kxDb({"drop"}).status, 2);
     EXPECT_EQ(db({"call"}).status, 2);
+}
+
+// The documented grant, `kx db call SysUserPrivilege_Upd <user> <organization> <code> <scope>`: a code the
+// privilege table holds is granted; a slip ("bta"), or the code in another letter case (asked as spelt),
+// is refused naming it, with status 1, and stores nothing, as a user or organization that does not exist.
+TEST_P(DbCommandTest, GrantsOnlyAPrivilegeCodeThatExists) {
+    ASSERT_EQ(db({"create"}).status, 0);
+    const auto count = [&](const std::string& where) {
+        return vb::CLng(EngineTest::db().connect()->session().scalar("SELECT COUNT(*) FROM SysUserPrivilege " + where));
+    };
+    const std::int32_t rows = count("");
+    for (const char* code : {"bta", "BAT", "Bat"}) {
+        const Outcome grant = db({"call", "SysUserPrivilege_Upd", "1", "1", code, "3"});
+        EXPECT_EQ(grant.status, 1) << code;
+        EXPECT_TRUE(has(grant.err, "kx db: The privilege code '" + std::string(code) + "' does not exist. (error " +
+                                       std::to_string(vbObjectError + 10206)))
+            << grant.err;
+        EXPECT_FALSE(has(grant.out, "Return value")) << grant.out;
+    }
+    EXPECT_EQ(db({"call", "SysUserPrivilege_Upd", "999999", "1", "bat", "3"}).status, 1) << "no such user";
+    EXPECT_EQ(count(""), rows) << "nothing stored";
+
+    const Outcome grant = db({"call", "SysUserPrivilege_Upd", "1", "1", "bat", "3"});
+    ASSERT_EQ(grant.status, 0) << grant.err;
+    EXPECT_TRUE(has(grant.out, "Return value = 0")) << grant.out;
+    EXPECT_EQ(count("WHERE SysUserID = 1 AND BorgID = 1 AND PrivilegeCode = 'bat' AND PrivilegeScope = 3"), 1);
 }
 
 TEST_P(DbCommandTest, AMistypedOptionRunsNothing) {

@@ -1,6 +1,7 @@
 #include "Server/KxCom/OrganizationReach.h"
 
 #include <set>
+#include <utility>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ComError.h"
@@ -32,31 +33,42 @@ std::set<std::int32_t> reachOf(IKxSession& session) {
     return reach;
 }
 
-[[noreturn]] void refuse() { raiseError(kPermissionDenied, "", "Permission denied"); }
-
 }  // namespace
+
+void refuseOutOfReach() { raiseError(kPermissionDenied, "", "Permission denied"); }
 
 void requireOrganizationInReach(const std::shared_ptr<IKxSession>& session, std::int32_t borgId,
                                 const std::string& location) {
     utility::requireSignedIn(session, location);
     auto& s = utility::required(session);
     if (borgId == 0 || borgId == s.BorgID() || reachOf(s).contains(borgId)) return;
-    refuse();
+    refuseOutOfReach();
 }
 
 void requireUserInReach(const std::shared_ptr<IKxSession>& session, std::int32_t userId, const std::string& location) {
     utility::requireSignedIn(session, location);
     auto& s = utility::required(session);
     if (userId == 0 || userId == s.UserID()) return;
-    std::set<std::int32_t> works = idsOf(s, "BorgUser_Sel_UserBorgs", userId, "BorgID");
-    works.merge(idsOf(s, "SysUser_Sel", userId, "HomeBorgID"));
-    works.erase(0);
-    // No such user, or one of no organization: nobody's people, and a missing one loads no row as before.
-    if (works.empty()) return;
-    const std::set<std::int32_t> reach = reachOf(s);
-    for (const std::int32_t borg : works)
-        if (reach.contains(borg)) return;
-    refuse();
+    const ReachedUser user = readReachedUser(s, UserKey::Id, Variant(userId));
+    if (!user.data->Success()) utility::raiseFailureOf(*user.data);
+    if (!user.reached) refuseOutOfReach();
+}
+
+ReachedUser readReachedUser(IKxSession& session, UserKey key, const Variant& value) {
+    ReachedUser user;
+    user.data = createThroughFactory<ICDataAccess>("KxUtility03.CDataAccess");
+    user.data->setConnString(session.ConnectionString());
+    const char* procedure = key == UserKey::Id ? "SysUser_Sel_Reach" : "SysUser_Sel_ByLoginID_Reach";
+    auto rows = user.data->SqlExecSpRs(procedure, {{value, Variant(session.BorgID())}});
+    if (!user.data->Success() || user.data->NoRows()) {
+        // No user with the key is nobody's people; the caller decides what a missing row answers.
+        user.reached = user.data->Success();
+        return user;
+    }
+    user.row = std::move(rows);
+    user.reached = vb::CLng(user.row->Collect(Variant("InReach"))) != 0 ||
+                   vb::CLng(user.row->Collect(Variant("SysUserID"))) == session.UserID();
+    return user;
 }
 
 }  // namespace kx::com

@@ -53,13 +53,27 @@ bool SysUser::Clear(const Variant&) {
     });
 }
 
+// The reach question reads the row this member loads, with the rules of the record pattern's load: no row
+// is False with Success True, a failing executor is recorded here; a user out of reach raises 70 and
+// leaves the properties.
 bool SysUser::GetData(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
     constexpr std::string_view member = "ISysUser_GetData";
     return run<Outcome::FailureOnly>(
         member,
         [&] {
-            requireUserInReach(p_Session, vb::CLng(field("SysUserID")), location(member));
-            return readById(p_Session);
+            utility::requireSignedIn(p_Session, location(member));
+            const ReachedUser user = readReachedUser(utility::required(p_Session), UserKey::Id, field("SysUserID"));
+            if (!user.data->Success()) {
+                setDirty(false);
+                recordFailureOf(member, *user.data);
+                setSuccess(false);
+                return false;
+            }
+            if (!user.reached) refuseOutOfReach();
+            setSuccess(true);
+            if (user.row) copyRow(*user.row);
+            setDirty(false);
+            return user.row != nullptr;
         },
         false);
 }
@@ -70,29 +84,36 @@ bool SysUser::GetDataByLoginID(const std::shared_ptr<IKxSession>& p_Session, con
 
 bool SysUser::loadForService(const std::shared_ptr<IKxSession>& p_Session, bool byLogin) {
     if (byLogin) return run("GetDataByLoginID", [&] { return readByLogin(p_Session, false); });
-    return readById(p_Session);
-}
-
-bool SysUser::readById(const std::shared_ptr<IKxSession>& session) {
-    return load("ISysUser_GetData", session, "SysUser_Sel", {{field("SysUserID")}});
+    return load("ISysUser_GetData", p_Session, "SysUser_Sel", {{field("SysUserID")}});
 }
 
 // No row is a failure here (message 10205); a failing executor is passed on as raised. A guarded read asks
-// the sign-in first, so a signed-out caller cannot tell a known login from an unknown one.
+// the sign-in first, so a signed-out caller cannot tell a known login from an unknown one, and answers a
+// login out of the caller's reach as an unknown one (the same number, text and location), so no login of
+// another organization can be confirmed from outside.
 bool SysUser::readByLogin(const std::shared_ptr<IKxSession>& session, bool inReach) {
     const std::string where = location("GetDataByLoginID");
     if (inReach) utility::requireSignedIn(session, where);
-    const auto data = create<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(utility::required(session).ConnectionString());
-    const auto row = data->SqlExecSpRs("SysUser_Sel_ByLoginID", {{field("LoginID")}});
-    if (!data->Success()) utility::raiseFailureOf(*data);
-    if (data->NoRows()) {
+    auto& s = utility::required(session);
+    const auto row = inReach ? readReachedUser(s, UserKey::Login, field("LoginID")) : readUnasked(s);
+    if (!row.data->Success()) utility::raiseFailureOf(*row.data);
+    if (!row.row || !row.reached) {
         raiseMessage(session, kNoUserForLogin, "Unable to retrieve user data, LoginID: @1.", {{field("LoginID")}});
     }
-    if (inReach) requireUserInReach(session, vb::CLng(utility::required(row).Collect(Variant("SysUserID"))), where);
-    copyRow(utility::required(row), kLoginColumns);
+    copyRow(*row.row, kLoginColumns);
     setDirty(false);
     return true;
+}
+
+// The login's row for the installation's own code, no reach asked.
+ReachedUser SysUser::readUnasked(IKxSession& session) {
+    ReachedUser user;
+    user.data = create<ICDataAccess>("KxUtility03.CDataAccess");
+    user.data->setConnString(session.ConnectionString());
+    auto rows = user.data->SqlExecSpRs("SysUser_Sel_ByLoginID", {{field("LoginID")}});
+    user.reached = true;
+    if (user.data->Success() && !user.data->NoRows()) user.row = std::move(rows);
+    return user;
 }
 
 // The users of the session's organization and of those below it.

@@ -3,6 +3,7 @@
 // reaches (its own and those below it), as it reads their people lists.
 #pragma once
 #include "Server/KxCom/KxCom.h"
+#include "Server/KxCom/OrganizationReach.h"
 
 namespace kx::com {
 
@@ -22,9 +23,9 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
-    bool readById(const std::shared_ptr<IKxSession>& session);
     // inReach: the loaded user must be in the session's reach (OrganizationReach.h).
     bool readByLogin(const std::shared_ptr<IKxSession>& session, bool inReach);
+    ReachedUser readUnasked(IKxSession& session);
 };
 
 }  // namespace kx::com

@@ -2,12 +2,18 @@
 // rules, ids set again, lists, and the spending limit's outputs.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <ostream>
 #include <set>
+#include <string>
+#include <tuple>
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxCom03.h"
 #include "Testing/ProductTesting.h"
@@ -371,8 +377,10 @@ TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
         EXPECT_EQ(a, b) << id;
         EXPECT_EQ(a, c) << id;
         if (a) return -1;
-        EXPECT_EQ(u->Error()->Number(), byLogin->Error()->Number());
         EXPECT_EQ(u->Error()->Number(), links->Error()->Number());
+        // By login, a user out of reach answers as an unknown login (ALoginOutOfReachAnswersAsAnUnknownOne).
+        EXPECT_EQ(byLogin->Error()->Number(),
+                  u->Error()->Number() == 70 ? vbObjectError + 10205 : u->Error()->Number());
         return u->Error()->Number();
     };
     const struct {
@@ -421,6 +429,108 @@ TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
     EXPECT_EQ(offered(strangerIn, other), -1);
     EXPECT_EQ(offered(directorIn, other), 70);
     EXPECT_EQ(offered(strangerIn, root_), 70);
+}
+
+// What a load by login answers: its result, Success, IsDirty, the error's number, text and location, and a
+// property it would fill.
+struct Answer {
+    bool loaded, success, dirty;
+    std::int32_t number;
+    std::string description, location, name;
+    bool operator==(const Answer&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Answer& a) {
+        return out << a.loaded << " " << a.success << " " << a.dirty << " " << a.number << " [" << a.description
+                   << "] [" << a.location << "] [" << a.name << "]";
+    }
+};
+
+// A login of a user out of the caller's reach answers exactly as a login nobody has: the same failure, number,
+// text and location, the record's properties and flag left alike, so no login of another organization can be
+// confirmed from outside. Both ways round: the other tree's user asking this tree's logins, and this tree's
+// director asking the other's; a login in reach loads.
+TEST_P(BorgPeopleTest, ALoginOutOfReachAnswersAsAnUnknownOne) {
+    sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
+    const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(other)});
+    const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
+    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
+    const auto ask = [&](const std::shared_ptr<IKxSession>& s, const std::string& login) {
+        const auto u = make<ISysUser>("KxCom03.SysUser");
+        u->LetProperty("Name", Variant(std::string("kept")));
+        u->LetProperty("LoginID", Variant(login));
+        const bool loaded = u->GetDataByLoginID(s);
+        return Answer{loaded,
+                      u->Success(),
+                      u->IsDirty(),
+                      loaded ? 0 : u->Error()->Number(),
+                      loaded ? "" : u->Error()->Description(),
+                      loaded ? "" : u->Error()->Location(),
+                      vb::CStr(u->Property("Name"))};
+    };
+    // The text names the login asked; everything else is the same for every login that does not load.
+    const auto unknown = [](const std::string& login) {
+        return Answer{false,
+                      false,
+                      true,
+                      vbObjectError + 10205,
+                      "Unable to retrieve user data, LoginID: " + login + ".",
+                      "SysUser::GetDataByLoginID ",
+                      "kept"};
+    };
+    const auto strangerIn = signedIn(stranger, other), directorIn = signedIn(director_, root_);
+    for (const auto& [who, s, login] : {std::tuple{"the other tree's user", strangerIn, "director"},
+                                        {"the other tree's user", strangerIn, "buyer"},
+                                        {"this tree's director", directorIn, "stranger"}}) {
+        EXPECT_EQ(ask(s, login), unknown(login)) << who << " asking " << login;
+        EXPECT_EQ(ask(s, "no-such-login"), unknown("no-such-login")) << who;
+    }
+    EXPECT_TRUE(ask(strangerIn, "stranger").loaded);
+    EXPECT_TRUE(ask(directorIn, "buyer").loaded);
+}
+
+// Another user's details cost the sign-in's read and one more: the user's row read with whether the session
+// reaches that user, in one statement, the row the member then copies (before: the user's organizations, the
+// home organization, the session's reach and the row again, each a trip). Round trips to the PostgreSQL
+// server at a call's third run (a statement is prepared at its second); SQLite runs in the process.
+TEST_P(BorgPeopleTest, AUsersDetailsAreReadWithTheirReachInOneTrip) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "round trips are a client-server engine's";
+    const auto directorIn = signedIn(director_, root_);
+    const auto tripsOf = [&](const std::function<bool()>& call) {
+        EXPECT_TRUE(call());
+        EXPECT_TRUE(call());
+        const std::uint64_t before = ado::PgSession::roundTrips();
+        EXPECT_TRUE(call());
+        return ado::PgSession::roundTrips() - before;
+    };
+    const auto byId = make<ISysUser>("KxCom03.SysUser");
+    const auto byLogin = make<ISysUser>("KxCom03.SysUser");
+    const auto links = make<IUserPaymentMethod>("KxCom03.UserPaymentMethod");
+    const auto read = [&](std::int32_t user) {
+        byId->LetProperty("SysUserID", Variant(user));
+        return byId->GetData(directorIn);
+    };
+    const struct {
+        const char* member;
+        std::uint64_t trips;
+        std::function<bool()> call;
+    } cases[] = {
+        // The session's row, then the user's row with its reach.
+        {"GetData, a user below", 2, [&] { return read(buyer_); }},
+        {"GetData, the session's own user", 2, [&] { return read(director_); }},
+        {"GetDataByLoginID", 2,
+         [&] {
+             byLogin->LetProperty("LoginID", Variant("buyer"));
+             return byLogin->GetDataByLoginID(directorIn);
+         }},
+        // The session's row, the user's reach, then the links.
+        {"UserPaymentMethod.GetData", 3,
+         [&] {
+             links->LetProperty("PaymentMethodID", Variant(buyer_));
+             return links->GetData(directorIn);
+         }},
+    };
+    for (const auto& row : cases) EXPECT_EQ(tripsOf(row.call), row.trips) << row.member;
+    EXPECT_EQ(vb::CStr(byId->Property("LoginID")), "director");
 }
 
 }  // namespace

@@ -3,10 +3,17 @@
 // tables and columns the parameter rows name; the organization list only what the user may report on).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
+#include <memory>
 
+#include "Platform/ado/AdoEnums.h"
+#include "Platform/ado/Command.h"
+#include "Platform/ado/Connection.h"
 #include "Platform/ado/Fields.h"
+#include "Platform/ado/Parameters.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/postgres/PgSession.h"
 #include "Testing/Privileges.h"
 #include "Testing/ReportTesting.h"
 
@@ -284,6 +291,32 @@ TEST_P(CatalogueTest, TheUserPickListHoldsTheUsersOfTheReportScope) {
                 found += (found.empty() ? "" : "|") + std::string(name);
         EXPECT_EQ(found, expected.at(who.name)) << who.name;
     }
+}
+
+// The generic pick list's procedure finds its value and display columns in one empty read of its table,
+// not one each. Round trips to the PostgreSQL server at the third call (a statement is prepared at its
+// second); SQLite runs in the process.
+TEST_P(CatalogueTest, ThePickListReadsItsTablesColumnsOnce) {
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "round trips are a client-server engine's";
+    const auto connection = db().connect();
+    const auto call = [&] {
+        auto command = std::make_shared<ado::Command>();
+        command->setActiveConnection(Variant(connection));
+        command->setCommandText("Report_Lst_Pick");
+        command->setCommandType(ado::adCmdStoredProc);
+        for (const char* value : {"BorgName", "BorgID", "Borg", ""})
+            command->Parameters()->Append(
+                command->CreateParameter("", ado::adVarWChar, ado::adParamInput, 4000, Variant(value)));
+        Variant affected;
+        const auto rows = command->Execute(affected);
+        EXPECT_EQ(column(rows, "BorgName").substr(0, 18), "Demonstration East");
+    };
+    call();
+    call();
+    const std::uint64_t before = ado::PgSession::roundTrips();
+    call();
+    // The parameter rows' count, the table, its columns, the rows.
+    EXPECT_EQ(ado::PgSession::roundTrips() - before, 4u);
 }
 
 TEST_P(CatalogueTest, TheFixedPickLists) {

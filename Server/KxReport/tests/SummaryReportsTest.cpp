@@ -230,8 +230,9 @@ TEST_P(SummaryReportsTest, OrdersByCommodityKeepColumnsApartAndCountEveryLine) {
 }
 
 TEST_P(SummaryReportsTest, PrivilegesWithoutDescriptionTakeNoLine) {
-    const Privileges grants(db().connectionString());
-    grants.grant(approver_, root_, "zzz", 1);
+    // A row the privilege table names no code for (a grant refuses such a code; older rows may hold one).
+    sql("INSERT INTO SysUserPrivilege (SysUserID, BorgID, PrivilegeCode, PrivilegeScope) VALUES (?, ?, 'zzz', 1)",
+        {Variant(approver_), Variant(root_)});
     ScopedClock clock(vb::DateSerial(2024, 3, 20));
     const auto r = privileges(signedInReporter(director_, root_, "en", "US"));
     std::string list = std::to_string(root_);

@@ -3,7 +3,10 @@
 //   option text with the entry marked) against "Currency_Lst" run on a connection held open and read to
 //   its end;
 // - UICom.GetBillToData by name (the bill-to point loaded through the factory, its address laid out by
-//   the localisation component, the one-row record) against "BillTo_Sel" on a connection held open.
+//   the localisation component, the one-row record) against "BillTo_Sel" on a connection held open;
+// - the KxCom user record another user's details come from (`SysUser.GetData` and `GetDataByLoginID` of a
+//   user below the signed-in demonstration user's organization: the sign-in and the reach asked, the row
+//   copied) against "SysUser_Sel" on a connection held open.
 //
 //   build/bin/kxui_com_bench                          SQLite
 //   scripts/with-postgres build/bin/kxui_com_bench    SQLite and PostgreSQL
@@ -22,8 +25,10 @@
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
+#include "Server/References/KxCom03.h"
 #include "Server/References/KxUtility03.h"
 #include "Testing/ProductTesting.h"
+#include "Testing/SignedInSession.h"
 
 namespace {
 
@@ -49,13 +54,16 @@ void runHeld(const std::shared_ptr<ado::Connection>& connection, const char* pro
 void registerEngine(const Tenant& e) {
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(e.db->connectionString());
-    std::int32_t billTo = 0;
+    std::int32_t billTo = 0, buyer = 0;
+    std::shared_ptr<IKxSession> signedIn;
     {
         auto connection = e.db->connect();
         auto& s = connection->session();
         session->setUserID(vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'demo'")));
         session->setBorgID(vb::CLng(s.scalar("SELECT HomeBorgID FROM SysUser WHERE LoginID = 'demo'")));
         billTo = vb::CLng(s.scalar("SELECT MIN(BillToID) FROM BillTo"));
+        buyer = vb::CLng(s.scalar("SELECT SysUserID FROM SysUser WHERE LoginID = 'buyer'"));
+        signedIn = signedInSession(e.db->connectionString(), session->UserID(), session->BorgID());
     }
     const auto db = e.db.get();
     const ObjectPtr com = createObject("KxUI03.UICom");
@@ -83,6 +91,26 @@ void registerEngine(const Tenant& e) {
     benchmark::RegisterBenchmark((e.name + "/BillTo_Sel").c_str(), [db, billTo](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) runHeld(connection, "BillTo_Sel", {Variant(billTo)});
+    })->Unit(benchmark::kMicrosecond);
+
+    // The buyer works in an organization below the demonstration user's: in reach, read.
+    benchmark::RegisterBenchmark((e.name + "/SysUser.GetData").c_str(), [signedIn, buyer](benchmark::State& state) {
+        const auto user = make<ISysUser>("KxCom03.SysUser");
+        for (auto _ : state) {
+            user->LetProperty("SysUserID", Variant(buyer));
+            if (!user->GetData(signedIn)) state.SkipWithError("failed");
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/SysUser.GetDataByLoginID").c_str(), [signedIn](benchmark::State& state) {
+        const auto user = make<ISysUser>("KxCom03.SysUser");
+        for (auto _ : state) {
+            user->LetProperty("LoginID", Variant("buyer"));
+            if (!user->GetDataByLoginID(signedIn)) state.SkipWithError("failed");
+        }
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((e.name + "/SysUser_Sel").c_str(), [db, buyer](benchmark::State& state) {
+        const auto connection = db->connect();
+        for (auto _ : state) runHeld(connection, "SysUser_Sel", {Variant(buyer)});
     })->Unit(benchmark::kMicrosecond);
 }
 
