@@ -656,7 +656,7 @@ KX_REGISTER_PROCEDURES({
     {"PO_Ins_ReqToPo",
      reqToPo,
      {kReqID, kUserID, kBorgID, inOut("@NumberofPOs", ado::adInteger)},
-     "Makes a requisition's orders, one per supplier"},
+     "Makes a requisition's orders, one per supplier and currency"},
 });
 
 }  // namespace kx::db
