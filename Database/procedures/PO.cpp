@@ -1,12 +1,12 @@
 // Purchase orders: the header row, its edit lock, status and log, the list of orders a user may see,
 // the copy of an order into a new requisition, and the conversion of a requisition into one order per
-// supplier.
+// supplier and currency.
 //
 // The edit lock is (LockUserID, LockGUID) on the row and follows the requisition's rules: a lock counts
 // only while the holding session's row exists in UserSession, so a session that ends frees its locks
 // without anyone clearing them; the same user may take a lock over from a new session.
+#include <algorithm>
 #include <iterator>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -410,8 +410,11 @@ std::int32_t requireConvertible(ado::ProcedureCall& call) {
 // "PO_Ins_ReqToPO_IsValid": @ReqID, @UserID, @BorgID. Raises when the requisition cannot become orders.
 void reqToPOIsValid(ado::ProcedureCall& call) { requireConvertible(call); }
 
-// Order totals of one supplier's lines: the sum of quantity times unit price, and of the line taxes.
+// One order to make: a supplier's lines in one currency (a line without a currency counts as ''), and
+// their totals: the sum of quantity times unit price, and of the line taxes.
 struct Totals {
+    std::int32_t supplier = 0;
+    std::string currency;
     Variant subTotal{Currency{}};
     Variant tax{Currency{}};
 };
@@ -459,8 +462,8 @@ void carryOver(ado::ProcedureCall& call, const Variant& reqId) {
         call.executeUnwaited(*sql, {reqId});
 }
 
-// "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier of the
-// requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
+// "PO_Ins_ReqToPo": @ReqID, @UserID, @BorgID, @NumberofPOs in-out. One order per supplier and currency
+// of the requisition's lines, lines numbered from 1 in the requisition's order, the totals summed from them;
 // the requisition becomes ordered (6). Under the requisition's key lock, and refused for a requisition
 // that already has orders, so a requisition becomes orders once. Only a requisition that came through
 // submission becomes orders: approved (5) with its chain complete, or submitted (7), which submission marks
@@ -487,18 +490,31 @@ void reqToPo(ado::ProcedureCall& call) {
     const auto& head = req.rowSet->rows[0];
     const Variant& submitter = head[8];
     const ado::ResultSet lines = call.session().query(
-        "SELECT SupplierID, OrderQty, UnitPrice, SalesTaxAmt FROM ReqItem WHERE ReqID = ? ORDER BY LineNum",
+        "SELECT SupplierID, OrderQty, UnitPrice, SalesTaxAmt, COALESCE(CurrencyCode, '') FROM ReqItem "
+        "WHERE ReqID = ? ORDER BY LineNum",
         {call.arg(0)});
-    std::map<std::int32_t, Totals> bySupplier;
+    // An order's amounts are in its one currency: a supplier's lines in two currencies become two orders,
+    // never one whose totals add yen to dollars. Converting the lines instead would put on the order a
+    // price the supplier never quoted, at a rate of the day.
+    std::vector<Totals> orders;
     for (const auto& line : lines.rowSet->rows) {
-        Totals& t = bySupplier[vb::CLng(line[0])];
+        const std::int32_t supplier = vb::CLng(line[0]);
+        const std::string currency = vb::CStr(line[4]);
+        auto found = std::find_if(orders.begin(), orders.end(),
+                                  [&](const Totals& t) { return t.supplier == supplier && t.currency == currency; });
+        if (found == orders.end()) found = orders.insert(orders.end(), Totals{supplier, currency});
+        Totals& t = *found;
         const Variant qty = line[1].isNull() ? Variant(0) : line[1];
         const Variant price = line[2].isNull() ? Variant(Currency{}) : line[2];
         t.subTotal = Variant(vb::CCur(vb::Add(t.subTotal, vb::Multiply(qty, price))));
         if (!line[3].isNull()) t.tax = Variant(vb::CCur(vb::Add(t.tax, line[3])));
     }
+    // Made by supplier, and a supplier's orders in the order of their currencies' first lines.
+    std::stable_sort(orders.begin(), orders.end(),
+                     [](const Totals& a, const Totals& b) { return a.supplier < b.supplier; });
     const Variant now(call.now());
-    for (const auto& [supplier, totals] : bySupplier) {
+    for (const Totals& totals : orders) {
+        const Variant supplier(totals.supplier);
         const Variant due(vb::CCur(vb::Add(totals.subTotal, totals.tax)));
         call.executeUnwaited(
             "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, POStatusDate, ReceiveStatusID, PurchaserID, "
@@ -515,7 +531,7 @@ void reqToPo(ado::ProcedureCall& call) {
                 "i.BillToEmail, i.BillToContactLocation, i.ShipToID, i.ShipToContactName, i.ShipToTelephone, "
                 "i.ShipToFax, "
                 "i.ShipToEmail, i.ShipToContactLocation, ? FROM ReqItem i WHERE i.ReqID = ? AND i.SupplierID = ? "
-                "ORDER BY i.LineNum LIMIT 1",
+                "AND COALESCE(i.CurrencyCode, '') = ? ORDER BY i.LineNum LIMIT 1",
             {head[0],
              call.arg(0),
              Variant(win::Guid::create()),
@@ -531,31 +547,34 @@ void reqToPo(ado::ProcedureCall& call) {
              submitter,
              now,
              now,
-             Variant(supplier),
+             supplier,
              head[0],
-             Variant(supplier),
+             supplier,
              totals.subTotal,
              totals.tax,
              due,
              Variant(win::Guid::create()),
              call.arg(0),
-             Variant(supplier)});
+             supplier,
+             Variant(totals.currency)});
     }
     // The orders are the only ones naming the requisition (the conversion refused any before), so each
     // of the following is one statement for all of them. An order's number is its id, which the identity
     // never gives twice.
     call.executeUnwaited("UPDATE PO SET PONum = 'PO' || CAST(POID AS VARCHAR(20)) WHERE ReqID = ?", {call.arg(0)});
-    // A line goes to its supplier's order, numbered from 1 there in the requisition's order. Its actual
-    // price is the requisition line's, or the line's unit price where the requisition line has none: a
-    // line added from the catalogue or as a special request stores none, and an order line is priced. A
-    // stored 0 is none as well: the line record reads a missing price as 0, so every line saved through
-    // the line page or `UpdateItem` wrote one back (reconciliation also takes only a price above 0). The
-    // zero date is no delivery date, for the same reason (the line writers store Null for it).
+    // A line goes to its supplier's order in the line's currency, numbered from 1 there in the
+    // requisition's order. Its actual price is the requisition line's, or the line's unit price where the
+    // requisition line has none: a line added from the catalogue or as a special request stores none, and
+    // an order line is priced. A stored 0 is none as well: the line record reads a missing price as 0, so
+    // every line saved through the line page or `UpdateItem` wrote one back (reconciliation also takes
+    // only a price above 0). The zero date is no delivery date, for the same reason (the line writers
+    // store Null for it).
     static const std::string orderLines =
         "INSERT INTO POItem (POID, LineNum, POStatusID, POStatusDate, BackOrderQty, ReqID, ReqLineNum, " +
         std::string(kCopiedColumns) +
-        ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID), "
-        "ROW_NUMBER() OVER (PARTITION BY SupplierID ORDER BY LineNum), " +
+        ") SELECT (SELECT o.POID FROM PO o WHERE o.ReqID = i.ReqID AND o.SupplierID = i.SupplierID "
+        "AND COALESCE(o.CurrencyCode, '') = COALESCE(i.CurrencyCode, '')), "
+        "ROW_NUMBER() OVER (PARTITION BY SupplierID, COALESCE(CurrencyCode, '') ORDER BY LineNum), " +
         std::to_string(kPONew) + ", ?, 0, ReqID, LineNum, " +
         vb::Replace(vb::Replace(kCopiedColumns, "ActualPrice", "COALESCE(NULLIF(ActualPrice, 0), UnitPrice)"),
                     "DeliverByDate", "NULLIF(DeliverByDate, ?)") +
@@ -567,7 +586,7 @@ void reqToPo(ado::ProcedureCall& call) {
                          {ordered, now, call.arg(0)});
     call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                          {ordered, now, call.arg(0)});
-    call.setOutput(3, Variant(static_cast<std::int32_t>(bySupplier.size())));
+    call.setOutput(3, Variant(static_cast<std::int32_t>(orders.size())));
 }
 
 const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
@@ -643,7 +662,7 @@ KX_REGISTER_PROCEDURES({
     {"PO_Ins_ReqToPo",
      reqToPo,
      {kReqID, kUserID, kBorgID, inOut("@NumberofPOs", ado::adInteger)},
-     "Makes a requisition's orders, one per supplier"},
+     "Makes a requisition's orders, one per supplier and currency"},
 });
 
 }  // namespace kx::db

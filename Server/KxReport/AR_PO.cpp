@@ -1,8 +1,12 @@
 #include "Server/KxReport/AR_PO.h"
 
+#include <algorithm>
+
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxReport/POLayout.h"
 #include "Server/KxUtility/DocumentAccess.h"
 
@@ -29,13 +33,23 @@ bool optedIn(RowContext& r, const std::string& currency) {
     return r.optedIn[currency] = ReportUtil::IsCurrencyOptedIn(currency, r.report.connString());
 }
 
-// The order total so far, and its euro equivalent on a line of its own when both currencies are opted
-// in; a conversion the converter refuses leaves the extra out rather than show "EUR 0".
+// Whether the text is a currency code as the number formatter takes one: three letters.
+bool isCurrencyCode(const std::string& code) {
+    return code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                           [](char c) { return ascii::upper(c) >= 'A' && ascii::upper(c) <= 'Z'; });
+}
+
+// The order total so far in the order's currency, so the document says which currency its amounts are in
+// (the lines print plain amounts); an order without a currency code prints the plain amount too. Then its
+// euro equivalent on a line of its own when both currencies are opted in; a conversion the converter
+// refuses leaves the extra out rather than show "EUR 0".
 Variant grandTotal(RowContext& r) {
     ReportFrame& f = r.report;
-    std::string text = f.util().FormatPrice(r.total, f.localeId());
-    if (!optedIn(r, f.borgCurrencyCode())) return Variant(text);
     const std::string currency = r.text("CurrencyCode");
+    const std::string code = vb::Trim(currency);
+    std::string text = isCurrencyCode(code) ? f.util().FormatCurrency(r.total, f.localeId(), code)
+                                            : f.util().FormatPrice(r.total, f.localeId());
+    if (!optedIn(r, f.borgCurrencyCode())) return Variant(text);
     if (!optedIn(r, currency)) return Variant(text);
     const auto euro =
         f.util().TryConvertCurrency(currency, "EUR", r.date("CreateDate"), f.connString(), f.borgId(), r.total);

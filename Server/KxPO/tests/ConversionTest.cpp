@@ -1,4 +1,4 @@
-// A requisition becomes one order per supplier, once: the orders' lines (each priced) and totals, the
+// A requisition becomes one order per supplier (and currency), once: the orders' lines (each priced) and totals, the
 // refusals of the check and of the conversion, and two sessions converting the same requisition at once.
 #include <gtest/gtest.h>
 

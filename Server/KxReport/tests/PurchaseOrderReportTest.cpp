@@ -1,5 +1,5 @@
 // The purchase-order report from a small order: its rows (amounts in the order's currency, the running
-// total, the euro line in French form when both currencies are opted in), the printed file read back
+// total written in it, the euro line in French form when both currencies are opted in), the printed file read back
 // against the reviewed text and image, a line that cannot be localised, and who may print it.
 #include <gtest/gtest.h>
 
@@ -60,13 +60,16 @@ TEST_P(PurchaseOrderReportTest, TheTotalRunsAndGainsItsEuroLine) {
         const char* order;         // the order's currency
         const char* totals;
     };
+    // The total is written in the order's currency (a no-break space after a code the locale has no sign for).
     const Case table[] = {
-        {"dollars: no euro line", "USD", "USD", "10.00|30.00|60.50"},
+        {"dollars: no euro line", "USD", "USD", "$10.00|$30.00|$60.50"},
+        {"yen, whatever the organization's currency", "USD", "JPY", "¥10|¥30|¥60.5"},
+        {"no currency code: the plain amount", "USD", "", "10.00|30.00|60.50"},
         {"both opted in: converted, written as in France", "EUR", "FRF",
-         "10.00\r\nEUR 1,5245|30.00\r\nEUR 4,5735|60.50\r\nEUR 9,2232"},
-        {"an order in euro repeats its total", "EUR", "EUR", "10.00\r\nEUR 10|30.00\r\nEUR 30|60.50\r\nEUR 60,5"},
-        {"a refused conversion leaves the extra out", "EUR", "DEM", "10.00|30.00|60.50"},
-        {"the organization's currency not opted in", "USD", "EUR", "10.00|30.00|60.50"},
+         "FRF\u00a010.00\r\nEUR 1,5245|FRF\u00a030.00\r\nEUR 4,5735|FRF\u00a060.50\r\nEUR 9,2232"},
+        {"an order in euro repeats its total", "EUR", "EUR", "€10.00\r\nEUR 10|€30.00\r\nEUR 30|€60.50\r\nEUR 60,5"},
+        {"a refused conversion leaves the extra out", "EUR", "DEM", "DEM\u00a010.00|DEM\u00a030.00|DEM\u00a060.50"},
+        {"the organization's currency not opted in", "USD", "EUR", "€10.00|€30.00|€60.50"},
     };
     for (const Case& c : table) {
         sql("UPDATE PO SET CurrencyCode = ? WHERE POID = ?", {Variant(c.order), Variant(po_)});
