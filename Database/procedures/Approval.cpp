@@ -465,15 +465,21 @@ void approvalLstApprover(ado::ProcedureCall& call) {
 
 // "Approval_Lst_Delegation": the same values. The approver's whole in-box: the Pending steps the user
 // approves and those of the approvers whose approvals reach the user through delegations in force now,
-// of the requisitions of those organizations. Each step is one row, however it reaches the user.
+// of the requisitions of those organizations, but for the requisitions of a requisitioner who saved one
+// of those delegations (the delegate decides none of them). Each step is one row, however it reaches the user.
 void approvalLstDelegation(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
     std::string who = "(a.ApproverID = ?";
     VariantList values{Variant(kStepPending), call.arg(0)};
     for (const Delegator& d : delegatorsOf(call, vb::CLng(call.arg(0)))) {
-        who += " OR (a.ApproverBorgID = ? AND a.ApproverID = ?)";
+        who += " OR (a.ApproverBorgID = ? AND a.ApproverID = ?";
         values.push_back(Variant(d.borgId));
         values.push_back(Variant(d.userId));
+        if (!d.writers.empty()) {
+            who += " AND COALESCE(r.RequisitionerID, 0) NOT IN " + ado::IdList::markers(d.writers.size());
+            for (const std::int32_t writer : d.writers) values.push_back(Variant(writer));
+        }
+        who += ")";
     }
     who += ")";
     for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);

@@ -44,12 +44,12 @@ void delegationLst(ado::ProcedureCall& call) {
 }
 
 // "BorgDelegation_Ins": @BorgID organization, @SysUserID approver, @DelegateeID delegate (0: none), @DelegateStartDate
-// start, @DelegateEndDate end, @Enabled switched on.
+// start, @DelegateEndDate end, @Enabled switched on, @WrittenByID the user who saves it (0: not known).
 void delegationIns(ado::ProcedureCall& call) {
     call.execute(
-        "INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled) "
-        "VALUES (?, ?, NULLIF(CAST(? AS INTEGER), 0), ?, ?, ?)",
-        {call.arg(0), call.arg(1), call.arg(2), call.arg(3), call.arg(4), call.arg(5)});
+        "INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, Enabled, "
+        "WrittenByID) VALUES (?, ?, NULLIF(CAST(? AS INTEGER), 0), ?, ?, ?, NULLIF(CAST(? AS INTEGER), 0))",
+        {call.arg(0), call.arg(1), call.arg(2), call.arg(3), call.arg(4), call.arg(5), call.arg(6)});
 }
 
 // "BorgDelegation_Del": @BorgID organization, @SysUserID approver.
@@ -57,11 +57,13 @@ void delegationDel(ado::ProcedureCall& call) {
     call.execute("DELETE FROM BorgDelegation WHERE BorgID = ? AND SysUserID = ?", {call.arg(0), call.arg(1)});
 }
 
-// "BorgDelegation_Sel_ActsFor": @BorgID organization, @SysUserID approver, @ActingUserID user, @ActsFor out: 1 when the
-// user is the approver or acts for the approver through delegations in force now.
+// "BorgDelegation_Sel_ActsFor": @BorgID organization, @SysUserID approver, @ActingUserID user, @RequisitionerID the
+// requisitioner of the step's requisition (0: none), @ActsFor out: 1 when the user is the approver or acts for the
+// approver through delegations in force now, none of which that requisitioner saved.
 void delegationActsFor(ado::ProcedureCall& call) {
-    call.setOutput(3,
-                   Variant(actsFor(call, vb::CLng(call.arg(0)), vb::CLng(call.arg(1)), vb::CLng(call.arg(2))) ? 1 : 0));
+    const bool acts =
+        actsFor(call, vb::CLng(call.arg(0)), vb::CLng(call.arg(1)), vb::CLng(call.arg(2)), vb::CLng(call.arg(3)));
+    call.setOutput(4, Variant(acts ? 1 : 0));
 }
 
 const ado::ProcedureParameter kBorg{"@BorgID", ado::adInteger};
@@ -83,12 +85,17 @@ KX_REGISTER_PROCEDURES({
       {"@DelegateeID", ado::adInteger},
       {"@DelegateStartDate", ado::adDBTimeStamp},
       {"@DelegateEndDate", ado::adDBTimeStamp},
-      {"@Enabled", ado::adBoolean}},
+      {"@Enabled", ado::adBoolean},
+      {"@WrittenByID", ado::adInteger}},
      "Stores an approver's delegation"},
     {"BorgDelegation_Del", delegationDel, {kBorg, kUser}, "Deletes an approver's delegation"},
     {"BorgDelegation_Sel_ActsFor",
      delegationActsFor,
-     {kBorg, kUser, {"@ActingUserID", ado::adInteger}, {"@ActsFor", ado::adInteger, ado::adParamInputOutput}},
+     {kBorg,
+      kUser,
+      {"@ActingUserID", ado::adInteger},
+      {"@RequisitionerID", ado::adInteger},
+      {"@ActsFor", ado::adInteger, ado::adParamInputOutput}},
      "Whether a user acts for an approver",
      ado::ProcedureAccess::Reads},
 });

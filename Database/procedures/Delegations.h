@@ -17,6 +17,9 @@ inline constexpr int kMaxDelegationDepth = 5;
 struct Delegator {
     std::int32_t borgId = 0;
     std::int32_t userId = 0;
+    // Who saved the delegations that pass the approver's approvals on to the user (those saved before
+    // the writer was kept name nobody).
+    std::vector<std::int32_t> writers;
 };
 
 // The approvers, with the organization they approve in, whose approvals reach the user through
@@ -24,7 +27,9 @@ struct Delegator {
 std::vector<Delegator> delegatorsOf(ado::ProcedureCall& call, std::int32_t userId);
 
 // Whether the user acts for the approver in the organization: the approver, or a delegate reached
-// through delegations in force now.
-bool actsFor(ado::ProcedureCall& call, std::int32_t borgId, std::int32_t approverId, std::int32_t userId);
+// through delegations in force now, none of them saved by `requisitionerId` (0: anyone). A requisitioner
+// who wrote an approver's delegation chose its delegate, who then decides nothing of their requisitions.
+bool actsFor(ado::ProcedureCall& call, std::int32_t borgId, std::int32_t approverId, std::int32_t userId,
+             std::int32_t requisitionerId);
 
 }  // namespace kx::db

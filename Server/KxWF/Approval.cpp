@@ -188,8 +188,9 @@ void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, std
 void Approval::requireStepAccess(const std::shared_ptr<IKxSession>& session, const StepParties& step, bool writes) {
     if (mayDecideStep(session, step.owner, step.approverId, step.approverBorgId)) return;
     if (!writes && mayReadChain(session, step.reqId, step.owner)) return;
-    if (writes) refuse(session, kNotTheDeciderCode, kNotTheDecider);
-    refuse(session, kNotTheDeciderCode, kNoChainRead);
+    refuse(session, kNotTheDeciderCode,
+           deciderRefusal(session, step.approverId, step.approverBorgId, step.owner.requisitionerId,
+                          writes ? kNotTheDecider : kNoChainRead));
 }
 
 // The row carries its requisition's requisitioner and organization: the questions ask against them.

@@ -133,9 +133,10 @@ void BorgDelegation::checkOwner(const std::shared_ptr<IKxSession>& session, std:
         raiseMessage(session, kNotTheDelegationOwner.id, kNotTheDelegationOwner.text);
 }
 
-ParamArray BorgDelegation::storedValues() const {
+// The writer is kept: a delegate decides nothing of the requisitions of a requisitioner who wrote the delegation.
+ParamArray BorgDelegation::storedValues(const IKxSession& session) const {
     return {{field("BorgID"), field("SysUserID"), field("DelegateeID"), field("DelegateStartDate"),
-             field("DelegateEndDate"), field("Enabled")}};
+             field("DelegateEndDate"), field("Enabled"), Variant(session.UserID())}};
 }
 
 bool BorgDelegation::Insert(const std::shared_ptr<IKxSession>& p_Session, const Variant&) {
@@ -143,7 +144,9 @@ bool BorgDelegation::Insert(const std::shared_ptr<IKxSession>& p_Session, const 
         if (!IsValid(p_Session)) utility::raiseFailureOf(*this);
         checkOwner(p_Session, "Insert");
         const auto data = dataFor(p_Session);
-        if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
+        if (!data->SqlExecSp("BorgDelegation_Ins", storedValues(utility::required(p_Session)))) {
+            utility::raiseFailureOf(*data);
+        }
         setDirty(false);
         return true;
     });
@@ -176,7 +179,9 @@ bool BorgDelegation::Save(const std::shared_ptr<IKxSession>& p_Session, const Va
                 utility::raiseFailureOf(*data);
             }
             if (!data->ParametersDelete()) utility::raiseFailureOf(*data);
-            if (!data->SqlExecSp("BorgDelegation_Ins", storedValues())) utility::raiseFailureOf(*data);
+            if (!data->SqlExecSp("BorgDelegation_Ins", storedValues(utility::required(p_Session)))) {
+                utility::raiseFailureOf(*data);
+            }
         });
         const bool enabled = Util::NullToBoolean(field("Enabled"));
         if (enabled || loadedEnabled_) {

@@ -40,7 +40,8 @@ private:
     // The delegation names its owner: the signed-in user's own (the session still signed in), or one in an
     // organization the user's approve privilege covers; any other is refused. `member` names the refusal's place.
     void checkOwner(const std::shared_ptr<IKxSession>& session, std::string_view member);
-    ParamArray storedValues() const;
+    // The row "BorgDelegation_Ins" stores, saved by the session's user.
+    ParamArray storedValues(const IKxSession& session) const;
 
     bool noRows_ = false;
     std::int32_t returnCode_ = 0;

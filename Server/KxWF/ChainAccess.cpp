@@ -113,13 +113,30 @@ bool mayReadFoundChain(const std::shared_ptr<IKxSession>& session, std::int32_t 
     return owner.borgId != 0 && readsChain(session, reqId, owner);
 }
 
-bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId) {
+namespace {
+
+bool actsFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId,
+             std::int32_t requisitionerId) {
     const std::int32_t user = utility::required(session).UserID();
-    if (user == approverId) return true;
-    if (lastOutput(session, "BorgDelegation_Sel_ActsFor",
-                   {Variant(approverBorgId), Variant(approverId), Variant(user)}) > 0)
-        return true;
+    return lastOutput(session, "BorgDelegation_Sel_ActsFor",
+                      {Variant(approverBorgId), Variant(approverId), Variant(user), Variant(requisitionerId)}) > 0;
+}
+
+}  // namespace
+
+bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId,
+                  std::int32_t requisitionerId) {
+    if (utility::required(session).UserID() == approverId) return true;
+    if (actsFor(session, approverId, approverBorgId, requisitionerId)) return true;
     return covers(session, "bac", approverId, approverBorgId);
+}
+
+const WorkflowMessage& deciderRefusal(const std::shared_ptr<IKxSession>& session, std::int32_t approverId,
+                                      std::int32_t approverBorgId, std::int32_t requisitionerId,
+                                      const WorkflowMessage& otherwise) {
+    if (utility::required(session).UserID() == requisitionerId) return otherwise;
+    if (actsFor(session, approverId, approverBorgId, requisitionerId)) return otherwise;
+    return actsFor(session, approverId, approverBorgId, 0) ? kDelegatedByRequisitioner : otherwise;
 }
 
 namespace {
@@ -149,7 +166,7 @@ bool mayDecideStep(const std::shared_ptr<IKxSession>& session, const ChainOwner&
     auto& s = utility::required(session);
     if (owner.requisitionerId == s.UserID()) return false;
     const DecisionReadsAhead ahead(false);
-    if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId);
+    if (!anyApproverDecides(session)) return mayDecideFor(session, approverId, approverBorgId, owner.requisitionerId);
     return utility::holdsPrivilege(session, {"bac"});
 }
 

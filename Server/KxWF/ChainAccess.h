@@ -34,6 +34,13 @@ inline constexpr WorkflowMessage kNotTheDelegationOwner{
     "Only your own delegation can be saved, unless your approve privilege covers the organization of the user "
     "who delegates."};
 
+// A delegate whose delegation (or one passing the approvals on to them) the requisitioner saved decides no
+// step of that requisitioner's requisitions.
+inline constexpr WorkflowMessage kDelegatedByRequisitioner{
+    12173,
+    "A delegation the requisitioner saved does not let its delegate decide a step of the requisitioner's own "
+    "Requisition."};
+
 // A step's decision (approved, rejected) is the engine's to write, through its approve and reject: the
 // step's record writes none for a caller, nor changes one written.
 inline constexpr WorkflowMessage kDecisionOnlyByTheEngine{
@@ -113,8 +120,17 @@ using ChainBuild = EngineMarker<kChainBuilt>;
 using StepDecision = EngineMarker<kStepDecided>;
 
 // Decides a step: its approver, a delegate in force for the approver, or a holder of "bac" whose scope
-// covers the approver's organization.
-bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId);
+// covers the approver's organization. A delegate acts only through delegations the step's requisitioner did
+// not save: a requisitioner who may write an approver's delegation would otherwise choose who decides.
+bool mayDecideFor(const std::shared_ptr<IKxSession>& session, std::int32_t approverId, std::int32_t approverBorgId,
+                  std::int32_t requisitionerId);
+
+// The refusal of a user who may not decide a step: 12173 when the user, not the requisitioner, would act for
+// the approver but for a delegation the requisitioner saved; `otherwise` else. Asked on a refusal only, to say
+// why.
+const WorkflowMessage& deciderRefusal(const std::shared_ptr<IKxSession>& session, std::int32_t approverId,
+                                      std::int32_t approverBorgId, std::int32_t requisitionerId,
+                                      const WorkflowMessage& otherwise);
 
 // The installation setting Ordavia/Workflow/AnyApproverDecides: any holder of "bac" decides any open step.
 bool anyApproverDecides(const std::shared_ptr<IKxSession>& session);

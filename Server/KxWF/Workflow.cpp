@@ -746,10 +746,13 @@ void Workflow::notifySteps(const std::shared_ptr<IKxSession>& session, const std
     }
 }
 
-// The approver, a delegate in force, or a user whose approve scope covers the approver's organization.
-bool Workflow::mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step) {
-    return mayDecideFor(session, Util::NullToLong(step.Property("ApproverID")),
-                        Util::NullToLong(step.Property("ApproverBorgID")));
+// The approver, a delegate in force, or a user whose approve scope covers the approver's organization; a
+// delegate only through delegations the requisitioner did not save, and told so when that is why.
+void Workflow::requireDecider(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t requisitioner) {
+    const std::int32_t approver = Util::NullToLong(step.Property("ApproverID"));
+    const std::int32_t approverBorg = Util::NullToLong(step.Property("ApproverBorgID"));
+    if (mayDecideFor(session, approver, approverBorg, requisitioner)) return;
+    refuse(session, kNotTheDeciderCode, deciderRefusal(session, approver, approverBorg, requisitioner, kNotTheDecider));
 }
 
 void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
@@ -787,8 +790,13 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     if (!holdsApprovePrivilege(p_Session)) refuse(p_Session, kNoApprovePrivilegeCode, kind.noPrivilege);
     if (!readStepWithoutLines(step, p_Session, reqId, seqNum)) {
         if (step.NoRows()) refuse(p_Session, kNoStepCode, kind.noStep);
-        // A caller who may neither read the chain nor decide the step: the engine's own refusal.
-        if (step.ReturnCode() == kNotTheDeciderCode) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
+        // A caller who may neither read the chain nor decide the step: the engine's own refusal, or the step's
+        // when a delegation the requisitioner saved is what it refused.
+        if (step.ReturnCode() == kNotTheDeciderCode) {
+            const bool delegated =
+                utility::required(step.Error()).Number() == vbObjectError + kDelegatedByRequisitioner.id;
+            refuse(p_Session, kNotTheDeciderCode, delegated ? kDelegatedByRequisitioner : kNotTheDecider);
+        }
         utility::raiseFailureOf(step);
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
@@ -802,7 +810,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     if (requisitioner == session.UserID()) refuse(p_Session, kNotTheDeciderCode, kOwnRequisition);
     if (!wf::anyApproverDecides(p_Session)) {
         if (status != db::kStepPending) refuse(p_Session, kNotPendingCode, kNotPending);
-        if (!mayDecide(p_Session, step)) refuse(p_Session, kNotTheDeciderCode, kNotTheDecider);
+        requireDecider(p_Session, step, requisitioner);
     }
 
     const std::string approverName = text(step.Property("ApproverName"));

@@ -155,7 +155,7 @@ private:
     // `decided`: the steps are those the caller's decision has just changed (notifyOfDecision).
     void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                      std::int16_t message, bool decided = false);
-    bool mayDecide(const std::shared_ptr<IKxSession>& session, IApproval& step);
+    void requireDecider(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t requisitioner);
     void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
     [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
                                          const IApproval& step);

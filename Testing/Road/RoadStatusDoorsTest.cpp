@@ -12,8 +12,10 @@
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbDate.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/UIReq.h"
+#include "Server/KxUI/UIWF.h"
 #include "Server/References/KxReq03.h"
 #include "Server/References/KxWF03.h"
 #include "Testing/FacadeTesting.h"
@@ -249,6 +251,61 @@ TEST_P(RoadStatusDoorsTest, OrdersOnlyAfterEveryStepOfTheEnginesChain) {
             }
             EXPECT_EQ(state(reqId), "6 AA 1") << code << " by " << who;
         }
+}
+
+// The requisitioner holds the approve privilege over the organization, so may write the manager's and the
+// director's delegations: written through the delegation page and through the class, they name an accomplice
+// who holds the approve privilege for its own documents only. The accomplice decides neither step of the
+// requisitioner's requisition, through the approval page or the engine; the steps stay pending and waiting,
+// no order is made. A delegation the manager saves themselves lets the same accomplice decide the manager's step.
+TEST_P(RoadStatusDoorsTest, NoOneDecidesTheirOwnRequisitionThroughADelegateTheyChose) {
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('accomplice', 'Accomplice', ?)", {Variant(root_)});
+    const std::int32_t accomplice = user("accomplice");
+    Privileges(db().connectionString()).grant(accomplice, root_, "bac", 0);
+    const std::int32_t reqId = submitted();
+    const auto ui = facade<ui::UIWF>("KxUI03.UIWF");
+    const Date from = vb::DateSerial(2000, 1, 1), to = vb::DateSerial(2999, 12, 31);
+    Variant custom;
+    const auto requisitioner = as(demo_);
+    ASSERT_TRUE(ui->SaveBorgDelegationData(requisitioner, root_, manager_, accomplice, from, to, true, custom))
+        << recorded(ui->Error());
+    const auto directors = make<IBorgDelegation>("KxWF03.BorgDelegation");
+    for (const auto& [name, value] : std::vector<std::pair<const char*, Variant>>{{"BorgID", Variant(root_)},
+                                                                                  {"SysUserID", Variant(director_)},
+                                                                                  {"DelegateeID", Variant(accomplice)},
+                                                                                  {"DelegateStartDate", Variant(from)},
+                                                                                  {"DelegateEndDate", Variant(to)},
+                                                                                  {"Enabled", Variant(true)}})
+        directors->LetProperty(name, value);
+    ASSERT_TRUE(directors->Save(requisitioner)) << directors->Error()->Description();
+
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    const auto refusedEverywhere = [&](std::int32_t seq) {
+        SCOPED_TRACE("step " + std::to_string(seq));
+        for (const bool approving : {true, false}) {
+            const bool page = approving ? ui->Approve(as(accomplice), reqId, seq, "", custom)
+                                        : ui->Reject(as(accomplice), reqId, seq, "", custom);
+            EXPECT_FALSE(page);
+            EXPECT_EQ(ui->Error()->Number(), vbObjectError + 12173) << recorded(ui->Error());
+            const bool engine =
+                approving ? wf->Approve(as(accomplice), reqId, seq, "") : wf->Reject(as(accomplice), reqId, seq, "");
+            EXPECT_FALSE(engine);
+            EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12173) << wf->Error()->Description();
+        }
+    };
+    refusedEverywhere(1);
+    EXPECT_EQ(state(reqId), "2 PW 0");
+
+    // Saved again unchanged it would stay the requisitioner's: the manager sets it anew.
+    ASSERT_TRUE(
+        ui->SaveBorgDelegationData(as(manager_), root_, manager_, accomplice, from, Date{to.value - 1}, true, custom))
+        << recorded(ui->Error());
+    ASSERT_TRUE(ui->Approve(as(accomplice), reqId, 1, "", custom)) << recorded(ui->Error());
+    EXPECT_EQ(state(reqId), "2 AP 0");
+    refusedEverywhere(2);
+    EXPECT_EQ(state(reqId), "2 AP 0");
+    ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+    EXPECT_EQ(state(reqId), "6 AA 1");
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(RoadStatusDoorsTest);

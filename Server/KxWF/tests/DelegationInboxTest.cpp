@@ -28,11 +28,15 @@ protected:
         addRequisition(borg_);
     }
 
-    void delegate(int from, int to, double startDays = -1, double endDays = 1, bool enabled = true) {
+    // The delegation of user `from` to user `to`, saved by `from` unless a writer's id is given.
+    void delegate(int from, int to, double startDays = -1, double endDays = 1, bool enabled = true,
+                  std::int32_t writer = 0) {
         call("BorgDelegation_Del", {Variant(borg_), Variant(users_[from])});
-        call("BorgDelegation_Ins", {Variant(borg_), Variant(users_[from]), Variant(users_[to]),
-                                    Variant(Date{kNow + startDays}), Variant(Date{kNow + endDays}), Variant(enabled)});
+        call("BorgDelegation_Ins",
+             {Variant(borg_), Variant(users_[from]), Variant(users_[to]), Variant(Date{kNow + startDays}),
+              Variant(Date{kNow + endDays}), Variant(enabled), Variant(writer ? writer : users_[from])});
     }
+    void delegateWrittenBy(int from, int to, std::int32_t writer) { delegate(from, to, -1, 1, true, writer); }
 
     // The approvers (as user numbers) whose steps the user's in-box lists, in step order.
     std::vector<int> inbox(int user, const std::string& borgs = "") {
@@ -47,9 +51,10 @@ protected:
         return approvers;
     }
 
-    bool actsFor(int approver, int user) {
+    // Whether the user acts for the approver on a requisition of the requisitioner (0: none).
+    bool actsFor(int approver, int user, std::int32_t requisitioner = 0) {
         return callOut("BorgDelegation_Sel_ActsFor",
-                       {Variant(borg_), Variant(users_[approver]), Variant(users_[user])}) == 1;
+                       {Variant(borg_), Variant(users_[approver]), Variant(users_[user]), Variant(requisitioner)}) == 1;
     }
 
     std::optional<ScopedClock> clock_;
@@ -117,6 +122,35 @@ TEST_P(DelegationInboxTest, TheInboxKeepsToTheGivenOrganizations) {
     EXPECT_FALSE(d->SqlExecSpRs("Approval_Lst_Delegation", {{Variant(users_[1]), Variant(std::string()),
                                                              Variant(std::string("1; DROP TABLE Approval"))}}));
     EXPECT_FALSE(d->Success()) << "an organization list that is not a list of ids is refused";
+}
+
+// A delegation the requisitioner saved, anywhere along the way, passes nothing on for that requisitioner's
+// requisitions: the delegate neither acts for the approver nor finds the step in the in-box. Saved by
+// anyone else (the approver, another holder of the approve privilege) it does.
+TEST_P(DelegationInboxTest, ADelegationTheRequisitionerSavedPassesNothingOnForTheirRequisitions) {
+    const std::int32_t requisitioner = number("SELECT RequisitionerID FROM Req WHERE ReqID = ?", {Variant(kReq)});
+    const std::int32_t other = users_[7];
+    struct Case {
+        const char* name;
+        std::int32_t firstWriter, secondWriter;  // of 0 -> 1 and of 1 -> 2
+        bool acts;                               // user 2 for user 0
+        Users inbox;                             // of user 2
+    };
+    const Case cases[] = {
+        {"both saved by their approvers", 0, 0, true, {0, 1, 2}},
+        {"the first saved by another", other, 0, true, {0, 1, 2}},
+        {"the first saved by the requisitioner", requisitioner, 0, false, {1, 2}},
+        {"the second saved by the requisitioner", 0, requisitioner, false, {2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delegateWrittenBy(0, 1, c.firstWriter);
+        delegateWrittenBy(1, 2, c.secondWriter);
+        EXPECT_EQ(actsFor(0, 2, requisitioner), c.acts);
+        EXPECT_TRUE(actsFor(0, 2, users_[6])) << "another requisitioner's requisition";
+        EXPECT_TRUE(actsFor(0, 2)) << "no requisition named";
+        EXPECT_EQ(inbox(2), c.inbox);
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(DelegationInboxTest);
