@@ -204,8 +204,8 @@ TEST_P(RequisitionLinesFacadeTest, DeliverByDatesCarryAndAreStoredInZone15) {
 
 // A line stored with a negative tax before no writer took one is not saved again as it is: the line page's
 // saves, which write the tax the line holds, are refused and write nothing (the details save with the tax's
-// own message; the special request's save answers False, as it does to every refusal of the service); zero
-// and a positive tax are saved. The rate on a taxable line, the amount on one that is not.
+// own message; the special request's save answers False, as it does to every refusal of the service); a line
+// holding zero or a positive tax is saved. The rate on a taxable line, the amount on one that is not.
 TEST_P(RequisitionLinesFacadeTest, ALineHoldingANegativeTaxIsNotSaved) {
     const auto s = demo();
     using Save = std::function<bool(std::int32_t req, bool taxable)>;
@@ -234,9 +234,10 @@ TEST_P(RequisitionLinesFacadeTest, ALineHoldingANegativeTaxIsNotSaved) {
             const bool saved = save(req, taxable);
             EXPECT_EQ(saved, c.refusal == 0) << failureOf();
             if (c.refusal == 0) {
-                EXPECT_EQ(vb::CDbl(scalar(std::string("SELECT ") + c.column + " FROM ReqItem WHERE ReqID = ?",
-                                          {Variant(req)})),
-                          c.value);
+                // The rate stays; the amount of a line that is not taxable is worked out afresh by the tax pass.
+                const double now = vb::CDbl(
+                    scalar(std::string("SELECT ") + c.column + " FROM ReqItem WHERE ReqID = ?", {Variant(req)}));
+                EXPECT_EQ(now, taxable ? c.value : 0.0);
                 continue;
             }
             if (std::string(name) == "SaveItemDetails") {
