@@ -10,6 +10,7 @@
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableRequisition.h"
 #include "Database/procedures/QuantityColumn.h"
+#include "Database/procedures/TaxColumn.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -32,16 +33,24 @@ struct Source {
 };
 
 constexpr std::int32_t kQuantityTooLarge = 11324;
+constexpr std::int32_t kNegativeTaxRate = 11325;
+constexpr std::int32_t kNegativeTaxAmount = 11326;
 
 // A line's value as its column stores it: the zero date is no date. The line record reads a Null date
 // as the zero date, so a line read and written back (`UpdateItem`, the line page) would otherwise store
 // 1899-12-30 as its delivery date. A quantity its column cannot hold as stored (QuantityColumn.h) is
 // refused before the line is written: a line of price 0 passes the line total's check (11297) whatever
-// its quantity.
+// its quantity. So is a negative tax rate or amount (TaxColumn.h), which every writer of a line's tax
+// reads through here.
 Variant storedValue(ado::ProcedureCall& call, const Source& s) {
     const Variant& value = call.arg(s.position);
-    if (std::string_view(s.column) == "OrderQty" && !fitsQuantityColumn(value))
+    const std::string_view column(s.column);
+    if (column == "OrderQty" && !fitsQuantityColumn(value))
         call.raiseMessage(kQuantityTooLarge, "The order quantity is too large.");
+    if (column == "SalesTaxPct" && isNegativeTax(value))
+        call.raiseMessage(kNegativeTaxRate, "A negative tax rate is not allowed.");
+    if (column == "SalesTaxAmt" && isNegativeTax(value))
+        call.raiseMessage(kNegativeTaxAmount, "A negative tax amount is not allowed.");
     return vb::NullIfZeroDate(value);
 }
 
@@ -408,13 +417,16 @@ void itemUpdPrices(ado::ProcedureCall& call) {
 
 // "ReqItem_Upd_ApprovedTax": @ReqID, @LineNum, @SalesTaxAmt, @SalesTaxPct. Submission's own tax step for
 // an approved requisition, whose lines no user edits any more: it writes a line's tax amount and rate and
-// nothing else, and only while the requisition is approved. The users' line writes keep refusing it.
+// nothing else, and only while the requisition is approved, neither of them negative (a tax component
+// named for a supplier computes them). The users' line writes keep refusing it.
 void itemUpdApprovedTax(ado::ProcedureCall& call) {
     const Variant reqId(vb::CLng(call.arg(0)));
     const Variant lineNum(vb::CLng(call.arg(1)));
     requireApproved(call, reqId);
+    const Variant amount = storedValue(call, {"SalesTaxAmt", 2});
+    const Variant rate = storedValue(call, {"SalesTaxPct", 3});
     if (call.execute("UPDATE ReqItem SET SalesTaxAmt = ?, SalesTaxPct = ? WHERE ReqID = ? AND LineNum = ?",
-                     {call.arg(2), call.arg(3), reqId, lineNum}) == 0)
+                     {amount, rate, reqId, lineNum}) == 0)
         call.raise("No line " + vb::CStr(lineNum) + " on requisition " + vb::CStr(reqId));
 }
 

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <thread>
 
+#include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
+#include "Platform/ado/SqlSession.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/OrderTesting.h"
 
@@ -247,6 +249,39 @@ TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
         EXPECT_FALSE(read->UpdateItems(demo, acme_po_));
         EXPECT_EQ(read->Error()->Number(), vbObjectError + 10654) << failure(*read);
         EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND OrderQty = 3", {Variant(acme_po_)}), 0);
+    }
+}
+
+// An order line's tax amount is never below zero: a save of the lines with one refuses them all with 10658
+// and writes nothing (line 1 changed beside it stays as it was); zero and a positive amount are stored.
+TEST_P(PurchaseOrderTest, ALineTaxBelowZeroIsRefused) {
+    const auto lines = [&] {
+        return std::to_string(number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND OrderQty = 2 AND "
+                                     "SalesTaxAmt = 0.9",
+                                     {Variant(acme_po_)})) +
+               " " +
+               vb::CStr(db().connect()->session().scalar(
+                   "SELECT SalesTaxAmt FROM POItem WHERE POID = ? AND LineNum = 2", {Variant(acme_po_)}));
+    };
+    for (const double amount : {-200000.0, -0.0001, 0.0, 3.25}) {
+        SCOPED_TRACE(amount);
+        const std::string before = lines();
+        const auto po = purchaseOrder();
+        ASSERT_TRUE(po->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*po);
+        po->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
+        po->Items()->Item(Variant(2))->LetProperty("SalesTaxAmt", Variant(vb::CCur(Variant(amount))));
+        if (amount < 0) {
+            EXPECT_FALSE(po->UpdateItems(demo, acme_po_));
+            EXPECT_EQ(po->Error()->Number(), vbObjectError + 10658) << failure(*po);
+            EXPECT_EQ(po->Error()->Description(), "A negative tax amount is not allowed.");
+            EXPECT_EQ(lines(), before);
+        } else {
+            ASSERT_TRUE(po->UpdateItems(demo, acme_po_)) << failure(*po);
+            EXPECT_EQ(vb::CDbl(db().connect()->session().scalar(
+                          "SELECT SalesTaxAmt FROM POItem WHERE POID = ? AND LineNum = 2", {Variant(acme_po_)})),
+                      amount);
+            sql("UPDATE POItem SET OrderQty = 2 WHERE POID = ? AND LineNum = 1", {Variant(acme_po_)});
+        }
     }
 }
 

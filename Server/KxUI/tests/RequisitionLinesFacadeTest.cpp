@@ -41,11 +41,11 @@ protected:
         return v.isNull() ? "Null" : vb::CStr(v);
     }
     bool saveDetails(const std::shared_ptr<IKxSession>& s, std::int32_t req, std::int32_t line, std::int16_t month,
-                     std::int16_t day, std::int16_t year) {
+                     std::int16_t day, std::int16_t year, bool taxable = true) {
         return ui_->SaveItemDetails(s, req, line, 0, "Bill Contact", "555-1", "bill@example.com", "", "Floor 2", 0,
-                                    "Ship Contact", "555-2", "ship@example.com", "", "Dock 4", month, day, year, true,
-                                    0, 0, "Handle with care", "Ground", false, false, false, false, false, false, false,
-                                    false, "A-1", "P-1", "Y", false, custom_);
+                                    "Ship Contact", "555-2", "ship@example.com", "", "Dock 4", month, day, year,
+                                    taxable, 0, 0, "Handle with care", "Ground", false, false, false, false, false,
+                                    false, false, false, "A-1", "P-1", "Y", false, custom_);
     }
 };
 
@@ -200,6 +200,56 @@ TEST_P(RequisitionLinesFacadeTest, DeliverByDatesCarryAndAreStoredInZone15) {
 
     EXPECT_FALSE(saveDetails(demo(), req, 7, 1, 1, 2001));
     EXPECT_EQ(messageOf(), "11301 at [UIReq::SaveItemDetails ]");
+}
+
+// A line stored with a negative tax before no writer took one is not saved again as it is: the line page's
+// saves, which write the tax the line holds, are refused and write nothing (the details save with the tax's
+// own message; the special request's save answers False, as it does to every refusal of the service); a line
+// holding zero or a positive tax is saved. The rate on a taxable line, the amount on one that is not.
+TEST_P(RequisitionLinesFacadeTest, ALineHoldingANegativeTaxIsNotSaved) {
+    const auto s = demo();
+    using Save = std::function<bool(std::int32_t req, bool taxable)>;
+    const std::pair<const char*, Save> saves[] = {
+        {"SaveItemDetails",
+         [&](std::int32_t req, bool taxable) { return saveDetails(s, req, 1, 1, 10, 2001, taxable); }},
+        {"UpdateSpecialRequestItem",
+         [&](std::int32_t req, bool) { return updateSpecial(s, req, 1, Variant("4"), Variant("3")); }},
+    };
+    struct Case {
+        const char* column;
+        double value;
+        std::int32_t refusal;  // 0: saved
+    };
+    const Case cases[] = {{"SalesTaxPct", -90, 11325},     {"SalesTaxPct", 0, 0}, {"SalesTaxPct", 8, 0},
+                          {"SalesTaxAmt", -200000, 11326}, {"SalesTaxAmt", 0, 0}, {"SalesTaxAmt", 5, 0}};
+    for (const auto& [name, save] : saves) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.column + " " + std::to_string(c.value));
+            const std::int32_t req = newReq(demo_, root_);
+            newLine(req, 1);
+            const bool taxable = std::string(c.column) == "SalesTaxPct";
+            sql(std::string("UPDATE ReqItem SET AdHocFlag = TRUE, SupplierID = ?, Taxable = ?, ") + c.column +
+                    " = ? WHERE ReqID = ?",
+                {Variant(paper_), Variant(taxable), Variant(c.value), Variant(req)});
+            const bool saved = save(req, taxable);
+            EXPECT_EQ(saved, c.refusal == 0) << failureOf();
+            if (c.refusal == 0) {
+                // The rate stays; the amount of a line that is not taxable is worked out afresh by the tax pass.
+                const double now = vb::CDbl(
+                    scalar(std::string("SELECT ") + c.column + " FROM ReqItem WHERE ReqID = ?", {Variant(req)}));
+                EXPECT_EQ(now, taxable ? c.value : 0.0);
+                continue;
+            }
+            if (std::string(name) == "SaveItemDetails") {
+                EXPECT_EQ(messageOf(), std::to_string(c.refusal) + " at [UIReq::SaveItemDetails ]");
+            }
+            EXPECT_EQ(stored("OrderQty", Variant(req), Variant(1)) + " " +
+                          stored("BillToContactName", Variant(req), Variant(1)) + " " +
+                          stored("PartDesc", Variant(req), Variant(1)),
+                      "2 Null Paper")
+                << "nothing written";
+        }
+    }
 }
 
 // The lists go to the requisition as the page gave them: texts split at ";" (quantities) and ","
