@@ -136,7 +136,6 @@ TEST_P(SubmissionRaceTest, SubmittingWhileTheLineChangesOrdersWhatWasDecided) {
     for (const bool withWorkflow : {true, false}) {
         SCOPED_TRACE(withWorkflow ? "with the workflow" : "the spending limit");
         std::set<std::string> foreign;  // failures that are not the system's own refusals
-        int submitted = 0, lost = 0;
         for (int trial = 0; trial < kTrials; ++trial) {
             const std::int32_t req = twoDesks();
             const auto submitter = requisition();
@@ -165,10 +164,8 @@ TEST_P(SubmissionRaceTest, SubmittingWhileTheLineChangesOrdersWhatWasDecided) {
             SCOPED_TRACE("trial " + std::to_string(trial));
             const std::int64_t lines = linesCents(req);
             const std::int32_t now = status(req);
-            if (ok) ++submitted;
             if (!ok && numberOf(*submitter) == kLinesChanged) {
-                ++lost;
-                EXPECT_EQ(now, db::kReqIncomplete);
+                EXPECT_EQ(now, db::kReqIncomplete) << "a lost race leaves the requisition editable";
             }
             if (withWorkflow && ok) {
                 EXPECT_EQ(lines, engine->decided()) << "the lines are the total decided on";
@@ -184,7 +181,6 @@ TEST_P(SubmissionRaceTest, SubmittingWhileTheLineChangesOrdersWhatWasDecided) {
             }
         }
         EXPECT_TRUE(foreign.empty()) << ::testing::PrintToString(foreign);
-        std::printf("%s: %d submitted, %d lost\n", withWorkflow ? "workflow" : "limit", submitted, lost);
     }
 }
 
