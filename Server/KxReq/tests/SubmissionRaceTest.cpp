@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -15,6 +16,7 @@
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
+#include "Server/KxUtility/ClassFrame.h"
 
 namespace kx::test {
 namespace {
@@ -122,6 +124,30 @@ TEST_P(SubmissionRaceTest, ALineWrittenAfterTheDecisionRefusesTheSubmission) {
         EXPECT_EQ(numberOf(*writer), kNotEditable) << failure(*writer);
         EXPECT_EQ(linesCents(req), 22500000);
     }
+}
+
+// A line write still in its transaction when the submission moves the requisition on (the spending limit
+// decided on the two desks it could see): the move waits for the requisition's key lock, which the write
+// holds, then finds the line written since the decision and refuses, rather than making orders of the 900.
+TEST_P(SubmissionRaceTest, TheMoveWaitsForALineWriteInProgress) {
+    limit(demo_, "1000");
+    const std::int32_t req = twoDesks();
+    const auto data = make<IMDataAccess>("KxUtility03.MDataAccess");
+    utility::openConnection(*data, db().connectionString());
+    data->BeginTrans();
+    ParamArray raised{{Variant(req), Variant(1), Variant(900), Variant(false)}};
+    ASSERT_TRUE(data->SqlExecSpOut("ReqItem_Upd_OrderQty", raised)) << data->Error()->Description();
+    const auto r = requisition();
+    std::int32_t made = 0;
+    bool submitted = true;
+    std::thread submitting([&] { submitted = r->SubmitReq(s_, req, false, made); });
+    // Time for the submission to decide and reach the move; if it comes later, it decides on the 900 instead.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    data->CommitTrans();
+    submitting.join();
+    EXPECT_FALSE(submitted);
+    EXPECT_TRUE(numberOf(*r) == kLinesChanged || numberOf(*r) == kOverLimit) << failure(*r);
+    EXPECT_EQ(orders(req), 0) << "no orders of the 900 desks the limit never saw";
 }
 
 // One session submits two desks while another of the same requisitioner raises the line to 900 and back
