@@ -1,7 +1,9 @@
 // Lines and their cost rows change only while their requisition is being made: a requisition awaiting
 // approval, approved or ordered keeps the lines its approvers saw. The status is read under the
 // requisition's key lock, which the write that follows holds to the end of its transaction, so a
-// submission cannot slip between the check and the write.
+// submission cannot slip between the check and the write. Every such write also counts itself on the
+// requisition (`LinesVersion`), which submission's move out of the editable statuses compares with the
+// count its decision was made at (Req_Upd_ReqStatus_From).
 #pragma once
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -31,10 +33,18 @@ inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& statu
                           "The Requisition is with its approvers and cannot be changed until it is taken back.");
 }
 
-// Takes the requisition's key lock and refuses unless its status is an editable one (above).
+// Counts a write of the requisition's lines or cost rows, under its key lock (taken before): a submission
+// that decided on the lines before this write is refused when it moves the requisition on.
+inline void countLinesWrite(ado::ProcedureCall& call, const Variant& reqId) {
+    call.executeUnwaited("UPDATE Req SET LinesVersion = LinesVersion + 1 WHERE ReqID = ?", {reqId});
+}
+
+// Takes the requisition's key lock, refuses unless its status is an editable one (above), and counts the
+// write that follows.
 inline void requireEditable(ado::ProcedureCall& call, const Variant& reqId) {
     call.lockKey("Requisition", vb::CLng(reqId));
     requireEditableStatus(call, call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {reqId}), reqId);
+    countLinesWrite(call, reqId);
 }
 
 // Takes the requisition's key lock and refuses unless it is approved: the one status past editing whose

@@ -195,6 +195,7 @@ void insertLine(ado::ProcedureCall& call, const LineInsert& line, std::size_t ou
         {reqId});
     if (!header.isRowSet() || header.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(reqId));
     requireEditableStatus(call, header.rowSet->rows[0][0], reqId);
+    countLinesWrite(call, reqId);
     const Variant lineNum(vb::CLng(header.rowSet->rows[0][1]) + 1);
     call.execute(line.text, line.values(call, reqId, lineNum, header.rowSet->rows[0][0]));
     call.setOutput(outputs, taxOverride);

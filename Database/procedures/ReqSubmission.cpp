@@ -12,6 +12,11 @@
 namespace kx::db {
 namespace {
 
+// A submission whose lines were written between its decision and its move out of the editable statuses.
+constexpr std::int32_t kLinesChangedMessage = 11328;
+constexpr const char* kLinesChangedText =
+    "The Requisition's lines changed while it was being submitted. Submit it again.";
+
 // "Req_Sel_PriceQty": @ReqID. One row per line, in line order, with the requisition's date (the rate
 // date of its conversions), its line count and its organization's currency on every row. Its one
 // statement can be named ahead (ReadAhead.h).
@@ -36,12 +41,24 @@ void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& 
     call.executeUnwaited("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {status, now, reqId});
 }
 
-// "Req_Upd_ReqStatus_From": @ReqID, @FromStatusID, @ToStatusID, @Changed in-out. Moves the requisition
-// to the new status only while it still has the old one (one conditional update), so a submission
-// never writes over what another session made of the requisition since it read the status. A move to
-// awaiting approval (2) or submitted (7) is the requisition's submission: the same statement dates it,
-// so the submission and its date commit together, and a resubmission dates it anew.
+// "Req_Upd_ReqStatus_From": @ReqID, @FromStatusID, @ToStatusID, @Changed in-out, and optionally
+// @Version. Moves the requisition to the new status only while it still has the old one (one
+// conditional update), so a submission never writes over what another session made of the requisition
+// since it read the status. A move to awaiting approval (2) or submitted (7) is the requisition's
+// submission: the same statement dates it, so the submission and its date commit together, and a
+// resubmission dates it anew. Given the count of line writes submission read before deciding on the
+// lines (the chain, the spending limit), the move is refused (11328) when a line or cost row was written
+// since: the requisition then stays editable, to be submitted again. Under the requisition's key lock,
+// taken first, as the line writes and the order maker take it, so a line write either ends before the
+// move or is refused after it (11320), and none waits on the other's rows.
 void reqUpdStatusFrom(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    if (call.argCount() > 4 && !call.arg(4).isNull() && !call.arg(4).isEmpty()) {
+        const Variant written = call.session().scalar(
+            "SELECT LinesVersion FROM Req WHERE ReqID = ? AND ReqStatusID = ?", {call.arg(0), call.arg(1)});
+        if (!written.isNull() && !written.isEmpty() && vb::CLng(written) != vb::CLng(call.arg(4)))
+            call.raiseMessage(kLinesChangedMessage, kLinesChangedText);
+    }
     const Variant now(call.now());
     const std::int32_t to = vb::CLng(call.arg(2));
     const bool submits = to == kReqAwaitingApproval || to == kReqSubmitted;
@@ -54,6 +71,13 @@ void reqUpdStatusFrom(ado::ProcedureCall& call) {
         call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                      {call.arg(2), now, call.arg(0)});
     call.setOutput(3, Variant(changed == 1));
+}
+
+// "Req_Sel_LinesVersion": @ReqID, @Version in-out. How many writes the requisition's lines and cost
+// rows have had (0 for a requisition without a row): what submission decides at.
+void reqSelLinesVersion(ado::ProcedureCall& call) {
+    const Variant written = call.session().scalar("SELECT LinesVersion FROM Req WHERE ReqID = ?", {call.arg(0)});
+    call.setOutput(1, Variant(written.isNull() || written.isEmpty() ? 0 : vb::CLng(written)));
 }
 
 // "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only while it
@@ -96,8 +120,14 @@ KX_REGISTER_PROCEDURES({
      {kReqID,
       {"@FromStatus", ado::adInteger},
       {"@ToStatus", ado::adInteger},
-      {"@Changed", ado::adBoolean, ado::adParamInputOutput}},
+      {"@Changed", ado::adBoolean, ado::adParamInputOutput},
+      {"@Version", ado::adInteger}},
      "Sets a requisition's status while it still has the one read"},
+    {"Req_Sel_LinesVersion",
+     reqSelLinesVersion,
+     {kReqID, {"@Version", ado::adInteger, ado::adParamInputOutput}},
+     "How many writes a requisition's lines have had",
+     ado::ProcedureAccess::Reads},
     {"Req_Upd_ReqStatus_Approved",
      reqUpdStatusApproved,
      {kReqID, {"@Approved", ado::adBoolean, ado::adParamInputOutput}},

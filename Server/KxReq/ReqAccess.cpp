@@ -816,8 +816,20 @@ bool ReqAccess::ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32
     });
 }
 
+bool ReqAccess::LinesVersion(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                             std::int32_t& p_Version) {
+    return run("LinesVersion", [&] {
+        const auto data = executor(utility::required(p_Session));
+        ParamArray values{{Variant(p_ReqID), Variant(p_Version)}};
+        if (!data->SqlExecSpOut("Req_Sel_LinesVersion", values)) utility::raiseFailureOf(*data);
+        p_Version = vb::CLng(values.items[1]);
+        return true;
+    });
+}
+
 bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                           std::int32_t p_StatusRead, std::int32_t& p_NumberofPOs, bool& p_Changed) {
+                           std::int32_t p_StatusRead, std::int32_t p_LinesVersion, std::int32_t& p_NumberofPOs,
+                           bool& p_Changed) {
     std::shared_ptr<IMDataAccess> data;
     return run(
         "SubmitToPO",
@@ -828,9 +840,10 @@ bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::in
             data->BeginTrans();
             p_Changed = true;
             if (p_StatusRead != db::kReqApproved) {
-                ParamArray status{
-                    {Variant(p_ReqID), Variant(p_StatusRead), Variant(db::kReqSubmitted), Variant(false)}};
-                if (!data->SqlExecSpOut("Req_Upd_ReqStatus_From", status)) utility::raiseFailureOf(*data);
+                // The count of line writes follows the in-out flag, so both are bound as the last two.
+                ParamArray status{{Variant(p_ReqID), Variant(p_StatusRead), Variant(db::kReqSubmitted), Variant(false),
+                                   Variant(p_LinesVersion)}};
+                if (!data->SqlExecSpOuts("Req_Upd_ReqStatus_From", 2, status)) utility::raiseFailureOf(*data);
                 p_Changed = vb::CBool(status.items[3]);
                 if (!p_Changed) {
                     data->RollbackTrans();
@@ -851,11 +864,15 @@ bool ReqAccess::SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::in
 }
 
 bool ReqAccess::UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                                 std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed) {
+                                 std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed,
+                                 std::optional<std::int32_t> p_LinesVersion) {
     return run("UpdateStatusFrom", [&] {
         const auto data = executor(utility::required(p_Session));
         ParamArray values{{Variant(p_ReqID), Variant(p_FromStatusID), Variant(p_ToStatusID), Variant(false)}};
-        if (!data->SqlExecSpOut("Req_Upd_ReqStatus_From", values)) utility::raiseFailureOf(*data);
+        // A count of line writes follows the in-out flag, so both are then bound as the last two.
+        if (p_LinesVersion) values.items.push_back(Variant(*p_LinesVersion));
+        if (!data->SqlExecSpOuts("Req_Upd_ReqStatus_From", p_LinesVersion ? 2 : 1, values))
+            utility::raiseFailureOf(*data);
         p_Changed = vb::CBool(values.items[3]);
         return true;
     });

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Platform/com/SafeArray.h"
@@ -130,16 +131,23 @@ public:
     bool IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
     // Makes the requisition's orders; p_NumberofPOs receives how many.
     bool ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_NumberofPOs);
+    // How many writes the requisition's lines and cost rows have had: read before submission decides on
+    // the lines, and named to the move out of the editable statuses (below), which refuses it (11328)
+    // when a write came in between.
+    bool LinesVersion(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_Version);
     // Submission's road to orders in one transaction: a requisition not yet approved is first marked
     // submitted (7) from the status read (p_Changed False, nothing written, when another session moved
-    // it meanwhile), then its orders are made, which the database allows only for an approved or
-    // submitted requisition. A failing conversion leaves the status as it was.
+    // it meanwhile; refused with 11328 when its lines were written since p_LinesVersion), then its orders
+    // are made, which the database allows only for an approved or submitted requisition. A failing
+    // conversion leaves the status as it was.
     bool SubmitToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t p_StatusRead,
-                    std::int32_t& p_NumberofPOs, bool& p_Changed);
+                    std::int32_t p_LinesVersion, std::int32_t& p_NumberofPOs, bool& p_Changed);
     // Moves the status from p_FromStatusID to p_ToStatusID; p_Changed False when the requisition no
-    // longer had the old status (another session moved it), nothing then written.
+    // longer had the old status (another session moved it), nothing then written. With a count of line
+    // writes, refused (11328) when the lines were written since.
     bool UpdateStatusFrom(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                          std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed);
+                          std::int32_t p_FromStatusID, std::int32_t p_ToStatusID, bool& p_Changed,
+                          std::optional<std::int32_t> p_LinesVersion = std::nullopt);
     // Marks the requisition approved when its approval chain is complete; p_Approved False (nothing
     // written) when it has no step or a step is not approved.
     bool UpdateStatusApproved(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool& p_Approved);

@@ -981,8 +981,15 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             ClearError();
             if (!step()) raiseErpRefusal(p_Session);
         };
+        // The count of line writes the roads below decide at (the chain, the spending limit), read after
+        // submission's own tax writes: the move out of the editable statuses is refused (11328) when a
+        // line was written after it. An approved requisition's lines are past writing.
+        std::int32_t linesRead = 0;
+        if (status != db::kReqApproved && !data.LinesVersion(p_Session, p_ReqID, linesRead))
+            utility::raiseFailureOf(data);
         const auto toOrders = [&](bool checkLimit, std::int32_t& orders) {
-            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status)) utility::raiseFailureOf(*this);
+            if (!SubmitReqToPO(p_Session, p_ReqID, checkLimit, orders, status, linesRead))
+                utility::raiseFailureOf(*this);
         };
         const bool checkLimit = !p_WorkFlowFlag;
         std::int32_t orders = 0;
@@ -1002,7 +1009,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (status == db::kReqReturned)
             logEntry(p_Session, p_ReqID, 11289, "Submit", 11290, "Problem", 11291, "Requisition re-submitted.");
         std::int16_t approvals = 0;
-        if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status))
+        if (p_WorkFlowFlag && !SubmitReqToWorkFlow(p_Session, p_ReqID, approvals, status, linesRead))
             utility::raiseFailureOf(*this);
         const bool handOver = !p_WorkFlowFlag || approvals == 0;
         if (erp && publicSector) {
@@ -1027,7 +1034,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
 }
 
 bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                      std::int16_t& approvalsCount, std::int32_t statusRead) {
+                                      std::int16_t& approvalsCount, std::int32_t statusRead, std::int32_t linesRead) {
     return run("SubmitReqToWorkFlow", [&] {
         if (!IsValidReqToPO(session, reqId)) utility::raiseFailureOf(*this);
         const auto workflow = create<IWorkflow>("KxWF03.Workflow");
@@ -1035,7 +1042,7 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
         if (approvalsCount > 0) {
             ReqAccess data;
             bool changed = false;
-            if (!data.UpdateStatusFrom(session, reqId, statusRead, db::kReqAwaitingApproval, changed))
+            if (!data.UpdateStatusFrom(session, reqId, statusRead, db::kReqAwaitingApproval, changed, linesRead))
                 utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!changed)
                 utility::refuse(
@@ -1050,7 +1057,7 @@ bool Requisition::SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session
 }
 
 bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool checkLimit,
-                                std::int32_t& numberOfPOs, std::int32_t statusRead) {
+                                std::int32_t& numberOfPOs, std::int32_t statusRead, std::int32_t linesRead) {
     return run("SubmitReqToPO", [&] {
         if (checkLimit) {
             Currency total{}, limit{};
@@ -1068,7 +1075,8 @@ bool Requisition::SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std:
         }
         ReqAccess data;
         bool changed = false;
-        if (!data.SubmitToPO(session, reqId, statusRead, numberOfPOs, changed)) utility::raiseFailureOf(data);
+        if (!data.SubmitToPO(session, reqId, statusRead, linesRead, numberOfPOs, changed))
+            utility::raiseFailureOf(data);
         if (!changed)
             utility::refuse(session,
                             {11272,

@@ -144,11 +144,13 @@ public:
 
 private:
     // Submission's steps. Both are told the status submission read, and write a status only while the
-    // requisition still has it, so two sessions submitting at once cannot write over each other.
+    // requisition still has it, so two sessions submitting at once cannot write over each other; and the
+    // count of line writes read before they decide, so the move out of the editable statuses is refused
+    // (11328) when a line was written after the lines were decided on.
     bool SubmitReqToWorkFlow(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                             std::int16_t& approvalsCount, std::int32_t statusRead);
+                             std::int16_t& approvalsCount, std::int32_t statusRead, std::int32_t linesRead);
     bool SubmitReqToPO(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool checkLimit,
-                       std::int32_t& numberOfPOs, std::int32_t statusRead);
+                       std::int32_t& numberOfPOs, std::int32_t statusRead, std::int32_t linesRead);
     // Recomputes and writes every line's tax before a submission when tax integration is on.
     // Fills Log with the three texts by message number and stores it; the outcome is not looked at.
     void logEntry(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int16_t source,
