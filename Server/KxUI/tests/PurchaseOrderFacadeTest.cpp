@@ -551,7 +551,9 @@ TEST_P(PurchaseOrderFacadeTest, AFinishedOrderKeepsItsLinesAndItselfThroughThePa
             sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
                 "CURRENT_TIMESTAMP)",
                 {Variant(po_), Variant(root_), Variant(demo_)});
-        if (c.status != 1) EXPECT_FALSE(ui_->DeleteItem(owner, po_, 2, custom_));
+        if (c.status != 1) {
+            EXPECT_FALSE(ui_->DeleteItem(owner, po_, 2, custom_));
+        }
         EXPECT_EQ(lines(), 2);
         EXPECT_FALSE(ui_->DeletePO(owner, po_, custom_));
         EXPECT_EQ(ui_->Error()->Number(), vbObjectError + c.refusal) << failureOf();
