@@ -57,11 +57,15 @@ constexpr bool isCallerSetPOStatus(std::int32_t status) { return status == kPOSe
 // The order component's refusals of a status write: a status a workflow decides, given to a general writer (the
 // order's status member, its header or line save, the reconciliation's header save), and a caller's status that
 // the order's present one does not allow (Sent only from New, Cancelled only from a status that may be cancelled).
+// @1 names the order's status (or receive status) found, "status Sent to Supplier (2)"; @2 what the call gave
+// ("status 9") or, for 10653, the statuses a caller may set from the one found.
 inline constexpr std::int16_t kPOStatusOfWorkflow = 10652;
-inline constexpr const char* kPOStatusOfWorkflowText = "This purchase order status is set by its own workflow only.";
+inline constexpr const char* kPOStatusOfWorkflowText =
+    "This purchase order status is set by its own workflow only: the order holds @1, and the call gave @2. A caller "
+    "sets only Sent to Supplier (2) or Cancelled (10), through the order's status member.";
 inline constexpr std::int16_t kPOStatusMoveRefused = 10653;
 inline constexpr const char* kPOStatusMoveRefusedText =
-    "The purchase order's present status does not allow this status.";
+    "The purchase order's present status does not allow this status: the order holds @1, and from it a caller sets @2.";
 
 // An approval step's status (Approval.ApprovalStatusID). A chain's steps start waiting; the steps whose turn it
 // is are pending; a decision makes a pending (or, for a parallel section's partner, a waiting) step approved or

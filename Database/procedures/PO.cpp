@@ -14,6 +14,7 @@
 #include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/EditableOrder.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/Receiving.h"
@@ -22,6 +23,7 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/Places.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
@@ -179,16 +181,29 @@ bool cancellable(ado::ProcedureCall& call, const Variant& status) {
 
 // "PO_Upd_Status": @POID, @POStatusID. A caller's status (Sent, Cancelled; every other one a workflow writes
 // through its own procedure) from the order's present one: Sent from New, Cancelled from a status that may be
-// cancelled, either again over itself. The order and its lines take it, dated now, under the order's key lock,
-// so a supplier's response, which asks under that lock whether the order still takes one, never crosses it.
+// cancelled while nothing was received against the order (10662), either again over itself. The order and its
+// lines take it, dated now, under the order's key lock, so a supplier's response, which asks under that lock
+// whether the order still takes one, and a receipt, which asks whether it may be received, never cross it. A
+// refusal names the status found and the statuses a caller sets.
 void poUpdStatus(ado::ProcedureCall& call) {
     const std::int32_t wanted = vb::CLng(call.arg(1));
-    if (!isCallerSetPOStatus(wanted)) call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
     const Variant present = lockedStatusOf(call)[0];
+    if (!isCallerSetPOStatus(wanted)) refuseWorkflowStatus(call, false, present, call.arg(1));
     const std::int32_t from = present.isNull() ? 0 : vb::CLng(present);
-    const bool allowed = from == wanted || (wanted == kPOSent ? from == kPONew : cancellable(call, present));
-    if (!allowed) call.raiseMessage(kPOStatusMoveRefused, kPOStatusMoveRefusedText);
+    if (wanted == kPOCancelled && from != kPOCancelled) requireNothingReceived(call, call.arg(0));
+    const auto allows = [&](std::int32_t to) {
+        if (from == to) return true;
+        return to == kPOSent ? from == kPONew : cancellable(call, present) && !receivedAgainst(call, call.arg(0));
+    };
+    if (!allows(wanted)) {
+        std::vector<std::string> open;
+        for (const std::int32_t to : {kPOSent, kPOCancelled})
+            if (allows(to)) open.push_back(namedCode(call, "POStatus", Variant(to)));
+        call.raiseMessage(kPOStatusMoveRefused, fillPlaces(kPOStatusMoveRefusedText,
+                                                           {Variant("status " + namedCode(call, "POStatus", present)),
+                                                            Variant(namedCodes(open))}));
+    }
     const Variant now(call.now());
     call.execute("UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
     call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
@@ -217,31 +232,37 @@ void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// "PO_Upd": @POID and the 40 header values. A number another order holds is refused by the index. The
-// order's status and receive status are the workflows' (order making, dispatch, the supplier's answers,
-// responses, reconciliation, receiving): a header that sends others than the order holds is refused, under
-// the order's key lock so none of them moves between the look and the write, and the stored ones stay.
+// "PO_Upd": @POID and the 40 header values, of an order whose status allows editing (10660). A number another
+// order holds is refused by the index. The order's status and receive status are the workflows' (order making,
+// dispatch, the supplier's answers, responses, reconciliation, receiving): a header that sends others than the
+// order holds is refused, under the order's key lock so none of them moves between the look and the write, and
+// the stored ones stay. The totals are the lines' (writeOrderTotals), whatever the header sends.
 void poUpd(ado::ProcedureCall& call) {
-    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    requireEditableOrder(call, call.arg(0));
     const std::vector<Variant> stored = lockedStatusOf(call);
     std::string sql = "UPDATE PO SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedHeader); ++i) {
         const std::string_view column = kPOUpdatedHeader[i];
         if (column == "POStatusID" && statusDiffers(call.arg(i + 1), stored[0]))
-            call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
+            refuseWorkflowStatus(call, false, stored[0], call.arg(i + 1));
         if (column == "ReceiveStatusID" && statusDiffers(call.arg(i + 1), stored[1]))
-            call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
-        if (isStatusColumn(column)) continue;
+            refuseWorkflowStatus(call, true, stored[1], call.arg(i + 1));
+        if (isStatusColumn(column) || isTotalColumn(column)) continue;
         sql += std::string(values.empty() ? "" : ", ") + kPOUpdatedHeader[i] + " = ?";
         values.push_back(call.arg(i + 1));
     }
     values.push_back(call.arg(0));
     requireOrder(call, call.execute(sql + " WHERE POID = ?", values));
+    writeOrderTotals(call, call.arg(0));
 }
 
-// "PO_Del": @POID. The order with its lines (and what hangs on them), attachments, log and reconciliation.
+// "PO_Del": @POID. The order with its lines (and what hangs on them), attachments, log and reconciliation,
+// while it may still be edited (10661: one sent is cancelled instead) and nothing was received against it
+// (10662), under its key lock.
 void poDel(ado::ProcedureCall& call) {
+    requireEditableOrder(call, call.arg(0), kOrderNotDeletable, kOrderNotDeletableText);
+    requireNothingReceived(call, call.arg(0));
     for (const char* table : {"ReconcilePOItem", "ReconcilePO"})
         call.execute(std::string("DELETE FROM ") + table + " WHERE POID = ?", {call.arg(0)});
     deleteOrderLines(call, "POID = ?", {call.arg(0)});

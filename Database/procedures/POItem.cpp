@@ -1,10 +1,14 @@
 // Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
 // number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
+// The order service's line writes change only an order whose status allows editing (EditableOrder.h, 10660);
+// the reconciliation adds its alternate parts while the order's reconciliation is open.
 #include <iterator>
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/EditableOrder.h"
+#include "Database/procedures/OpenReconciliation.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/QuantityColumn.h"
 #include "Database/procedures/TaxColumn.h"
@@ -56,10 +60,13 @@ Variant stored(ado::ProcedureCall& call, const std::string& column, const Varian
 // service) or @CommodityID and @CommodityAlias (28 values, the reconciliation's alternate parts). The
 // line takes the next number of the order, with the order's status.
 void itemIns(ado::ProcedureCall& call) {
+    const bool withCommodity = call.argCount() > 27;
     // The order's key lock, held until the caller's transaction ends: two sessions adding lines to one
     // order take turns for the next number. A lock and not a write to the order's row: PostgreSQL keeps
-    // a row version per write, which every later line of a long transaction would walk.
-    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    // a row version per write, which every later line of a long transaction would walk. The order service
+    // adds to an order that may be edited; the reconciliation to one whose reconciliation is open, its own road.
+    if (withCommodity) requireOpenReconciliation(call, call.arg(0));
+    else requireEditableOrder(call, call.arg(0));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
@@ -70,7 +77,6 @@ void itemIns(ado::ProcedureCall& call) {
     const std::int32_t next = last.isNull() ? 1 : vb::CLng(last) + 1;
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
-    const bool withCommodity = call.argCount() > 27;
     const Variant& alias = call.arg(withCommodity ? 27 : 26);
     VariantList values{call.arg(0), Variant(next), status, Variant(call.now()), call.arg(25), alias};
     if (withCommodity) {
@@ -86,17 +92,18 @@ void itemIns(ado::ProcedureCall& call) {
     call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
 }
 
-// "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist. The line's
-// status is its order's, moved with the order by the workflows that decide it: a save that sends another than
-// the line holds is refused (under the order's key lock, which those moves take), and the stored one stays.
+// "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist; refuses a line
+// of an order whose status does not allow editing (10660). The line's status is its order's, moved with the
+// order by the workflows that decide it: a save that sends another than the line holds is refused (under the
+// order's key lock, which those moves take), and the stored one stays.
 void itemUpd(ado::ProcedureCall& call) {
-    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    requireEditableOrder(call, call.arg(0));
     const ado::ResultSet found = call.session().query("SELECT POStatusID FROM POItem WHERE POID = ? AND LineNum = ?",
                                                       {call.arg(0), call.arg(1)});
     if (!found.isRowSet() || found.rowSet->rows.empty())
         call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
     if (statusDiffers(call.arg(2), found.rowSet->rows[0][0]))
-        call.raiseMessage(kPOStatusOfWorkflow, kPOStatusOfWorkflowText);
+        refuseWorkflowStatus(call, false, found.rowSet->rows[0][0], call.arg(2));
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
@@ -110,8 +117,9 @@ void itemUpd(ado::ProcedureCall& call) {
     call.execute(sql + " WHERE POID = ? AND LineNum = ?", values);
 }
 
-// "POItem_Del": @POID, @LineNum. The line with what hangs on it.
+// "POItem_Del": @POID, @LineNum. The line with what hangs on it, of an order that may be edited (10660).
 void itemDel(ado::ProcedureCall& call) {
+    requireEditableOrder(call, call.arg(0));
     deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
 }
 

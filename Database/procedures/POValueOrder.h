@@ -22,6 +22,11 @@ inline bool isStatusColumn(std::string_view column) {
     return column == "POStatusID" || column == "POStatusDate" || column == "ReceiveStatusID";
 }
 
+// The totals of an order's header: its lines' sums, never a header save's values (EditableOrder.h).
+inline bool isTotalColumn(std::string_view column) {
+    return column == "SubTotal" || column == "TotalSalesTaxAmt" || column == "TotalAmtDue";
+}
+
 // "PO_Upd": the header values after the order id.
 inline constexpr const char* kPOUpdatedHeader[] = {"BorgID",
                                                    "PONum",

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Database/procedures/DeletedLines.h"
+#include "Database/procedures/EditableOrder.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Database/procedures/POValueOrder.h"
@@ -136,24 +137,17 @@ void recomputeTotals(ado::ProcedureCall& call, const Variant& poId, const std::m
         {poId, poId});
     const ado::ResultSet lines =
         call.session().query("SELECT LineNum, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ?", {poId});
-    Decimal subTotal, tax;
     for (const auto& line : lines.rowSet->rows) {
         const Decimal amount = Decimal::multiply(decimalOf(line[1]), decimalOf(line[2]));
-        subTotal = Decimal::add(subTotal, amount);
-        Decimal lineTax = decimalOf(line[3]);
+        const Decimal lineTax = decimalOf(line[3]);
         const auto was = before.find(vb::CLng(line[0]));
         if (was != before.end() && !was->second.isZero() && !lineTax.isZero() &&
-            !Decimal::subtract(amount, was->second).isZero()) {
-            lineTax = Decimal::divide(Decimal::multiply(lineTax, amount), was->second);
-            call.execute("UPDATE POItem SET SalesTaxAmt = ? WHERE POID = ? AND LineNum = ?",
-                         {currencyOf(call, lineTax), poId, line[0]});
-            lineTax = decimalOf(currencyOf(call, lineTax));
-        }
-        tax = Decimal::add(tax, lineTax);
+            !Decimal::subtract(amount, was->second).isZero())
+            call.execute(
+                "UPDATE POItem SET SalesTaxAmt = ? WHERE POID = ? AND LineNum = ?",
+                {currencyOf(call, Decimal::divide(Decimal::multiply(lineTax, amount), was->second)), poId, line[0]});
     }
-    const Variant sub = currencyOf(call, subTotal), taxes = currencyOf(call, tax);
-    call.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
-                 {sub, taxes, currencyOf(call, Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
+    writeOrderTotals(call, poId);
 }
 
 // The deleted lines of the reconciliation, as a condition over POID and LineNum.

@@ -248,9 +248,8 @@ bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session,
     return run("UpdatePOStatus", [&] {
         utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
                                  {10642, kNoEditPrivilege, "PurchaseOrder::UpdatePOstatus"});
-        // A caller sends an order out (Sent) or cancels it; every other status is its workflow's to write.
-        if (!db::isCallerSetPOStatus(p_Status))
-            utility::refuse(p_Session, {db::kPOStatusOfWorkflow, db::kPOStatusOfWorkflowText, ""});
+        // A caller sends an order out (Sent) or cancels it; every other status is its workflow's to write, which
+        // "PO_Upd_Status" refuses before it writes, naming the order's status.
         POAccess data;
         if (!data.UpdatePOStatus(p_Session, p_POID, p_Status))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
@@ -266,7 +265,7 @@ bool PurchaseOrder::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Se
         // The supplier order-status check's own writer: the statuses it writes are the supplier's answers.
         if (!utility::EngineHandOver::held(utility::required(p_Session), utility::documents::kSupplierStatusCheck,
                                            p_POID))
-            utility::refuse(p_Session, {db::kPOStatusOfWorkflow, db::kPOStatusOfWorkflowText, ""});
+            refuseWorkflowStatus(p_Session, p_POID, p_Status);
         POAccess data;
         if (!data.UpdatePOStatusUnless(p_Session, p_POID, p_Status, p_KeptStatus))
             utility::raiseFailureOf(data, utility::FailureSource::Empty);
@@ -283,6 +282,18 @@ bool PurchaseOrder::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, st
         if (!data.UpdateItems(p_Session, items_, p_POID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
         return true;
     });
+}
+
+void PurchaseOrder::refuseWorkflowStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                         std::int32_t p_Status) {
+    POAccess data;
+    const auto row = data.GetStatus(p_Session, p_POID);
+    std::string found = "none";
+    if (!ado::holdsNoRow(row))
+        found = vb::NullToString(row->Collect(Variant("StatusDesc"))) + " (" +
+                std::to_string(utility::Util::NullToLong(row->Collect(Variant("POStatusID")))) + ")";
+    raiseMessage(p_Session, db::kPOStatusOfWorkflow, db::kPOStatusOfWorkflowText,
+                 {{Variant("status " + found), Variant("status " + std::to_string(p_Status))}});
 }
 
 const DispatchTable& PurchaseOrder::dispatchTable() const {

@@ -75,6 +75,10 @@ public:
     const DispatchTable& dispatchTable() const override;
 
 private:
+    // Refuses (10652) a status the call gave that a workflow writes, naming the order's status as found.
+    [[noreturn]] void refuseWorkflowStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                           std::int32_t p_Status);
+
     std::shared_ptr<IPOHeader> header_;
     std::shared_ptr<IPOItems> items_;
     std::shared_ptr<IPOLog> log_;

@@ -67,8 +67,9 @@ protected:
     std::shared_ptr<IKxSession> owner, buyer;
 };
 
+// The order stands where its header and lines may still be saved (New, To Be Adjusted), so the status given is
+// what each door refuses; an order past those refuses the save itself (FinishedOrderTest).
 TEST_P(WorkflowStatusTest, AWorkflowsStatusIsRefusedAtEveryDoorForEveryCaller) {
-    setStatus(kPOSent);
     struct Caller {
         const char* who;
         std::shared_ptr<IKxSession> session;
@@ -138,33 +139,37 @@ TEST_P(WorkflowStatusTest, AWorkflowsStatusIsRefusedAtEveryDoorForEveryCaller) {
     const std::int32_t statuses[] = {
         kPONew,     kPOAcknowledged, kPOPartReceived, kPOClosed,   kPOShipped,
         kPOUnknown, kPOResend,       kPOAdjust,       kPOAccepted, kPOAwaitingReconciliation};
-    const std::string before = state();
-    for (const Caller& c : callers)
-        for (const Door& d : doors)
-            for (const std::int32_t status : statuses) {
-                SCOPED_TRACE(std::string(c.who) + ", " + d.name + ", status " + std::to_string(status));
-                std::string error;
-                EXPECT_FALSE(d.call(c.session, status, error));
-                if (c.edits) {
-                    EXPECT_EQ(error.substr(0, error.find(' ')), std::to_string(d.refusal)) << error;
+    for (const std::int32_t present : {kPONew, kPOAdjust}) {
+        setStatus(present);
+        const std::string before = state();
+        for (const Caller& c : callers)
+            for (const Door& d : doors)
+                for (const std::int32_t status : statuses) {
+                    if (status == present) continue;
+                    SCOPED_TRACE(std::string(c.who) + ", " + d.name + ", status " + std::to_string(status) + " over " +
+                                 std::to_string(present));
+                    std::string error;
+                    EXPECT_FALSE(d.call(c.session, status, error));
+                    if (c.edits) {
+                        EXPECT_EQ(error.substr(0, error.find(' ')), std::to_string(d.refusal)) << error;
+                    }
+                    EXPECT_EQ(state(), before) << "nothing written";
                 }
-                EXPECT_EQ(state(), before) << "nothing written";
-            }
+    }
 }
 
 // Reading and saving a header or lines unchanged still saves them: the statuses they carry are the order's.
 TEST_P(WorkflowStatusTest, AHeaderAndLinesSavedAsReadKeepTheirStatus) {
-    setStatus(kPOAccepted);
+    setStatus(kPOAdjust);
     const auto po = purchaseOrder();
     ASSERT_TRUE(po->GetDetails(buyer, po_, Variant(false), 0)) << failure(*po);
     po->Header()->LetProperty("POName", Variant("Renamed"));
     ASSERT_TRUE(po->UpdateHeader(buyer, po_)) << failure(*po);
     ASSERT_TRUE(po->UpdateItems(buyer, po_)) << failure(*po);
     EXPECT_EQ(value("SELECT POName FROM PO WHERE POID = ?", {Variant(po_)}), "Renamed");
-    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), kPOAccepted);
+    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), kPOAdjust);
     EXPECT_EQ(
-        number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?", {Variant(po_), Variant(kPOAccepted)}),
-        2);
+        number("SELECT COUNT(*) FROM POItem WHERE POID = ? AND POStatusID = ?", {Variant(po_), Variant(kPOAdjust)}), 2);
 }
 
 // A header save names the order's purchaser and organization too: one that would move the order where the

@@ -261,6 +261,36 @@ TEST_P(ReceiptSubmissionTest, SessionsReceivingOneOrderAtOnce) {
     EXPECT_EQ(receivedToDate(po), (std::vector<std::string>{"3.25", "3"}));
 }
 
+// A receipt and the buyer's cancelling of the same sent order at once, a few times: whichever runs first, the
+// other is refused (a cancelled order takes no receipt; an order received against is not cancelled, 10662),
+// so no order ends cancelled with goods received against it.
+TEST_P(ReceiptSubmissionTest, AReceiptAndACancellingAtOnceNeverBothHappen) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const std::int32_t po = sentOrder();
+        const Filled one = filled(demoSession_, po, {qty("1")});
+        const auto canceller = anotherSession();
+        std::atomic<int> ready{0};
+        bool cancelled = false;
+        std::int32_t id = 0;
+        const auto together = [&](auto work) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            work();
+        };
+        std::thread cancel(together, [&] {
+            cancelled = make<IPurchaseOrder>("KxPO03.PurchaseOrder")->UpdatePOStatus(canceller, po, 10);
+        });
+        std::thread receive(together,
+                            [&] { id = receipt()->SubmitReceipt(demoSession_, one.header, one.lines, parms({})); });
+        cancel.join();
+        receive.join();
+        EXPECT_NE(cancelled, id > 0);
+        EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po)}), cancelled ? 10 : 2);
+        EXPECT_EQ(receipts(po), cancelled ? 0 : 1);
+    }
+}
+
 }  // namespace
 
 KX_INSTANTIATE_ENGINE_TESTS(ReceiptSubmissionTest);

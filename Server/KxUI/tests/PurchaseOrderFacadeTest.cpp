@@ -525,6 +525,48 @@ TEST_P(PurchaseOrderFacadeTest, DeleteItemAndGetListCostCenterKeepErrorAsItWas) 
     EXPECT_EQ(failureOf(), earlier);
 }
 
+// Through the pages' doors too a finished order stays as it finished: a line of an order sent, received in
+// part, accepted or cancelled is not deleted (the result False, as the page reads it), and the order itself
+// is not deleted, with the order's own message and never the engine's text; a new order is still both.
+TEST_P(PurchaseOrderFacadeTest, AFinishedOrderKeepsItsLinesAndItselfThroughThePages) {
+    const auto owner = demo();
+    const auto lines = [&] { return number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(po_)}); };
+    const struct Case {
+        const char* name;
+        std::int32_t status, received;
+        bool receipt;
+        std::int32_t refusal;
+    } cases[] = {{"sent", 2, 1, false, 10661},
+                 {"sent, received in part", 2, 2, true, 10661},
+                 {"accepted", 67, 1, false, 10661},
+                 {"cancelled", 10, 1, false, 10661},
+                 {"new with a receipt", 1, 1, true, 10662}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("UPDATE PO SET POStatusID = ?, ReceiveStatusID = ? WHERE POID = ?",
+            {Variant(c.status), Variant(c.received), Variant(po_)});
+        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(c.status), Variant(po_)});
+        sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
+        if (c.receipt)
+            sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
+                "CURRENT_TIMESTAMP)",
+                {Variant(po_), Variant(root_), Variant(demo_)});
+        if (c.status != 1) {
+            EXPECT_FALSE(ui_->DeleteItem(owner, po_, 2, custom_));
+        }
+        EXPECT_EQ(lines(), 2);
+        EXPECT_FALSE(ui_->DeletePO(owner, po_, custom_));
+        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + c.refusal) << failureOf();
+        EXPECT_TRUE(ui_->Error()->Location().starts_with("UIPO::DeletePO")) << failureOf();
+        EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po_)}), 1);
+    }
+    sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
+    EXPECT_TRUE(ui_->DeleteItem(owner, po_, 2, custom_)) << failureOf();
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(ui_->DeletePO(owner, po_, custom_)) << failureOf();
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po_)}), 0);
+}
+
 // The part search answering no recordset with its failure.
 class ClosedCatalogue : public cat::PartSearch {
 public:

@@ -1,0 +1,126 @@
+// An order changes only while its status allows editing (the code table's CanEdit: New and To Be Adjusted as
+// seeded): the buyer's header and line writes and its deletion. Once sent, received, accepted or cancelled it
+// stays as it finished; the workflows move it on through procedures of their own. The status is read under the
+// order's key lock, which every writer of the order takes and holds to the end of its transaction, so no move
+// slips between the check and the write. An order's totals are its lines', summed here for every writer that
+// sets them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/Receiving.h"
+#include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
+#include "Platform/com/Places.h"
+#include "Platform/com/Vb.h"
+
+namespace kx::db {
+
+inline constexpr std::int32_t kOrderNotEditable = 10660;
+inline constexpr const char* kOrderNotEditableText =
+    "This purchase order is @1 and can no longer be changed: an order is changed only while @2.";
+inline constexpr std::int32_t kOrderNotDeletable = 10661;
+inline constexpr const char* kOrderNotDeletableText =
+    "This purchase order is @1 and is not deleted: an order is deleted only while @2; one sent is cancelled.";
+inline constexpr std::int32_t kOrderReceivedAgainst = 10662;
+inline constexpr const char* kOrderReceivedAgainstText =
+    "Goods have been received against this purchase order (@1): it is neither deleted nor cancelled.";
+
+// A code of the table (POStatus, ReceiveStatus) as a reader knows it: its description and its number,
+// "Sent to Supplier (2)"; a code without a row by its number alone, a Null as "none".
+inline std::string namedCode(ado::ProcedureCall& call, const std::string& table, const Variant& id) {
+    if (id.isNull() || id.isEmpty()) return "none";
+    const Variant desc =
+        call.session().scalar("SELECT BuyerDesc FROM " + table + " WHERE " + table + "ID = ?", {Variant(vb::CLng(id))});
+    const std::string number = vb::CStr(vb::CLng(id));
+    return desc.isNull() ? "status " + number : vb::CStr(desc) + " (" + number + ")";
+}
+
+// Refuses (10652) a status or a receive status a workflow writes, given where the stored one is kept: names
+// what the order holds and what the call gave.
+[[noreturn]] inline void refuseWorkflowStatus(ado::ProcedureCall& call, bool receiveStatus, const Variant& found,
+                                              const Variant& given) {
+    const std::string kind = receiveStatus ? "receive status " : "status ";
+    const std::string number = given.isNull() || given.isEmpty() ? "0" : vb::CStr(vb::CLng(given));
+    const std::string held = kind + namedCode(call, receiveStatus ? "ReceiveStatus" : "POStatus", found);
+    call.raiseMessage(kPOStatusOfWorkflow,
+                      fillPlaces(kPOStatusOfWorkflowText, {Variant(held), Variant(kind + number)}));
+}
+
+// The statuses named, "New (1) or To Be Adjusted (66)"; "none" for no status.
+inline std::string namedCodes(const std::vector<std::string>& names) {
+    if (names.empty()) return "none";
+    std::string text = names.front();
+    for (std::size_t i = 1; i < names.size(); ++i) text += (i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
+
+// The order statuses that allow editing (the code table's CanEdit), named.
+inline std::string editableStatuses(ado::ProcedureCall& call) {
+    const ado::ResultSet rows =
+        call.session().query("SELECT POStatusID FROM POStatus WHERE CanEdit = TRUE ORDER BY POStatusID", {});
+    std::vector<std::string> names;
+    for (const auto& row : rows.rowSet->rows) names.push_back(namedCode(call, "POStatus", row[0]));
+    return namedCodes(names);
+}
+
+// Takes the order's key lock and refuses (message, text with the status found and the statuses that allow
+// editing) unless the order's status allows editing. An order without a row is left to the write, which
+// reports it.
+inline void requireEditableOrder(ado::ProcedureCall& call, const Variant& poId,
+                                 std::int32_t message = kOrderNotEditable, const char* text = kOrderNotEditableText) {
+    call.lockKey("PurchaseOrder", vb::CLng(poId));
+    const ado::ResultSet found = call.session().query(
+        "SELECT p.POStatusID, st.CanEdit FROM PO p LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID "
+        "WHERE p.POID = ?",
+        {poId});
+    if (!found.isRowSet() || found.rowSet->rows.empty()) return;
+    const auto& row = found.rowSet->rows[0];
+    if (!row[1].isNull() && vb::CBool(row[1])) return;
+    call.raiseMessage(
+        message, fillPlaces(text, {Variant(namedCode(call, "POStatus", row[0])), Variant(editableStatuses(call))}));
+}
+
+// Whether anything was received against the order: a receipt stored for it, or a receive status past "not
+// received". Asked under the order's key lock, which receiving takes too.
+inline bool receivedAgainst(ado::ProcedureCall& call, const Variant& poId) {
+    const Variant status = call.session().scalar("SELECT ReceiveStatusID FROM PO WHERE POID = ?", {poId});
+    if (!status.isNull() && vb::CLng(status) > 1) return true;
+    return !call.session()
+                .scalar("SELECT 1 FROM Receipt WHERE DocID = ? AND DocType = ?", {poId, Variant(kReceiptOfOrder)})
+                .isNull();
+}
+
+// Refuses (10662) an order anything was received against, naming its receive status.
+inline void requireNothingReceived(ado::ProcedureCall& call, const Variant& poId) {
+    if (!receivedAgainst(call, poId)) return;
+    const Variant status = call.session().scalar("SELECT ReceiveStatusID FROM PO WHERE POID = ?", {poId});
+    call.raiseMessage(kOrderReceivedAgainst,
+                      fillPlaces(kOrderReceivedAgainstText, {Variant(namedCode(call, "ReceiveStatus", status))}));
+}
+
+// Writes the order's totals from its lines, as the order maker sums them: SubTotal the sum of quantity times
+// unit price, TotalSalesTaxAmt the lines' taxes, TotalAmtDue the two together.
+inline void writeOrderTotals(ado::ProcedureCall& call, const Variant& poId) {
+    const auto decimalOf = [](const Variant& v) { return v.isNull() ? Decimal() : vb::CDec(v); };
+    const auto currencyOf = [&](const Decimal& amount) {
+        const auto scaled = amount.toCurrency();
+        if (!scaled) call.raise("An order amount is beyond the currency's range");
+        return Variant(Currency{*scaled});
+    };
+    const ado::ResultSet lines =
+        call.session().query("SELECT OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ?", {poId});
+    Decimal subTotal, tax;
+    for (const auto& line : lines.rowSet->rows) {
+        subTotal = Decimal::add(subTotal, Decimal::multiply(decimalOf(line[0]), decimalOf(line[1])));
+        tax = Decimal::add(tax, decimalOf(line[2]));
+    }
+    const Variant sub = currencyOf(subTotal), taxes = currencyOf(tax);
+    call.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
+                 {sub, taxes, currencyOf(Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
+}
+
+}  // namespace kx::db

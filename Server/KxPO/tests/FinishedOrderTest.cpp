@@ -1,0 +1,286 @@
+// A finished order stays as it finished. The buyer's header and line writes and the order's deletion change an
+// order only while its status allows editing (New, To Be Adjusted); once sent, received, accepted or cancelled
+// they are refused, each with a message of its own, for every caller that may edit the order, and its lines and
+// totals stay as they were. A header save takes its totals from the lines, never from the caller; an order
+// anything was received against is neither deleted nor cancelled.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "Database/procedures/DocumentStatus.h"
+#include "Platform/ado/SqlSession.h"
+#include "Testing/FrameFailure.h"
+#include "Testing/OrderTesting.h"
+
+namespace kx::test {
+namespace {
+
+using namespace kx::db;
+
+class FinishedOrderTest : public OrderTest {
+protected:
+    void SetUp() override {
+        OrderTest::SetUp();
+        if (IsSkipped()) return;
+        po_ = acmeOrder(demo_, req_);
+        owner = loaded(demo_, "AAAAAAAA-0000-0000-0000-0000000000F1");
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('peerbuyer', 'peerbuyer', ?)", {Variant(root_)});
+        const std::int32_t peer = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'peerbuyer'");
+        for (const char* code : {"pop", "poe", "pol"}) Privileges(db().connectionString()).grant(peer, root_, code, 1);
+        buyer = loaded(peer, "BBBBBBBB-0000-0000-0000-0000000000F2");
+    }
+
+    // The order in a status (its lines with it) and a receive status, with a receipt stored or not.
+    void put(std::int32_t status, std::int32_t received, bool receipt) {
+        sql("UPDATE PO SET POStatusID = ?, ReceiveStatusID = ? WHERE POID = ?",
+            {Variant(status), Variant(received), Variant(po_)});
+        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(status), Variant(po_)});
+        sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
+        if (receipt)
+            sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
+                "CURRENT_TIMESTAMP)",
+                {Variant(po_), Variant(root_), Variant(demo_)});
+    }
+    // Everything a finished order keeps: its header's name and totals, and every line's values.
+    std::string snapshot() {
+        std::string text;
+        const auto add = [&](const std::string& query) {
+            const auto rows = db().connect()->session().query(query, {Variant(po_)});
+            for (const auto& row : rows.rowSet->rows)
+                for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
+            text += "\n";
+        };
+        add("SELECT POName, SubTotal, TotalSalesTaxAmt, TotalAmtDue, POStatusID, ReceiveStatusID FROM PO "
+            "WHERE POID = ?");
+        add("SELECT LineNum, PartDesc, OrderQty, UnitPrice, ActualPrice, SalesTaxAmt, POStatusID FROM POItem "
+            "WHERE POID = ? ORDER BY LineNum");
+        return text;
+    }
+    // An amount of the order as a number (Null as 0).
+    double amount(const std::string& query) {
+        const auto rows = db().connect()->session().query(query, {Variant(po_)});
+        const Variant v = rows.rowSet->rows[0][0];
+        return v.isNull() ? 0 : vb::CDbl(v);
+    }
+    // The error an object's failed call left, with its text.
+    static std::string failed(const IKxFrame& object) { return failure(object) + " " + object.Error()->Description(); }
+
+    // The writers, each as a buyer uses it: lines x1000 and price x10, 4,000 desks added, a line deleted, the
+    // header renamed with totals of 1, the order deleted.
+    using Writer = std::function<bool(const std::shared_ptr<IKxSession>&, std::string&)>;
+    struct Door {
+        const char* name;
+        std::int32_t refusal;
+        Writer write;
+    };
+    std::vector<Door> doors() {
+        return {
+            {"UpdateItems", 10660,
+             [&](const auto& s, std::string& error) {
+                 const auto po = purchaseOrder();
+                 EXPECT_TRUE(po->GetItems(owner, po_, 0)) << failure(*po);
+                 for (std::int32_t line = 1; line <= 2; ++line) {
+                     const auto item = po->Items()->Item(Variant(line));
+                     item->LetProperty("OrderQty", Variant(vb::CDbl(item->Property("OrderQty")) * 1000));
+                     item->LetProperty("UnitPrice", Variant(vb::CDbl(item->Property("UnitPrice")) * 10));
+                 }
+                 const bool ok = po->UpdateItems(s, po_);
+                 error = failed(*po);
+                 return ok;
+             }},
+            {"AddItems", 10660,
+             [&](const auto& s, std::string& error) {
+                 const auto po = purchaseOrder();
+                 const auto items = make<IPOItems>("KxPO03.POItems");
+                 const auto line = make<IPOItem>("KxPO03.POItem");
+                 line->LetProperty("SupplierID", Variant(acme_));
+                 line->LetProperty("PartDesc", Variant("Desk"));
+                 line->LetProperty("OrderQty", Variant(4000));
+                 line->LetProperty("UnitPrice", Variant(250));
+                 items->Add(line, "");
+                 std::int32_t costCentre = 0;
+                 const bool ok = po->AddItems(s, items, po_, costCentre);
+                 error = failed(*po);
+                 return ok;
+             }},
+            {"DeleteItems", 10660,
+             [&](const auto& s, std::string& error) {
+                 const auto po = purchaseOrder();
+                 const auto items = make<IPOItems>("KxPO03.POItems");
+                 const auto line = make<IPOItem>("KxPO03.POItem");
+                 line->LetProperty("LineNum", Variant(2));
+                 items->Add(line, "");
+                 const bool ok = po->DeleteItems(s, items, po_);
+                 error = failed(*po);
+                 return ok;
+             }},
+            {"UpdateHeader", 10660,
+             [&](const auto& s, std::string& error) {
+                 const auto po = purchaseOrder();
+                 EXPECT_TRUE(po->GetHeader(owner, po_, false)) << failure(*po);
+                 po->Header()->LetProperty("POName", Variant("Renamed"));
+                 po->Header()->LetProperty("SubTotal", Variant(1));
+                 po->Header()->LetProperty("TotalAmtDue", Variant(1));
+                 const bool ok = po->UpdateHeader(s, po_);
+                 error = failed(*po);
+                 return ok;
+             }},
+            {"Delete", 10661,
+             [&](const auto& s, std::string& error) {
+                 const auto po = purchaseOrder();
+                 const bool ok = po->Delete(s, po_);
+                 error = failed(*po);
+                 return ok;
+             }},
+        };
+    }
+
+    std::int32_t req_ = 0, po_ = 0;
+    std::shared_ptr<IKxSession> owner, buyer;
+};
+
+// Every writer x every status past editing (and the receive statuses) x every caller who may edit the order:
+// refused with the writer's own message, and the order's lines and totals as they were.
+TEST_P(FinishedOrderTest, AFinishedOrdersLinesAndTotalsNeverChange) {
+    const struct State {
+        const char* name;
+        std::int32_t status, received;
+    } states[] = {{"sent", kPOSent, 1},
+                  {"sent, received in part", kPOSent, 2},
+                  {"sent, received in full", kPOSent, 3},
+                  {"acknowledged", kPOAcknowledged, 1},
+                  {"received in part", kPOPartReceived, 2},
+                  {"shipped", kPOShipped, 1},
+                  {"closed", kPOClosed, 3},
+                  {"cancelled", kPOCancelled, 1},
+                  {"awaiting reconciliation", kPOAwaitingReconciliation, 1},
+                  {"to be resent", kPOResend, 1},
+                  {"accepted", kPOAccepted, 1},
+                  {"status unknown", kPOUnknown, 1}};
+    const struct Caller {
+        const char* who;
+        std::shared_ptr<IKxSession> session;
+    } callers[] = {{"the purchaser", owner}, {"a buyer of the organization", buyer}};
+    for (const State& state : states) {
+        put(state.status, state.received, state.received > 1);
+        const std::string before = snapshot();
+        for (const Caller& c : callers)
+            for (const Door& d : doors()) {
+                SCOPED_TRACE(std::string(state.name) + ", " + c.who + ", " + d.name);
+                std::string error;
+                EXPECT_FALSE(d.write(c.session, error));
+                EXPECT_EQ(error.substr(0, error.find(' ')), std::to_string(d.refusal)) << error;
+                EXPECT_EQ(snapshot(), before);
+            }
+    }
+}
+
+// The refusal names the status found and the statuses that allow the write, as the code table says.
+TEST_P(FinishedOrderTest, TheRefusalNamesTheStatusFoundAndTheEditableOnes) {
+    put(kPOSent, 1, false);
+    const auto po = purchaseOrder();
+    ASSERT_TRUE(po->GetItems(owner, po_, 0)) << failure(*po);
+    EXPECT_FALSE(po->UpdateItems(owner, po_));
+    EXPECT_EQ(po->Error()->Description(),
+              "This purchase order is Sent to Supplier (2) and can no longer be changed: an order is changed only "
+              "while New (1) or To Be Adjusted (66).");
+    EXPECT_FALSE(po->Delete(owner, po_));
+    EXPECT_EQ(po->Error()->Description(),
+              "This purchase order is Sent to Supplier (2) and is not deleted: an order is deleted only while New "
+              "(1) or To Be Adjusted (66); one sent is cancelled.");
+}
+
+// New and To Be Adjusted orders stay the buyer's to edit, by the purchaser and by a buyer of the organization:
+// each writer writes, and a header save leaves the totals its lines sum to, whatever the header said.
+TEST_P(FinishedOrderTest, AnEditableOrderIsEditedAndItsTotalsFollowItsLines) {
+    for (const std::int32_t status : {kPONew, kPOAdjust})
+        for (const auto& s : {owner, buyer}) {
+            SCOPED_TRACE(status);
+            po_ = acmeOrder(demo_, req_);
+            put(status, 1, false);
+            for (const Door& d : doors()) {
+                SCOPED_TRACE(d.name);
+                const std::string before = snapshot();
+                std::string error;
+                EXPECT_TRUE(d.write(s, error)) << error;
+                if (std::string(d.name) == "Delete") {
+                    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po_)}), 0);
+                    continue;
+                }
+                EXPECT_NE(snapshot(), before);
+                if (std::string(d.name) != "UpdateHeader") continue;
+                // Lines 2,000 x 45.00 with tax 0.90 and 4,000 desks x 250.00: line 2 deleted, the header's 1s ignored.
+                EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ? AND POName = 'Renamed'", {Variant(po_)}), 1);
+                EXPECT_DOUBLE_EQ(amount("SELECT SubTotal FROM PO WHERE POID = ?"), 1090000);
+                EXPECT_DOUBLE_EQ(amount("SELECT TotalSalesTaxAmt FROM PO WHERE POID = ?"), 0.9);
+                EXPECT_DOUBLE_EQ(amount("SELECT TotalAmtDue FROM PO WHERE POID = ?"), 1090000.9);
+            }
+        }
+}
+
+// An order anything was received against is neither deleted nor cancelled, whatever its status allows: a
+// receipt stored, or a receive status past "not received". Nothing changes; the engine's own text never shows.
+TEST_P(FinishedOrderTest, AnOrderReceivedAgainstIsNeitherDeletedNorCancelled) {
+    const struct Case {
+        const char* name;
+        std::int32_t status, received;
+        bool receipt;
+        std::int32_t deleteRefusal, cancelRefusal;
+    } cases[] = {{"new with a receipt", kPONew, 1, true, 10662, 10662},
+                 {"to be adjusted, received in part", kPOAdjust, 2, false, 10662, 10662},
+                 {"sent, received in part", kPOSent, 2, true, 10661, 10662},
+                 {"sent, received in full", kPOSent, 3, true, 10661, 10662},
+                 {"accepted, received in part", kPOAccepted, 2, false, 10661, 10662},
+                 {"received in part", kPOPartReceived, 2, true, 10661, 10662}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(c.status, c.received, c.receipt);
+        const std::string before = snapshot();
+        const auto po = purchaseOrder();
+        EXPECT_FALSE(po->Delete(owner, po_));
+        EXPECT_EQ(po->Error()->Number(), vbObjectError + c.deleteRefusal) << failure(*po);
+        EXPECT_FALSE(po->UpdatePOStatus(owner, po_, kPOCancelled));
+        EXPECT_EQ(po->Error()->Number(), vbObjectError + c.cancelRefusal) << failure(*po);
+        EXPECT_EQ(snapshot(), before);
+    }
+    put(kPOSent, 2, true);
+    const auto po = purchaseOrder();
+    EXPECT_FALSE(po->UpdatePOStatus(owner, po_, kPOCancelled));
+    EXPECT_EQ(po->Error()->Description(),
+              "Goods have been received against this purchase order (Partially Received (2)): it is neither "
+              "deleted nor cancelled.");
+}
+
+// 10652 and 10653 name the order's status found and what a caller may set from it.
+TEST_P(FinishedOrderTest, StatusRefusalsNameTheStatusFoundAndTheCallersStatuses) {
+    put(kPOAcknowledged, 1, false);
+    const auto po = purchaseOrder();
+    EXPECT_FALSE(po->UpdatePOStatus(owner, po_, kPOClosed));
+    EXPECT_EQ(po->Error()->Description(),
+              "This purchase order status is set by its own workflow only: the order holds status Acknowledged (3), "
+              "and the call gave status 9. A caller sets only Sent to Supplier (2) or Cancelled (10), through the "
+              "order's status member.");
+    EXPECT_FALSE(po->UpdatePOStatus(owner, po_, kPOSent));
+    EXPECT_EQ(po->Error()->Description(),
+              "The purchase order's present status does not allow this status: the order holds status Acknowledged "
+              "(3), and from it a caller sets Cancelled (10).");
+    put(kPOClosed, 1, false);
+    EXPECT_FALSE(po->UpdatePOStatus(owner, po_, kPOCancelled));
+    EXPECT_EQ(po->Error()->Number(), vbObjectError + kPOStatusMoveRefused) << failure(*po);
+    EXPECT_NE(po->Error()->Description().find("the order holds status Closed (9), and from it a caller sets none."),
+              std::string::npos)
+        << failure(*po);
+    put(kPOAdjust, 1, false);
+    EXPECT_FALSE(po->UpdatePOStatusUnless(owner, po_, kPOClosed, kPOClosed));
+    EXPECT_EQ(po->Error()->Description(),
+              "This purchase order status is set by its own workflow only: the order holds status To Be Adjusted "
+              "(66), and the call gave status 9. A caller sets only Sent to Supplier (2) or Cancelled (10), through "
+              "the order's status member.");
+}
+
+}  // namespace
+
+KX_INSTANTIATE_ENGINE_TESTS(FinishedOrderTest);
+
+}  // namespace kx::test
