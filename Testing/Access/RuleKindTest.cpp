@@ -18,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Field.h"
 #include "Platform/ado/Fields.h"
@@ -25,7 +26,9 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/Dispatch.h"
+#include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 #include "Testing/Access/AccessInventory.h"
@@ -163,6 +166,24 @@ Plan guardPlan(const InventoryRow& row) {
 
 using Snapshot = std::map<std::string, std::vector<std::string>>;
 
+// What a member that takes an object is handed, made for each call as a page makes it: its object
+// arguments by name, the object called filled first (a step's values, a collection's one member), and the
+// caller's transaction, for a member that works in one.
+struct Handed {
+    std::map<std::string, Variant> objects;
+    std::function<void(Object&)> fill;
+    std::shared_ptr<IMDataAccess> transaction;
+};
+
+// Who a member's object is made for: the caller that member serves with it.
+enum class Served { Owner, StepApprover };
+
+// A member that takes an object: who it serves, and the builder of one valid object.
+struct Builder {
+    Served served;
+    std::function<Handed()> build;
+};
+
 class RuleKindTest : public test::WithSignOuts<test::DocumentsTest> {
 protected:
     void SetUp() override {
@@ -177,6 +198,20 @@ protected:
             "ApprovalStatusID) SELECT ?, 1, 1, ?, SysUserID, HomeBorgID, 4 FROM SysUser WHERE LoginID = 'manager'",
             {Variant(rootReq_), Variant(demo_)});
         sql("INSERT INTO ApprovalItem (ReqID, SeqNum, LineNum) VALUES (?, 1, 1)", {Variant(rootReq_)});
+        manager_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'");
+        chainDirector_ = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'director'");
+        supplier_ = number("SELECT MIN(SupplierID) FROM Supplier");
+        builders_ = builders();
+        // A receipt needs an order open for receiving: the owner's second order, sent.
+        sentPO_ = newOrder(demo_, root_, "PO-SENT");
+        orderLine(sentPO_, 1);
+        sql("UPDATE PO SET POStatusID = 2 WHERE POID = ?", {Variant(sentPO_)});
+        // The owner's order is being reconciled, so the reconciliation's members meet one.
+        sql("INSERT INTO ReconcilePO (POID) VALUES (?)", {Variant(rootPO_)});
+        const auto data = test::make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        EXPECT_TRUE(data->SqlExecSp("ReconcilePOItem_Ins_All", {{Variant(rootPO_), Variant(Decimal())}}))
+            << data->Error()->Description();
     }
 
     // Calls every row of the kind as each caller it turns away, and as each it must write nothing for.
@@ -202,7 +237,152 @@ protected:
                       << vb::Join(unguarded, "; ") << "\n";
     }
 
+    // Calls each member that takes an object with the object its builder makes, as the caller that object
+    // is made for; the call must be served. The calls that work in the caller's transaction are rolled back,
+    // so one member's new step or line leaves the next one's as it was made for.
+    void callEachAsTheCallerItServes() {
+        for (const auto& [member, builder] : builders_) {
+            SCOPED_TRACE(member);
+            const auto parameters = parameters_.find(member);
+            ASSERT_NE(parameters, parameters_.end()) << "no line in docs/classes.md";
+            const auto s = builder.served == Served::Owner ? signedIn(demo_, root_) : signedIn(manager_, root_);
+            Handed handed = builder.build();
+            const auto args = argumentsOf(parameters->second, s, &handed);
+            ASSERT_TRUE(args) << "an object argument the builder does not make";
+            const auto [progId, name] = splitMember(member);
+            progId_ = progId;
+            std::string failure;
+            if (handed.transaction) handed.transaction->BeginTrans();
+            const std::string answer = call(progId, name, *args, s, "document", &handed, &failure);
+            if (handed.transaction) handed.transaction->RollbackTrans();
+            EXPECT_NE(answer, "") << "not served: " << failure;
+        }
+    }
+
 private:
+    // The members that take an object, each with the builder of one object its member serves; each call
+    // gets an object of its own.
+    std::map<std::string, Builder> builders() {
+        const auto lines = [this](const char* name, std::int32_t lineNum) {
+            return [this, name, lineNum] { return Handed{{{name, orderLines(lineNum)}}, {}, nullptr}; };
+        };
+        const auto receipt = [this](const char* progId) { return [this, progId] { return receiptOf(progId); }; };
+        const auto inserting = [this](std::function<void(Object&)> fill) {
+            return [this, fill] { return inTransaction(fill); };
+        };
+        return {
+            {"KxPO03.PurchaseOrder.AddItems", {Served::Owner, lines("pobjPOItems", 0)}},
+            {"KxPO03.PurchaseOrder.DeleteItems", {Served::Owner, lines("p_POItems", 1)}},
+            {"KxRecPO03.ReconcileOrder.AddItems", {Served::Owner, lines("p_Items", 0)}},
+            {"KxRecPO03.ReconcileOrder.GetItemsWithinTrans", {Served::Owner, inserting({})}},
+            {"KxRcv03.POReceipt.SubmitReceipt", {Served::Owner, receipt("KxRcv03.POReceipt")}},
+            {"KxUI03.UIRcv.SubmitReceipt", {Served::Owner, receipt("KxUI03.UIRcv")}},
+            {"KxWF03.Approval.InsertMulti", {Served::Owner, inserting(filling(newStep()))}},
+            {"KxWF03.Approvals.InsertWithinTrans", {Served::Owner, inserting(adding("KxWF03.Approval", newStep()))}},
+            {"KxWF03.ApprovalItem.InsertMulti", {Served::Owner, inserting(filling(newStepLine()))}},
+            {"KxWF03.ApprovalItems.InsertWithinTrans",
+             {Served::Owner, inserting(adding("KxWF03.ApprovalItem", newStepLine()))}},
+            {"KxWF03.Approval.UpdateAndSetNextStatus",
+             {Served::StepApprover,
+              [this] {
+                  return Handed{{{"p_Rs", Variant::nothing()}}, filling(commentedStep()), nullptr};
+              }}},
+        };
+    }
+
+    using Values = std::vector<std::pair<std::string, Variant>>;
+
+    static void setValues(Object& object, const Values& values) {
+        for (const auto& [name, value] : values) {
+            VariantList args{value};
+            object.invoke(name, InvokeKind::PropertyLet, args);
+        }
+    }
+    // The object called takes the values.
+    static std::function<void(Object&)> filling(Values values) {
+        return [values](Object& called) { setValues(called, values); };
+    }
+    // The collection called takes one member of the class, holding the values.
+    static std::function<void(Object&)> adding(std::string progId, Values values) {
+        return [progId, values](Object& called) {
+            const ObjectPtr member = createObject(progId);
+            setValues(*member, values);
+            VariantList args{Variant(member), Variant(std::string())};
+            called.invoke("Add", InvokeKind::Method, args);
+        };
+    }
+
+    // A page's collection of order lines holding one line: a new line of a supplier, or the line `lineNum`.
+    Variant orderLines(std::int32_t lineNum) {
+        const ObjectPtr line = createObject("KxPO03.POItem");
+        setValues(*line, {{"SupplierID", Variant(supplier_)},
+                          {"PartDesc", Variant(std::string("probe"))},
+                          {"LineNum", Variant(lineNum)}});
+        const ObjectPtr items = createObject("KxPO03.POItems");
+        VariantList args{Variant(line), Variant(std::string())};
+        items->invoke("Add", InvokeKind::Method, args);
+        return Variant(items);
+    }
+
+    // The call made in a transaction of the caller's (its connection opened; begun just before the call, as
+    // SQLite's writer holds its lock from there), the object called filled as `fill` says.
+    Handed inTransaction(std::function<void(Object&)> fill) {
+        const auto data = test::make<IMDataAccess>("KxUtility03.MDataAccess");
+        data->setConnString(db().connectionString());
+        EXPECT_TRUE(data->ConnectionOpen(" ")) << data->Error()->Description();
+        return Handed{{{"p_mda", Variant(ObjectPtr(data))}}, std::move(fill), data};
+    }
+
+    // A second step of the owner's requisition, waiting, in the director's name.
+    Values newStep() {
+        return {{"ReqID", Variant(rootReq_)},
+                {"SeqNum", Variant(2)},
+                {"ApprovalTypeID", Variant(1)},
+                {"SubmitterID", Variant(demo_)},
+                {"ApproverID", Variant(chainDirector_)},
+                {"ApproverBorgID", Variant(root_)},
+                {"ApprovalStatusID", Variant(db::kStepWaiting)},
+                {"PrevSeqNum", Variant(1)}};
+    }
+
+    // The first step's second line.
+    Values newStepLine() { return {{"ReqID", Variant(rootReq_)}, {"SeqNum", Variant(1)}, {"LineNum", Variant(2)}}; }
+
+    // The first step (the manager's), still waiting, with a comment: a write of the step that decides nothing.
+    Values commentedStep() {
+        return {{"ReqID", Variant(rootReq_)},
+                {"SeqNum", Variant(1)},
+                {"ApprovalTypeID", Variant(1)},
+                {"SubmitterID", Variant(demo_)},
+                {"ApproverID", Variant(manager_)},
+                {"ApproverBorgID", Variant(root_)},
+                {"ApprovalStatusID", Variant(db::kStepWaiting)},
+                {"Comments", Variant(std::string("probe"))}};
+    }
+
+    // The receipt templates of the owner's sent order as the class's page reads them (as the owner), one
+    // line received.
+    Handed receiptOf(const std::string& progId) {
+        const auto owner = signedIn(demo_, root_);
+        const ObjectPtr reader = createObject(progId);
+        const bool facade = progId == "KxUI03.UIRcv";
+        const Variant order = facade ? Variant(sentPO_) : Variant(SafeArray::ofVariants({Variant(sentPO_)}));
+        VariantList headerArgs{Variant(ObjectPtr(owner)), order};
+        VariantList lineArgs{Variant(ObjectPtr(owner)), order};
+        if (facade) lineArgs.push_back(Variant(false));
+        const Variant header = reader->invoke("GetReceiptHdr", InvokeKind::Method, headerArgs);
+        const Variant lines = reader->invoke("GetReceiptItems", InvokeKind::Method, lineArgs);
+        auto* const rows = castObject<ado::Recordset>(lines.rawObject().get());
+        EXPECT_TRUE(rows && !ado::holdsNoRow(*rows)) << progId << ": no receipt template";
+        if (rows) {
+            rows->MoveFirst();
+            // The facade reads the page's display text, the class the number.
+            if (facade) rows->setCollect(Variant("UIDisplay_ReceivedQty"), Variant(std::string("1")));
+            else rows->setCollect(Variant("ReceivedQty"), Variant(1));
+        }
+        return Handed{{{"p_Header", header}, {"p_LineItems", lines}}, {}, nullptr};
+    }
+
     // A facade's row (delegates) is called as the business members its rule names: it turns away the callers
     // every guarding one of them does (a facade named in turn gives those of the members it names), takes a
     // list's assertion when one of them lists, and may write what any of them says it writes. Members of kind
@@ -282,17 +462,24 @@ private:
         return name.find("PO") != std::string::npos ? rootPO_ : rootReq_;
     }
 
-    // The arguments of a call, or nothing when one is an object other than the session.
+    // The arguments of a call, or nothing when one is an object other than the session that `handed` holds
+    // no object for.
     std::optional<VariantList> argumentsOf(const std::vector<MemberParameter>& parameters,
-                                           const std::shared_ptr<IKxSession>& s) const {
+                                           const std::shared_ptr<IKxSession>& s, const Handed* handed) const {
         static const std::set<std::string> values = {"IKxSession", "String", "Boolean",  "Date",
                                                      "Variant",    "Long",   "Integer",  "Byte",
                                                      "Double",     "Single", "Currency", "Decimal"};
         VariantList args;
         for (const auto& p : parameters) {
             if (p.paramArray || (p.optional && p.type != "IKxSession")) break;
-            if (!values.contains(p.type)) return std::nullopt;
-            args.push_back(valueFor(p, s));
+            if (values.contains(p.type)) {
+                args.push_back(valueFor(p, s));
+                continue;
+            }
+            if (!handed) return std::nullopt;
+            const auto object = handed->objects.find(p.name);
+            if (object == handed->objects.end()) return std::nullopt;
+            args.push_back(object->second);
         }
         return args;
     }
@@ -307,26 +494,37 @@ private:
             else ADD_FAILURE() << member << ": no line in docs/classes.md";
             return;
         }
-        if (!argumentsOf(parameters->second, nullptr)) {
+        const auto builder = builders_.find(member);
+        const bool built = builder != builders_.end();
+        if (!built && !argumentsOf(parameters->second, nullptr, nullptr)) {
             notReached.push_back(member + " (takes an object)");
             return;
         }
-        std::vector<std::pair<const CallerCase*, std::shared_ptr<IKxSession>>> sessions;
+        // Each caller's object is made before the tables are read: making one reads as its page would.
+        struct Call {
+            const CallerCase* caller;
+            std::shared_ptr<IKxSession> session;
+            Handed handed;
+        };
+        std::vector<Call> calls;
         for (const auto& c : kCallers)
             if (plan.refused.contains(c.who) || plan.writeNothing.contains(c.who))
-                sessions.emplace_back(&c, sessionOf(c.who));
+                calls.push_back({&c, sessionOf(c.who), built ? builder->second.build() : Handed{}});
         const auto [progId, name] = splitMember(member);
         progId_ = progId;
         Snapshot before = snapshot();
-        for (const auto& [caller, s] : sessions) {
+        for (auto& [caller, s, handed] : calls) {
             // By-reference arguments are the caller's variables, as a page's are: what a member writes back
             // to them is an answer too.
-            VariantList values = *argumentsOf(parameters->second, s);
+            VariantList values = *argumentsOf(parameters->second, s, built ? &handed : nullptr);
             VariantList args;
             for (std::size_t i = 0; i < values.size(); ++i)
                 args.push_back(parameters->second[i].byRef ? Variant::byRef(values[i]) : values[i]);
             const VariantList given = values;
-            std::string answer = call(progId, name, args, s, plan.kind);
+            if (handed.transaction) handed.transaction->BeginTrans();
+            std::string answer = call(progId, name, args, s, plan.kind, &handed);
+            // The caller's transaction is committed whatever the call answered: a refusal wrote nothing in it.
+            if (handed.transaction) handed.transaction->CommitTrans();
             if (answer.empty() && plan.kind != "list") answer = handedBack(parameters->second, given, values);
             if (!plan.refused.contains(caller->who)) answer.clear();
             Snapshot after = snapshot();
@@ -349,23 +547,28 @@ private:
         return m && !m->call && !m->get;
     }
 
-    // What a call answered that a refusal does not, "" for a refusal.
+    // What a call answered that a refusal does not, "" for a refusal. `handed` fills the object called first;
+    // `failure`, when given, takes what the call raised or the error the object recorded.
     std::string call(const std::string& progId, const std::string& name, VariantList args,
-                     const std::shared_ptr<IKxSession>& s, const std::string& kind) {
+                     const std::shared_ptr<IKxSession>& s, const std::string& kind, const Handed* handed,
+                     std::string* failure = nullptr) {
         ObjectPtr object;
         Variant result;
         try {
             object = createObject(progId);
             const DispatchTable& table = object->dispatchTable();
-            if (const std::string handed = sessionProperty(table); !handed.empty()) {
+            if (const std::string property = sessionProperty(table); !property.empty()) {
                 VariantList value{Variant(ObjectPtr(s))};
-                object->invoke(handed, table.find(handed)->set ? InvokeKind::PropertySet : InvokeKind::PropertyLet,
+                object->invoke(property, table.find(property)->set ? InvokeKind::PropertySet : InvokeKind::PropertyLet,
                                value);
             }
+            if (handed && handed->fill) handed->fill(*object);
             result = object->invoke(name, table.find(name)->call ? InvokeKind::Method : InvokeKind::PropertyGet, args);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            if (failure) *failure = e.what();
             return "";
         }
+        if (failure) *failure = errorOf(*object);
         if (kind == "list") return shows(result);
         const std::string answer = answered(result);
         if (answer.empty() || !succeeded(*object)) return "";
@@ -383,6 +586,21 @@ private:
             if (!value.empty()) changed.push_back(parameters[i].name + " = " + value);
         }
         return changed.empty() ? "" : "handed back " + vb::Join(changed, ", ");
+    }
+
+    // The error the object recorded, as "number: description", "" when it has none to tell.
+    static std::string errorOf(Object& object) {
+        if (!object.dispatchTable().find("Error")) return "";
+        try {
+            VariantList none;
+            const Variant error = object.invoke("Error", InvokeKind::PropertyGet, none);
+            if (!error.isObject() || error.isNothing()) return "";
+            Object& e = *error.rawObject();
+            return vb::CStr(e.invoke("Number", InvokeKind::PropertyGet, none)) + ": " +
+                   vb::CStr(e.invoke("Description", InvokeKind::PropertyGet, none));
+        } catch (const std::exception&) {
+            return "";
+        }
     }
 
     static bool succeeded(Object& object) {
@@ -472,6 +690,10 @@ private:
     InventoryPage page_;
     std::map<std::string, std::vector<MemberParameter>> parameters_;
     std::string progId_;  // the class being called
+    std::map<std::string, Builder> builders_;
+    // The seeded approvers (the manager approves the owner's first step, the director the manager's), a seeded
+    // supplier and the owner's sent order.
+    std::int32_t manager_ = 0, chainDirector_ = 0, supplier_ = 0, sentPO_ = 0;
 };
 
 TEST_P(RuleKindTest, DocumentRowsRefuseEveryCallerTheirScopeLeavesOut) { callRowsOf("document"); }
@@ -481,6 +703,9 @@ TEST_P(RuleKindTest, OwnRowsRefuseEverySessionSignedOut) { callRowsOf("own"); }
 TEST_P(RuleKindTest, SignedInRowsRefuseEverySessionSignedOut) { callRowsOf("signed in"); }
 TEST_P(RuleKindTest, DelegatesRowsRefuseAsTheBusinessMembersTheyName) { callRowsOf("delegates"); }
 TEST_P(RuleKindTest, NothingRowsWriteNothingButTheTablesTheirRuleNames) { callRowsOf("nothing"); }
+// The object each member above is handed is one it serves, so that a refusal there is the rule's, not the
+// object's.
+TEST_P(RuleKindTest, EachObjectHandedIsOneItsMemberServes) { callEachAsTheCallerItServes(); }
 
 KX_INSTANTIATE_ENGINE_TESTS(RuleKindTest);
 

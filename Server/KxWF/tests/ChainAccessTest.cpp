@@ -2,8 +2,9 @@
 // or script creates by ProgID: the ad hoc additions and reviewers are the requisitioner's (holding
 // "ree"), an approver's of the chain or a covering "bac" holder's; a new step is theirs too and a
 // submitter's ("ret"); reviews and steps are read by those and by the requisition's readers, and
-// commented on by the readers who hold "bac"; a stored step, or a new one already decided, is written
-// only by whoever may decide it. A refusal writes nothing. No one puts the requisitioner into the chain.
+// commented on by the readers who hold "bac"; a stored step is written only by whoever may decide it, and a
+// new one already decided by no one, its decider neither (a decision is the engine's). A refusal writes
+// nothing. No one puts the requisitioner into the chain.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -89,6 +90,7 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
         std::int32_t refusal;
         std::function<std::pair<bool, std::shared_ptr<IKxFrame>>(const std::shared_ptr<IKxSession>&)> call;
         std::int32_t nonBuilderRefusal = 0;  // what a caller who may not even add to the chain gets, if other
+        std::int32_t deciderRefusal = 0;     // what a caller allowed its kind gets all the same, if refused
     };
     const auto adHoc = [&](auto add) {
         return [=, this](const std::shared_ptr<IKxSession>& s) {
@@ -175,7 +177,7 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
              const auto step = filled(extra, 1, 3);
              return std::pair<bool, std::shared_ptr<IKxFrame>>{insertMulti(s, *step), step};
          },
-         12162},
+         12162, 12171},
         {"AddComments", Comment, 12100,
          adHoc([&](IWorkflow& wf, const auto& s) { return wf.AddComments(s, req_, "looks fine"); })},
     };
@@ -222,13 +224,14 @@ TEST_P(ChainAccessTest, EveryMemberAsksAboutTheCallersPartInTheRequisition) {
             const auto [done, object] = m.call(session);
             const bool allowed = c.allowed(m.kind);
             const std::int32_t got = object->Error()->Number() - vbObjectError;
-            if (allowed) {
+            if (allowed && m.deciderRefusal == 0) {
                 EXPECT_NE(got, m.refusal) << object->Error()->Description();
                 continue;
             }
             EXPECT_FALSE(done);
             const bool stranger = m.nonBuilderRefusal != 0 && !c.builds;
-            EXPECT_EQ(got, stranger ? m.nonBuilderRefusal : m.refusal) << object->Error()->Description();
+            const std::int32_t expected = allowed ? m.deciderRefusal : stranger ? m.nonBuilderRefusal : m.refusal;
+            EXPECT_EQ(got, expected) << object->Error()->Description();
             EXPECT_EQ(state(), before) << "a refusal writes nothing";
         }
     }
