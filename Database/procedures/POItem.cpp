@@ -2,8 +2,10 @@
 // number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
 // The order service's line writes change only an order whose status allows editing (EditableOrder.h, 10660);
 // the reconciliation adds its alternate parts while the order's reconciliation is open.
+#include <algorithm>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
@@ -15,7 +17,9 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/AsciiText.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbString.h"
 #include "Platform/com/ZeroDate.h"
 
 namespace kx::db {
@@ -42,6 +46,28 @@ Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool
 
 constexpr std::int32_t kQuantityTooLarge = 10654;
 constexpr std::int32_t kNegativeTaxAmount = 10658;
+constexpr std::int32_t kNotTheOrdersCurrency = 10663;
+
+// The argument that carries the line's currency, in a line write's values (`first` is the first line value's).
+std::size_t currencyArgument(const char* const* columns, std::size_t count, std::size_t first) {
+    return first +
+           static_cast<std::size_t>(std::find_if(columns, columns + count,
+                                                 [](const char* c) { return std::string_view(c) == "CurrencyCode"; }) -
+                                    columns);
+}
+
+// An order's lines are all in its currency (the order maker makes one order per supplier and currency):
+// a line named in another is refused, so no total adds amounts of two currencies. A line that names none
+// is left as callers always sent it.
+void requireOrdersCurrency(ado::ProcedureCall& call, const Variant& poId, const Variant& currency) {
+    const std::string line(ascii::trimBlanks(vb::NullToString(currency)));
+    if (line.empty()) return;
+    const std::string order(ascii::trimBlanks(
+        vb::NullToString(call.session().scalar("SELECT CurrencyCode FROM PO WHERE POID = ?", {poId}))));
+    if (order.empty() || vb::EqualsText(line, order)) return;
+    call.raiseMessage(kNotTheOrdersCurrency,
+                      "A line of this purchase order is in the order's currency, " + order + ", not " + line + ".");
+}
 
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
 // record reads a Null date as the zero date, so a line read and written back, or an alternate part made
@@ -69,6 +95,8 @@ void itemIns(ado::ProcedureCall& call) {
     else requireEditableOrder(call, call.arg(0));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    requireOrdersCurrency(call, call.arg(0),
+                          call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
     // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
     // it believes small as a walk over every line, which a call adding thousands of lines in one
     // transaction repeats for each of them.
@@ -104,6 +132,7 @@ void itemUpd(ado::ProcedureCall& call) {
         call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
     if (statusDiffers(call.arg(2), found.rowSet->rows[0][0]))
         refuseWorkflowStatus(call, false, found.rowSet->rows[0][0], call.arg(2));
+    requireOrdersCurrency(call, call.arg(0), call.arg(currencyArgument(kPOUpdatedLine, std::size(kPOUpdatedLine), 2)));
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {

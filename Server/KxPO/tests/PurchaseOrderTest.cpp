@@ -285,6 +285,50 @@ TEST_P(PurchaseOrderTest, ALineTaxBelowZeroIsRefused) {
     }
 }
 
+// An order's lines are all in its currency: a line added or saved in another is refused and nothing is
+// written; the order's own currency (in any case) and no currency at all are taken.
+TEST_P(PurchaseOrderTest, ALineIsInItsOrdersCurrency) {
+    const auto text = [&](const std::string& query) {
+        return vb::CStr(db().connect()->session().scalar(query, {Variant(acme_po_)}));
+    };
+    const auto lines = [&] {
+        return text(
+            "SELECT COUNT(*) || ' ' || MIN(COALESCE(CurrencyCode, '-')) || ' ' || "
+            "MAX(COALESCE(CurrencyCode, '-')) FROM POItem WHERE POID = ?");
+    };
+    const struct {
+        const char* currency;
+        bool taken;
+    } cases[] = {{"JPY", false}, {"EUR", false}, {"usd", true}, {"", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.currency);
+        const std::string before = lines();
+        const auto po = purchaseOrder();
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        const auto line = make<IPOItem>("KxPO03.POItem");
+        line->LetProperty("SupplierID", Variant(acme_));
+        line->LetProperty("CurrencyCode", Variant(c.currency));
+        items->Add(line, "");
+        std::int32_t costCentre = 0;
+        EXPECT_EQ(po->AddItems(demo, items, acme_po_, costCentre), c.taken) << failure(*po);
+        if (!c.taken) {
+            EXPECT_EQ(po->Error()->Number(), vbObjectError + 10663) << failure(*po);
+            EXPECT_EQ(lines(), before);
+        }
+
+        const auto saved = purchaseOrder();
+        ASSERT_TRUE(saved->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*saved);
+        saved->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
+        saved->Items()->Item(Variant(2))->LetProperty("CurrencyCode", Variant(c.currency));
+        const std::string firstQty = "SELECT CAST(OrderQty AS INTEGER) FROM POItem WHERE POID = ? AND LineNum = 1";
+        const std::string beforeSave = lines() + " " + text(firstQty);
+        EXPECT_EQ(saved->UpdateItems(demo, acme_po_), c.taken) << failure(*saved);
+        if (c.taken) continue;
+        EXPECT_EQ(saved->Error()->Number(), vbObjectError + 10663) << failure(*saved);
+        EXPECT_EQ(lines() + " " + text(firstQty), beforeSave);
+    }
+}
+
 // Two sessions add lines to the same order at once: every line gets a number of its own.
 TEST_P(PurchaseOrderTest, TwoSessionsAddingLinesAtOnceGetDistinctNumbers) {
     constexpr int kCalls = 5;

@@ -358,6 +358,34 @@ TEST_P(ReconcileAccessTest, AcceptanceCarriesTheReconciliationIntoTheOrder) {
     EXPECT_EQ(access.Error()->Number() - vbObjectError, 10918) << "an order without a reconciliation";
 }
 
+// A cancelled order is finished: its open reconciliation is closed with it, so no write or acceptance
+// moves the order out of Cancelled or rewrites its lines.
+TEST_P(ReconcileAccessTest, ACancelledOrdersReconciliationIsClosed) {
+    sql("UPDATE PO SET POStatusID = 10 WHERE POID = ?", {Variant(po_)});
+    const std::string before = value(
+        "SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem WHERE POID = ?",
+        {Variant(po_)});
+    const Operation writes[] = {
+        {"Accept", [&](ReconcileAccess& a, const auto& s) { return a.Accept(s, po_); }},
+        {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, po_); }},
+        {"UpdateHeader", [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, 10)); }},
+        {"UpdateItems", [&](ReconcileAccess& a, const auto& s) { return a.UpdateItems(s, lines({2}, "1")); }},
+        {"AddItems",
+         [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
+    };
+    for (const Operation& op : writes) {
+        ReconcileAccess access;
+        EXPECT_FALSE(op.call(access, demo)) << op.name;
+        EXPECT_EQ(access.Error()->Number() - vbObjectError, 10928) << op.name << ": " << failure(access);
+    }
+    EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), 10);
+    EXPECT_EQ(value("SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem "
+                    "WHERE POID = ?",
+                    {Variant(po_)}),
+              before);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), 1);
+}
+
 // The demonstration tenant's stored response, as the tour shows it: a shipment in part, a new price.
 TEST_P(ReconcileAccessTest, TheDemonstrationResponseAwaitsReconciliation) {
     const std::int32_t order = number("SELECT POID FROM PO WHERE PONum = 'DEMO-R1'");
