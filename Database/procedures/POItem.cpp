@@ -95,8 +95,10 @@ void itemIns(ado::ProcedureCall& call) {
     else requireEditableOrder(call, call.arg(0));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
-    requireOrdersCurrency(call, call.arg(0),
-                          call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
+    // The reconciliation's alternate parts come in the currency of the supplier's response, its own road.
+    if (!withCommodity)
+        requireOrdersCurrency(call, call.arg(0),
+                              call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
     // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
     // it believes small as a walk over every line, which a call adding thousands of lines in one
     // transaction repeats for each of them.
