@@ -18,6 +18,12 @@ namespace {
 
 using recpo::ReconcileAccess;
 
+// Each operation as a caller makes it; True when it reports success.
+struct Operation {
+    const char* name;
+    std::function<bool(ReconcileAccess&, const std::shared_ptr<IKxSession>&)> call;
+};
+
 class ReconcileAccessTest : public ReconcileTest {
 protected:
     std::shared_ptr<IPOItems> newLines(std::initializer_list<std::int32_t> suppliers) {
@@ -56,12 +62,23 @@ protected:
     std::int32_t statusOf(const char* table, const char* code) {
         return number(std::string("SELECT ") + table + "ID FROM " + table + " WHERE VelmoraCode = ?", {Variant(code)});
     }
-};
-
-// Each operation as a caller makes it; True when it reports success.
-struct Operation {
-    const char* name;
-    std::function<bool(ReconcileAccess&, const std::shared_ptr<IKxSession>&)> call;
+    // Every write of a closed reconciliation (its header sent with `headerStatus`) is refused with `message`.
+    void expectEveryWriteRefused(std::int32_t headerStatus, std::int32_t message) {
+        const Operation writes[] = {
+            {"Accept", [&](ReconcileAccess& a, const auto& s) { return a.Accept(s, po_); }},
+            {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, po_); }},
+            {"UpdateHeader",
+             [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, headerStatus)); }},
+            {"UpdateItems", [&](ReconcileAccess& a, const auto& s) { return a.UpdateItems(s, lines({2}, "1")); }},
+            {"AddItems",
+             [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
+        };
+        for (const Operation& op : writes) {
+            ReconcileAccess access;
+            EXPECT_FALSE(op.call(access, demo)) << op.name;
+            EXPECT_EQ(access.Error()->Number() - vbObjectError, message) << op.name << ": " << failure(access);
+        }
+    }
 };
 
 TEST_P(ReconcileAccessTest, EveryOperationAnswersAndRecordsItsFailures) {
@@ -337,19 +354,7 @@ TEST_P(ReconcileAccessTest, AcceptanceCarriesTheReconciliationIntoTheOrder) {
     EXPECT_EQ(number("SELECT COUNT(*) FROM ReconcilePOItem WHERE POID = ?", {Variant(po_)}), 1);
 
     // The accepted reconciliation is closed: every write is refused and changes nothing.
-    const Operation writes[] = {
-        {"Accept", [&](ReconcileAccess& a, const auto& s) { return a.Accept(s, po_); }},
-        {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, po_); }},
-        {"UpdateHeader", [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, 1)); }},
-        {"UpdateItems", [&](ReconcileAccess& a, const auto& s) { return a.UpdateItems(s, lines({2}, "1")); }},
-        {"AddItems",
-         [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
-    };
-    for (const Operation& op : writes) {
-        ReconcileAccess again;
-        EXPECT_FALSE(op.call(again, demo)) << op.name;
-        EXPECT_EQ(again.Error()->Number() - vbObjectError, 10917) << op.name << ": " << failure(again);
-    }
+    expectEveryWriteRefused(1, 10917);
     EXPECT_EQ(orderLines(), 1);
     EXPECT_EQ(shipped(2), "8");
     EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), accepted);
@@ -365,19 +370,7 @@ TEST_P(ReconcileAccessTest, ACancelledOrdersReconciliationIsClosed) {
     const std::string before = value(
         "SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem WHERE POID = ?",
         {Variant(po_)});
-    const Operation writes[] = {
-        {"Accept", [&](ReconcileAccess& a, const auto& s) { return a.Accept(s, po_); }},
-        {"DeleteReconcileOrder", [&](ReconcileAccess& a, const auto& s) { return a.DeleteReconcileOrder(s, po_); }},
-        {"UpdateHeader", [&](ReconcileAccess& a, const auto& s) { return a.UpdateHeader(s, header(po_, 10)); }},
-        {"UpdateItems", [&](ReconcileAccess& a, const auto& s) { return a.UpdateItems(s, lines({2}, "1")); }},
-        {"AddItems",
-         [&](ReconcileAccess& a, const auto& s) { return a.AddItems(s, po_, 0, newLines({acme_}), Variant(1)); }},
-    };
-    for (const Operation& op : writes) {
-        ReconcileAccess access;
-        EXPECT_FALSE(op.call(access, demo)) << op.name;
-        EXPECT_EQ(access.Error()->Number() - vbObjectError, 10928) << op.name << ": " << failure(access);
-    }
+    expectEveryWriteRefused(10, 10928);
     EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), 10);
     EXPECT_EQ(value("SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem "
                     "WHERE POID = ?",
