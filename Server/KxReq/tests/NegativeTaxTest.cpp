@@ -16,7 +16,7 @@
 namespace kx::test {
 namespace {
 
-const std::string kGuid = "DDDDDDDD-0000-0000-0000-000000000002";
+const std::string kTaxGuid = "DDDDDDDD-0000-0000-0000-000000000002";
 constexpr std::int32_t kNegativeTaxRate = 11325;
 constexpr std::int32_t kNegativeTaxAmount = 11326;
 
@@ -25,7 +25,7 @@ protected:
     void SetUp() override {
         RequisitionTest::SetUp();
         if (IsSkipped()) return;
-        s_ = loaded(demo_, kGuid);
+        s_ = loaded(demo_, kTaxGuid);
     }
     // A requisition of 900 desks at 250, taxable at 10 % (line 1), and two chairs at 50, not taxable (line 2).
     std::int32_t desks() {
