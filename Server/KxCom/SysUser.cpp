@@ -63,17 +63,8 @@ bool SysUser::GetData(const std::shared_ptr<IKxSession>& p_Session, const Varian
         [&] {
             utility::requireSignedIn(p_Session, location(member));
             const ReachedUser user = readReachedUser(utility::required(p_Session), UserKey::Id, field("SysUserID"));
-            if (!user.data->Success()) {
-                setDirty(false);
-                recordFailureOf(member, *user.data);
-                setSuccess(false);
-                return false;
-            }
-            if (!user.reached) refuseOutOfReach();
-            setSuccess(true);
-            if (user.row) copyRow(*user.row);
-            setDirty(false);
-            return user.row != nullptr;
+            if (user.data->Success() && !user.reached) refuseOutOfReach();
+            return loaded(member, *user.data, user.row);
         },
         false);
 }

@@ -229,24 +229,29 @@ R RecordFrame::operation(std::string_view member, Body&& body, R failure) {
 bool RecordFrame::load(std::string_view member, const std::shared_ptr<IKxSession>& session,
                        const std::string& procedure, const ParamArray& values, const std::vector<std::string>& columns,
                        bool throughWrites) {
-    const bool reports = reporting_ == Reporting::Operations;
     return operation(
         member,
         [&] {
             const auto data = dataFor(session);
             const auto row = data->SqlExecSpRs(procedure, values);
-            if (!data->Success()) {
-                dirty_ = false;
-                recordFailureOf(member, *data);
-                if (reports) setSuccess(false);
-                return false;
-            }
-            if (reports) setSuccess(true);
-            if (!data->NoRows()) copyRow(required(row), columns, throughWrites);
-            dirty_ = false;
-            return !data->NoRows();
+            return loaded(member, *data, row, columns, throughWrites);
         },
         false);
+}
+
+bool RecordFrame::loaded(std::string_view member, ICDataAccess& data, const std::shared_ptr<ado::Recordset>& row,
+                         const std::vector<std::string>& columns, bool throughWrites) {
+    const bool reports = reporting_ == Reporting::Operations;
+    if (!data.Success()) {
+        dirty_ = false;
+        recordFailureOf(member, data);
+        if (reports) setSuccess(false);
+        return false;
+    }
+    if (reports) setSuccess(true);
+    if (!data.NoRows()) copyRow(required(row), columns, throughWrites);
+    dirty_ = false;
+    return !data.NoRows();
 }
 
 std::shared_ptr<ado::Recordset> RecordFrame::list(std::string_view member, const std::shared_ptr<IKxSession>& session,

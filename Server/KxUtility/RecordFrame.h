@@ -113,6 +113,10 @@ protected:
     // fails part-way leaves IsDirty True where a value changed.
     bool load(std::string_view member, const std::shared_ptr<IKxSession>& session, const std::string& procedure,
               const ParamArray& values, const std::vector<std::string>& columns = {}, bool throughWrites = false);
+    // The same rules for a row an executor already read (a member whose access question read the row it
+    // loads): called inside the member's own operation.
+    bool loaded(std::string_view member, ICDataAccess& data, const std::shared_ptr<ado::Recordset>& row,
+                const std::vector<std::string>& columns = {}, bool throughWrites = false);
     // A list: the executor's recordset; Success is the executor's, its failure recorded at `member`.
     // clearsDirty: the class's lists end with IsDirty False once the executor has answered.
     std::shared_ptr<ado::Recordset> list(std::string_view member, const std::shared_ptr<IKxSession>& session,
