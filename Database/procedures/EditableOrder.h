@@ -94,23 +94,31 @@ inline bool receivedAgainst(ado::ProcedureCall& call, const Variant& poId) {
                 .isNull();
 }
 
-// Refuses (10662) an order anything was received against, naming its receive status.
-inline void requireNothingReceived(ado::ProcedureCall& call, const Variant& poId) {
-    if (!receivedAgainst(call, poId)) return;
+// Refuses (10662) an order something was received against (receivedAgainst), naming its receive status.
+[[noreturn]] inline void refuseReceived(ado::ProcedureCall& call, const Variant& poId) {
     const Variant status = call.session().scalar("SELECT ReceiveStatusID FROM PO WHERE POID = ?", {poId});
     call.raiseMessage(kOrderReceivedAgainst,
                       fillPlaces(kOrderReceivedAgainstText, {Variant(namedCode(call, "ReceiveStatus", status))}));
 }
 
+// Refuses (10662) an order anything was received against.
+inline void requireNothingReceived(ado::ProcedureCall& call, const Variant& poId) {
+    if (receivedAgainst(call, poId)) refuseReceived(call, poId);
+}
+
+// A stored amount or quantity as a Decimal, Null as 0.
+inline Decimal decimalOf(const Variant& value) { return value.isNull() ? Decimal() : vb::CDec(value); }
+
+// An order amount as the Currency its columns keep; raises beyond the currency's range.
+inline Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
+    const auto scaled = amount.toCurrency();
+    if (!scaled) call.raise("An order amount is beyond the currency's range");
+    return Variant(Currency{*scaled});
+}
+
 // Writes the order's totals from its lines, as the order maker sums them: SubTotal the sum of quantity times
 // unit price, TotalSalesTaxAmt the lines' taxes, TotalAmtDue the two together.
 inline void writeOrderTotals(ado::ProcedureCall& call, const Variant& poId) {
-    const auto decimalOf = [](const Variant& v) { return v.isNull() ? Decimal() : vb::CDec(v); };
-    const auto currencyOf = [&](const Decimal& amount) {
-        const auto scaled = amount.toCurrency();
-        if (!scaled) call.raise("An order amount is beyond the currency's range");
-        return Variant(Currency{*scaled});
-    };
     const ado::ResultSet lines =
         call.session().query("SELECT OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ?", {poId});
     Decimal subTotal, tax;
@@ -118,9 +126,9 @@ inline void writeOrderTotals(ado::ProcedureCall& call, const Variant& poId) {
         subTotal = Decimal::add(subTotal, Decimal::multiply(decimalOf(line[0]), decimalOf(line[1])));
         tax = Decimal::add(tax, decimalOf(line[2]));
     }
-    const Variant sub = currencyOf(subTotal), taxes = currencyOf(tax);
+    const Variant sub = currencyOf(call, subTotal), taxes = currencyOf(call, tax);
     call.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
-                 {sub, taxes, currencyOf(Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
+                 {sub, taxes, currencyOf(call, Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
 }
 
 }  // namespace kx::db

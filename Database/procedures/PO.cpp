@@ -7,6 +7,7 @@
 // without anyone clearing them; the same user may take a lock over from a new session.
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -191,10 +192,16 @@ void poUpdStatus(ado::ProcedureCall& call) {
     const Variant present = lockedStatusOf(call)[0];
     if (!isCallerSetPOStatus(wanted)) refuseWorkflowStatus(call, false, present, call.arg(1));
     const std::int32_t from = present.isNull() ? 0 : vb::CLng(present);
-    if (wanted == kPOCancelled && from != kPOCancelled) requireNothingReceived(call, call.arg(0));
+    // Whether anything was received, read once and only where a cancel asks it.
+    std::optional<bool> receivedRead;
+    const auto received = [&] {
+        if (!receivedRead) receivedRead = receivedAgainst(call, call.arg(0));
+        return *receivedRead;
+    };
+    if (wanted == kPOCancelled && from != kPOCancelled && received()) refuseReceived(call, call.arg(0));
     const auto allows = [&](std::int32_t to) {
         if (from == to) return true;
-        return to == kPOSent ? from == kPONew : cancellable(call, present) && !receivedAgainst(call, call.arg(0));
+        return to == kPOSent ? from == kPONew : cancellable(call, present) && !received();
     };
     if (!allows(wanted)) {
         std::vector<std::string> open;

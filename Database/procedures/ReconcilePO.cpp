@@ -105,15 +105,6 @@ Variant statusByCode(ado::ProcedureCall& call, const std::string& table, const s
     return id;
 }
 
-// A stored amount or quantity as a Decimal, Null as 0.
-Decimal decimalOf(const Variant& value) { return value.isNull() ? Decimal() : vb::CDec(value); }
-
-Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
-    const auto scaled = amount.toCurrency();
-    if (!scaled) call.raise("An order amount is beyond the currency's range");
-    return Variant(Currency{*scaled});
-}
-
 // The accepted lines' (those of the reconciliation) amounts as they were, quantity times unit price, by line.
 std::map<std::int32_t, Decimal> acceptedLinesBefore(ado::ProcedureCall& call, const Variant& poId) {
     const ado::ResultSet rows = call.session().query(
