@@ -78,4 +78,8 @@ enum ApprovalStatusCode : std::int32_t {
     kStepSuspended = 5,  // SUS: the chain stopped before its turn
 };
 
+// "Req_Upd_Approved"'s refusal of a complete chain whose requisition no longer waits for it; the engine
+// reads it to log why the decision that completed the chain failed.
+inline constexpr std::int32_t kChainEndNotAwaited = 12176;
+
 }  // namespace kx::db

@@ -14,8 +14,6 @@
 namespace kx::db {
 namespace {
 
-constexpr std::int32_t kChainEndNotAwaited = 12176;
-
 // A configuration switch of the "StartUp" section as submission reads it: the value trimmed and
 // lower-cased; a missing row is off.
 bool startUpSetting(ado::ProcedureCall& call, const char* name, const char* on) {

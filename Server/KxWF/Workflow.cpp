@@ -559,9 +559,6 @@ using Text = WorkflowMessage;
 // Who may decide a step (ChainAccess) decides it only while it is Pending, unless the setting restores
 // the older rule (any holder of the approve privilege decides any open step).
 constexpr Text kNotPending{12157, "This approval step is not pending yet."};
-// The step's record refused the approval that completed the chain: its requisition no longer waits for
-// the chain's end ("Req_Upd_Approved").
-constexpr std::int32_t kChainEndNotAwaited = 12176;
 
 }  // namespace
 
@@ -845,7 +842,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
     if (!decideReadStep(step, p_Session, reqId, seqNum, kind.nextStatus, changed)) {
         // The approval completed a chain whose requisition no longer waits for it: the decision went
         // back with the mark it could not write, and the requisition's log says why.
-        if (utility::required(step.Error()).Number() == vbObjectError + kChainEndNotAwaited)
+        if (utility::required(step.Error()).Number() == vbObjectError + db::kChainEndNotAwaited)
             failWithLoggedError(p_Session, reqId, step, kind.errorPrefix, true);
         refuseLateDecision(p_Session, kind, step);
     }
