@@ -43,4 +43,9 @@ std::int32_t ProductTest::number(const std::string& query, const VariantList& pa
     return vb::CLng(db().connect()->session().scalar(query, params));
 }
 
+void ProductTest::setting(const std::string& section, const std::string& name, const std::string& value) {
+    sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = ? AND Name = ?",
+        {Variant(value), Variant(section), Variant(name)});
+}
+
 }  // namespace kx::test

@@ -38,6 +38,8 @@ protected:
     // Runs a statement on a connection of its own.
     void sql(const std::string& statement, const VariantList& params = {});
     std::int32_t number(const std::string& query, const VariantList& params = {});
+    // An installation setting of the application's configuration table (application "Ordavia") given a value.
+    void setting(const std::string& section, const std::string& name, const std::string& value);
 
 private:
     std::optional<ScopedHome> home_;

@@ -127,10 +127,6 @@ protected:
                 qty + ", " + price + ", ?, " + tax + ", ?)",
             {Variant(req), Variant(lineNum), Variant(currency), Variant(supplier == 0 ? paper_ : supplier)});
     }
-    void setting(const std::string& section, const std::string& name, const std::string& value) {
-        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = ? AND Name = ?",
-            {Variant(value), Variant(section), Variant(name)});
-    }
     void limit(std::int32_t user, const std::string& amount) {
         sql("UPDATE BorgUser SET SpendingLimit = " + amount + " WHERE SysUserID = ? AND BorgID = ?",
             {Variant(user), Variant(root_)});

@@ -68,12 +68,8 @@ protected:
 
     // ERP integration with the public sector's rules on or off; the stand-in bridge's record emptied.
     void publicSector(bool on) {
-        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = 'StartUp' AND "
-            "Name = 'ERP Req Integration'",
-            {Variant(std::string(on ? "true" : "false"))});
-        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = 'StartUp' AND "
-            "Name = 'ERP Public Sector'",
-            {Variant(std::string(on ? "y" : "n"))});
+        setting("StartUp", "ERP Req Integration", on ? "true" : "false");
+        setting("StartUp", "ERP Public Sector", on ? "y" : "n");
     }
     static std::shared_ptr<IBridgeRecord> bridge() {
         return queryInterface<IBridgeRecord>(createObject("HvKxJReq.BridgeRecord"));

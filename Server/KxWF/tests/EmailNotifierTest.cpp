@@ -48,10 +48,7 @@ protected:
         sql("UPDATE Approval SET SubmitterNotify = ?, SubmitterNotifySteps = ?, ApproverNotify = ? WHERE ReqID = ?",
             {Variant(submitter), Variant(steps), Variant(approver), Variant(kReq)});
     }
-    void setting(const std::string& name, const std::string& value) {
-        sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = 'Workflow' AND Name = ?",
-            {Variant(value), Variant(name)});
-    }
+    void setting(const std::string& name, const std::string& value) { ProductTest::setting("Workflow", name, value); }
     // The demonstration user's session, as a page holds it.
     std::shared_ptr<IKxSession> caller() { return as(demo_, borg_); }
     // A user's session, signed in, in English.
