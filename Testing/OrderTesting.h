@@ -67,6 +67,18 @@ protected:
         return orderOf(req, acme_);
     }
     std::shared_ptr<IPurchaseOrder> purchaseOrder() { return make<IPurchaseOrder>("KxPO03.PurchaseOrder"); }
+    // The order in a status (its lines with it) and a receive status, with a receipt of the user's stored
+    // against it or none.
+    void putOrder(std::int32_t po, std::int32_t status, std::int32_t received, bool receipt) {
+        sql("UPDATE PO SET POStatusID = ?, ReceiveStatusID = ? WHERE POID = ?",
+            {Variant(status), Variant(received), Variant(po)});
+        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(status), Variant(po)});
+        sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po)});
+        if (receipt)
+            sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
+                "CURRENT_TIMESTAMP)",
+                {Variant(po), Variant(root_), Variant(demo_)});
+    }
 
     std::int32_t acme_ = 0, bolt_ = 0;
 };

@@ -31,17 +31,8 @@ protected:
         buyer = loaded(peer, "BBBBBBBB-0000-0000-0000-0000000000F2");
     }
 
-    // The order in a status (its lines with it) and a receive status, with a receipt stored or not.
-    void put(std::int32_t status, std::int32_t received, bool receipt) {
-        sql("UPDATE PO SET POStatusID = ?, ReceiveStatusID = ? WHERE POID = ?",
-            {Variant(status), Variant(received), Variant(po_)});
-        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(status), Variant(po_)});
-        sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
-        if (receipt)
-            sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
-                "CURRENT_TIMESTAMP)",
-                {Variant(po_), Variant(root_), Variant(demo_)});
-    }
+    // This test's order in a status, a receive status, with a receipt or none.
+    void put(std::int32_t status, std::int32_t received, bool receipt) { putOrder(po_, status, received, receipt); }
     // Everything a finished order keeps: its header's name and totals, and every line's values.
     std::string snapshot() {
         std::string text;
@@ -67,8 +58,8 @@ protected:
     static std::string failed(const IKxFrame& object) { return failure(object) + " " + object.Error()->Description(); }
 
     // The writers, each as a buyer uses it: lines x1000 and price x10, 4,000 desks added, a line deleted, the
-    // header renamed with totals of 1, the order deleted.
-    using Writer = std::function<bool(const std::shared_ptr<IKxSession>&, std::string&)>;
+    // header renamed with totals of 1, the order deleted. Each is called on an order object of its own.
+    using Writer = std::function<bool(IPurchaseOrder&, const std::shared_ptr<IKxSession>&)>;
     struct Door {
         const char* name;
         std::int32_t refusal;
@@ -77,21 +68,17 @@ protected:
     std::vector<Door> doors() {
         return {
             {"UpdateItems", 10660,
-             [&](const auto& s, std::string& error) {
-                 const auto po = purchaseOrder();
-                 EXPECT_TRUE(po->GetItems(owner, po_, 0)) << failure(*po);
+             [&](IPurchaseOrder& po, const auto& s) {
+                 EXPECT_TRUE(po.GetItems(owner, po_, 0)) << failure(po);
                  for (std::int32_t line = 1; line <= 2; ++line) {
-                     const auto item = po->Items()->Item(Variant(line));
+                     const auto item = po.Items()->Item(Variant(line));
                      item->LetProperty("OrderQty", Variant(vb::CDbl(item->Property("OrderQty")) * 1000));
                      item->LetProperty("UnitPrice", Variant(vb::CDbl(item->Property("UnitPrice")) * 10));
                  }
-                 const bool ok = po->UpdateItems(s, po_);
-                 error = failed(*po);
-                 return ok;
+                 return po.UpdateItems(s, po_);
              }},
             {"AddItems", 10660,
-             [&](const auto& s, std::string& error) {
-                 const auto po = purchaseOrder();
+             [&](IPurchaseOrder& po, const auto& s) {
                  const auto items = make<IPOItems>("KxPO03.POItems");
                  const auto line = make<IPOItem>("KxPO03.POItem");
                  line->LetProperty("SupplierID", Variant(acme_));
@@ -100,40 +87,33 @@ protected:
                  line->LetProperty("UnitPrice", Variant(250));
                  items->Add(line, "");
                  std::int32_t costCentre = 0;
-                 const bool ok = po->AddItems(s, items, po_, costCentre);
-                 error = failed(*po);
-                 return ok;
+                 return po.AddItems(s, items, po_, costCentre);
              }},
             {"DeleteItems", 10660,
-             [&](const auto& s, std::string& error) {
-                 const auto po = purchaseOrder();
+             [&](IPurchaseOrder& po, const auto& s) {
                  const auto items = make<IPOItems>("KxPO03.POItems");
                  const auto line = make<IPOItem>("KxPO03.POItem");
                  line->LetProperty("LineNum", Variant(2));
                  items->Add(line, "");
-                 const bool ok = po->DeleteItems(s, items, po_);
-                 error = failed(*po);
-                 return ok;
+                 return po.DeleteItems(s, items, po_);
              }},
             {"UpdateHeader", 10660,
-             [&](const auto& s, std::string& error) {
-                 const auto po = purchaseOrder();
-                 EXPECT_TRUE(po->GetHeader(owner, po_, false)) << failure(*po);
-                 po->Header()->LetProperty("POName", Variant("Renamed"));
-                 po->Header()->LetProperty("SubTotal", Variant(1));
-                 po->Header()->LetProperty("TotalAmtDue", Variant(1));
-                 const bool ok = po->UpdateHeader(s, po_);
-                 error = failed(*po);
-                 return ok;
+             [&](IPurchaseOrder& po, const auto& s) {
+                 EXPECT_TRUE(po.GetHeader(owner, po_, false)) << failure(po);
+                 po.Header()->LetProperty("POName", Variant("Renamed"));
+                 po.Header()->LetProperty("SubTotal", Variant(1));
+                 po.Header()->LetProperty("TotalAmtDue", Variant(1));
+                 return po.UpdateHeader(s, po_);
              }},
-            {"Delete", 10661,
-             [&](const auto& s, std::string& error) {
-                 const auto po = purchaseOrder();
-                 const bool ok = po->Delete(s, po_);
-                 error = failed(*po);
-                 return ok;
-             }},
+            {"Delete", 10661, [&](IPurchaseOrder& po, const auto& s) { return po.Delete(s, po_); }},
         };
+    }
+    // The door called by the session on a new order object; the error it left, with its text, in `error`.
+    bool write(const Door& door, const std::shared_ptr<IKxSession>& s, std::string& error) {
+        const auto po = purchaseOrder();
+        const bool ok = door.write(*po, s);
+        error = failed(*po);
+        return ok;
     }
 
     std::int32_t req_ = 0, po_ = 0;
@@ -169,7 +149,7 @@ TEST_P(FinishedOrderTest, AFinishedOrdersLinesAndTotalsNeverChange) {
             for (const Door& d : doors()) {
                 SCOPED_TRACE(std::string(state.name) + ", " + c.who + ", " + d.name);
                 std::string error;
-                EXPECT_FALSE(d.write(c.session, error));
+                EXPECT_FALSE(write(d, c.session, error));
                 EXPECT_EQ(error.substr(0, error.find(' ')), std::to_string(d.refusal)) << error;
                 EXPECT_EQ(snapshot(), before);
             }
@@ -203,7 +183,7 @@ TEST_P(FinishedOrderTest, AnEditableOrderIsEditedAndItsTotalsFollowItsLines) {
                 SCOPED_TRACE(d.name);
                 const std::string before = snapshot();
                 std::string error;
-                EXPECT_TRUE(d.write(s, error)) << error;
+                EXPECT_TRUE(write(d, s, error)) << error;
                 if (std::string(d.name) == "Delete") {
                     EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po_)}), 0);
                     continue;

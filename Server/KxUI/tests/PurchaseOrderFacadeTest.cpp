@@ -543,14 +543,7 @@ TEST_P(PurchaseOrderFacadeTest, AFinishedOrderKeepsItsLinesAndItselfThroughThePa
                  {"new with a receipt", 1, 1, true, 10662}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sql("UPDATE PO SET POStatusID = ?, ReceiveStatusID = ? WHERE POID = ?",
-            {Variant(c.status), Variant(c.received), Variant(po_)});
-        sql("UPDATE POItem SET POStatusID = ? WHERE POID = ?", {Variant(c.status), Variant(po_)});
-        sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
-        if (c.receipt)
-            sql("INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, "
-                "CURRENT_TIMESTAMP)",
-                {Variant(po_), Variant(root_), Variant(demo_)});
+        putOrder(po_, c.status, c.received, c.receipt);
         if (c.status != 1) {
             EXPECT_FALSE(ui_->DeleteItem(owner, po_, 2, custom_));
         }
