@@ -333,32 +333,26 @@ private:
         return Handed{{{"p_mda", Variant(ObjectPtr(data))}}, std::move(fill), data};
     }
 
-    // A second step of the owner's requisition, waiting, in the director's name.
-    Values newStep() {
-        return {{"ReqID", Variant(rootReq_)},
-                {"SeqNum", Variant(2)},
-                {"ApprovalTypeID", Variant(1)},
-                {"SubmitterID", Variant(demo_)},
-                {"ApproverID", Variant(chainDirector_)},
-                {"ApproverBorgID", Variant(root_)},
-                {"ApprovalStatusID", Variant(db::kStepWaiting)},
-                {"PrevSeqNum", Variant(1)}};
+    // A step of the owner's requisition, waiting, in the approver's name, with the further values given.
+    Values waitingStep(std::int32_t seqNum, std::int32_t approver, Values more) {
+        Values values{{"ReqID", Variant(rootReq_)},
+                      {"SeqNum", Variant(seqNum)},
+                      {"ApprovalTypeID", Variant(1)},
+                      {"SubmitterID", Variant(demo_)},
+                      {"ApproverID", Variant(approver)},
+                      {"ApproverBorgID", Variant(root_)},
+                      {"ApprovalStatusID", Variant(db::kStepWaiting)}};
+        values.insert(values.end(), more.begin(), more.end());
+        return values;
     }
+    // A second step, in the director's name.
+    Values newStep() { return waitingStep(2, chainDirector_, {{"PrevSeqNum", Variant(1)}}); }
 
     // The first step's second line.
     Values newStepLine() { return {{"ReqID", Variant(rootReq_)}, {"SeqNum", Variant(1)}, {"LineNum", Variant(2)}}; }
 
     // The first step (the manager's), still waiting, with a comment: a write of the step that decides nothing.
-    Values commentedStep() {
-        return {{"ReqID", Variant(rootReq_)},
-                {"SeqNum", Variant(1)},
-                {"ApprovalTypeID", Variant(1)},
-                {"SubmitterID", Variant(demo_)},
-                {"ApproverID", Variant(manager_)},
-                {"ApproverBorgID", Variant(root_)},
-                {"ApprovalStatusID", Variant(db::kStepWaiting)},
-                {"Comments", Variant(std::string("probe"))}};
-    }
+    Values commentedStep() { return waitingStep(1, manager_, {{"Comments", Variant(std::string("probe"))}}); }
 
     // The receipt templates of the owner's sent order as the class's page reads them (as the owner), one
     // line received.
