@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
@@ -271,7 +272,18 @@ TEST_P(BorgTest, SpendingLimitOutputs) {
     EXPECT_EQ(org->Error()->Location(), "Borg::GetSpendingLimit ");
 }
 
-using BorgPeopleTest = WithSignOuts<BorgTest>;
+class BorgPeopleTest : public WithSignOuts<BorgTest> {
+protected:
+    // A unit of another top-level tree and its one user, at home and working there: {the unit, the user}.
+    std::pair<std::int32_t, std::int32_t> anotherTree() {
+        sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
+        const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(other)});
+        const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
+        sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
+        return {other, stranger};
+    }
+};
 
 // The lists that name an organization's people (their limits, roles and ERP identities) reach the session's
 // own organization and those below it, for a session that acts for someone: a parent's or another tree's
@@ -341,11 +353,7 @@ TEST_P(BorgPeopleTest, PeopleListsReachTheSessionsOwnTreeOnly) {
 // its organization and those below it. A signed-in user of another top-level organization reads none of this
 // tree's (70), nor this tree's users theirs; the lists hold only what is in reach; signed out reads nothing.
 TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
-    sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
-    const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
-    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(other)});
-    const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
-    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
+    const auto [other, stranger] = anotherTree();
     // A card of each tree's user, and one the other unit offers.
     const auto card = [&](const char* ref, std::int32_t user, std::int32_t unit) {
         sql("INSERT INTO PaymentMethod (PaymentTypeID, CreditName, CorpCard, CardRefNum) VALUES (2, 'H', 1, ?)",
@@ -449,11 +457,7 @@ struct Answer {
 // confirmed from outside. Both ways round: the other tree's user asking this tree's logins, and this tree's
 // director asking the other's; a login in reach loads.
 TEST_P(BorgPeopleTest, ALoginOutOfReachAnswersAsAnUnknownOne) {
-    sql("INSERT INTO Borg (BorgName, CurrencyCode, LocaleID) VALUES ('Another Tenant Unit', 'USD', 1033)");
-    const std::int32_t other = number("SELECT BorgID FROM Borg WHERE BorgName = 'Another Tenant Unit'");
-    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('stranger', 'Stranger', ?)", {Variant(other)});
-    const std::int32_t stranger = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'stranger'");
-    sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
+    const auto [other, stranger] = anotherTree();
     const auto ask = [&](const std::shared_ptr<IKxSession>& s, const std::string& login) {
         const auto u = make<ISysUser>("KxCom03.SysUser");
         u->LetProperty("Name", Variant(std::string("kept")));
