@@ -367,15 +367,16 @@ TEST_P(ReconcileAccessTest, AcceptanceCarriesTheReconciliationIntoTheOrder) {
 // moves the order out of Cancelled or rewrites its lines.
 TEST_P(ReconcileAccessTest, ACancelledOrdersReconciliationIsClosed) {
     sql("UPDATE PO SET POStatusID = 10 WHERE POID = ?", {Variant(po_)});
-    const std::string before = value(
-        "SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem WHERE POID = ?",
-        {Variant(po_)});
+    const auto linesAsStored = [&] {
+        return value(
+            "SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM "
+            "POItem WHERE POID = ?",
+            {Variant(po_)});
+    };
+    const std::string before = linesAsStored();
     expectEveryWriteRefused(10, 10928);
     EXPECT_EQ(number("SELECT POStatusID FROM PO WHERE POID = ?", {Variant(po_)}), 10);
-    EXPECT_EQ(value("SELECT COUNT(*) || ' ' || SUM(CAST(OrderQty AS INTEGER)) || ' ' || MIN(POStatusID) FROM POItem "
-                    "WHERE POID = ?",
-                    {Variant(po_)}),
-              before);
+    EXPECT_EQ(linesAsStored(), before);
     EXPECT_EQ(number("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), 1);
 }
 
