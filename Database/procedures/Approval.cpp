@@ -463,14 +463,18 @@ void approvalLstApprover(ado::ProcedureCall& call) {
                     values, kStepViewTypes);
 }
 
-// "Approval_Lst_Delegation": the same values. The approver's whole in-box: the Pending steps the user
-// approves and those of the approvers whose approvals reach the user through delegations in force now,
-// of the requisitions of those organizations, but for the requisitions of a requisitioner who saved one
-// of those delegations (the delegate decides none of them). Each step is one row, however it reaches the user.
+// "Approval_Lst_Delegation": the same values. The approver's whole in-box: the Pending steps the user may decide
+// as their approver or as a delegate. The user's own steps are those of the requisitions of those organizations;
+// a step of an approver whose approvals reach the user through delegations in force now is listed whatever the
+// requisition's organization, since the delegation, not the user's scope, lets the user decide it (the mail
+// tells the delegate it waits there), but not for the requisitions of a requisitioner who saved one of those
+// delegations (the delegate decides none of them). Never a step of the user's own requisition, nor of a
+// cancelled one, which nobody decides. Each step is one row, however it reaches the user.
 void approvalLstDelegation(ado::ProcedureCall& call) {
     const auto borgs = call.idList(2);
-    std::string who = "(a.ApproverID = ?";
-    VariantList values{Variant(kStepPending), call.arg(0)};
+    VariantList values{Variant(kStepPending), call.arg(0), call.arg(0)};
+    std::string who = "((a.ApproverID = ? AND r.ReqBorgID IN " + ado::IdList::markers(borgs.size()) + ")";
+    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
     for (const Delegator& d : delegatorsOf(call, vb::CLng(call.arg(0)))) {
         who += " OR (a.ApproverBorgID = ? AND a.ApproverID = ?";
         values.push_back(Variant(d.borgId));
@@ -481,10 +485,10 @@ void approvalLstDelegation(ado::ProcedureCall& call) {
         }
         who += ")";
     }
-    who += ")";
-    for (const Variant& v : ado::IdList::values(borgs)) values.push_back(v);
-    call.returnRows(std::string(kStepView) + "WHERE a.ApprovalStatusID = ? AND " + who + " AND r.ReqBorgID IN " +
-                        ado::IdList::markers(borgs.size()) + inboxOrder(call.arg(1)),
+    who += ") ";
+    call.returnRows(std::string(kStepView) +
+                        "WHERE a.ApprovalStatusID = ? AND COALESCE(r.RequisitionerID, 0) <> ? AND " + who + "AND " +
+                        kOfOpenRequisition + inboxOrder(call.arg(1)),
                     values, kStepViewTypes);
 }
 

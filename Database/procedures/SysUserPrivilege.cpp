@@ -43,25 +43,41 @@ void privilegeLstCode(ado::ProcedureCall& call) {
 }
 
 constexpr std::int32_t kNoSuchPrivilege = 10206;
+constexpr std::int32_t kNoSuchUser = 10207;
+constexpr std::int32_t kNoSuchOrganization = 10208;
 
-// "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
-// changes the scope of a held one, in one statement, so two grants at once cannot collide. A code the
-// privilege table does not hold is refused (10206, naming it) before anything is written: no member asks
-// it, so its row would grant nothing while the grant looked done. Codes are compared as spelt, as the
-// privilege read compares them ("BAT" is not "bat"). The table's codes are seeded, never written by a
-// caller, so the look-up and the write need no lock between them.
-void privilegeUpd(ado::ProcedureCall& call) {
+// A grant and a revoke name a code of the privilege table, as spelt (the privilege read compares it so: "BAT" is
+// not "bat"), a user and an organization that exist, asked in that order before anything is written, each
+// refused with a message naming it: a row of a code no member asks would grant nothing while the grant looked
+// done, and a revoke of a slip ("bca" for "bac") would remove nothing while the holder kept the code. The codes
+// are seeded, never written by a caller, and the table's keys keep a user or organization with rows, so the
+// look-ups and the write need no lock between them.
+void requireNamesExist(ado::ProcedureCall& call) {
     const Variant& code = call.arg(2);
     if (call.session().scalar("SELECT 1 FROM Privilege WHERE PrivilegeCode = ?", {code}).isNull())
         call.raiseMessage(kNoSuchPrivilege, "The privilege code '" + vb::NullToString(code) + "' does not exist.");
+    if (call.session().scalar("SELECT 1 FROM SysUser WHERE SysUserID = ?", {call.arg(0)}).isNull())
+        call.raiseMessage(kNoSuchUser, "The user " + vb::NullToString(call.arg(0)) + " does not exist.");
+    if (call.session().scalar("SELECT 1 FROM Borg WHERE BorgID = ?", {call.arg(1)}).isNull())
+        call.raiseMessage(kNoSuchOrganization,
+                          "The organization " + vb::NullToString(call.arg(1)) + " does not exist.");
+}
+
+// "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
+// changes the scope of a held one, in one statement, so two grants at once cannot collide.
+void privilegeUpd(ado::ProcedureCall& call) {
+    requireNamesExist(call);
     call.execute(
         "INSERT INTO SysUserPrivilege (SysUserID, BorgID, PrivilegeCode, PrivilegeScope) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (SysUserID, BorgID, PrivilegeCode) DO UPDATE SET PrivilegeScope = excluded.PrivilegeScope",
         {call.arg(0), call.arg(1), call.arg(2), call.arg(3)});
 }
 
-// "SysUserPrivilege_Del": @SysUserID, @BorgID, @PrivilegeCode. Revoking a code not held is no error.
+// "SysUserPrivilege_Del": @SysUserID, @BorgID, @PrivilegeCode. Refused as the grant is for a code, user or
+// organization that does not exist; a code that exists and is not held there is no error and changes nothing,
+// as granting a code held already is none (the holder's rows are then as asked).
 void privilegeDel(ado::ProcedureCall& call) {
+    requireNamesExist(call);
     call.execute("DELETE FROM SysUserPrivilege WHERE SysUserID = ? AND BorgID = ? AND PrivilegeCode = ?",
                  {call.arg(0), call.arg(1), call.arg(2)});
 }

@@ -181,6 +181,59 @@ TEST_P(DbCommandTest, GrantsOnlyAPrivilegeCodeThatExists) {
     EXPECT_EQ(count("WHERE SysUserID = 1 AND BorgID = 1 AND PrivilegeCode = 'bat' AND PrivilegeScope = 3"), 1);
 }
 
+// The documented revoke, `kx db call SysUserPrivilege_Del <user> <organization> <code>`, names what exists as the
+// grant does: a slipped or differently spelt code, a user or an organization that does not exist is refused
+// naming it, with status 1, and the holder keeps every code (the grant refuses the same user and organization
+// with the same messages). A code that exists and is not held there is nothing to do: status 0.
+TEST_P(DbCommandTest, RevokesOnlyWhatExists) {
+    ASSERT_EQ(db({"create"}).status, 0);
+    const auto number = [&](const std::string& sql) {
+        return vb::CLng(EngineTest::db().connect()->session().scalar(sql));
+    };
+    const std::string manager = std::to_string(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'"));
+    const std::string root =
+        std::to_string(number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'"));
+    const auto holdsBac = [&] {
+        return number("SELECT COUNT(*) FROM SysUserPrivilege WHERE SysUserID = " + manager + " AND BorgID = " + root +
+                      " AND PrivilegeCode = 'bac'") == 1;
+    };
+    const std::int32_t rows = number("SELECT COUNT(*) FROM SysUserPrivilege");
+    const struct {
+        const char* procedure;
+        std::string user, borg, code;
+        std::int32_t message;
+        std::string text;
+    } refusals[] = {
+        {"SysUserPrivilege_Del", manager, root, "bca", 10206, "The privilege code 'bca' does not exist."},
+        {"SysUserPrivilege_Del", manager, root, "BAC", 10206, "The privilege code 'BAC' does not exist."},
+        {"SysUserPrivilege_Del", "999999", root, "bac", 10207, "The user 999999 does not exist."},
+        {"SysUserPrivilege_Del", manager, "999999", "bac", 10208, "The organization 999999 does not exist."},
+        {"SysUserPrivilege_Upd", "999999", root, "bac", 10207, "The user 999999 does not exist."},
+        {"SysUserPrivilege_Upd", manager, "999999", "bac", 10208, "The organization 999999 does not exist."},
+    };
+    for (const auto& r : refusals) {
+        std::vector<std::string> args{"call", r.procedure, r.user, r.borg, r.code};
+        if (std::string(r.procedure) == "SysUserPrivilege_Upd") args.push_back("1");
+        const Outcome refused = db(args);
+        EXPECT_EQ(refused.status, 1) << r.text;
+        EXPECT_TRUE(has(refused.err, "kx db: " + r.text + " (error " + std::to_string(vbObjectError + r.message)))
+            << refused.err;
+        EXPECT_FALSE(has(refused.out, "Return value")) << refused.out;
+        EXPECT_TRUE(holdsBac()) << r.text;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserPrivilege"), rows) << r.text;
+    }
+
+    const Outcome notHeld = db({"call", "SysUserPrivilege_Del", manager, root, "pov"});
+    ASSERT_EQ(notHeld.status, 0) << notHeld.err;
+    EXPECT_TRUE(has(notHeld.out, "Return value = 0")) << notHeld.out;
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserPrivilege"), rows);
+
+    const Outcome revoked = db({"call", "SysUserPrivilege_Del", manager, root, "bac"});
+    ASSERT_EQ(revoked.status, 0) << revoked.err;
+    EXPECT_FALSE(holdsBac());
+    EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserPrivilege"), rows - 1);
+}
+
 TEST_P(DbCommandTest, AMistypedOptionRunsNothing) {
     // Each would have run on the installation's database, or taken the option for a value.
     const std::vector<std::vector<std::string>> misuses = {

@@ -283,6 +283,14 @@ protected:
         sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(other), Variant(stranger)});
         return {other, stranger};
     }
+
+    // A user who works in the unit and has no home organization: the unit's people, not nobody's.
+    std::int32_t homelessIn(std::int32_t unit) {
+        sql("INSERT INTO SysUser (LoginID, Name) VALUES ('drifter', 'Drifter')");
+        const std::int32_t drifter = number("SELECT SysUserID FROM SysUser WHERE LoginID = 'drifter'");
+        sql("INSERT INTO BorgUser (BorgID, SysUserID) VALUES (?, ?)", {Variant(unit), Variant(drifter)});
+        return drifter;
+    }
 };
 
 // The lists that name an organization's people (their limits, roles and ERP identities) reach the session's
@@ -351,9 +359,11 @@ TEST_P(BorgPeopleTest, PeopleListsReachTheSessionsOwnTreeOnly) {
 
 // A user's details and cards reach as the people lists do: the session's own user, and the users and cards of
 // its organization and those below it. A signed-in user of another top-level organization reads none of this
-// tree's (70), nor this tree's users theirs; the lists hold only what is in reach; signed out reads nothing.
+// tree's (70), nor this tree's users theirs, one who works there with no home organization included (nobody's
+// people are those of no organization at all); the lists hold only what is in reach; signed out reads nothing.
 TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
     const auto [other, stranger] = anotherTree();
+    const std::int32_t drifter = homelessIn(other);
     // A card of each tree's user, and one the other unit offers.
     const auto card = [&](const char* ref, std::int32_t user, std::int32_t unit) {
         sql("INSERT INTO PaymentMethod (PaymentTypeID, CreditName, CorpCard, CardRefNum) VALUES (2, 'H', 1, ?)",
@@ -403,7 +413,9 @@ TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
         {"the other tree's user, this tree's", strangerIn, director_, 70},
         {"the other tree's user, this tree's buyer", strangerIn, buyer_, 70},
         {"this tree's director, the other's user", directorIn, stranger, 70},
+        {"this tree's director, the other's user of no home", directorIn, drifter, 70},
         {"the other tree's user, own", strangerIn, stranger, -1},
+        {"the other tree's user, its user of no home", strangerIn, drifter, -1},
         {"signed out", signedOut(SignOut::Here, director_, root_), buyer_, vbObjectError + 11816},
     };
     for (const auto& r : reads) EXPECT_EQ(readUser(r.session, r.user), r.expected) << r.who;
@@ -420,7 +432,7 @@ TEST_P(BorgPeopleTest, UsersAndCardsReachTheSessionsOwnTreeOnly) {
     const auto cards = [&](const std::shared_ptr<IKxSession>& s) {
         return ids(make<IPaymentMethod>("KxCom03.PaymentMethod")->GetList(s), "PaymentMethodID");
     };
-    EXPECT_EQ(users(strangerIn), std::set<std::int32_t>{stranger});
+    EXPECT_EQ(users(strangerIn), (std::set<std::int32_t>{stranger, drifter}));
     EXPECT_TRUE(users(directorIn).contains(buyer_));
     EXPECT_FALSE(users(directorIn).contains(stranger));
     EXPECT_FALSE(users(buyerIn).contains(director_)) << "a parent's user";

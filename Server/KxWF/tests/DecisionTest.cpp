@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "Platform/ado/ProcedureCall.h"
+#include "Platform/ado/Recordset.h"
 #include "Testing/DecisionTesting.h"
 #include "Testing/ProcedureDoubles.h"
 
@@ -141,6 +142,72 @@ TEST_P(DecisionTest, OnlyTheApproverADelegateOrACoveringScopeDecides) {
             EXPECT_EQ(statuses(), "PW");
             EXPECT_TRUE(logged().empty());
         }
+    }
+}
+
+// The in-box (the approver page's list) and the engine agree on the buyer's step: the in-box lists it for every
+// reader who may decide it as its approver or as a delegate, the German user of Europe included, whose approve
+// scope does not reach the east's requisitions (the delegation, not the scope, lets a delegate decide), and for
+// no reader the engine turns away. A holder of a scope over the east decides it without finding it there: the
+// in-box is the approver's, not the organization's.
+TEST_P(DecisionTest, TheInboxListsTheStepsItsReaderDecidesAsApproverOrDelegate) {
+    const auto delegation = [&](std::int32_t to, double from, double until, std::int32_t writer = 0) {
+        return [=, this] {
+            sql("INSERT INTO BorgDelegation (BorgID, SysUserID, DelegateeID, DelegateStartDate, DelegateEndDate, "
+                "Enabled, WrittenByID) VALUES (?, ?, ?, ?, ?, TRUE, ?)",
+                {Variant(east_), Variant(buyer_), Variant(to), Variant(Date{from}), Variant(Date{until}),
+                 Variant(writer ? writer : buyer_)});
+        };
+    };
+    const auto inForce = [&](std::int32_t to, std::int32_t writer = 0) {
+        return delegation(to, kToday - 1, kToday + 1, writer);
+    };
+    const auto listed = [&](const std::shared_ptr<IKxSession>& s) {
+        const auto steps = make<IApprovals>("KxWF03.Approvals");
+        const auto rows = steps->GetApprovalDelegationListRs(s, "");
+        if (!rows) {
+            EXPECT_EQ(steps->ReturnCode(), 5) << failure(*steps);
+        }
+        for (auto* rs = rows.get(); rs && !rs->Eof(); rs->MoveNext()) {
+            if (vb::CLng(rs->Collect(Variant("ReqID"))) == req_ && vb::CLng(rs->Collect(Variant("SeqNum"))) == 1)
+                return true;
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<IKxSession>()> reader;
+        std::function<void()> prepare;
+        bool listed, decides;
+    };
+    const Case cases[] = {
+        {"the approver", [&] { return buyer(); }, [] {}, true, true},
+        {"a delegate of another organization", [&] { return einkauf(); }, inForce(einkauf_), true, true},
+        {"a delegation that has ended", [&] { return einkauf(); }, delegation(einkauf_, kToday - 9, kToday - 1), false,
+         false},
+        {"another's delegate", [&] { return einkauf(); }, inForce(demo_), false, false},
+        {"a delegate on its own requisition", [&] { return einkauf(); },
+         [&] {
+             inForce(einkauf_)();
+             sql("UPDATE Req SET RequisitionerID = ? WHERE ReqID = ?", {Variant(einkauf_), Variant(req_)});
+         },
+         false, false},
+        {"a delegate the requisitioner chose", [&] { return einkauf(); }, inForce(einkauf_, requester_), false, false},
+        {"the approver, the requisition cancelled", [&] { return buyer(); },
+         [&] { sql("UPDATE Req SET ReqStatusID = 8 WHERE ReqID = ?", {Variant(req_)}); }, false, false},
+        {"a scope over the east", [&] { return demo(); }, [] {}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM BorgDelegation");
+        sql("UPDATE Req SET RequisitionerID = ?, ReqStatusID = 2 WHERE ReqID = ?",
+            {Variant(requester_), Variant(req_)});
+        sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ? AND SeqNum = 1", {Variant(req_)});
+        sql("UPDATE Approval SET ApprovalStatusID = 4 WHERE ReqID = ? AND SeqNum = 2", {Variant(req_)});
+        c.prepare();
+        EXPECT_EQ(listed(c.reader()), c.listed);
+        auto wf = engine();
+        EXPECT_EQ(wf->Approve(c.reader(), req_, 1, ""), c.decides) << failure(*wf);
     }
 }
 

@@ -111,13 +111,15 @@ TEST_P(DelegationInboxTest, TheInboxHoldsTheUsersOwnPendingSteps) {
     EXPECT_EQ(inbox(6), Users{6});
 }
 
-TEST_P(DelegationInboxTest, TheInboxKeepsToTheGivenOrganizations) {
+// The user's own steps keep to the requisitions of the given organizations; a delegated step is listed whatever
+// the requisition's organization, since the delegation lets the user decide it.
+TEST_P(DelegationInboxTest, OwnStepsKeepToTheGivenOrganizationsDelegatedOnesDoNot) {
     delegate(0, 1);
     EXPECT_EQ(inbox(1, std::to_string(borg_) + ", 99999"), (Users{0, 1}));
-    EXPECT_EQ(inbox(1, "99999"), Users{});
+    EXPECT_EQ(inbox(1, "99999"), Users{0});
     sql("UPDATE Req SET BorgID = (SELECT MIN(BorgID) FROM Borg WHERE BorgID <> ?) WHERE ReqID = ?",
         {Variant(borg_), Variant(kReq)});
-    EXPECT_EQ(inbox(1), Users{}) << "the requisition's organization is not listed";
+    EXPECT_EQ(inbox(1), Users{0}) << "the requisition's organization is not listed";
     auto d = data();
     EXPECT_FALSE(d->SqlExecSpRs("Approval_Lst_Delegation", {{Variant(users_[1]), Variant(std::string()),
                                                              Variant(std::string("1; DROP TABLE Approval"))}}));
