@@ -41,6 +41,29 @@ protected:
         if (!rows.isRowSet() || rows.rowSet->rows.empty() || rows.rowSet->rows[0][0].isNull()) return "";
         return vb::CStr(rows.rowSet->rows[0][0]);
     }
+    // What an acceptance writes, as text: the order's status and totals, each line's quantities, prices,
+    // currency and status, and the reconciliation's status.
+    std::string storedOrder(std::int32_t po) {
+        std::string text;
+        for (const char* query :
+             {"SELECT POStatusID, SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE POID = ?",
+              "SELECT LineNum, OrderQty, BackOrderQty, UnitPrice, ActualPrice, CurrencyCode, POStatusID FROM POItem "
+              "WHERE POID = ? ORDER BY LineNum",
+              "SELECT ReconcileStatusID FROM ReconcilePO WHERE POID = ?"}) {
+            const auto rows = db().connect()->session().query(query, {Variant(po)});
+            for (const auto& row : rows.rowSet->rows)
+                for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
+            text += "\n";
+        }
+        return text;
+    }
+    // The order's lines that name a currency other than the order's.
+    std::int32_t linesInAnotherCurrency(std::int32_t po) {
+        return number(
+            "SELECT COUNT(*) FROM POItem i JOIN PO p ON p.POID = i.POID WHERE i.POID = ? AND "
+            "COALESCE(TRIM(i.CurrencyCode), '') <> '' AND UPPER(TRIM(i.CurrencyCode)) <> UPPER(TRIM(p.CurrencyCode))",
+            {Variant(po)});
+    }
     std::shared_ptr<IReconcileItem> item(std::int32_t po, std::int32_t line) {
         const auto i = make<IReconcileItem>("KxRecPO03.ReconcileItem");
         i->LetProperty("POID", Variant(po));
