@@ -1,9 +1,12 @@
 // The reconciliation tests' fixture, on the order tests' one: the demonstration user's order for Acme
 // (lines 1 and 2) with an open reconciliation whose lines the procedure that adds missing lines made.
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/ado/SqlSession.h"
@@ -63,6 +66,18 @@ protected:
             "SELECT COUNT(*) FROM POItem i JOIN PO p ON p.POID = i.POID WHERE i.POID = ? AND "
             "COALESCE(TRIM(i.CurrencyCode), '') <> '' AND UPPER(TRIM(i.CurrencyCode)) <> UPPER(TRIM(p.CurrencyCode))",
             {Variant(po)});
+    }
+    // Runs the two calls on two threads, each starting once both threads are up, and waits for both.
+    static void atOnce(const std::function<void()>& first, const std::function<void()>& second) {
+        std::atomic<int> ready{0};
+        const auto run = [&](const std::function<void()>& call) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            call();
+        };
+        std::thread one(run, std::cref(first)), two(run, std::cref(second));
+        one.join();
+        two.join();
     }
     std::shared_ptr<IReconcileItem> item(std::int32_t po, std::int32_t line) {
         const auto i = make<IReconcileItem>("KxRecPO03.ReconcileItem");

@@ -1,12 +1,11 @@
 // The reconciliation service: the views' rows mapped onto the held records, the shapes of a quantity
 // update and its checks in two locales, the privilege of every member asked with its scope against the
-// order's own purchaser and organization, and a quantity update racing an acceptance.
+// order's own purchaser and organization, acceptance keeping the order in its currency, and a quantity update
+// or an alternate racing an acceptance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
@@ -438,26 +437,11 @@ TEST_P(ReconcileOrderTest, TheQuantityUpdateAsksInItsOrder) {
 // refused as coming too late, never stored beside an accepted reconciliation.
 TEST_P(ReconcileOrderTest, AQuantityUpdateRacingAnAcceptance) {
     const auto other = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A2");
-    std::atomic<int> ready{0};
+    const auto update = service(), accept = service();
     bool updated = false, accepted = false;
-    std::int32_t refusal = 0;
-    auto wait = [&] {
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-    };
-    std::thread update([&] {
-        const auto reconcile = service();
-        wait();
-        updated = reconcile->UpdateItemsQtys(demo, po_, Variant(2), Variant(6), Variant(1));
-        if (!updated) refusal = reconcile->Error()->Number() - vbObjectError;
-    });
-    std::thread accept([&] {
-        const auto reconcile = service();
-        wait();
-        accepted = reconcile->Accept(other, po_);
-    });
-    update.join();
-    accept.join();
+    atOnce([&] { updated = update->UpdateItemsQtys(demo, po_, Variant(2), Variant(6), Variant(1)); },
+           [&] { accepted = accept->Accept(other, po_); });
+    const std::int32_t refusal = updated ? 0 : update->Error()->Number() - vbObjectError;
     EXPECT_TRUE(accepted);
     const std::string orderLine = value(
         "SELECT CAST(OrderQty AS INTEGER) || '/' || CAST(BackOrderQty AS INTEGER) FROM POItem WHERE POID = ? "
@@ -558,27 +542,13 @@ TEST_P(ReconcileOrderTest, AnAlternateRacingAnAcceptance) {
     alternate->LetProperty("SupplierID", Variant(acme_));
     alternate->LetProperty("CurrencyCode", Variant("JPY"));
     items->Add(alternate, "");
-    std::atomic<int> ready{0};
+    const auto add = service(), accept = service();
     std::int32_t added = 0, accepted = 0;
-    const auto outcome = [&](IReconcileOrder& reconcile, bool done) {
+    const auto outcome = [](IReconcileOrder& reconcile, bool done) {
         return done ? 0 : reconcile.Error()->Number() - vbObjectError;
     };
-    auto wait = [&] {
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-    };
-    std::thread add([&] {
-        const auto reconcile = service();
-        wait();
-        added = outcome(*reconcile, reconcile->AddItems(demo, po_, 0, items));
-    });
-    std::thread accept([&] {
-        const auto reconcile = service();
-        wait();
-        accepted = outcome(*reconcile, reconcile->Accept(other, po_));
-    });
-    add.join();
-    accept.join();
+    atOnce([&] { added = outcome(*add, add->AddItems(demo, po_, 0, items)); },
+           [&] { accepted = outcome(*accept, accept->Accept(other, po_)); });
     EXPECT_TRUE((added == 0 && accepted == 10929) || (added == 10917 && accepted == 0)) << added << " " << accepted;
     EXPECT_EQ(linesInAnotherCurrency(po_), added == 0 ? 1 : 0);
 }
