@@ -11,15 +11,14 @@
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableOrder.h"
 #include "Database/procedures/OpenReconciliation.h"
+#include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/QuantityColumn.h"
 #include "Database/procedures/TaxColumn.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
-#include "Platform/com/AsciiText.h"
 #include "Platform/com/Vb.h"
-#include "Platform/com/VbString.h"
 #include "Platform/com/ZeroDate.h"
 
 namespace kx::db {
@@ -60,11 +59,10 @@ std::size_t currencyArgument(const char* const* columns, std::size_t count, std:
 // a line named in another is refused, so no total adds amounts of two currencies. A line that names none
 // is left as callers always sent it.
 void requireOrdersCurrency(ado::ProcedureCall& call, const Variant& poId, const Variant& currency) {
-    const std::string line(ascii::trimBlanks(vb::NullToString(currency)));
+    const std::string line = currencyText(currency);
     if (line.empty()) return;
-    const std::string order(ascii::trimBlanks(
-        vb::NullToString(call.session().scalar("SELECT CurrencyCode FROM PO WHERE POID = ?", {poId}))));
-    if (order.empty() || vb::EqualsText(line, order)) return;
+    const std::string order = orderCurrency(call, poId);
+    if (inOrdersCurrency(order, line)) return;
     call.raiseMessage(kNotTheOrdersCurrency,
                       "A line of this purchase order is in the order's currency, " + order + ", not " + line + ".");
 }
@@ -95,7 +93,8 @@ void itemIns(ado::ProcedureCall& call) {
     else requireEditableOrder(call, call.arg(0));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
-    // The reconciliation's alternate parts come in the currency of the supplier's response, its own road.
+    // The reconciliation's alternate parts keep the currency they were offered in, as lines of quantity 0
+    // while it is open; its acceptance takes none in another currency into the order (ReconcilePO.cpp).
     if (!withCommodity)
         requireOrdersCurrency(call, call.arg(0),
                               call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));

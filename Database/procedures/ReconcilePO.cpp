@@ -8,6 +8,7 @@
 #include "Database/procedures/EditableOrder.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OpenReconciliation.h"
+#include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/OrderBy.h"
@@ -16,6 +17,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Decimal.h"
 #include "Platform/com/DisplayedSingle.h"
+#include "Platform/com/Places.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
@@ -141,6 +143,33 @@ void recomputeTotals(ado::ProcedureCall& call, const Variant& poId, const std::m
     writeOrderTotals(call, poId);
 }
 
+constexpr std::int32_t kLineNotInOrdersCurrency = 10929;
+constexpr const char* kLineNotInOrdersCurrencyText =
+    "Line @1 of this reconciliation is in @2, not in the order's currency, @3: it is not accepted into the order.";
+
+// The order takes from its reconciliation amounts in its own currency only. Each line it keeps stays in the
+// currency it names (an alternate part in the one it was offered in), and a line's accepted price (above 0,
+// which becomes its unit price) is in the response's currency. The first line in another currency is refused,
+// named with both currencies, before anything is written: the buyer deletes it from the reconciliation, or
+// agrees a price in the order's currency. A currency left empty (the order's, a line's, the response's)
+// compares with any, as the order's own line writes take it.
+void requireAcceptedInOrdersCurrency(ado::ProcedureCall& call, const Variant& poId) {
+    const std::string order = orderCurrency(call, poId);
+    if (order.empty()) return;
+    const ado::ResultSet lines = call.session().query(
+        "SELECT i.LineNum, i.CurrencyCode, CASE WHEN ri.ActualPrice > 0 THEN r.CurrencyCode END FROM POItem i "
+        "JOIN ReconcilePO r ON r.POID = i.POID LEFT JOIN ReconcilePOItem ri ON ri.POID = i.POID AND "
+        "ri.LineNum = i.LineNum WHERE i.POID = ? AND NOT COALESCE(ri.Deleted, FALSE) ORDER BY i.LineNum",
+        {poId});
+    for (const auto& line : lines.rowSet->rows)
+        for (const Variant* named : {&line[1], &line[2]}) {
+            const std::string currency = currencyText(*named);
+            if (!inOrdersCurrency(order, currency))
+                call.raiseMessage(kLineNotInOrdersCurrency, fillPlaces(kLineNotInOrdersCurrencyText,
+                                                                       {line[0], Variant(currency), Variant(order)}));
+        }
+}
+
 // The deleted lines of the reconciliation, as a condition over POID and LineNum.
 constexpr const char* kDeletedLines =
     "POID = ? AND LineNum IN (SELECT LineNum FROM ReconcilePOItem WHERE POID = ? AND Deleted = TRUE)";
@@ -150,10 +179,11 @@ constexpr const char* kDeletedLines =
 // quantities (shipped as ordered, back-ordered) and actual price, which becomes their unit price, the order's
 // totals follow its lines, and the order with its lines becomes accepted and the reconciliation reconciled.
 // Under the order's key lock, and refused for a reconciliation no longer open, so of two acceptances one does
-// the work and the other changes nothing.
+// the work and the other changes nothing; refused too while a line it would take is in another currency.
 void acceptReconcileOrder(ado::ProcedureCall& call) {
     const Variant& poId = call.arg(0);
     requireOpenReconciliation(call, poId);
+    requireAcceptedInOrdersCurrency(call, poId);
     const Variant accepted = statusByCode(call, "POStatus", "ACCEPTED");
     const Variant reconciled = statusByCode(call, "ReconcileStatus", kReconciledCode);
     deleteOrderLines(call, kDeletedLines, {poId, poId});

@@ -1,12 +1,11 @@
 // The reconciliation service: the views' rows mapped onto the held records, the shapes of a quantity
 // update and its checks in two locales, the privilege of every member asked with its scope against the
-// order's own purchaser and organization, and a quantity update racing an acceptance.
+// order's own purchaser and organization, acceptance keeping the order in its currency, and a quantity update
+// or an alternate racing an acceptance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
-#include <thread>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
@@ -438,26 +437,11 @@ TEST_P(ReconcileOrderTest, TheQuantityUpdateAsksInItsOrder) {
 // refused as coming too late, never stored beside an accepted reconciliation.
 TEST_P(ReconcileOrderTest, AQuantityUpdateRacingAnAcceptance) {
     const auto other = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A2");
-    std::atomic<int> ready{0};
+    const auto update = service(), accept = service();
     bool updated = false, accepted = false;
-    std::int32_t refusal = 0;
-    auto wait = [&] {
-        ++ready;
-        while (ready < 2) std::this_thread::yield();
-    };
-    std::thread update([&] {
-        const auto reconcile = service();
-        wait();
-        updated = reconcile->UpdateItemsQtys(demo, po_, Variant(2), Variant(6), Variant(1));
-        if (!updated) refusal = reconcile->Error()->Number() - vbObjectError;
-    });
-    std::thread accept([&] {
-        const auto reconcile = service();
-        wait();
-        accepted = reconcile->Accept(other, po_);
-    });
-    update.join();
-    accept.join();
+    atOnce([&] { updated = update->UpdateItemsQtys(demo, po_, Variant(2), Variant(6), Variant(1)); },
+           [&] { accepted = accept->Accept(other, po_); });
+    const std::int32_t refusal = updated ? 0 : update->Error()->Number() - vbObjectError;
     EXPECT_TRUE(accepted);
     const std::string orderLine = value(
         "SELECT CAST(OrderQty AS INTEGER) || '/' || CAST(BackOrderQty AS INTEGER) FROM POItem WHERE POID = ? "
@@ -469,6 +453,104 @@ TEST_P(ReconcileOrderTest, AQuantityUpdateRacingAnAcceptance) {
         EXPECT_EQ(refusal, 10917);
         EXPECT_NE(orderLine, "6/1");
     }
+}
+
+// Acceptance takes into a dollar order only amounts in dollars: an alternate part offered in yen, or a response
+// that prices a line in yen, is refused with the line and both currencies, and nothing is written. A yen
+// alternate deleted from the reconciliation, a response in the order's currency in small letters, a yen response
+// that gives no price, and currencies left empty are accepted: every line then in dollars, and the subtotal its
+// lines' in one currency.
+TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
+    struct Case {
+        const char* name;
+        const char* response;       // the response's currency (nullptr: none)
+        const char* prices;         // the response's prices of lines 1 and 2 ("" keeps the order's)
+        const char* alternate;      // an alternate part at 37,500 added in this currency (nullptr: none)
+        bool alternateDeleted;      // the alternate deleted from the reconciliation again
+        bool linesWithout;          // the order's lines name no currency
+        const char* refusal;        // "": accepted
+        std::int32_t subTotal = 0;  // in cents, once accepted
+    } cases[] = {
+        {"an alternate in yen", "USD", "", "JPY", false, false,
+         "Line 3 of this reconciliation is in JPY, not in the order's currency, USD: it is not accepted into the "
+         "order."},
+        {"a response priced in yen", "JPY", "0 37500", nullptr, false, false,
+         "Line 2 of this reconciliation is in JPY, not in the order's currency, USD: it is not accepted into the "
+         "order."},
+        {"the yen alternate deleted again", "USD", "", "JPY", true, false, "", 1150},
+        {"a response in dollars, in small letters", "usd", "4.5 0.3", nullptr, false, false, "", 1200},
+        {"a yen response that gives no price", "JPY", "0 0", nullptr, false, false, "", 1150},
+        {"no currency named", nullptr, "", "", false, true, "", 3751150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::int32_t req = 0;
+        const std::int32_t po = acmeOrder(demo_, req);
+        openReconciliation(po);
+        sql("UPDATE ReconcilePOItem SET ShippedQty = OrderQty WHERE POID = ?", {Variant(po)});
+        sql("UPDATE ReconcilePO SET CurrencyCode = ? WHERE POID = ?",
+            {c.response ? Variant(c.response) : Variant::null(), Variant(po)});
+        if (*c.prices) {
+            const std::string prices = c.prices;
+            const std::size_t blank = prices.find(' ');
+            for (const auto& [line, price] : {std::pair{1, prices.substr(0, blank)}, {2, prices.substr(blank + 1)}})
+                sql("UPDATE ReconcilePOItem SET ActualPrice = CAST(? AS NUMERIC(19,4)) WHERE POID = ? AND LineNum = ?",
+                    {Variant(price), Variant(po), Variant(line)});
+        }
+        if (c.linesWithout) sql("UPDATE POItem SET CurrencyCode = NULL WHERE POID = ?", {Variant(po)});
+        if (c.alternate) {
+            const auto items = make<IPOItems>("KxPO03.POItems");
+            const auto alternate = make<IPOItem>("KxPO03.POItem");
+            alternate->LetProperty("SupplierID", Variant(acme_));
+            alternate->LetProperty("PartDesc", Variant("Oak desk"));
+            alternate->LetProperty("CurrencyCode", Variant(c.alternate));
+            alternate->LetProperty("UnitPrice", Variant(Currency{375000000LL}));
+            alternate->LetProperty("ActualPrice", Variant(Currency{375000000LL}));
+            items->Add(alternate, "");
+            const auto add = service();
+            ASSERT_TRUE(add->AddItems(demo, po, 0, items)) << failure(*add);
+        }
+        if (c.alternateDeleted) {
+            const auto edit = service();
+            ASSERT_TRUE(edit->GetItems(demo, po, 3)) << failure(*edit);
+            edit->ReconcileItems()->Item(Variant(1))->LetProperty("Deleted", Variant(true));
+            ASSERT_TRUE(edit->UpdateItems(demo)) << failure(*edit);
+        }
+        const std::string before = storedOrder(po);
+        const auto reconcile = service();
+        const bool accepted = reconcile->Accept(demo, po);
+        if (*c.refusal) {
+            EXPECT_FALSE(accepted);
+            EXPECT_EQ(reconcile->Error()->Number(), vbObjectError + 10929) << failure(*reconcile);
+            EXPECT_EQ(reconcile->Error()->Description(), c.refusal);
+            EXPECT_EQ(storedOrder(po), before) << "nothing written";
+            continue;
+        }
+        ASSERT_TRUE(accepted) << failure(*reconcile) << " " << reconcile->Error()->Description();
+        EXPECT_EQ(linesInAnotherCurrency(po), 0);
+        EXPECT_EQ(number("SELECT CAST(SubTotal * 100 AS INTEGER) FROM PO WHERE POID = ?", {Variant(po)}), c.subTotal);
+    }
+}
+
+// An alternate in yen added while another session accepts: the currency is read under the order's key lock
+// that the alternate's insert takes too, so either the alternate comes first and the acceptance is refused, or
+// the acceptance comes first and the alternate is refused; never a yen line in the accepted order.
+TEST_P(ReconcileOrderTest, AnAlternateRacingAnAcceptance) {
+    const auto other = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A2");
+    const auto items = make<IPOItems>("KxPO03.POItems");
+    const auto alternate = make<IPOItem>("KxPO03.POItem");
+    alternate->LetProperty("SupplierID", Variant(acme_));
+    alternate->LetProperty("CurrencyCode", Variant("JPY"));
+    items->Add(alternate, "");
+    const auto add = service(), accept = service();
+    std::int32_t added = 0, accepted = 0;
+    const auto outcome = [](IReconcileOrder& reconcile, bool done) {
+        return done ? 0 : reconcile.Error()->Number() - vbObjectError;
+    };
+    atOnce([&] { added = outcome(*add, add->AddItems(demo, po_, 0, items)); },
+           [&] { accepted = outcome(*accept, accept->Accept(other, po_)); });
+    EXPECT_TRUE((added == 0 && accepted == 10929) || (added == 10917 && accepted == 0)) << added << " " << accepted;
+    EXPECT_EQ(linesInAnotherCurrency(po_), added == 0 ? 1 : 0);
 }
 
 }  // namespace

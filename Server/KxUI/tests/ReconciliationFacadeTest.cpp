@@ -485,6 +485,34 @@ TEST_P(ReconciliationFacadeTest, SubmittingTwice) {
     EXPECT_TRUE(ui_->Error()->Location().starts_with("UIReconPO::SubmitRecPO ReconcileOrder:Accept")) << failureOf();
 }
 
+// The page accepts into the dollar order only dollars: a response priced in yen, then an alternate offered in
+// euros, are refused in Error behind the facade's location, the order as it was; with the alternate deleted on
+// the page and the response in dollars, the order is accepted, every line in dollars.
+TEST_P(ReconciliationFacadeTest, AcceptanceKeepsTheOrdersCurrency) {
+    sql("UPDATE ReconcilePOItem SET ShippedQty = OrderQty WHERE POID = ?", {Variant(po_)});
+    sql("UPDATE ReconcilePO SET CurrencyCode = 'JPY' WHERE POID = ?", {Variant(po_)});
+    const auto refused = [&](const std::string& line, const std::string& currency) {
+        const std::string before = storedOrder(po_);
+        EXPECT_FALSE(ui_->SubmitRecPO(demo, po_, custom_));
+        EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 10929) << failureOf();
+        EXPECT_EQ(ui_->Error()->Description(), "Line " + line + " of this reconciliation is in " + currency +
+                                                   ", not in the order's currency, USD: it is not accepted into the "
+                                                   "order.");
+        EXPECT_TRUE(ui_->Error()->Location().starts_with("UIReconPO::SubmitRecPO ReconcileOrder:Accept"))
+            << failureOf();
+        EXPECT_EQ(storedOrder(po_), before);
+    };
+    refused("1", "JPY");
+    sql("UPDATE ReconcilePO SET CurrencyCode = 'USD' WHERE POID = ?", {Variant(po_)});
+    ASSERT_TRUE(addAlternate(2, 1, Variant(ObjectPtr(alternateParts(1, acme_))))) << failureOf();
+    refused("3", "EUR");
+    ASSERT_TRUE(ui_->DeleteItem(demo, po_, 3, custom_)) << failureOf();
+    ASSERT_TRUE(ui_->SubmitRecPO(demo, po_, custom_)) << failureOf();
+    EXPECT_EQ(linesInAnotherCurrency(po_), 0);
+    EXPECT_EQ(orderLines(), 2);
+    EXPECT_EQ(number("SELECT CAST(SubTotal * 100 AS INTEGER) FROM PO WHERE POID = ?", {Variant(po_)}), 1150);
+}
+
 KX_INSTANTIATE_ENGINE_TESTS(ReconciliationFacadeTest);
 
 }  // namespace
