@@ -223,6 +223,12 @@ void poUpdStatus(ado::ProcedureCall& call) {
 // error.
 void poUpdStatusUnless(ado::ProcedureCall& call) {
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    // New is the order maker's alone: a supplier answering it would hand an order it holds back to editing and
+    // deletion. The order stays as it is, as for a status the supplier does not know.
+    if (vb::CLng(call.arg(1)) == kPONew) {
+        lockedStatusOf(call);
+        return;
+    }
     const Variant now(call.now());
     const std::int64_t changed = call.execute(
         "UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ? AND (POStatusID IS NULL OR POStatusID <> ?)",
@@ -290,10 +296,10 @@ void poUpd(ado::ProcedureCall& call) {
 }
 
 // "PO_Del": @POID. The order with its lines (and what hangs on them), attachments, log and reconciliation,
-// while it may still be edited (10661: one sent is cancelled instead) and nothing was received against it
-// (10662), under its key lock.
+// while it was never sent (10661: one sent is cancelled instead) and nothing was received against it (10662),
+// under its key lock.
 void poDel(ado::ProcedureCall& call) {
-    requireEditableOrder(call, call.arg(0), kOrderNotDeletable, kOrderNotDeletableText);
+    requireNeverSent(call, call.arg(0));
     requireNothingReceived(call, call.arg(0));
     for (const char* table : {"ReconcilePOItem", "ReconcilePO"})
         call.execute(std::string("DELETE FROM ") + table + " WHERE POID = ?", {call.arg(0)});

@@ -117,12 +117,12 @@ TEST_P(PurchaseOrderTest, TheTaxRateWrittenKeepsItsPrecision) {
 }
 
 // The supplier check's status is written with the lines' unless the order has the kept one, which it then
-// keeps; an order that does not exist fails.
+// keeps; New, the order maker's, is never written over another status; an order that does not exist fails.
 TEST_P(PurchaseOrderTest, AStatusWrittenUnlessTheOrderHasTheKeptOne) {
     const utility::EngineHandOver check(*demo, utility::documents::kSupplierStatusCheck, acme_po_);
     struct Case {
         std::int32_t current, written, kept, stored;
-    } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}};
+    } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}, {2, 1, 1, 2}, {66, 1, 1, 66}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " -> " + std::to_string(c.written));
         sql("UPDATE PO SET POStatusID = ? WHERE POID = ?", {Variant(c.current), Variant(acme_po_)});
