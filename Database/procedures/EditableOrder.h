@@ -1,9 +1,9 @@
 // An order changes only while its status allows editing (the code table's CanEdit: New and To Be Adjusted as
-// seeded): the buyer's header and line writes and its deletion. Once sent, received, accepted or cancelled it
-// stays as it finished; the workflows move it on through procedures of their own. The status is read under the
-// order's key lock, which every writer of the order takes and holds to the end of its transaction, so no move
-// slips between the check and the write. An order's totals are its lines', summed here for every writer that
-// sets them.
+// seeded): the buyer's header, line and cost-row writes. It is deleted only while it was never sent. Once sent,
+// received, accepted or cancelled it stays as it finished; the workflows move it on through procedures of their
+// own. The status is read under the order's key lock, which every writer of the order takes and holds to the end
+// of its transaction, so no move slips between the check and the write. An order's totals are its lines', summed
+// here for every writer that sets them.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -67,11 +67,9 @@ inline std::string editableStatuses(ado::ProcedureCall& call) {
     return namedCodes(names);
 }
 
-// Takes the order's key lock and refuses (message, text with the status found and the statuses that allow
-// editing) unless the order's status allows editing. An order without a row is left to the write, which
-// reports it.
-inline void requireEditableOrder(ado::ProcedureCall& call, const Variant& poId,
-                                 std::int32_t message = kOrderNotEditable, const char* text = kOrderNotEditableText) {
+// Takes the order's key lock and refuses (10660, with the status found and the statuses that allow editing)
+// unless the order's status allows editing. An order without a row is left to the write, which reports it.
+inline void requireEditableOrder(ado::ProcedureCall& call, const Variant& poId) {
     call.lockKey("PurchaseOrder", vb::CLng(poId));
     const ado::ResultSet found = call.session().query(
         "SELECT p.POStatusID, st.CanEdit FROM PO p LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID "
@@ -80,8 +78,34 @@ inline void requireEditableOrder(ado::ProcedureCall& call, const Variant& poId,
     if (!found.isRowSet() || found.rowSet->rows.empty()) return;
     const auto& row = found.rowSet->rows[0];
     if (!row[1].isNull() && vb::CBool(row[1])) return;
-    call.raiseMessage(
-        message, fillPlaces(text, {Variant(namedCode(call, "POStatus", row[0])), Variant(editableStatuses(call))}));
+    call.raiseMessage(kOrderNotEditable,
+                      fillPlaces(kOrderNotEditableText,
+                                 {Variant(namedCode(call, "POStatus", row[0])), Variant(editableStatuses(call))}));
+}
+
+// Whether the dispatcher's log names the order. The tenant's database carries the log and is the dispatcher's
+// where the installation makes it so (`kx init` does); a log shared by tenants may name another tenant's order
+// of the same number, which this reads as dispatched too: an order kept can still be cancelled, one deleted is
+// gone.
+inline bool dispatched(ado::ProcedureCall& call, const Variant& poId) {
+    return !call.session().scalar("SELECT 1 FROM DispatchLog WHERE POID = ? LIMIT 1", {poId}).isNull();
+}
+
+// Takes the order's key lock and refuses (10661, with the status found and what allows a deletion) unless the
+// order was never sent: New, which no order returns to once it moves on, and not in the dispatcher's log (a
+// dispatch whose mark never reached the order). An order the supplier may hold is cancelled, not deleted. An
+// order without a row is left to the deletion, which reports it.
+inline void requireNeverSent(ado::ProcedureCall& call, const Variant& poId) {
+    call.lockKey("PurchaseOrder", vb::CLng(poId));
+    const ado::ResultSet found = call.session().query("SELECT POStatusID FROM PO WHERE POID = ?", {poId});
+    if (!found.isRowSet() || found.rowSet->rows.empty()) return;
+    const Variant& status = found.rowSet->rows[0][0];
+    const bool isNew = !status.isNull() && vb::CLng(status) == kPONew;
+    if (isNew && !dispatched(call, poId)) return;
+    const std::string newOrder = namedCode(call, "POStatus", Variant(kPONew));
+    const std::string held = isNew ? newOrder + ", dispatched to its supplier," : namedCode(call, "POStatus", status);
+    call.raiseMessage(kOrderNotDeletable, fillPlaces(kOrderNotDeletableText,
+                                                     {Variant(held), Variant(newOrder + " and not yet dispatched")}));
 }
 
 // Whether anything was received against the order: a receipt stored for it, or a receive status past "not

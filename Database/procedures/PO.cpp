@@ -17,6 +17,7 @@
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableOrder.h"
 #include "Database/procedures/ListFilters.h"
+#include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/Receiving.h"
 #include "Platform/ado/IdList.h"
@@ -223,6 +224,12 @@ void poUpdStatus(ado::ProcedureCall& call) {
 // error.
 void poUpdStatusUnless(ado::ProcedureCall& call) {
     call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    // New is the order maker's alone: a supplier answering it would hand an order it holds back to editing and
+    // deletion. The order stays as it is, as for a status the supplier does not know.
+    if (vb::CLng(call.arg(1)) == kPONew) {
+        lockedStatusOf(call);
+        return;
+    }
     const Variant now(call.now());
     const std::int64_t changed = call.execute(
         "UPDATE PO SET POStatusID = ?, POStatusDate = ? WHERE POID = ? AND (POStatusID IS NULL OR POStatusID <> ?)",
@@ -239,11 +246,32 @@ void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
 }
 
+constexpr std::int32_t kOrderCurrencyKept = 10664;
+constexpr const char* kOrderCurrencyKeptText =
+    "This purchase order's currency is that of its lines, @1, and a header save does not change it to @2.";
+
+// The code as a refusal names it, "none" for no code.
+std::string currencyNamed(const std::string& code) { return code.empty() ? "none" : code; }
+
+// Whether "PO_Upd" writes the header's currency. An order's currency is its lines' (the order maker's, held by
+// the line writes: 10663): once the order has a line, a header naming another currency, or none (which would let
+// lines of any currency in), is refused (10664), and one naming the same in another letter case leaves the
+// stored code as it is. An order without lines takes the header's.
+bool writesHeaderCurrency(ado::ProcedureCall& call, const Variant& given) {
+    if (call.session().scalar("SELECT 1 FROM POItem WHERE POID = ? LIMIT 1", {call.arg(0)}).isNull()) return true;
+    const std::string order = orderCurrency(call, call.arg(0));
+    const std::string header = currencyText(given);
+    if (vb::EqualsText(order, header)) return false;
+    call.raiseMessage(kOrderCurrencyKept, fillPlaces(kOrderCurrencyKeptText,
+                                                     {Variant(currencyNamed(order)), Variant(currencyNamed(header))}));
+}
+
 // "PO_Upd": @POID and the 40 header values, of an order whose status allows editing (10660). A number another
 // order holds is refused by the index. The order's status and receive status are the workflows' (order making,
 // dispatch, the supplier's answers, responses, reconciliation, receiving): a header that sends others than the
 // order holds is refused, under the order's key lock so none of them moves between the look and the write, and
-// the stored ones stay. The totals are the lines' (writeOrderTotals), whatever the header sends.
+// the stored ones stay. The currency is the lines' once there are lines (writesHeaderCurrency); the totals are
+// the lines' (writeOrderTotals), whatever the header sends.
 void poUpd(ado::ProcedureCall& call) {
     requireEditableOrder(call, call.arg(0));
     const std::vector<Variant> stored = lockedStatusOf(call);
@@ -256,6 +284,7 @@ void poUpd(ado::ProcedureCall& call) {
         if (column == "ReceiveStatusID" && statusDiffers(call.arg(i + 1), stored[1]))
             refuseWorkflowStatus(call, true, stored[1], call.arg(i + 1));
         if (isStatusColumn(column) || isTotalColumn(column)) continue;
+        if (column == "CurrencyCode" && !writesHeaderCurrency(call, call.arg(i + 1))) continue;
         sql += std::string(values.empty() ? "" : ", ") + kPOUpdatedHeader[i] + " = ?";
         values.push_back(call.arg(i + 1));
     }
@@ -265,10 +294,10 @@ void poUpd(ado::ProcedureCall& call) {
 }
 
 // "PO_Del": @POID. The order with its lines (and what hangs on them), attachments, log and reconciliation,
-// while it may still be edited (10661: one sent is cancelled instead) and nothing was received against it
-// (10662), under its key lock.
+// while it was never sent (10661: one sent is cancelled instead) and nothing was received against it (10662),
+// under its key lock.
 void poDel(ado::ProcedureCall& call) {
-    requireEditableOrder(call, call.arg(0), kOrderNotDeletable, kOrderNotDeletableText);
+    requireNeverSent(call, call.arg(0));
     requireNothingReceived(call, call.arg(0));
     for (const char* table : {"ReconcilePOItem", "ReconcilePO"})
         call.execute(std::string("DELETE FROM ") + table + " WHERE POID = ?", {call.arg(0)});

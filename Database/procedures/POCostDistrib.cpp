@@ -1,8 +1,11 @@
 // Purchase-order cost distributions: one distribution's insert, read and delete, a line's list and
-// the removal of all its distributions, and the cost centres an order may be charged to.
+// the removal of all its distributions, and the cost centres an order may be charged to. A distribution is
+// written as the order's lines are: only while the order's status allows editing (EditableOrder.h, 10660),
+// under the order's key lock.
 #include <iterator>
 #include <string>
 
+#include "Database/procedures/EditableOrder.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -57,8 +60,9 @@ std::string columnList() {
     return list;
 }
 
-// "POCostDistrib_Ins": the 39 values of one distribution.
+// "POCostDistrib_Ins": the 39 values of one distribution, of an order that may be edited.
 void distribIns(ado::ProcedureCall& call) {
+    requireEditableOrder(call, call.arg(0));
     std::string markers;
     VariantList values;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
@@ -74,8 +78,9 @@ void distribSel(ado::ProcedureCall& call) {
                     {call.arg(0), call.arg(1), call.arg(2)});
 }
 
-// "POCostDistrib_Del": @POID, @LineNum, @DistribNum.
+// "POCostDistrib_Del": @POID, @LineNum, @DistribNum, of an order that may be edited.
 void distribDel(ado::ProcedureCall& call) {
+    requireEditableOrder(call, call.arg(0));
     call.execute("DELETE FROM POCostDistrib WHERE POID = ? AND LineNum = ? AND DistribNum = ?",
                  {call.arg(0), call.arg(1), call.arg(2)});
 }
@@ -86,12 +91,11 @@ void distribLst(ado::ProcedureCall& call) {
                     {call.arg(0), call.arg(1)});
 }
 
-// "POCostDistrib_Del_All": @POID, @LineNum. A write to the line's row first: it holds the row until
-// the caller's transaction ends, so two saves of one line replace its distributions one after the
-// other instead of mixing their rows.
+// "POCostDistrib_Del_All": @POID, @LineNum, of an order that may be edited. The order's key lock, taken first,
+// is held until the caller's transaction ends, so two saves of one line replace its distributions one after
+// the other instead of mixing their rows.
 void distribDelAll(ado::ProcedureCall& call) {
-    call.execute("UPDATE POItem SET CostCenterID = CostCenterID WHERE POID = ? AND LineNum = ?",
-                 {call.arg(0), call.arg(1)});
+    requireEditableOrder(call, call.arg(0));
     call.execute("DELETE FROM POCostDistrib WHERE POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
 }
 

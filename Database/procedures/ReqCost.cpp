@@ -107,10 +107,13 @@ constexpr const char* kAllocColumns =
     "ReqID, LineNum, CostCenterID, ProjectID, PlantID, InternalOrderID, AccountAssignmentID, GLAccountID, "
     "MaterialGroupID, PurchasingGroupID";
 
-// "ReqCostAlloc_Del" and "ReqCostAlloc_Sel": @ReqID, @LineNum. The delete takes the requisition's key
-// lock as the distributions' does: rows without a key of their own would otherwise pile up when two
+// "ReqCostAlloc_Del" and "ReqCostAlloc_Sel": @ReqID, @LineNum. A line's account assignments are held as
+// its cost distributions are: written only while the requisition is editable, under its key lock, and
+// counted as a write of its lines (requireEditable). The delete also takes the allocations' own key lock,
+// as the distributions' does: rows without a key of their own would otherwise pile up when two
 // replacements of a line run at once.
 void allocDel(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
     call.lockKey("ReqCostAlloc", vb::CLng(call.arg(0)));
     call.execute("DELETE FROM ReqCostAlloc WHERE ReqID = ? AND LineNum = ?", args(call, 0, 2));
 }
@@ -120,8 +123,10 @@ void allocSel(ado::ProcedureCall& call) {
                     args(call, 0, 2));
 }
 
-// "ReqCostAlloc_Upd": the ten values of one allocation; stores it after the line's others.
+// "ReqCostAlloc_Upd": the ten values of one allocation; stores it after the line's others, while the
+// requisition it names is editable (its own, which a save may give another than the line it clears).
 void allocUpd(ado::ProcedureCall& call) {
+    requireEditable(call, call.arg(0));
     call.execute(std::string("INSERT INTO ReqCostAlloc (") + kAllocColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  args(call, 0, 10));
 }

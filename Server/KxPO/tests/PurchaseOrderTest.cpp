@@ -4,11 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <iterator>
+#include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/VbString.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/OrderTesting.h"
 
@@ -109,12 +117,12 @@ TEST_P(PurchaseOrderTest, TheTaxRateWrittenKeepsItsPrecision) {
 }
 
 // The supplier check's status is written with the lines' unless the order has the kept one, which it then
-// keeps; an order that does not exist fails.
+// keeps; New, the order maker's, is never written over another status; an order that does not exist fails.
 TEST_P(PurchaseOrderTest, AStatusWrittenUnlessTheOrderHasTheKeptOne) {
     const utility::EngineHandOver check(*demo, utility::documents::kSupplierStatusCheck, acme_po_);
     struct Case {
         std::int32_t current, written, kept, stored;
-    } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}};
+    } cases[] = {{2, 23, 9, 23}, {9, 23, 9, 9}, {23, 23, 9, 23}, {2, 1, 1, 2}, {66, 1, 1, 66}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " -> " + std::to_string(c.written));
         sql("UPDATE PO SET POStatusID = ? WHERE POID = ?", {Variant(c.current), Variant(acme_po_)});
@@ -326,6 +334,92 @@ TEST_P(PurchaseOrderTest, ALineIsInItsOrdersCurrency) {
         if (c.taken) continue;
         EXPECT_EQ(saved->Error()->Number(), vbObjectError + 10663) << failure(*saved);
         EXPECT_EQ(lines() + " " + text(firstQty), beforeSave);
+    }
+}
+
+// An order's currency is its lines': once it has lines, a header saved with another currency, or none, is refused
+// (10664) and nothing of the header is written, by the order object and by the header procedure itself; the same
+// currency in another letter case is taken and the stored code stays as it was. An order without lines takes the
+// header's. The same for a New order and one To Be Adjusted, a dollar order and a yen one.
+TEST_P(PurchaseOrderTest, AHeaderKeepsTheCurrencyOfTheOrdersLines) {
+    const std::int32_t empty = orderOf(req_, bolt_);
+    sql("DELETE FROM POItem WHERE POID = ?", {Variant(empty)});
+    // The header's writers, each renaming the order and naming a currency.
+    using Writer = std::function<std::int32_t(std::int32_t po, const std::string& currency)>;
+    const std::vector<std::pair<const char*, Writer>> writers = {
+        {"PurchaseOrder.UpdateHeader",
+         [&](std::int32_t po, const std::string& currency) {
+             const auto order = purchaseOrder();
+             EXPECT_TRUE(order->GetHeader(demo, po, false)) << failure(*order);
+             order->Header()->LetProperty("POName", Variant("Renamed"));
+             order->Header()->LetProperty("CurrencyCode", Variant(currency));
+             return order->UpdateHeader(demo, po) ? 0 : order->Error()->Number() - vbObjectError;
+         }},
+        {"\"PO_Upd\"", [&](std::int32_t po, const std::string& currency) {
+             const auto row = db().connect()->session().query(
+                 "SELECT " +
+                     vb::Join(
+                         std::vector<std::string>(std::begin(db::kPOUpdatedHeader), std::end(db::kPOUpdatedHeader)),
+                         ", ") +
+                     " FROM PO WHERE POID = ?",
+                 {Variant(po)});
+             ParamArray values{{Variant(po)}};
+             for (std::size_t i = 0; i < std::size(db::kPOUpdatedHeader); ++i) {
+                 const std::string_view column = db::kPOUpdatedHeader[i];
+                 values.items.push_back(column == "POName"         ? Variant("Renamed")
+                                        : column == "CurrencyCode" ? Variant(currency)
+                                                                   : row.rowSet->rows[0][i]);
+             }
+             const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+             data->setConnString(db().connectionString());
+             return data->SqlExecSp("PO_Upd", values) ? 0 : data->Error()->Number() - vbObjectError;
+         }}};
+    const auto header = [&](std::int32_t po) {
+        return vb::CStr(db().connect()->session().scalar(
+            "SELECT POName || '/' || COALESCE(CurrencyCode, '-') FROM PO WHERE POID = ?", {Variant(po)}));
+    };
+    const struct State {
+        const char* name;
+        std::int32_t status;
+        bool lines;
+    } states[] = {
+        {"new", db::kPONew, true}, {"to be adjusted", db::kPOAdjust, true}, {"new without lines", db::kPONew, false}};
+    for (const auto& [currency, other] : {std::pair<std::string, std::string>{"USD", "JPY"}, {"JPY", "USD"}})
+        for (const State& state : states) {
+            const std::int32_t po = state.lines ? acme_po_ : empty;
+            const struct Change {
+                std::string given;
+                bool kept;
+            } changes[] = {{currency, true}, {vb::LCase(currency), true}, {other, false}, {"", false}};
+            for (const Change& change : changes)
+                for (const auto& [writer, write] : writers) {
+                    SCOPED_TRACE(currency + " " + state.name + " to '" + change.given + "' by " + writer);
+                    sql("UPDATE PO SET POName = 'Supplies', CurrencyCode = ?, POStatusID = ? WHERE POID = ?",
+                        {Variant(currency), Variant(state.status), Variant(po)});
+                    sql("UPDATE POItem SET CurrencyCode = ?, POStatusID = ? WHERE POID = ?",
+                        {Variant(currency), Variant(state.status), Variant(po)});
+                    if (!state.lines) {
+                        EXPECT_EQ(write(po, change.given), 0);
+                        EXPECT_EQ(header(po), "Renamed/" + change.given);
+                    } else if (change.kept) {
+                        EXPECT_EQ(write(po, change.given), 0);
+                        EXPECT_EQ(header(po), "Renamed/" + currency) << "the stored code stays";
+                    } else {
+                        EXPECT_EQ(write(po, change.given), 10664);
+                        EXPECT_EQ(header(po), "Supplies/" + currency);
+                    }
+                }
+        }
+
+    sql("UPDATE PO SET CurrencyCode = 'USD', POStatusID = 1 WHERE POID = ?", {Variant(acme_po_)});
+    const auto po = purchaseOrder();
+    ASSERT_TRUE(po->GetHeader(demo, acme_po_, false)) << failure(*po);
+    for (const auto& [given, named] : {std::pair<const char*, const char*>{"JPY", "JPY"}, {" ", "none"}}) {
+        po->Header()->LetProperty("CurrencyCode", Variant(given));
+        EXPECT_FALSE(po->UpdateHeader(demo, acme_po_));
+        EXPECT_EQ(po->Error()->Description(), std::string("This purchase order's currency is that of its lines, USD, "
+                                                          "and a header save does not change it to ") +
+                                                  named + ".");
     }
 }
 

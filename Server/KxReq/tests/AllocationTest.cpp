@@ -119,6 +119,22 @@ TEST_P(AllocationTest, TheRequisitionsPrivilegeAndScope) {
     EXPECT_EQ(stored(own), "Y");
 }
 
+// An allocation is held as its requisition's lines are: one naming a requisition past editing (approved) is
+// refused (11320), though the line saved is of a requisition being made, and both keep what they had.
+TEST_P(AllocationTest, AnAllocationOfARequisitionPastEditingIsRefused) {
+    const std::int32_t approved = newReq(demo_, root_, "Approved");
+    sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(approved)});
+    const auto mine = allocations();
+    mine->Add(allocation("P1"));
+    ASSERT_TRUE(mine->Save(s_, req_, 1)) << failure(*mine);
+    const auto moved = allocations();
+    moved->Add(allocation("X", approved));
+    EXPECT_FALSE(moved->Save(s_, req_, 1));
+    EXPECT_EQ(moved->Error()->Number(), vbObjectError + 11320) << failure(*moved);
+    EXPECT_EQ(stored(req_), "P1");
+    EXPECT_EQ(stored(approved), "");
+}
+
 // Two sessions replacing a line's allocations at once: each replacement is whole, never a mix.
 TEST_P(AllocationTest, TwoSessionsReplacingAtOnce) {
     constexpr int kEach = 8;

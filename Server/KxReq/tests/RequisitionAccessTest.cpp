@@ -1,5 +1,5 @@
-// Who reaches a requisition's lines, cost distributions and ERP members: every member that names a
-// requisition asks its privilege with the scope against the requisition's requisitioner and
+// Who reaches a requisition's lines, cost distributions, account assignments and ERP members: every member
+// that names a requisition asks its privilege with the scope against the requisition's requisitioner and
 // organization, and a refusal writes nothing. Line and cost writes go only to a requisition that is
 // still being made; a cost row never outlives its line; and only a submitted or approved requisition
 // becomes orders.
@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/Connection.h"
@@ -58,9 +59,10 @@ protected:
         EXPECT_FALSE(s->GetCurrentSession(s->SessionGUID(), 1, root_));
         return s;
     }
-    // The requisition in a known state: the status, line 1 with one cost distribution.
+    // The requisition in a known state: the status, line 1 with one cost distribution and one account assignment.
     void reset(std::int32_t status) {
         sql("DELETE FROM ReqCostDistrib WHERE ReqID = ?", {Variant(req_)});
+        sql("DELETE FROM ReqCostAlloc WHERE ReqID = ?", {Variant(req_)});
         sql("DELETE FROM ReqItem WHERE ReqID = ?", {Variant(req_)});
         sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(status), Variant(req_)});
         newLine(req_, 1);
@@ -69,7 +71,18 @@ protected:
         sql("INSERT INTO ReqCostDistrib (ReqID, LineNum, DistribNum, CostCenterID, DistribPct) VALUES (?, 1, 1, 7, "
             "100)",
             {Variant(req_)});
+        sql("INSERT INTO ReqCostAlloc (ReqID, LineNum, CostCenterID, ProjectID, GLAccountID) VALUES (?, 1, 7, 'P-7', "
+            "'6000')",
+            {Variant(req_)});
         if (status == db::kReqApproved) approvedChain(req_);
+    }
+    // How many writes of its lines the requisition counts.
+    std::int32_t linesWritten() {
+        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+        data->setConnString(db().connectionString());
+        ParamArray values{{Variant(req_), Variant(0)}};
+        EXPECT_TRUE(data->SqlExecSpOut("Req_Sel_LinesVersion", values)) << data->Error()->Description();
+        return vb::CLng(values.items[1]);
     }
     // Everything the members below could change, as one text.
     std::string state() {
@@ -86,6 +99,8 @@ protected:
             "ORDER BY LineNum");
         add("SELECT LineNum, DistribNum, CostCenterID FROM ReqCostDistrib WHERE ReqID = ? ORDER BY LineNum, "
             "DistribNum");
+        add("SELECT LineNum, CostCenterID, ProjectID, GLAccountID FROM ReqCostAlloc WHERE ReqID = ? ORDER BY LineNum, "
+            "ReqCostAllocID");
         return text;
     }
 
@@ -110,7 +125,9 @@ protected:
         const auto r = requisition();
         const auto d = make<IReqCostDistrib>("KxReq03.ReqCostDistrib");
         const auto all = make<IReqCostDistribs>("KxReq03.ReqCostDistribs");
-        keep_ = {r, d, all};
+        const auto assignments = make<IReqCostAllocations>("KxReq03.ReqCostAllocations");
+        const auto assignment = make<IReqCostAllocation>("KxReq03.ReqCostAllocation");
+        keep_ = {r, d, all, assignments, assignment};
         const auto lineOf = [this, r] { fillLine(*r, 1, "Changed", 3); };
         return {
             {"AddItemOffCatalog", 11245,
@@ -158,6 +175,22 @@ protected:
              [=, this](const auto& s) { return all->SaveCostCenters(s, req_, 1, Variant("9"), Variant("100"), ";"); },
              all.get()},
             {"ReqCostDistribs.Delete", 11224, [=, this](const auto& s) { return all->Delete(s, req_, 1); }, all.get()},
+            {"ReqCostAllocations.Save", 11231,
+             [=, this](const auto& s) {
+                 const auto a = make<IReqCostAllocation>("KxReq03.ReqCostAllocation");
+                 for (const auto& [name, value] : {std::pair<const char*, Variant>{"ID", Variant(req_)},
+                                                   {"LineNumber", Variant(1)},
+                                                   {"CostCenterID", Variant(8)},
+                                                   {"ProjectID", Variant("P-8")},
+                                                   {"GLAccountID", Variant("6100")}})
+                     a->LetProperty(name, value);
+                 while (assignments->Count() > 0) assignments->Remove(Variant(1));
+                 assignments->Add(a);
+                 return assignments->Save(s, req_, 1);
+             },
+             assignments.get()},
+            {"ReqCostAllocation.Delete", 11231, [=, this](const auto& s) { return assignment->Delete(s, req_, 1); },
+             assignment.get()},
         };
     }
 
@@ -241,14 +274,16 @@ TEST_P(RequisitionAccessTest, SubmittingAsksTheCallersRightOverTheRequisition) {
     }
 }
 
-// Lines and cost rows change only while the requisition is being made (-1), refused by the ERP (1),
-// returned (3) or rejected (4); the requisitioner is refused otherwise, and nothing is written.
+// Lines, cost rows and account assignments change only while the requisition is being made (-1), refused by
+// the ERP (1), returned (3) or rejected (4), each write counted as a write of the lines (what a submission
+// decided on); the requisitioner is refused otherwise, and nothing is written.
 TEST_P(RequisitionAccessTest, LineWritesOnlyWhileTheRequisitionIsEditable) {
     const auto owner = as(owner_, root_);
-    const std::vector<std::string> writes = {"AddItemOffCatalog",     "UpdateItem",
-                                             "UpdateItemsQtys",       "DeleteItems",
-                                             "ReqCostDistrib.AddNew", "ReqCostDistribs.SaveCostCenters",
-                                             "ReqCostDistribs.Delete"};
+    const std::vector<std::string> writes = {"AddItemOffCatalog",       "UpdateItem",
+                                             "UpdateItemsQtys",         "DeleteItems",
+                                             "ReqCostDistrib.AddNew",   "ReqCostDistribs.SaveCostCenters",
+                                             "ReqCostDistribs.Delete",  "ReqCostAllocations.Save",
+                                             "ReqCostAllocation.Delete"};
     for (const std::int32_t status : {-1, 1, 2, 3, 4, 5, 6, 7, 8}) {
         const bool editable = status == -1 || status == 1 || status == 3 || status == 4;
         for (const Member& m : members()) {
@@ -256,9 +291,14 @@ TEST_P(RequisitionAccessTest, LineWritesOnlyWhileTheRequisitionIsEditable) {
             SCOPED_TRACE("status " + std::to_string(status) + ": " + m.name);
             reset(status);
             const std::string before = state();
+            const std::int32_t counted = linesWritten();
             const bool done = m.call(owner);
             EXPECT_EQ(done, editable) << m.object->Error()->Description();
-            if (editable) continue;
+            if (editable) {
+                EXPECT_NE(state(), before);
+                EXPECT_NE(linesWritten(), counted) << "counted as a write of the lines";
+                continue;
+            }
             EXPECT_EQ(refusalOf(*m.object), 11320);
             EXPECT_EQ(m.object->Error()->Description(), "The Requisition is not in an editable state.");
             EXPECT_EQ(state(), before);
