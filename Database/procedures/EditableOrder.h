@@ -26,9 +26,9 @@ inline constexpr std::int32_t kOrderNotDeletable = 10661;
 inline constexpr const char* kOrderNotDeletableText =
     "This purchase order is @1 and is not deleted: an order is deleted only while @2; one sent is cancelled.";
 inline constexpr std::int32_t kOrderReceivedAgainst = 10662;
-inline constexpr std::int32_t kOrderTotalTooLarge = 10672;
 inline constexpr const char* kOrderReceivedAgainstText =
     "Goods have been received against this purchase order (@1): it is neither deleted nor cancelled.";
+inline constexpr std::int32_t kOrderTotalTooLarge = 10672;
 
 // A code of the table (POStatus, ReceiveStatus) as a reader knows it: its description and its number,
 // "Sent to Supplier (2)"; a code without a row by its number alone, a Null as "none".
