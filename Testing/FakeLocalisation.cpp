@@ -51,6 +51,10 @@ public:
         state_->enter("FormatCurrency");
         return code + " " + vb::CStr(Variant(amount));
     }
+    std::string FormatAmount(std::int32_t, const std::string&, double amount) override {
+        state_->enter("FormatAmount");
+        return vb::CStr(Variant(amount));
+    }
     std::int32_t ParseNumber(std::int32_t, const std::string& text, double& value) override {
         state_->enter("ParseNumber");
         const auto parsed = Decimal::parse(vb::Trim(text));
@@ -71,6 +75,7 @@ public:
                                                .method("FormatNumber", &FakeNumbers::FormatNumber)
                                                .method("FormatPrice", &FakeNumbers::FormatPrice)
                                                .method("FormatCurrency", &FakeNumbers::FormatCurrency)
+                                               .method("FormatAmount", &FakeNumbers::FormatAmount)
                                                .method("ParseNumber", &FakeNumbers::ParseNumber)
                                                .method("NormalizeNumber", &FakeNumbers::NormalizeNumber)
                                                .method("NormalizeAmount", &FakeNumbers::NormalizeAmount)

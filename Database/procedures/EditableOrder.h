@@ -28,6 +28,7 @@ inline constexpr const char* kOrderNotDeletableText =
 inline constexpr std::int32_t kOrderReceivedAgainst = 10662;
 inline constexpr const char* kOrderReceivedAgainstText =
     "Goods have been received against this purchase order (@1): it is neither deleted nor cancelled.";
+inline constexpr std::int32_t kOrderTotalTooLarge = 10672;
 
 // A code of the table (POStatus, ReceiveStatus) as a reader knows it: its description and its number,
 // "Sent to Supplier (2)"; a code without a row by its number alone, a Null as "none".
@@ -133,10 +134,11 @@ inline void requireNothingReceived(ado::ProcedureCall& call, const Variant& poId
 // A stored amount or quantity as a Decimal, Null as 0.
 inline Decimal decimalOf(const Variant& value) { return value.isNull() ? Decimal() : vb::CDec(value); }
 
-// An order amount as the Currency its columns keep; raises beyond the currency's range.
+// An order amount as the Currency its columns keep; refused (10672) beyond the currency's range, so a save whose
+// totals could not be written says why and writes nothing.
 inline Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
     const auto scaled = amount.toCurrency();
-    if (!scaled) call.raise("An order amount is beyond the currency's range");
+    if (!scaled) call.raiseMessage(kOrderTotalTooLarge, "The purchase order total exceeds the maximum amount allowed.");
     return Variant(Currency{*scaled});
 }
 

@@ -384,35 +384,39 @@ void itemUpd(ado::ProcedureCall& call) {
 
 void itemUpdSpecialRequest(ado::ProcedureCall& call) { updateLine(call, kSpecialRequestUpdateColumns); }
 
-// "ReqItem_Upd_OrderQty": @ReqID, @LineNum, @OrderQty, in-out @TaxOverride. A quantity whose line
-// total (unit price times quantity) Currency cannot carry is refused, or the requisition could no
-// longer be totalled.
+// A line's stored unit price, order quantity and tax rate, read under the requisition's key lock, which the write
+// takes again and holds to its end; no row for a line that does not exist (the write reports it).
+ado::ResultSet storedAmounts(ado::ProcedureCall& call) {
+    call.lockKey("Requisition", vb::CLng(call.arg(0)));
+    return call.session().query("SELECT UnitPrice, OrderQty, SalesTaxPct FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
+                                {call.arg(0), call.arg(1)});
+}
+
+// Refuses a quantity or price whose line total (unit price times quantity) Currency cannot carry, or the
+// requisition could no longer be totalled (11297), and one whose tax at the line's rate could not be worked out,
+// or the tax pass after the write would fail with the line stored (11350). Before anything is written.
+void requireLineAmounts(ado::ProcedureCall& call, const Variant& price, const Variant& quantity, const Variant& rate) {
+    if (!price.isNull() && !quantity.isNull() && !withoutOverflow([&] { vb::CCur(vb::Multiply(price, quantity)); }))
+        call.raiseMessage(11297, "The item total exceeds the maximum amount allowed.");
+    if (!isComputableTax(rate, quantity, price)) call.raiseMessage(kReqTaxBeyondRange, kTaxBeyondRangeText);
+}
+
+// "ReqItem_Upd_OrderQty": @ReqID, @LineNum, @OrderQty, in-out @TaxOverride. Refused as above against the line's
+// stored price and rate.
 void itemUpdOrderQty(ado::ProcedureCall& call) {
-    const Variant price = call.session().scalar("SELECT UnitPrice FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
-                                                {call.arg(0), call.arg(1)});
-    std::int32_t failure = 0;
-    try {
-        if (!price.isNull()) vb::CCur(vb::Multiply(price, call.arg(2)));
-    } catch (const ComError& e) {
-        failure = e.number();
-    }
-    if (failure == vbErrOverflow) call.raiseMessage(11297, "The item total exceeds the maximum amount allowed.");
+    const ado::ResultSet line = storedAmounts(call);
+    if (!line.rowSet->rows.empty())
+        requireLineAmounts(call, line.rowSet->rows[0][0], call.arg(2), line.rowSet->rows[0][2]);
     updateLine(call, {{"OrderQty", 2}});
 }
 
 // "ReqItem_Upd_Prices": @ReqID, @LineNum, @UnitPrice, @ActualPrice, in-out @TaxOverride. The two prices alone,
-// so whatever else another session saved on the line stays; refused as the quantity is when the line total
-// would not fit.
+// so whatever else another session saved on the line stays; refused as the quantity is, against the line's stored
+// quantity and rate.
 void itemUpdPrices(ado::ProcedureCall& call) {
-    const Variant quantity = call.session().scalar("SELECT OrderQty FROM ReqItem WHERE ReqID = ? AND LineNum = ?",
-                                                   {call.arg(0), call.arg(1)});
-    std::int32_t failure = 0;
-    try {
-        if (!quantity.isNull()) vb::CCur(vb::Multiply(call.arg(2), quantity));
-    } catch (const ComError& e) {
-        failure = e.number();
-    }
-    if (failure == vbErrOverflow) call.raiseMessage(11297, "The item total exceeds the maximum amount allowed.");
+    const ado::ResultSet line = storedAmounts(call);
+    if (!line.rowSet->rows.empty())
+        requireLineAmounts(call, call.arg(2), line.rowSet->rows[0][1], line.rowSet->rows[0][2]);
     updateLine(call, {{"UnitPrice", 2}, {"ActualPrice", 3}});
 }
 

@@ -32,6 +32,9 @@ public:
     // The locale's currency form with the currency's symbol: the currency's own fraction digits at
     // least, up to four.
     virtual std::string FormatCurrency(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) = 0;
+    // An amount of the currency as FormatCurrency writes it, without the currency's sign: a document's lines
+    // beside a total written with it.
+    virtual std::string FormatAmount(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) = 0;
     // 0 when the whole text (blanks around it aside) is a number of the locale, Value then holding it;
     // kNotANumber otherwise, Value unchanged.
     virtual std::int32_t ParseNumber(std::int32_t LocaleID, const std::string& Text, double& Value) = 0;

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "Outside/KxLocale/FormatterCache.h"
@@ -54,8 +56,9 @@ std::u16string isoCode(const std::string& code) {
     return std::u16string(upper.begin(), upper.end());
 }
 
-// The currency's own decimals, up to four.
-std::unique_ptr<number::LocalizedNumberFormatter> currencyFormatter(std::int32_t localeId, const std::u16string& code) {
+// The currency's own decimals, up to four; with the currency's sign, or without it (`withSign` false).
+std::unique_ptr<number::LocalizedNumberFormatter> currencyFormatter(std::int32_t localeId, const std::u16string& code,
+                                                                    bool withSign) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::CurrencyUnit unit(code.c_str(), status);
     check(status, "The currency unit");
@@ -64,7 +67,36 @@ std::unique_ptr<number::LocalizedNumberFormatter> currencyFormatter(std::int32_t
     return std::make_unique<number::LocalizedNumberFormatter>(
         number::NumberFormatter::withLocale(localeOf(localeId))
             .unit(unit)
+            .unitWidth(withSign ? UNUM_UNIT_WIDTH_SHORT : UNUM_UNIT_WIDTH_HIDDEN)
             .precision(number::Precision::minMaxFraction(digits, std::max(digits, kStoredDecimals))));
+}
+
+// The text without the blanks at its ends: a plain one, a no-break space and a narrow one (UTF-8).
+std::string withoutEndBlanks(std::string text) {
+    for (bool cut = true; cut;) {
+        cut = false;
+        for (const std::string_view blank : {" ", "\u00A0", "\u202F"}) {
+            if (text.starts_with(blank)) {
+                text.erase(0, blank.size());
+                cut = true;
+            }
+            if (text.ends_with(blank)) {
+                text.erase(text.size() - blank.size());
+                cut = true;
+            }
+        }
+    }
+    return text;
+}
+
+// An amount through the currency formatter of its kind, kept per thread, locale, currency and kind. Without the
+// sign, the space the locale puts between amount and sign ("1.234,50 €") goes with the sign.
+std::string formatInCurrency(std::int32_t localeId, const std::string& currencyCode, double amount, bool withSign) {
+    thread_local FormatterCache<std::tuple<std::int32_t, std::u16string, bool>, number::LocalizedNumberFormatter> kept;
+    const std::u16string code = isoCode(currencyCode);
+    const std::string text = format(
+        kept.get({localeId, code, withSign}, [&] { return currencyFormatter(localeId, code, withSign); }), amount);
+    return withSign ? text : withoutEndBlanks(text);
 }
 
 // The locale's strict parser: separators where the locale puts them, no exponent. Kept per thread.
@@ -133,9 +165,11 @@ std::string NumberFormatter::FormatPrice(std::int32_t LocaleID, double Value) {
 }
 
 std::string NumberFormatter::FormatCurrency(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) {
-    thread_local FormatterCache<std::pair<std::int32_t, std::u16string>, number::LocalizedNumberFormatter> kept;
-    const std::u16string code = isoCode(CurrencyCode);
-    return format(kept.get({LocaleID, code}, [&] { return currencyFormatter(LocaleID, code); }), Amount);
+    return formatInCurrency(LocaleID, CurrencyCode, Amount, true);
+}
+
+std::string NumberFormatter::FormatAmount(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) {
+    return formatInCurrency(LocaleID, CurrencyCode, Amount, false);
 }
 
 std::int32_t NumberFormatter::ParseNumber(std::int32_t LocaleID, const std::string& Text, double& Value) {
@@ -184,6 +218,13 @@ std::string NumberFormatter::formatCurrencyInto(std::int32_t localeId, const std
     return result;
 }
 
+std::string NumberFormatter::formatAmountInto(std::int32_t localeId, const std::string& code, double amount,
+                                              Variant& text) {
+    std::string result = FormatAmount(localeId, code, amount);
+    if (!text.isMissing()) text = Variant(result);
+    return result;
+}
+
 const DispatchTable& NumberFormatter::dispatchTable() const {
     const VariantList noText{Variant::missing()};
     static const DispatchTable table = Dispatch<NumberFormatter>()
@@ -192,6 +233,7 @@ const DispatchTable& NumberFormatter::dispatchTable() const {
                                            .method("FormatPrice", &NumberFormatter::formatPriceInto, noText)
                                            .method("FormatCurrency", &NumberFormatter::formatCurrencyInto, noText)
                                            .method("FormatLocalCurrency", &NumberFormatter::formatCurrencyInto, noText)
+                                           .method("FormatAmount", &NumberFormatter::formatAmountInto, noText)
                                            .method("ParseNumber", &NumberFormatter::ParseNumber)
                                            .method("ParseLocalNumber", &NumberFormatter::ParseNumber)
                                            .method("NormalizeNumber", &NumberFormatter::NormalizeNumber)

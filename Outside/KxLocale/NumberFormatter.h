@@ -10,6 +10,7 @@ public:
     std::string FormatNumber(std::int32_t LocaleID, double Value) override;
     std::string FormatPrice(std::int32_t LocaleID, double Value) override;
     std::string FormatCurrency(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) override;
+    std::string FormatAmount(std::int32_t LocaleID, const std::string& CurrencyCode, double Amount) override;
     std::int32_t ParseNumber(std::int32_t LocaleID, const std::string& Text, double& Value) override;
     double NormalizeNumber(std::int32_t LocaleID, double Value) override;
     double NormalizeAmount(const std::string& CurrencyCode, double Value) override;
@@ -21,6 +22,7 @@ private:
     std::string formatNumberInto(std::int32_t localeId, double value, Variant& text);
     std::string formatPriceInto(std::int32_t localeId, double value, Variant& text);
     std::string formatCurrencyInto(std::int32_t localeId, const std::string& code, double amount, Variant& text);
+    std::string formatAmountInto(std::int32_t localeId, const std::string& code, double amount, Variant& text);
 };
 
 }  // namespace kx::locale

@@ -30,6 +30,19 @@ private:
 [[noreturn]] void raiseVbError(std::int32_t number, const std::string& source = "");
 std::string vbErrorText(std::int32_t number);
 
+// Whether `work` ran without the overflow (6) a conversion or an arithmetic raises for a value beyond its type:
+// False after one, True when it ran through; any other error is raised on.
+template <class Work>
+bool withoutOverflow(Work&& work) {
+    try {
+        work();
+        return true;
+    } catch (const ComError& e) {
+        if (e.number() != vbErrOverflow) throw;
+        return false;
+    }
+}
+
 // Turns any exception into the ComError shape, as an "On Error" handler sees it.
 ComError toComError(const std::exception& e);
 

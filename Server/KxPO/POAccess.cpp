@@ -6,7 +6,9 @@
 #include "Database/procedures/POValueOrder.h"
 #include "Platform/ado/Recordset.h"
 #include "Platform/ado/SqlText.h"
+#include "Platform/com/ComError.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbMath.h"
 #include "Platform/com/VbString.h"
 #include "Server/KxPO/POTitle.h"
 
@@ -26,6 +28,7 @@ constexpr std::int16_t kNoStatusRow = 10611;
 constexpr std::int16_t kNoHeaderToUpdate = 10612;
 constexpr std::int16_t kNoItemsToUpdate = 10613;
 constexpr std::int16_t kUpdatedItemWithoutSupplier = 10614;
+constexpr std::int16_t kItemTotalTooLarge = 10671;
 
 // The first `limit` characters of a text.
 std::string cut(const std::string& text, std::int32_t limit) { return vb::Left(text, limit); }
@@ -48,6 +51,15 @@ ParamArray withOrderFirst(std::int32_t poId, const ParamArray& rest) {
     ParamArray values{{Variant(poId)}};
     values.items.insert(values.items.end(), rest.items.begin(), rest.items.end());
     return values;
+}
+
+// Whether the line's amount, quantity times unit price with its tax, is one Currency carries: the order's totals
+// are summed from it, and a line beyond it would leave the order with totals no save could write.
+bool fitsOrderTotals(IPOItem& item) {
+    return withoutOverflow([&] {
+        vb::CCur(
+            vb::Add(vb::Multiply(item.Property("OrderQty"), item.Property("UnitPrice")), item.Property("SalesTaxAmt")));
+    });
 }
 
 }  // namespace
@@ -163,6 +175,12 @@ bool POAccess::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::in
     });
 }
 
+void POAccess::requireLineAmount(const std::shared_ptr<IKxSession>& session, IPOItem& item) {
+    if (fitsOrderTotals(item)) return;
+    raiseError(vbObjectError + kItemTotalTooLarge, "",
+               messageText(session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed."));
+}
+
 template <class Line>
 bool POAccess::eachLine(std::string_view member, const std::shared_ptr<IKxSession>& session,
                         const std::shared_ptr<IPOItems>& items, std::int16_t noItems, const std::string& noItemsText,
@@ -186,6 +204,7 @@ bool POAccess::AddItems(const std::shared_ptr<IKxSession>& p_Session, const std:
                         if (vb::CLng(item.Property("SupplierID")) == 0)
                             raiseError(vbObjectError + kItemWithoutSupplier, "",
                                        messageText(p_Session, kItemWithoutSupplier, "Item has no supplier."));
+                        requireLineAmount(p_Session, item);
                         ParamArray values = withOrderFirst(p_POID, valuesOf(item, db::kPOInsertedLine));
                         values.items.push_back(Variant(p_CostCenterID));
                         values.items.push_back(item.Property("CommodityAlias"));
@@ -199,9 +218,11 @@ bool POAccess::UpdateItems(const std::shared_ptr<IKxSession>& p_Session, const s
     const bool checked = run("UpdateItems", [&] {
         if (!p_POItems) return true;
         for (std::int32_t i = 1; i <= p_POItems->Count(); ++i) {
-            if (vb::CLng(utility::required(p_POItems->Item(Variant(i))).Property("SupplierID")) == 0)
+            IPOItem& item = utility::required(p_POItems->Item(Variant(i)));
+            if (vb::CLng(item.Property("SupplierID")) == 0)
                 raiseError(vbObjectError + kUpdatedItemWithoutSupplier, "",
                            messageText(p_Session, kUpdatedItemWithoutSupplier, "Item has no supplier."));
+            requireLineAmount(p_Session, item);
         }
         return true;
     });

@@ -68,6 +68,8 @@ private:
     std::shared_ptr<ado::Recordset> someRows(const std::shared_ptr<IKxSession>& session, std::string_view member,
                                              const std::string& procedure, const ParamArray& values,
                                              std::int16_t message, const std::string& text);
+    // Refuses (10671) a line whose amount with its tax Currency cannot carry, before it is written.
+    void requireLineAmount(const std::shared_ptr<IKxSession>& session, IPOItem& item);
     // Opens one connection with a transaction, runs `line` for each line in order, commits; the
     // handler rolls back.
     template <class Line>

@@ -16,9 +16,21 @@ namespace {
 // Every euro amount is written as in France, whatever the user's locale.
 constexpr std::int32_t kEuroLocale = 1036;
 
+// Whether the text is a currency code as the number formatter takes one: three letters.
+bool isCurrencyCode(const std::string& code) {
+    return code.size() == 3 && std::all_of(code.begin(), code.end(),
+                                           [](char c) { return ascii::upper(c) >= 'A' && ascii::upper(c) <= 'Z'; });
+}
+
+// A line's amount with the decimals of the order's currency, as its total is written (¥250 beside ¥225,000, not
+// 250.00), without the currency's sign; an order without a currency code as a price.
 Formatter price(const char* column) {
-    return
-        [column](RowContext& r) { return Variant(r.report.util().FormatPrice(r.number(column), r.report.localeId())); };
+    return [column](RowContext& r) {
+        ReportFrame& f = r.report;
+        const std::string code = vb::Trim(r.text("CurrencyCode"));
+        if (!isCurrencyCode(code)) return Variant(f.util().FormatPrice(r.number(column), f.localeId()));
+        return Variant(f.util().FormatAmount(r.number(column), f.localeId(), code));
+    };
 }
 
 Formatter address(const char* id, const char* contact) {
@@ -33,14 +45,9 @@ bool optedIn(RowContext& r, const std::string& currency) {
     return r.optedIn[currency] = ReportUtil::IsCurrencyOptedIn(currency, r.report.connString());
 }
 
-// Whether the text is a currency code as the number formatter takes one: three letters.
-bool isCurrencyCode(const std::string& code) {
-    return code.size() == 3 && std::all_of(code.begin(), code.end(),
-                                           [](char c) { return ascii::upper(c) >= 'A' && ascii::upper(c) <= 'Z'; });
-}
-
 // The order total so far in the order's currency, so the document says which currency its amounts are in
-// (the lines print plain amounts); an order without a currency code prints the plain amount too. Then its
+// (the lines print theirs with its decimals, without its sign); an order without a currency code prints the plain
+// amount too. Then its
 // euro equivalent on a line of its own when both currencies are opted in; a conversion the converter
 // refuses leaves the extra out rather than show "EUR 0".
 Variant grandTotal(RowContext& r) {

@@ -71,6 +71,10 @@ std::string ReportUtil::FormatCurrency(double p_Amount, std::int32_t p_LocaleID,
     return numbers().FormatCurrency(p_LocaleID, p_CurrencyCode, p_Amount);
 }
 
+std::string ReportUtil::FormatAmount(double p_Amount, std::int32_t p_LocaleID, const std::string& p_CurrencyCode) {
+    return numbers().FormatAmount(p_LocaleID, p_CurrencyCode, p_Amount);
+}
+
 double ReportUtil::ConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency, Date p_RateDate,
                                    const std::string& p_ConnString, std::int32_t p_BorgID, double p_Amount) {
     const auto converted =

@@ -44,6 +44,8 @@ public:
     std::string FormatPrice(double p_Value, std::int32_t p_LocaleID);
     std::string FormatNumber(double p_Value, std::int32_t p_LocaleID);
     std::string FormatCurrency(double p_Amount, std::int32_t p_LocaleID, const std::string& p_CurrencyCode);
+    // The amount with the currency's own decimals, as FormatCurrency writes it, without the currency's sign.
+    std::string FormatAmount(double p_Amount, std::int32_t p_LocaleID, const std::string& p_CurrencyCode);
     // The amount in p_ToCurrency; equal codes (case counts) are not converted. A conversion the
     // converter refuses raises (a report never prints a refused amount as 0).
     double ConvertCurrency(const std::string& p_FromCurrency, const std::string& p_ToCurrency, Date p_RateDate,

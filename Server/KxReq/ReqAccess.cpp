@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/TaxColumn.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/Recordset.h"
@@ -39,6 +40,8 @@ constexpr std::int16_t kNoLinesToUpdate = 11217;
 constexpr std::int16_t kWrongListType = 11218;
 constexpr std::int16_t kInvalidQuantity = 11310;
 constexpr std::int16_t kNegativeQuantity = 11311;
+constexpr std::int16_t kQuantityTooLarge = 11324;
+constexpr std::int16_t kPriceTooLarge = 11351;
 constexpr std::int16_t kItemTotalTooLarge = 11297;
 constexpr std::int16_t kNegativePrice = 11318;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
@@ -628,16 +631,21 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
             refuse(p_Session, kWrongListType, "No Items to save as the wrong datatype was passed.",
                    location("UpdateItemsQtys"));
         }
+        // A number beyond a Decimal is beyond every quantity column: refused as the line's procedure refuses one
+        // its column cannot hold, not with the conversion's overflow.
+        const auto quantityOf = [&](const Variant& number) {
+            Decimal quantity;
+            if (!withoutOverflow([&] { quantity = vb::CDec(number); }))
+                refuse(p_Session, kQuantityTooLarge, "The order quantity is too large.", "");
+            return quantity;
+        };
         const auto data = keptConnection(p_Session);
         p_TaxOverride = utility::inTransaction(*data, [&] {
             bool taxOverride = p_TaxOverride;
             std::shared_ptr<INumberFormatter> reader;
             for (std::int32_t i = lists.lower; i <= lists.upper; ++i) {
-                const Variant entry = lists.quantity(i);
-                Decimal quantity;
-                if (isNumber(entry)) {
-                    quantity = vb::CDec(entry);
-                } else {
+                Variant entry = lists.quantity(i);
+                if (!isNumber(entry)) {
                     // The reader is the localisation component's own class, made once for the call.
                     if (!reader)
                         reader = queryInterface<INumberFormatter>(
@@ -645,9 +653,9 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
                     double parsed = 0;
                     if (!entry.isString() || reader->ParseNumber(session.LocaleID(), entry.rawString(), parsed) != 0)
                         refuse(p_Session, kInvalidQuantity, "Order quantity is an invalid number.", "");
-                    quantity = Decimal::fromDouble(parsed);
+                    entry = Variant(parsed);
                 }
-                quantity = quantity.roundedTo(4);
+                const Decimal quantity = quantityOf(entry).roundedTo(4);
                 if (quantity.negative())
                     refuse(p_Session, kNegativeQuantity, "A negative Order quantity is not allowed.", "");
                 ParamArray values{
@@ -682,11 +690,18 @@ bool ReqAccess::UpdateApprovedTaxes(const std::shared_ptr<IKxSession>& p_Session
 bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
                                   const SafeArray& p_LineNumbers, const SafeArray& p_Prices, bool& p_TaxOverride) {
     return run("UpdateItemsPrices", [&] {
+        // A price Currency cannot hold is refused with a message of its own, not the conversion's overflow.
+        const auto linePrice = [&](const Variant& given) {
+            Variant price;
+            if (!withoutOverflow([&] { price = Variant(vb::CCur(given)); }))
+                refuse(p_Session, kPriceTooLarge, "The unit price is too large.", "");
+            return price;
+        };
         const auto data = keptConnection(p_Session);
         p_TaxOverride = utility::inTransaction(*data, [&] {
             bool taxOverride = p_TaxOverride;
             for (std::int32_t i = p_LineNumbers.lbound(); i <= p_LineNumbers.ubound(); ++i) {
-                const Variant price(vb::CCur(p_Prices.at(i)));
+                const Variant price = linePrice(p_Prices.at(i));
                 if (vb::CCur(price).scaled < 0)
                     refuse(p_Session, kNegativePrice, "A negative unit price is not allowed.", "");
                 ParamArray values{
@@ -781,6 +796,10 @@ void ReqAccess::checkLineAmount(const std::shared_ptr<IKxSession>& session, IReq
     }
     if (failure == vbErrOverflow || (failure != 0 && anyFailure))
         refuse(session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed.", "");
+    // The tax pass after the write works the line's tax out from its rate: a rate it cannot work out would
+    // fail that pass once the line is stored.
+    if (!db::isComputableTax(item.Property("SalesTaxPct"), item.Property("OrderQty"), price))
+        refuse(session, db::kReqTaxBeyondRange, db::kTaxBeyondRangeText, "");
 }
 
 Currency ReqAccess::convert(const std::shared_ptr<IKxSession>& session, ICurrencyConverter& converter,

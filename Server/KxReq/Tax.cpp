@@ -1,8 +1,8 @@
 #include "Server/KxReq/Tax.h"
 
+#include "Database/procedures/TaxColumn.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Decimal.h"
-#include "Platform/com/DisplayedSingle.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/ReqTitle.h"
 #include "Server/KxUtility/Util.h"
@@ -16,16 +16,12 @@ bool Tax::CalcTax(const std::shared_ptr<IKxSession>&, const std::shared_ptr<IReq
     return run("CalcTax", [&] {
         auto& item = utility::required(p_ReqItem);
         const bool taxable = vb::CBool(item.Property("Taxable"));
-        // The rate as it shows: the single's binary error would reach the tax.
-        const Decimal rate =
-            Decimal::divide(displayedDecimal(vb::CSng(item.Property("SalesTaxPct"))), Decimal::fromInt64(100));
+        const float rate = vb::CSng(item.Property("SalesTaxPct"));
         const Decimal quantity = utility::Util::NullToDecimal(item.Property("OrderQty")).rawDecimal();
         const Decimal price = Decimal::fromCurrency(vb::CCur(item.Property("UnitPrice")).scaled);
-        const Decimal amount = Decimal::multiply(
-            Decimal::multiply(Decimal::multiply(Decimal::fromInt64(taxable ? 1 : 0), rate), quantity), price);
-        const auto scaled = amount.toCurrency();
-        if (!scaled) raiseVbError(vbErrOverflow);
-        item.LetProperty("SalesTaxAmt", Variant(Currency{*scaled}));
+        // A line that is not taxable owes nothing, whatever its rate.
+        const Currency amount = taxable ? db::lineTax(rate, quantity, price) : Currency{};
+        item.LetProperty("SalesTaxAmt", Variant(amount));
         return true;
     });
 }

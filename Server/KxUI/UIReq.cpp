@@ -272,14 +272,26 @@ double UIReq::parsed(const std::shared_ptr<IKxSession>& session, const Variant& 
     return value;
 }
 
+// The value `make` gives of a number entered, or the member's own message for one beyond what the value holds
+// (the conversion's overflow), before anything is written.
+Variant UIReq::withinRange(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
+                           const std::function<Variant()>& make) {
+    Variant value;
+    if (!withoutOverflow([&] { value = make(); })) raiseMessage(session, message, text);
+    return value;
+}
+
 // Rounded half to even at four places as a decimal, as the requisition rounds the quantities it reads.
 Variant UIReq::enteredQuantity(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message) {
-    return Variant(Decimal::fromDouble(parsed(session, text, message, kInvalidQuantity)).roundedTo(4));
+    const double quantity = parsed(session, text, message, kInvalidQuantity);
+    return withinRange(session, message, kInvalidQuantity,
+                       [&] { return Variant(Decimal::fromDouble(quantity).roundedTo(4)); });
 }
 
 // Currency by the run-time's exact conversion (four places, halves to even), never through text.
 Variant UIReq::enteredPrice(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message) {
-    return Variant(vb::CCur(Variant(parsed(session, text, message, kInvalidPrice))));
+    const double price = parsed(session, text, message, kInvalidPrice);
+    return withinRange(session, message, kInvalidPrice, [&] { return Variant(vb::CCur(Variant(price))); });
 }
 
 void UIReq::handBackKeys(IRequisition& req, const std::shared_ptr<IKxSession>& session, Variant& reqId,

@@ -182,7 +182,10 @@ private:
     // the requisition's error and the given source; True otherwise.
     bool serviceCall(std::string_view member, Source source, const std::function<bool(IRequisition&)>& call);
     // A page's number as the user typed it, read in the session's locale; the member's message when it
-    // is no number of that locale. A quantity is rounded half to even to four places.
+    // is no number of that locale, or one beyond what a quantity or a price holds (`withinRange`). A
+    // quantity is rounded half to even to four places.
+    Variant withinRange(const std::shared_ptr<IKxSession>& session, std::int16_t message, const std::string& text,
+                        const std::function<Variant()>& make);
     Variant enteredQuantity(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message);
     Variant enteredPrice(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message);
     double parsed(const std::shared_ptr<IKxSession>& session, const Variant& text, std::int16_t message,

@@ -81,6 +81,20 @@ TEST(NumberFormatterTest, FormatsAmountsWithTheCurrencysOwnDecimalsAndUpToFour) 
     EXPECT_EQ(test::raisedError([&] { numbers->FormatCurrency(kEnUs, "US$", 1); }), vbErrInvalidCall);
 }
 
+// The same amounts without the currency's sign: a document's lines beside its total.
+TEST(NumberFormatterTest, FormatsAmountsWithTheCurrencysDecimalsWithoutItsSign) {
+    const Amount cases[] = {
+        {kEnUs, "USD", 1234.5, "1,234.50"}, {kEnUs, "usd ", 0.1234, "0.1234"}, {kEnUs, "JPY", 225000, "225,000"},
+        {kEnUs, "JPY", 762.5, "762.5"},     {kEnUs, "BHD", 1, "1.000"},        {kEnUs, "EUR", -12, "-12.00"},
+        {kDeDe, "EUR", 1234.5, "1.234,50"}, {kJaJp, "JPY", 1234, "1,234"},     {kEnUs, "XYZ", 1, "1.00"},
+    };
+    const auto numbers = formatter();
+    for (const auto& c : cases)
+        EXPECT_EQ(numbers->FormatAmount(c.localeId, c.currency, c.amount), c.expected)
+            << c.localeId << " " << c.currency;
+    EXPECT_EQ(test::raisedError([&] { numbers->FormatAmount(kEnUs, "", 1); }), vbErrInvalidCall);
+}
+
 struct Typed {
     int localeId;
     const char* text;

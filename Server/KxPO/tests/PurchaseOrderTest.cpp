@@ -260,6 +260,83 @@ TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
     }
 }
 
+// An order's totals are summed from its lines: a line whose amount with its tax Currency cannot carry is refused by
+// the line writes with 10671 before anything is written (the line saved beside it stays as it was), and a header
+// save whose totals Currency cannot carry with 10672, its header as it was; amounts that fit are written.
+TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
+    const auto everything = [&] {
+        std::string text;
+        for (const char* query : {"SELECT POName, SubTotal, TotalAmtDue FROM PO WHERE POID = ?",
+                                  "SELECT LineNum, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ? "
+                                  "ORDER BY LineNum"}) {
+            const auto rows = db().connect()->session().query(query, {Variant(acme_po_)});
+            for (const auto& row : rows.rowSet->rows)
+                for (const Variant& v : row) text += (v.isNull() ? std::string("Null") : vb::CStr(v)) + "|";
+        }
+        return text;
+    };
+    struct Case {
+        const char* what;
+        const char* qty;
+        const char* price;
+        const char* tax;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a quantity", "10000000000000", "100", "0", true},
+        {"a price", "2", "900000000000000", "0", true},
+        {"a tax beside an amount that fits", "1", "900000000000000", "90000000000000", true},
+        {"large amounts that fit", "2", "400000000000000", "1000", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = everything();
+        const auto fill = [&](IPOItem& line) {
+            line.LetProperty("OrderQty", Variant(vb::CDec(Variant(std::string(c.qty)))));
+            line.LetProperty("UnitPrice", Variant(vb::CCur(Variant(std::string(c.price)))));
+            line.LetProperty("SalesTaxAmt", Variant(vb::CCur(Variant(std::string(c.tax)))));
+        };
+        const auto added = purchaseOrder();
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        const auto line = make<IPOItem>("KxPO03.POItem");
+        line->LetProperty("SupplierID", Variant(acme_));
+        line->LetProperty("PartDesc", Variant(std::string("Extra")));
+        fill(*line);
+        items->Add(line, "");
+        std::int32_t costCentre = 0;
+        const bool add = added->AddItems(demo, items, acme_po_, costCentre);
+
+        const auto saved = purchaseOrder();
+        ASSERT_TRUE(saved->GetDetails(demo, acme_po_, Variant(false), 1)) << failure(*saved);
+        saved->Items()->Item(Variant(1))->LetProperty("PartDesc", Variant(std::string("Changed")));
+        ASSERT_TRUE(saved->GetItems(demo, acme_po_, 2)) << failure(*saved);
+        fill(*saved->Items()->Item(Variant(2)));
+        const bool update = saved->UpdateItems(demo, acme_po_);
+        if (!c.refused) {
+            EXPECT_TRUE(add) << failure(*added);
+            EXPECT_TRUE(update) << failure(*saved);
+            continue;
+        }
+        EXPECT_FALSE(add);
+        EXPECT_EQ(failure(*added).substr(0, 6), "10671 ") << failure(*added);
+        EXPECT_FALSE(update);
+        EXPECT_EQ(failure(*saved).substr(0, 6), "10671 ") << failure(*saved);
+        EXPECT_EQ(everything(), before) << "nothing written";
+    }
+
+    // Two lines that fit each, whose sum does not: the header save is refused and writes nothing.
+    sql("UPDATE POItem SET OrderQty = 1, UnitPrice = 500000000000000, SalesTaxAmt = 0 WHERE POID = ?",
+        {Variant(acme_po_)});
+    const std::string before = everything();
+    const auto header = purchaseOrder();
+    ASSERT_TRUE(header->GetHeader(demo, acme_po_, false)) << failure(*header);
+    header->Header()->LetProperty("POName", Variant(std::string("Renamed")));
+    EXPECT_FALSE(header->UpdateHeader(demo, acme_po_));
+    EXPECT_EQ(failure(*header).substr(0, 6), "10672 ") << failure(*header);
+    EXPECT_EQ(header->Error()->Description(), "The purchase order total exceeds the maximum amount allowed.");
+    EXPECT_EQ(everything(), before) << "nothing written";
+}
+
 // An order line's tax amount is never below zero: a save of the lines with one refuses them all with 10658
 // and writes nothing (line 1 changed beside it stays as it was); zero and a positive amount are stored.
 TEST_P(PurchaseOrderTest, ALineTaxBelowZeroIsRefused) {

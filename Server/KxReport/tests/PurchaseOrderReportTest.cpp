@@ -47,6 +47,15 @@ protected:
         r->setSession(s);
         return r;
     }
+    // The order printed on a fixed day by the demonstration user: the PDF and the text pdftotext reads out of it.
+    std::pair<fs::path, std::string> printedOrder() {
+        ScopedClock clock(vb::DateSerial(2024, 3, 5));
+        const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
+        const std::string name = r->GeneratePOFile(po_);
+        EXPECT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location();
+        const fs::path pdf = reports() / name;
+        return {pdf, output("pdftotext -layout " + quoted(pdf) + " -")};
+    }
 
     std::int32_t po_ = 0;
     std::int32_t acme_ = 0;
@@ -84,17 +93,54 @@ TEST_P(PurchaseOrderReportTest, TheTotalRunsAndGainsItsEuroLine) {
 }
 
 TEST_P(PurchaseOrderReportTest, PrintsAsReviewed) {
-    ScopedClock clock(vb::DateSerial(2024, 3, 5));
-    const auto r = reportFor(signedInReporter(demo_, root_, "en", "US"));
-    const std::string name = r->GeneratePOFile(po_);
-    ASSERT_TRUE(name.ends_with(".pdf")) << name << " " << r->Error()->Location();
-    const fs::path pdf = reports() / name;
-    const std::string text = output("pdftotext -layout " + quoted(pdf) + " -");
+    const auto [pdf, text] = printedOrder();
     for (const char* expected : {"Purchase Order", "PO-900", "Prepared By:", "60.50", "B/O Qty.", "A-77"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("ADDITIONAL INFORMATION"), text.rfind("ADDITIONAL INFORMATION")) << "only line 2 has values";
     EXPECT_NE(text.find("Matte"), std::string::npos);
     expectAsReviewed(pdf, text, "po", KX_REPORT_REFERENCE_DATA, home());
+}
+
+// A line's price, tax and amount take the decimals of the order's currency, as its total does: a yen order's lines
+// print 250 beside ¥225,000, not 250.00; an order without a currency code prints them as prices.
+TEST_P(PurchaseOrderReportTest, TheLinesTakeTheDecimalsOfTheOrdersCurrency) {
+    sql("UPDATE POItem SET SalesTaxAmt = 1.5 WHERE POID = ?", {Variant(po_)});
+    const auto s = signedInReporter(demo_, root_, "en", "US");
+    struct Case {
+        const char* order;
+        const char* prices;
+        const char* taxes;
+        const char* amounts;
+    };
+    const Case table[] = {
+        {"USD", "10.00|10.00|30.50", "1.50|1.50|1.50", "11.50|21.50|32.00"},
+        {"JPY", "10|10|30.5", "1.5|1.5|1.5", "11.5|21.5|32"},
+        {"BHD", "10.000|10.000|30.500", "1.500|1.500|1.500", "11.500|21.500|32.000"},
+        {"", "10.00|10.00|30.50", "1.50|1.50|1.50", "11.50|21.50|32.00"},
+    };
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.order);
+        sql("UPDATE PO SET CurrencyCode = ? WHERE POID = ?", {Variant(c.order), Variant(po_)});
+        const auto r = reportFor(s);
+        for (const auto& [name, wanted] :
+             {std::pair{"FormattedPrice", c.prices}, std::pair{"FormattedSalesTaxAmt", c.taxes},
+              std::pair{"FormattedTotalAmt", c.amounts}}) {
+            const auto rows = r->GetPOData(po_);
+            ASSERT_TRUE(rows) << r->Error()->Location();
+            EXPECT_EQ(column(rows, name), wanted) << name;
+        }
+    }
+}
+
+// The yen order on paper: 900 desks at 250 and their lines in whole yen beside the total in yen.
+TEST_P(PurchaseOrderReportTest, AYenOrderPrintsAsReviewed) {
+    sql("UPDATE PO SET CurrencyCode = 'JPY' WHERE POID = ?", {Variant(po_)});
+    sql("UPDATE POItem SET CurrencyCode = 'JPY', OrderQty = 900, UnitPrice = 250, SalesTaxAmt = 22500 WHERE POID = ?",
+        {Variant(po_)});
+    const auto [pdf, text] = printedOrder();
+    EXPECT_NE(text.find("¥742,500"), std::string::npos) << text;
+    EXPECT_EQ(text.find("250.00"), std::string::npos) << text;
+    expectAsReviewed(pdf, text, "po-yen", KX_REPORT_REFERENCE_DATA, home());
 }
 
 // A line without a requested delivery date prints with none; the other lines keep theirs.

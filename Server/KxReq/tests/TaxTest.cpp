@@ -33,8 +33,9 @@ TEST_P(TaxTest, TheLineTax) {
         {true, 8.25f, Variant(2), "10", "1.65"},
         // The single 7.3 is 7.30000019...; the rate is taken as the 7.3 it shows as.
         {true, 7.3f, Variant(1), "1000000", "73000"},
-        {false, 8.25f, Variant(2), "10", "0"},  // written also when it held an amount
-        {true, 8.25f, Variant(), "10", "0"},    // a quantity never written reads 0
+        {false, 8.25f, Variant(2), "10", "0"},   // written also when it held an amount
+        {false, 1E+30f, Variant(2), "10", "0"},  // not taxable: any rate, even one no tax can be had of
+        {true, 8.25f, Variant(), "10", "0"},     // a quantity never written reads 0
         {true, 8.25f, Variant(-2), "10", "-1.65"},
         {true, 8.25f, Variant("1.5"), "3.33", "0.4121"},  // 0.41209 rounds up
         // Halfway between ten-thousandths goes to the even one.
@@ -65,6 +66,11 @@ TEST_P(TaxTest, FailuresLeaveTheAmount) {
     EXPECT_FALSE(tax->CalcTax(nullptr, nullptr, item));
     EXPECT_EQ(tax->Error()->Number(), vbErrOverflow);
     EXPECT_EQ(vb::CStr(item->Property("SalesTaxAmt")), "99");
+    // A rate beyond what a decimal holds on a taxable line: overflow too.
+    const auto huge = line(true, 1E+30f, Variant(2), "10");
+    EXPECT_FALSE(tax->CalcTax(nullptr, nullptr, huge));
+    EXPECT_EQ(tax->Error()->Number(), vbErrOverflow);
+    EXPECT_EQ(vb::CStr(huge->Property("SalesTaxAmt")), "99");
     EXPECT_EQ(tax->DLLName(), "Velmora Requisition 03");
 }
 

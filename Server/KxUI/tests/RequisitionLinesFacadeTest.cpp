@@ -112,6 +112,14 @@ TEST_P(RequisitionLinesFacadeTest, EachMemberReportsItsOwnMessageFirstUnreadable
          "11604 at [UIReq::UpdateSpecialRequestItem ]"},
         {"fast add, zero", [&] { return fastAdd(s, r, "0", line, form); },
          "11307 at [UIReq::AddItemFastAdd Requisition::AddItemFastAdd ]"},
+        // A number no quantity or price holds is the member's own message too, not the conversion's overflow.
+        {"fast add, beyond a quantity", [&] { return fastAdd(s, r, "1" + std::string(30, '0'), line, form); },
+         "11602 at [UIReq::AddItemFastAdd ]"},
+        {"special, beyond a price", [&] { return specialRequest(s, r, Variant("10000000000000000"), "1", line, form); },
+         "11600 at [UIReq::AddItemSpecialRequest ]"},
+        {"update, beyond a quantity",
+         [&] { return updateSpecial(s, req, 1, Variant("1" + std::string(30, '0')), Variant("1.5")); },
+         "11605 at [UIReq::UpdateSpecialRequestItem ]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,6 +132,26 @@ TEST_P(RequisitionLinesFacadeTest, EachMemberReportsItsOwnMessageFirstUnreadable
     EXPECT_FALSE(specialRequest(s, r, Variant::null(), "1", line, form));
     EXPECT_EQ(ui_->Error()->Number(), vbErrInvalidUseOfNull);
     EXPECT_FALSE(ui_->Success());
+}
+
+// A quantity whose tax at the line's rate Currency cannot carry (150 % of 3E+12 desks at 250) is refused before
+// anything is written, through either of the facade's quantity writes; it used to be stored and then fail the tax
+// pass after it with a bare overflow.
+TEST_P(RequisitionLinesFacadeTest, AQuantityItsTaxCannotBeWorkedOutWithWritesNothing) {
+    const auto s = demo();
+    const std::int32_t req = newReq(demo_, root_);
+    newLine(req, 1);
+    sql("UPDATE ReqItem SET AdHocFlag = TRUE, SupplierID = ?, OrderQty = 900, UnitPrice = 250, Taxable = ?, "
+        "SalesTaxPct = 150 WHERE ReqID = ?",
+        {Variant(paper_), Variant(true), Variant(req)});
+    const std::string huge = "3000000000000";
+    EXPECT_FALSE(updateSpecial(s, req, 1, Variant(huge), Variant("250")));
+    EXPECT_EQ(stored("OrderQty", Variant(req), Variant(1)) + " " + stored("PartDesc", Variant(req), Variant(1)),
+              "900 Paper");
+    Variant lines("1"), quantities(huge);
+    EXPECT_FALSE(ui_->UpdateItemsQtys(s, req, lines, quantities, custom_));
+    EXPECT_EQ(messageOf().substr(0, 6), "11350 ") << messageOf();
+    EXPECT_EQ(stored("OrderQty", Variant(req), Variant(1)), "900");
 }
 
 // The page passes 0 or nothing for a new requisition and gets the new requisition's id, the line
