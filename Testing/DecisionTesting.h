@@ -144,11 +144,11 @@ protected:
     void addStep(std::int32_t seq, std::int32_t approver, std::int32_t borg, std::int32_t prev, std::int32_t next,
                  std::int32_t status, std::int32_t adHoc = 0) {
         sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, "
-            "ApproverBorgID, "
-            "ApprovalStatusID, PrevSeqNum, NextSeqNum, SubmitterNotify, SubmitterNotifySteps, ApproverNotify) "
-            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, TRUE, TRUE, TRUE)",
+            "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, SubmitterNotify, SubmitterNotifySteps, "
+            "ApproverNotify, LinesVersion) "
+            "VALUES (?, ?, 1, ?, ?, ?, ?, ?, ?, ?, TRUE, TRUE, TRUE, (SELECT LinesVersion FROM Req WHERE ReqID = ?))",
             {Variant(req_), Variant(seq), Variant(adHoc), Variant(demo_), Variant(approver), Variant(borg),
-             Variant(status), Variant(prev), Variant(next)});
+             Variant(status), Variant(prev), Variant(next), Variant(req_)});
     }
 
     // A signed-in session of the user in the organization, with the user's name.

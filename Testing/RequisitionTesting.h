@@ -60,12 +60,14 @@ protected:
     }
     std::shared_ptr<IRequisition> requisition() { return make<IRequisition>("KxReq03.Requisition"); }
     // The complete approval chain an approved requisition holds: one step, approved by the demonstration
-    // user (the order maker converts an approved requisition only with its chain complete).
+    // user, of its current submission (the order maker converts an approved requisition only with its chain
+    // complete).
     void approvedChain(std::int32_t req) {
         sql("DELETE FROM Approval WHERE ReqID = ?", {Variant(req)});
         sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
-            "ApprovalStatusID) VALUES (?, 1, 1, ?, ?, ?, 1)",
-            {Variant(req), Variant(demo_), Variant(demo_), Variant(root_)});
+            "ApprovalStatusID, LinesVersion) VALUES (?, 1, 1, ?, ?, ?, 1, (SELECT LinesVersion FROM Req WHERE ReqID = "
+            "?))",
+            {Variant(req), Variant(demo_), Variant(demo_), Variant(root_), Variant(req)});
     }
 
     std::int32_t root_ = 0, demo_ = 0, clerk_ = 0;

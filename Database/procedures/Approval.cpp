@@ -29,6 +29,7 @@ constexpr std::int32_t kSuspendedBySystem = 12081;
 constexpr std::int32_t kNoSuchStep = 12160;
 constexpr std::int32_t kDecisionOnlyByTheEngine = 12171;
 constexpr std::int32_t kTemplateStepKept = 12172;
+constexpr std::int32_t kSuspendedStays = 12181;
 
 std::int32_t asLong(const Variant& v) { return v.isNull() ? 0 : vb::CLng(v); }
 
@@ -157,6 +158,16 @@ void refuseTemplateStepChange(ado::ProcedureCall& call) {
                       "Requisition awaits approval.");
 }
 
+// A suspended step belongs to a chain that stopped (a rejection, a cancellation, the requisition taken out of
+// its approval): it decides nothing again, so no write moves it back to open. A new submission builds a new
+// chain. Refused, nothing written.
+void refuseRevival(ado::ProcedureCall& call, const Variant& stored, const Variant& to) {
+    if (stored.isNull() || asLong(stored) != kStepSuspended || asLong(to) == kStepSuspended) return;
+    call.raiseMessage(kSuspendedStays,
+                      "An approval step once suspended stays suspended: its chain has stopped. Submit the "
+                      "Requisition again for a new chain.");
+}
+
 // The stored status of the step the first two values name (Null when the chain does not have it), read under
 // the requisition's lock.
 Variant stepStatus(ado::ProcedureCall& call) {
@@ -170,26 +181,29 @@ Variant storedStatus(ado::ProcedureCall& call) {
     return stored;
 }
 
-// "Approval_Ins": the 22 values of a step, in the column order above.
+// "Approval_Ins": the 22 values of a step, in the column order above. Only a chain being built or still
+// running takes it, stamped with that chain's count of line writes (stampOfNewStep).
 void approvalIns(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
+    VariantList values = stepValues(call);
+    values.push_back(stampOfNewStep(call, asLong(call.arg(0))));
     call.execute(std::string("INSERT INTO Approval (") + kStepColumns +
-                     ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                 stepValues(call));
+                     ", LinesVersion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 values);
 }
 
 // "Approval_Upd": the same 22 values; the step is found by the first two. A status that makes or unmakes a
-// decision is refused, nothing written.
+// decision, or reopens a suspended step, is refused, nothing written.
 void approvalUpd(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
     const Variant stored = stepStatus(call);
     if (!stored.isNull() && asLong(stored) != asLong(call.arg(7)) && (isDecision(stored) || isDecision(call.arg(7))))
         refuseDecision(call);
+    refuseRevival(call, stored, call.arg(7));
     // Nor does a template's step of a running chain become one a caller added, which could then be deleted.
     const Variant kind = call.session().scalar(
-        "SELECT a.AdHocTypeID FROM Approval a JOIN Req r ON r.ReqID = a.ReqID WHERE a.ReqID = ? AND a.SeqNum = ? "
-        "AND r.ReqStatusID = ?",
-        {call.arg(0), call.arg(1), Variant(kReqAwaitingApproval)});
+        std::string("SELECT AdHocTypeID FROM Approval WHERE ReqID = ? AND SeqNum = ? AND ") + kWithItsApprovers,
+        {call.arg(0), call.arg(1), call.arg(0)});
     if (!kind.isNull() && asLong(kind) == kFromTemplate && asLong(call.arg(3)) != kFromTemplate)
         refuseTemplateStepChange(call);
     VariantList values = stepValues(call);
@@ -215,13 +229,14 @@ void approvalDel(ado::ProcedureCall& call) {
         call.execute("DELETE FROM Approval WHERE ReqID = ?", {Variant(reqId)});
         return;
     }
-    const ado::ResultSet found = call.session().query(
-        "SELECT a.PrevSeqNum, a.NextSeqNum, a.AdHocTypeID, r.ReqStatusID FROM Approval a "
-        "LEFT JOIN Req r ON r.ReqID = a.ReqID WHERE a.ReqID = ? AND a.SeqNum = ?",
-        {Variant(reqId), Variant(seq)});
+    const ado::ResultSet found =
+        call.session().query(std::string("SELECT PrevSeqNum, NextSeqNum, AdHocTypeID, CASE WHEN ") + kWithItsApprovers +
+                                 " THEN 1 ELSE 0 END FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                             {Variant(reqId), Variant(reqId), Variant(seq)});
     if (!found.isRowSet() || found.rowSet->rows.empty()) return;
     const auto& step = found.rowSet->rows[0];
-    if (asLong(step[2]) == kFromTemplate && asLong(step[3]) == kReqAwaitingApproval) refuseTemplateStepChange(call);
+    const bool withItsApprovers = asLong(step[3]) == 1;
+    if (asLong(step[2]) == kFromTemplate && withItsApprovers) refuseTemplateStepChange(call);
     const Variant prev = step[0];
     const Variant next = step[1];
     call.execute("DELETE FROM Approval WHERE ReqID = ? AND SeqNum = ?", {Variant(reqId), Variant(seq)});
@@ -272,7 +287,7 @@ bool cancelled(ado::ProcedureCall& call, std::int32_t reqId) {
 // "Approval_Upd_Action": @ReqID requisition, @SeqNum step, @ApprovalStatusID status, @ApproveEndDate end date,
 // @Comments comments, and optionally @ActedByID the user who records it. An approval or rejection is stored only while
 // the step is still open (Pending or Waiting); otherwise it is refused with the step's fate. A rejection marks the
-// requisition rejected with it.
+// requisition rejected with it. Any other status never reopens a suspended step.
 void approvalUpdAction(ado::ProcedureCall& call) {
     const std::int32_t reqId = asLong(call.arg(0));
     const std::int32_t seq = asLong(call.arg(1));
@@ -282,6 +297,7 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     const bool decision = status == kStepApproved || status == kStepRejected;
     // A cancelled requisition's steps are closed with it, whatever their own status still says.
     if (decision && cancelled(call, reqId)) raiseSuspended(call);
+    if (!decision) refuseRevival(call, stepStatus(call), call.arg(2));
     const auto changed =
         call.execute(std::string("UPDATE Approval SET ApprovalStatusID = ?, ApproveEndDate = ?, Comments = ?, "
                                  "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +
@@ -332,11 +348,13 @@ void approvalUpdNextDate(ado::ProcedureCall& call) {
 }
 
 // "Approval_Upd_Status": @ReqID requisition, @SeqNum step, @ApprovalStatusID status. Sets the status as given, neither
-// a decision nor over one (refused, nothing written); a step the chain does not have is refused.
+// a decision nor over one, nor a suspended step back to open (refused, nothing written); a step the chain does not
+// have is refused.
 void approvalUpdStatus(ado::ProcedureCall& call) {
     lock(call, asLong(call.arg(0)));
     const Variant stored = storedStatus(call);
     if (isDecision(stored) || isDecision(call.arg(2))) refuseDecision(call);
+    refuseRevival(call, stored, call.arg(2));
     call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
                  {call.arg(2), call.arg(0), call.arg(1)});
 }

@@ -30,8 +30,10 @@ struct NewStep {
 };
 
 // Stores the step, Waiting, with the chain's notification settings (those of its first step) and
-// its submitter; without a chain, the adding user submits and nobody is mailed. Returns its number.
+// its submitter; without a chain, the adding user submits and nobody is mailed. Returns its number. Only
+// a chain being built or still running takes it (stampOfNewStep), with that chain's count of line writes.
 std::int32_t insertStep(ado::ProcedureCall& call, const NewStep& step) {
+    const Variant stamp = stampOfNewStep(call, step.reqId);
     auto& session = call.session();
     const std::int32_t seq = asLong(
         session.scalar("SELECT COALESCE(MAX(SeqNum), 0) + 1 FROM Approval WHERE ReqID = ?", {Variant(step.reqId)}));
@@ -48,8 +50,8 @@ std::int32_t insertStep(ado::ProcedureCall& call, const NewStep& step) {
         "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, ApproverBorgID, "
         "ApprovalStatusID, PrevSeqNum, NextSeqNum, SubmitterNotify, SubmitterNotifySteps, ApproverNotify, "
         "ReNotifyCount, ReNotifyTimeOut, EscalationTimeOut, NextNotifyDate, ApproveBeginDate, ApproveEndDate, "
-        "ApprovalCreateDate, NextEscalationDate, Comments) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')",
+        "ApprovalCreateDate, NextEscalationDate, Comments, LinesVersion) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '', ?)",
         {Variant(step.reqId),
          Variant(seq),
          Variant(step.type),
@@ -70,7 +72,8 @@ std::int32_t insertStep(ado::ProcedureCall& call, const NewStep& step) {
          Variant(Date{kBeginningOfTime}),
          Variant(Date{kEndOfTime}),
          Variant(call.now()),
-         Variant(Date{kEndOfTime})});
+         Variant(Date{kEndOfTime}),
+         stamp});
     return seq;
 }
 

@@ -1,6 +1,7 @@
 #include "Database/procedures/ApprovalChain.h"
 
 #include <algorithm>
+#include <string>
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
@@ -97,6 +98,22 @@ std::vector<std::int32_t> ApprovalChain::blocked() const {
 
 bool ApprovalChain::started() const {
     return std::any_of(steps_.begin(), steps_.end(), [](const ChainStep& s) { return s.status != kStepWaiting; });
+}
+
+Variant stampOfNewStep(ado::ProcedureCall& call, std::int32_t reqId) {
+    // One read: whether the requisition is with its approvers, whether its chain has been set going (a step
+    // has left Waiting, as ApprovalChain::started asks), and its count of line writes.
+    const ado::ResultSet found = call.session().query(
+        std::string("SELECT CASE WHEN ") + kWithItsApprovers +
+            " THEN 1 ELSE 0 END, CASE WHEN EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> ?) "
+            "THEN 1 ELSE 0 END, (SELECT LinesVersion FROM Req WHERE ReqID = ?)",
+        {Variant(reqId), Variant(reqId), Variant(kStepWaiting), Variant(reqId)});
+    const auto& row = found.rowSet->rows[0];
+    if (asLong(row[0]) == 1) return row[2];
+    if (asLong(row[1]) == 0) return Variant::null();
+    call.raiseMessage(kChainNoLongerRuns,
+                      "The Requisition's approval chain no longer runs: an approver is added only to a chain being "
+                      "built or one its approvers are still deciding. Submit the Requisition again.");
 }
 
 void startStepDates(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t seq) {

@@ -41,6 +41,28 @@ inline constexpr const char* kChainComplete =
     "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 1)";
 static_assert(kStepApproved == 1, "kChainComplete names the Approved status by its number");
 
+// The condition that every step of a requisition's chain carries the count of line writes its requisition
+// has now (Approval.LinesVersion against Req.LinesVersion): the chain is its current submission's, built on
+// the lines as they are. A step of no submission (Null) fails it. The marker takes the requisition.
+inline constexpr const char* kChainOfItsLines =
+    "NOT EXISTS (SELECT 1 FROM Approval sa JOIN Req sq ON sq.ReqID = sa.ReqID WHERE sa.ReqID = ? "
+    "AND (sa.LinesVersion IS NULL OR sa.LinesVersion <> sq.LinesVersion))";
+
+// The condition that a requisition is with its approvers: awaiting approval (2), or at 1 or 3, where the
+// ERP's public-sector hand-over leaves it while they decide, with a step of its current submission's chain
+// still open (pending or waiting, and carrying the count of line writes the requisition has now). Taken
+// back (a status a caller writes suspends the open steps), changed (its count of line writes moves on) or
+// given a chain outside a submission (unstamped), it is with them no more. The marker takes the requisition.
+inline constexpr const char* kWithItsApprovers =
+    "EXISTS (SELECT 1 FROM Req wq JOIN Approval wa ON wa.ReqID = wq.ReqID WHERE wq.ReqID = ? "
+    "AND wq.ReqStatusID IN (1, 2, 3) AND wa.ApprovalStatusID IN (3, 4) AND wa.LinesVersion = wq.LinesVersion)";
+static_assert(kReqNotSubmitted == 1 && kReqAwaitingApproval == 2 && kReqReturned == 3 && kStepPending == 3 &&
+                  kStepWaiting == 4,
+              "kWithItsApprovers names the statuses by their numbers");
+
+// A step added to a chain that no longer runs.
+inline constexpr std::int32_t kChainNoLongerRuns = 12180;
+
 struct ChainStep {
     std::int32_t seq = 0;
     std::int32_t prev = 0;
@@ -79,6 +101,13 @@ private:
 // dates of a step that has just become due (ApprovalStep::startDates). Returns the steps made ready.
 std::vector<std::int32_t> settleChain(ado::ProcedureCall& call, std::int32_t reqId, std::int32_t status,
                                       bool startDates);
+
+// The count of line writes a step added to the requisition's chain carries, read under the requisition's key
+// lock (taken before): the requisition's own while it is with its approvers (kWithItsApprovers); none (Null)
+// while its chain has not been set going (being built or previewed, or no step yet), which submission's move
+// into approval stamps. A chain that has stopped (taken back, rejected, cancelled, complete, or built on
+// lines that changed since) takes no step: refused with 12180, nothing written.
+Variant stampOfNewStep(ado::ProcedureCall& call, std::int32_t reqId);
 
 // Sets the dates of a step that has just become due: its approval period begins now, the first
 // reminder and the escalation fall due after their time-outs (minutes; no time-out, no date).

@@ -5,6 +5,9 @@
 // requisition (`LinesVersion`), which submission's move out of the editable statuses compares with the
 // count its decision was made at (Req_Upd_ReqStatus_From).
 #pragma once
+#include <string>
+
+#include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
@@ -17,18 +20,17 @@ inline constexpr std::int32_t kWithItsApproversMessage = 11331;
 
 // Refuses unless the status read under the requisition's key lock is one a requisitioner edits in
 // (isEditableReqStatus). No status (a requisition without a row) is left to the write, which reports it.
-// At 3 a requisition may also be with its approvers (the ERP's public-sector hand-over leaves it there
-// while they decide): while a step of its chain is still Pending or Waiting it keeps the lines they are
-// deciding on. Taking it back (any other status, which suspends those steps) makes it editable again.
+// At 3 or 1 a requisition may also be with its approvers (the ERP's hand-over leaves it there while they
+// decide, kWithItsApprovers): while a step of its current submission's chain is still Pending or Waiting
+// it keeps the lines they are deciding on. Taking it back (a caller's status write, which suspends those
+// steps) makes it editable again.
 inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& status, const Variant& reqId) {
     if (status.isNull() || status.isEmpty()) return;
     const std::int32_t code = vb::CLng(status);
     if (!isEditableReqStatus(code))
         call.raiseMessage(kNotEditableMessage, "The Requisition is not in an editable state.");
-    if (code == kReqReturned && !call.session()
-                                     .scalar("SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
-                                             {reqId, Variant(kStepPending), Variant(kStepWaiting)})
-                                     .isNull())
+    if ((code == kReqReturned || code == kReqNotSubmitted) &&
+        !call.session().scalar(std::string("SELECT 1 WHERE ") + kWithItsApprovers, {reqId}).isNull())
         call.raiseMessage(kWithItsApproversMessage,
                           "The Requisition is with its approvers and cannot be changed until it is taken back.");
 }

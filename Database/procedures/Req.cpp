@@ -116,15 +116,11 @@ void reqUpdName(ado::ProcedureCall& call) {
     requireRow(call, call.execute("UPDATE Req SET ReqName = ? WHERE ReqID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The header and its lines take the status, dated now. Awaiting
-// approval, approved, ordered and submitted have writers of their own, each on the road that gives them
-// (submission, the approval chain, the order maker): this plain write refuses them. An ordered requisition
-// keeps its status: its orders stand for it, and set back it could be changed under them. The status is
-// read under the key lock the order maker takes, so no conversion slips between the read and the write.
-void reqUpdStatus(ado::ProcedureCall& call) {
-    const std::int32_t to = vb::CLng(call.arg(1));
-    if (to == kReqAwaitingApproval || to == kReqApproved || to == kReqOrdered || to == kReqSubmitted)
-        call.raise("The status " + std::to_string(to) + " is written only by its own road");
+// Writes the status the call names (@ReqStatusID, second) to the requisition (@ReqID, first) and its lines,
+// dated now. An ordered requisition keeps its status: its orders stand for it, and set back it could be
+// changed under them. The status is read under the key lock the order maker takes, so no conversion slips
+// between the read and the write.
+void writeStatusUnlessOrdered(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const ado::ResultSet current = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
     if (current.isRowSet() && !current.rowSet->rows.empty() && vb::CLng(current.rowSet->rows[0][0]) == kReqOrdered)
@@ -135,12 +131,35 @@ void reqUpdStatus(ado::ProcedureCall& call) {
                                   {call.arg(1), now, call.arg(0)}));
     call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                  {call.arg(1), now, call.arg(0)});
-    // Any status but 3 (which the ERP's public-sector hand-over writes while the approvers decide) takes
-    // the requisition out of its approval: the steps still to decide are suspended, so a requisition
-    // changed afterwards is never approved on them; its next submission builds the chain anew.
-    if (to != kReqReturned)
-        call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
-                     {Variant(kStepSuspended), call.arg(0), Variant(kStepPending), Variant(kStepWaiting)});
+}
+
+// Refuses a status the call's road does not write.
+void requireStatusOfRoad(ado::ProcedureCall& call, std::int32_t to, bool written) {
+    if (!written) call.raise("The status " + std::to_string(to) + " is written only by its own road");
+}
+
+// "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The plain status write (a caller's `UpdateStatus`). Awaiting
+// approval, approved, ordered and submitted have writers of their own, each on the road that gives them
+// (submission, the approval chain, the order maker): this write refuses them. Whatever it writes takes the
+// requisition out of its approval: the steps still to decide are suspended, so a requisition changed
+// afterwards is never approved on them, and its next submission builds the chain anew.
+void reqUpdStatus(ado::ProcedureCall& call) {
+    const std::int32_t to = vb::CLng(call.arg(1));
+    requireStatusOfRoad(call, to,
+                        to != kReqAwaitingApproval && to != kReqApproved && to != kReqOrdered && to != kReqSubmitted);
+    writeStatusUnlessOrdered(call);
+    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
+                 {Variant(kStepSuspended), call.arg(0), Variant(kStepPending), Variant(kStepWaiting)});
+}
+
+// "Req_Upd_ReqStatus_HandOver": @ReqID, @ReqStatusID. The ERP bridge's statuses on its hand-over: 1 (the
+// ERP refused it) or 3 (handed over with the public sector, or the hand-over failed). They keep the chain:
+// with the public sector the requisition waits there for its approvers, whose last approval marks it
+// approved and sends the ERP its "A" (Req_Upd_Approved), whichever way the hand-over ended.
+void reqUpdStatusHandOver(ado::ProcedureCall& call) {
+    const std::int32_t to = vb::CLng(call.arg(1));
+    requireStatusOfRoad(call, to, to == kReqNotSubmitted || to == kReqReturned);
+    writeStatusUnlessOrdered(call);
 }
 
 // "Req_Sel_StatusCode": @ReqID; in-out @ReqStatusID, @NumberOfItems, @RequisitionerID, @BorgID.
@@ -397,6 +416,10 @@ KX_REGISTER_PROCEDURES({
      "Writes a requisition's header"},
     {"Req_Upd_ReqName", reqUpdName, {kReqID, text("@ReqName", 100)}, "Renames a requisition"},
     {"Req_Upd_ReqStatus", reqUpdStatus, {kReqID, {"@ReqStatusID", ado::adInteger}}, "Sets a requisition's status"},
+    {"Req_Upd_ReqStatus_HandOver",
+     reqUpdStatusHandOver,
+     {kReqID, {"@ReqStatusID", ado::adInteger}},
+     "Sets the status the ERP's hand-over leaves a requisition at"},
     {"Req_Sel_StatusCode",
      reqSelStatusCode,
      {kReqID, count("@ReqStatusID"), count("@Items"), count("@ReqUserID"), count("@BorgID")},

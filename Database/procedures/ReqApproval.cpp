@@ -1,6 +1,6 @@
 // The end of a requisition's approval: marking it approved once its last step is, for exactly one of
 // the approvers who finish the chain at the same moment, whether it awaits approval or (with the ERP's
-// public sector) waits at the ERP's hand-over.
+// public sector) waits at the ERP's hand-over, and only on the chain of its current submission.
 #include <string>
 
 #include "Database/procedures/ApprovalChain.h"
@@ -31,32 +31,39 @@ bool publicSector(ado::ProcedureCall& call) {
 }
 
 // Whether a requisition found at this status waits for the end of its chain: awaiting approval (2), or,
-// with the ERP's public sector on, handed over to the ERP (3). A requisition at 3 is held while its chain
-// runs (no line write, EditableRequisition.h; a plain status write ends the chain, Req.cpp), so its lines
+// with the ERP's public sector on, at the status the ERP's hand-over left it at (3, or 1 when the ERP
+// refused it): the hand-over keeps the chain either way. A requisition there is held while its chain runs
+// (no line write, EditableRequisition.h; a caller's status write ends the chain, Req.cpp), so its lines
 // are those its approvers saw.
 bool awaitsChainEnd(ado::ProcedureCall& call, std::int32_t status) {
-    return status == kReqAwaitingApproval || (status == kReqReturned && publicSector(call));
+    if (status == kReqAwaitingApproval) return true;
+    return (status == kReqReturned || status == kReqNotSubmitted) && publicSector(call);
 }
 
 // "Req_Upd_Approved": @ReqID requisition, @Marked in-out: 1 when this call marked it approved. The
-// requisition goes to approved, with its lines, only while it waits for the end of its chain (above) and
-// every step of its chain is Approved, under the requisition's key lock, so of two approvals that both
-// saw the chain end only one marks it (and goes on to submit it), the other gets 0. A complete chain of
-// a requisition that no longer waits for it (taken out of approval, or the public sector switched off
-// meanwhile) is refused (12176): the decision that completed it fails with it, in its transaction, and
-// never stands as the chain's end while the requisition stays where it was.
+// requisition goes to approved, with its lines, only while it waits for the end of its chain (above), every
+// step of its chain is Approved and every step carries the count of line writes it has now (the chain of
+// its current submission, kChainOfItsLines), under the requisition's key lock, so of two approvals that
+// both saw the chain end only one marks it (and goes on to submit it), the other gets 0. A complete chain
+// of a requisition that no longer waits for it (taken out of approval, the public sector switched off
+// meanwhile, or its lines changed since the chain was submitted) is refused (12176): the decision that
+// completed it fails with it, in its transaction, and never stands as the chain's end while the
+// requisition stays where it was.
 void reqUpdApproved(ado::ProcedureCall& call) {
     const std::int32_t reqId = vb::CLng(call.arg(0));
     call.lockKey("Requisition", reqId);
-    const ado::ResultSet found = call.session().query(
-        std::string("SELECT ReqStatusID, CASE WHEN ") + kChainComplete + " THEN 1 ELSE 0 END FROM Req WHERE ReqID = ?",
-        {Variant(reqId), Variant(reqId), Variant(reqId)});
+    const ado::ResultSet found = call.session().query(std::string("SELECT ReqStatusID, CASE WHEN ") + kChainComplete +
+                                                          " THEN 1 ELSE 0 END, CASE WHEN " + kChainOfItsLines +
+                                                          " THEN 1 ELSE 0 END FROM Req "
+                                                          "WHERE ReqID = ?",
+                                                      {Variant(reqId), Variant(reqId), Variant(reqId), Variant(reqId)});
     const bool exists = found.isRowSet() && !found.rowSet->rows.empty();
     if (!exists || vb::CLng(found.rowSet->rows[0][1]) == 0) {
         call.setOutput(1, Variant(0));
         return;
     }
-    if (!awaitsChainEnd(call, vb::CLng(found.rowSet->rows[0][0])))
+    const auto& row = found.rowSet->rows[0];
+    if (!awaitsChainEnd(call, vb::CLng(row[0])) || vb::CLng(row[2]) == 0)
         call.raiseMessage(kChainEndNotAwaited,
                           "The approval chain is complete, but the Requisition no longer waits for its approval, so "
                           "it cannot be marked approved.");

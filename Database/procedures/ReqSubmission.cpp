@@ -48,9 +48,11 @@ void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& 
 // submission: the same statement dates it, so the submission and its date commit together, and a
 // resubmission dates it anew. Given the count of line writes submission read before deciding on the
 // lines (the chain, the spending limit), the move is refused (11328) when a line or cost row was written
-// since: the requisition then stays editable, to be submitted again. Under the requisition's key lock,
-// taken first, as the line writes and the order maker take it, so a line write either ends before the
-// move or is refused after it (11320), and none waits on the other's rows.
+// since: the requisition then stays editable, to be submitted again. The move into approval stamps every
+// step of the chain submission built with that count, which makes it the chain of the current submission:
+// only such a chain marks the requisition approved (Req_Upd_Approved, kChainOfItsLines). Under the
+// requisition's key lock, taken first, as the line writes and the order maker take it, so a line write
+// either ends before the move or is refused after it (11320), and none waits on the other's rows.
 void reqUpdStatusFrom(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     if (call.argCount() > 4 && !call.arg(4).isNull() && !call.arg(4).isEmpty()) {
@@ -70,6 +72,11 @@ void reqUpdStatusFrom(ado::ProcedureCall& call) {
     if (changed == 1)
         call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                      {call.arg(2), now, call.arg(0)});
+    // Into approval: the chain just built is this submission's, stamped with the count the move checked.
+    if (changed == 1 && to == kReqAwaitingApproval)
+        call.execute(
+            "UPDATE Approval SET LinesVersion = (SELECT LinesVersion FROM Req WHERE ReqID = ?) WHERE ReqID = ?",
+            {call.arg(0), call.arg(0)});
     call.setOutput(3, Variant(changed == 1));
 }
 
@@ -82,16 +89,18 @@ void reqSelLinesVersion(ado::ProcedureCall& call) {
 
 // "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only while it
 // awaits approval (so its chain is the one submission built, not one left from before the requisition
-// was changed) and its approval chain is complete: it has a step, and every step is approved. Under the
-// requisition's key lock, which every procedure that changes a chain takes, so the chain cannot change in
-// between.
+// was changed), its approval chain is complete (it has a step, and every step is approved) and every step
+// carries the count of line writes the requisition has now. Under the requisition's key lock, which every
+// procedure that changes a chain or the lines takes, so neither can change in between.
 void reqUpdStatusApproved(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     const Variant status = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
     if (status.isNull()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-    const bool complete =
-        vb::CLng(status) == kReqAwaitingApproval &&
-        !call.session().scalar(std::string("SELECT 1 WHERE ") + kChainComplete, {call.arg(0), call.arg(0)}).isNull();
+    const bool complete = vb::CLng(status) == kReqAwaitingApproval &&
+                          !call.session()
+                               .scalar(std::string("SELECT 1 WHERE ") + kChainComplete + " AND " + kChainOfItsLines,
+                                       {call.arg(0), call.arg(0), call.arg(0)})
+                               .isNull();
     if (complete) writeStatus(call, call.arg(0), Variant(kReqApproved));
     call.setOutput(1, Variant(complete));
 }

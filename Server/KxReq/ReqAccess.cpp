@@ -529,6 +529,15 @@ bool ReqAccess::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::
     });
 }
 
+bool ReqAccess::UpdateHandOverStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                                     std::int32_t p_ReqStatusID) {
+    return run("UpdateHandOverStatus", [&] {
+        exec(utility::required(p_Session), "Req_Upd_ReqStatus_HandOver", {{Variant(p_ReqID), Variant(p_ReqStatusID)}},
+             true);
+        return true;
+    });
+}
+
 bool ReqAccess::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session,
                              const std::shared_ptr<IReqHeader>& p_ReqHeader) {
     return run("UpdateHeader", [&] {

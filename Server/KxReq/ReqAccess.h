@@ -151,6 +151,10 @@ public:
     // Marks the requisition approved when its approval chain is complete; p_Approved False (nothing
     // written) when it has no step or a step is not approved.
     bool UpdateStatusApproved(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool& p_Approved);
+    // The status the ERP bridge's hand-over leaves the requisition at (1 refused, 3 handed over with the
+    // public sector or failed), which keeps its approval chain, where UpdateStatus ends it.
+    bool UpdateHandOverStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
+                              std::int32_t p_ReqStatusID);
 
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);

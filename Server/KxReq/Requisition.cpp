@@ -1115,13 +1115,18 @@ bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, s
     return mayDriveErp(p_Session, p_RequisitionID, "ERPUpdatePONum") && erpUpdatePONum(p_Session, p_RequisitionID);
 }
 
+// The status an ERP hand-over leaves the requisition at keeps its approval chain (ReqAccess::
+// UpdateHandOverStatus): with the public sector it waits there for its approvers, refused or not.
+void Requisition::writeHandOverStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                      std::int32_t status) {
+    ReqAccess data;
+    if (!data.UpdateHandOverStatus(session, reqId, status))
+        utility::raiseFailureOf(data, utility::FailureSource::Empty);
+}
+
 bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
                             bool p_WorkFlowFlag) {
-    const auto writeStatus = [&](std::int32_t status) {
-        ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, status))
-            utility::raiseFailureOf(data, utility::FailureSource::Empty);
-    };
+    const auto writeStatus = [&](std::int32_t status) { writeHandOverStatus(p_Session, p_RequisitionID, status); };
     // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
     const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(db::kReqReturned); }); };
     return run<Outcome::Untouched>(
@@ -1162,11 +1167,7 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
 
 bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
                               bool p_WorkFlowFlag) {
-    const auto problem = [&] {
-        ReqAccess data;
-        if (!data.UpdateStatus(p_Session, p_RequisitionID, db::kReqReturned))
-            utility::raiseFailureOf(data, utility::FailureSource::Empty);
-    };
+    const auto problem = [&] { writeHandOverStatus(p_Session, p_RequisitionID, db::kReqReturned); };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",
         [&] {

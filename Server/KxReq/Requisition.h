@@ -161,6 +161,9 @@ private:
     bool erpSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
     bool erpReSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
     bool erpUpdatePONum(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
+    // Writes the status an ERP hand-over ends at (1 or 3), keeping the approval chain.
+    static void writeHandOverStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
+                                    std::int32_t status);
     // Whether the caller may drive the ERP for the requisition; a refusal is recorded at the member,
     // nothing written.
     bool mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);

@@ -221,8 +221,10 @@ TEST_P(SubmitTest, ApprovedOnlyAfterACompleteChainAndThenOrderedWithoutAnotherCh
     sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(req)});
     const auto step = [&](int seq, int approvalStatus) {
         sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, ApproverBorgID, "
-            "ApprovalStatusID) VALUES (?, ?, 1, ?, ?, ?, ?)",
-            {Variant(req), Variant(seq), Variant(demo_), Variant(demo_), Variant(root_), Variant(approvalStatus)});
+            "ApprovalStatusID, LinesVersion) VALUES (?, ?, 1, ?, ?, ?, ?, (SELECT LinesVersion FROM Req WHERE ReqID = "
+            "?))",
+            {Variant(req), Variant(seq), Variant(demo_), Variant(demo_), Variant(root_), Variant(approvalStatus),
+             Variant(req)});
     };
     const auto refused = [&](const char* why) {
         EXPECT_FALSE(r->UpdateStatus(s_, req, 5)) << why;
@@ -234,6 +236,10 @@ TEST_P(SubmitTest, ApprovedOnlyAfterACompleteChainAndThenOrderedWithoutAnotherCh
     step(2, 3);
     refused("a step still pending");
     sql("UPDATE Approval SET ApprovalStatusID = 1 WHERE ReqID = ?", {Variant(req)});
+    // A chain stamped with a count of line writes the requisition has left behind is no chain of its lines.
+    sql("UPDATE Approval SET LinesVersion = LinesVersion - 1 WHERE ReqID = ? AND SeqNum = 2", {Variant(req)});
+    refused("a step of a submission before the lines' last write");
+    sql("UPDATE Approval SET LinesVersion = LinesVersion + 1 WHERE ReqID = ? AND SeqNum = 2", {Variant(req)});
     ASSERT_TRUE(r->UpdateStatus(s_, req, 5)) << failure(*r);
     EXPECT_EQ(status(req), 5);
 

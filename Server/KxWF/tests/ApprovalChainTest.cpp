@@ -15,6 +15,12 @@ namespace {
 
 class ApprovalChainTest : public ApprovalTest {
 protected:
+    // The chains belong to a requisition awaiting approval, which every change of a running chain needs.
+    void SetUp() override {
+        ApprovalTest::SetUp();
+        if (!IsSkipped()) addRequisition(kBorg);
+    }
+
     // "start", "a3" (approve step 3), "r2" (reject step 2), "before 2" / "after 2" (an approver put
     // before or after step 2), "ahead", "behind", "beside" (an approver added to the whole chain).
     void act(const std::string& action) {
@@ -102,6 +108,8 @@ TEST_P(ApprovalChainTest, EveryStepAfterEachDecision) {
     for (const ChainCase& chain : kChains) {
         SCOPED_TRACE(chain.name);
         sql("DELETE FROM Approval");
+        // Awaiting approval again after a chain whose rejection rejected it.
+        sql("UPDATE Req SET ReqStatusID = 2 WHERE ReqID = ?", {Variant(kReq)});
         for (const Link& l : chain.steps) addStep(l);
         for (const auto& [action, expected] : chain.script) {
             act(action);

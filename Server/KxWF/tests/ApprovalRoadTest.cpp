@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "Outside/HvKxJReq/HvKxJReq.h"
@@ -91,6 +92,52 @@ protected:
     std::int32_t quantityOfLine1(std::int32_t reqId) {
         return number("SELECT CAST(OrderQty AS INTEGER) FROM ReqItem WHERE ReqID = ? AND LineNum = 1",
                       {Variant(reqId)});
+    }
+    // What the requisition's orders hold, desks and favourites together (470 as submitted).
+    std::int32_t quantityOrdered(std::int32_t reqId) {
+        return number(
+            "SELECT COALESCE(CAST(SUM(i.OrderQty) AS INTEGER), 0) FROM POItem i JOIN PO p ON p.POID = "
+            "i.POID WHERE p.ReqID = ?",
+            {Variant(reqId)});
+    }
+    // A user of the demonstration organization who decides only the steps given to them ("bac" at scope 0).
+    std::int32_t ownStepsApprover() {
+        sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('third', 'Theo Third', ?)", {Variant(root_)});
+        const std::int32_t third = user("third");
+        Privileges(db().connectionString()).grant(third, root_, "bac", 0);
+        return third;
+    }
+    // The public-sector requisition submitted: handed to the ERP, waiting at 3 for the manager and the director.
+    std::int32_t submittedInPublicSector() {
+        const std::int32_t reqId = requisitionFromTheCatalogue();
+        const auto req = make<IRequisition>("KxReq03.Requisition");
+        std::int32_t made = -1;
+        EXPECT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+        EXPECT_EQ(reqStatus(reqId), 3);
+        return reqId;
+    }
+    // The manager and the director approve in turn (then the third approver, when a step of theirs waits): the
+    // last approval tells the ERP "A" once and makes the orders of what the chain approved.
+    void approvedIntoOrders(std::int32_t reqId, std::int32_t quantity, std::int32_t third = 0) {
+        const auto wf = make<IWorkflow>("KxWF03.Workflow");
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+        ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+        if (third != 0 && pendingSteps(reqId) == 1) {
+            ASSERT_TRUE(wf->Approve(as(third), reqId, 3, "")) << wf->Error()->Description();
+        }
+        EXPECT_EQ(reqStatus(reqId), 6);
+        EXPECT_EQ(quantityOrdered(reqId), quantity);
+        EXPECT_EQ(approvalsSent(reqId), 1);
+    }
+    // The requisitioner takes the requisition back (1, which suspends the steps still open), raises the desks
+    // to 900 and sets it to 3 by hand.
+    void takenBackRaisedAndReturned(std::int32_t reqId) {
+        const auto req = make<IRequisition>("KxReq03.Requisition");
+        const auto requisitioner = as(demo_);
+        ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 1)) << req->Error()->Description();
+        ASSERT_TRUE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"))
+            << req->Error()->Description();
+        ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 3)) << req->Error()->Description();
     }
 
     std::int32_t root_ = 0, demo_ = 0, manager_ = 0, director_ = 0;
@@ -295,22 +342,37 @@ TEST_P(ApprovalRoadTest, PublicSectorLineChangedBetweenTheApprovals) {
     EXPECT_FALSE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"));
     EXPECT_EQ(req->Error()->Number(), vbObjectError + 11331) << req->Error()->Description();
     EXPECT_EQ(quantityOfLine1(reqId), 450);
+    // Nor does the manager, whose scope decides the director's step, take that step out of the chain.
+    const auto directors = make<IApproval>("KxWF03.Approval");
+    EXPECT_FALSE(directors->Delete(as(manager_), reqId, 2));
+    EXPECT_EQ(directors->Error()->Number(), vbObjectError + 12172) << directors->Error()->Description();
+    ASSERT_TRUE(directors->GetData(as(manager_), reqId, 2)) << directors->Error()->Description();
+    directors->LetProperty("AdHocTypeID", Variant(2));
+    EXPECT_FALSE(directors->Update(as(manager_)));
+    EXPECT_EQ(directors->Error()->Number(), vbObjectError + 12172) << directors->Error()->Description();
+    EXPECT_EQ(pendingSteps(reqId), 1);
 
-    // The public sector switched off meanwhile: the chain's end is refused with the decision.
-    publicSector(false);
-    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
-    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12176) << wf->Error()->Description();
-    EXPECT_EQ(pendingSteps(reqId), 1) << "the director's step stays undecided";
-    EXPECT_EQ(reqStatus(reqId), 3);
-    EXPECT_EQ(logged(reqId, "Error:%" + wf->Error()->Description()), 1);
+    // The public sector switched off meanwhile, or only the ERP integration (the public sector's setting left
+    // y): the chain's end is refused with the decision.
+    for (const bool publicSectorLeft : {true, false}) {
+        SCOPED_TRACE(publicSectorLeft ? "integration off, public sector left y" : "both off");
+        publicSector(false);
+        if (publicSectorLeft) setting("StartUp", "ERP Public Sector", "y");
+        EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+        EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12176) << wf->Error()->Description();
+        EXPECT_EQ(pendingSteps(reqId), 1) << "the director's step stays undecided";
+        EXPECT_EQ(reqStatus(reqId), 3);
+        EXPECT_EQ(orders(reqId), 0);
+    }
+    EXPECT_EQ(logged(reqId, "Error:%" + wf->Error()->Description()), 2);
     publicSector(true);
 
-    // Taken back, changed and set to 3 again by hand: the old steps approve nothing.
-    ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, -1)) << req->Error()->Description();
+    // Taken back by a status its requisitioner writes, 3 too (only the ERP's hand-over keeps the chain), and
+    // changed: the old steps approve nothing.
+    ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 3)) << req->Error()->Description();
     EXPECT_EQ(pendingSteps(reqId), 0) << "the chain ends when the requisition leaves it";
     ASSERT_TRUE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"))
         << req->Error()->Description();
-    ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 3)) << req->Error()->Description();
     EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
     EXPECT_EQ(wf->ReturnCode(), 13) << wf->Error()->Description();
     EXPECT_EQ(reqStatus(reqId), 3);
@@ -329,6 +391,211 @@ TEST_P(ApprovalRoadTest, PublicSectorLineChangedBetweenTheApprovals) {
                      "WHERE p.ReqID = ?",
                      {Variant(reqId)}),
               920);
+    publicSector(false);
+}
+
+// Only the chain of the requisition's current submission approves it. A public-sector requisition of 450 desks
+// (470 lines' worth) gets a third step after its chain; taken back, raised to 900 desks and set to 3 by hand, no
+// road makes its old chain approve the 900: a suspended step is never reopened (its approver's or the director's
+// own, through any of the step record's writers), and a step added after the chain is refused. Whatever each
+// road tries, the orders never exceed what a completed chain approved: none, and after a new submission's chain
+// the 920. The control road (no take-back) orders its 470.
+TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
+    publicSector(true);
+    const std::int32_t third = ownStepsApprover();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    const auto record = make<IApproval>("KxWF03.Approval");
+    // Each revival door of the step record: the status write, the record's save, the decision's write with a
+    // status that is no decision.
+    const auto reopen = [&](std::int32_t who, std::int32_t reqId, std::int32_t seq) {
+        const auto s = as(who);
+        EXPECT_FALSE(record->UpdateStatus(s, reqId, seq, 3));
+        EXPECT_EQ(record->Error()->Number(), vbObjectError + 12181) << record->Error()->Description();
+        ASSERT_TRUE(record->GetData(s, reqId, seq)) << record->Error()->Description();
+        record->LetProperty("ApprovalStatusID", Variant(3));
+        record->LetProperty("ApprovalTypeID", Variant(1));  // the record's own check asks one of an added step
+        EXPECT_FALSE(record->Update(s));
+        EXPECT_EQ(record->Error()->Number(), vbObjectError + 12181) << record->Error()->Description();
+        ASSERT_TRUE(record->GetData(s, reqId, seq)) << record->Error()->Description();
+        record->LetProperty("ApprovalStatusID", Variant(4));
+        std::shared_ptr<ado::Recordset> moved;
+        EXPECT_FALSE(record->UpdateAndSetNextStatus(s, reqId, seq, 3, moved));
+        EXPECT_EQ(record->Error()->Number(), vbObjectError + 12181) << record->Error()->Description();
+        EXPECT_EQ(number("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ? AND SeqNum = ?",
+                         {Variant(reqId), Variant(seq)}),
+                  5);
+        EXPECT_FALSE(wf->Approve(s, reqId, seq, ""));
+        EXPECT_EQ(wf->ReturnCode(), 13) << wf->Error()->Description();
+    };
+    const struct Road {
+        const char* name;
+        bool thirdStep;  // a third step added after the chain
+        bool takenBack;  // taken back once the manager (and the director, with a third step) approved
+        std::function<void(std::int32_t)> attack;
+    } roads[] = {
+        {"the control: no take-back", true, false,
+         [&](std::int32_t reqId) { ASSERT_TRUE(wf->Approve(as(third), reqId, 3, "")) << wf->Error()->Description(); }},
+        {"the third step reopened by its approver", true, true, [&](std::int32_t reqId) { reopen(third, reqId, 3); }},
+        {"a step added after the approved chain", true, true,
+         [&](std::int32_t reqId) {
+             ASSERT_TRUE(record->Delete(as(third), reqId, 3)) << record->Error()->Description();
+             EXPECT_FALSE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_));
+             EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12180) << wf->Error()->Description();
+             const auto steps = make<IApprovals>("KxWF03.Approvals");
+             const auto step = make<IApproval>("KxWF03.Approval");
+             for (const auto& [name, value] :
+                  std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
+                                                                    {"SeqNum", 3},
+                                                                    {"ApprovalTypeID", 1},
+                                                                    {"AdHocTypeID", 2},
+                                                                    {"SubmitterID", demo_},
+                                                                    {"ApproverID", third},
+                                                                    {"ApproverBorgID", root_},
+                                                                    {"ApprovalStatusID", 3}})
+                 step->LetProperty(name, Variant(value));
+             steps->Add(step, "");
+             EXPECT_FALSE(steps->Insert(as(demo_)));
+             EXPECT_EQ(steps->Error()->Number(), vbObjectError + 12180) << steps->Error()->Description();
+             EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {Variant(reqId)}), 2);
+         }},
+        {"the director's own step reopened", false, true, [&](std::int32_t reqId) { reopen(director_, reqId, 2); }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        bridge()->Clear();
+        const std::int32_t reqId = submittedInPublicSector();
+        if (road.thirdStep) {
+            ASSERT_TRUE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_)) << wf->Error()->Description();
+        }
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+        if (road.thirdStep) {
+            ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+        }
+        if (road.takenBack) takenBackRaisedAndReturned(reqId);
+        road.attack(reqId);
+        if (!road.takenBack) {
+            EXPECT_EQ(reqStatus(reqId), 6);
+            EXPECT_EQ(quantityOrdered(reqId), 470);
+            continue;
+        }
+        EXPECT_EQ(reqStatus(reqId), 3);
+        EXPECT_EQ(quantityOrdered(reqId), 0) << "the 900 desks were never approved";
+        EXPECT_EQ(approvalsSent(reqId), 0);
+
+        // Submitted again: the 900 desks go through a chain of their own.
+        const auto req = make<IRequisition>("KxReq03.Requisition");
+        std::int32_t made = -1;
+        ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+        approvedIntoOrders(reqId, 920, third);
+    }
+    publicSector(false);
+}
+
+// A chain the engine built outside a submission (the requisitioner's own BuildApprovalProcess, its steps set
+// going) is no submission's: built for a requisition set to 3 by hand, which stays editable, or over the chain of
+// one awaiting approval, approving every step of it marks nothing (12176) and nothing is ordered.
+TEST_P(ApprovalRoadTest, AChainBuiltOutsideASubmissionApprovesNothing) {
+    publicSector(true);
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    const auto requisitioner = as(demo_);
+    for (const bool submitted : {false, true}) {
+        SCOPED_TRACE(submitted ? "over the chain of its submission" : "set to 3 by hand, its desks raised after");
+        publicSector(!submitted);
+        bridge()->Clear();
+        const std::int32_t reqId = requisitionFromTheCatalogue();
+        std::int32_t made = -1;
+        if (submitted) {
+            ASSERT_TRUE(req->SubmitReq(requisitioner, reqId, true, made)) << req->Error()->Description();
+        } else {
+            ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, 3)) << req->Error()->Description();
+        }
+        std::int16_t steps = 0;
+        ASSERT_TRUE(wf->BuildApprovalProcess(requisitioner, reqId, false, steps)) << wf->Error()->Description();
+        ASSERT_EQ(pendingSteps(reqId), 1);
+        if (!submitted) {
+            ASSERT_TRUE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"))
+                << req->Error()->Description();
+        }
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+        EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+        EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12176) << wf->Error()->Description();
+        EXPECT_EQ(reqStatus(reqId), submitted ? 2 : 3);
+        EXPECT_EQ(orders(reqId), 0);
+        EXPECT_EQ(approvalsSent(reqId), 0);
+    }
+    publicSector(false);
+}
+
+// Approved, with the hand-over after the last approval failed (the ERP refused the "A"): set back by its
+// requisitioner, the requisition is marked approved again only through a new chain. `UpdateStatus(5)` writes 5
+// only from awaiting approval, the lines changed or not (11315), and nothing is ordered.
+TEST_P(ApprovalRoadTest, AnApprovedRequisitionSetBackIsNotMarkedApprovedAgain) {
+    publicSector(true);
+    bridge()->Clear();
+    const std::int32_t reqId = submittedInPublicSector();
+    bridge()->SetAnswer("UpdateERPReqStatus", Variant(false));
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+    EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, "")) << "the hand-over after the mark failed";
+    ASSERT_EQ(reqStatus(reqId), 5);
+    ASSERT_EQ(orders(reqId), 0);
+
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto requisitioner = as(demo_);
+    for (const char* desks : {"", "900"}) {
+        SCOPED_TRACE(*desks ? "raised to 900 desks" : "the lines as approved");
+        ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, -1)) << req->Error()->Description();
+        if (*desks) {
+            ASSERT_TRUE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant(desks), ";"))
+                << req->Error()->Description();
+        }
+        EXPECT_FALSE(req->UpdateStatus(requisitioner, reqId, 5));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11315) << req->Error()->Description();
+        EXPECT_EQ(reqStatus(reqId), -1);
+        EXPECT_EQ(orders(reqId), 0);
+    }
+    publicSector(false);
+}
+
+// A hand-over the ERP refuses keeps the chain, whichever way it was refused: through Send (the ERP does not hold
+// the requisition: left at 3, or at 1 when it was submitted from 1) or through Modify (it holds it: 3). The
+// submission answers the refusal (11316); the requisition stays with its approvers, its lines held, and their
+// last approval tells the ERP "A" and makes the orders.
+TEST_P(ApprovalRoadTest, ARefusedHandOverKeepsTheChainWhicheverWayItWasRefused) {
+    publicSector(true);
+    const struct Case {
+        const char* name;
+        const char* refusing;  // the bridge member that answers False
+        bool held;             // the ERP holds the requisition already
+        std::int32_t from, left;
+    } cases[] = {
+        {"Send refused", "Send", false, -1, 3},
+        {"Send refused, submitted from 1", "Send", false, 1, 1},
+        {"Modify refused", "Modify", true, -1, 3},
+    };
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto requisitioner = as(demo_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge()->Clear();
+        const std::int32_t reqId = requisitionFromTheCatalogue();
+        if (c.from != -1) {
+            ASSERT_TRUE(req->UpdateStatus(requisitioner, reqId, c.from)) << req->Error()->Description();
+        }
+        bridge()->SetAnswer("Exists", Variant(c.held));
+        bridge()->SetAnswer(c.refusing, Variant(false));
+        std::int32_t made = -1;
+        EXPECT_FALSE(req->SubmitReq(requisitioner, reqId, true, made));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11316) << req->Error()->Description();
+        EXPECT_EQ(reqStatus(reqId), c.left);
+        EXPECT_EQ(pendingSteps(reqId), 1) << "the manager's step still to decide";
+        EXPECT_FALSE(req->UpdateItemsQtys(requisitioner, reqId, Variant(std::int32_t{1}), Variant("900"), ";"));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11331) << req->Error()->Description();
+
+        bridge()->Clear();
+        approvedIntoOrders(reqId, 470);
+    }
     publicSector(false);
 }
 

@@ -26,12 +26,15 @@ struct Link {
 
 class ApprovalTest : public ProductTest {
 protected:
+    // A waiting step of the requisition's submitted chain (stamped with its count of line writes, 0 without
+    // a requisition row yet: a row added later starts at 0 too).
     void addStep(const Link& l, std::int32_t approver = 0) {
         sql("INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, AdHocTypeID, SubmitterID, ApproverID, "
-            "ApproverBorgID, "
-            "ApprovalStatusID, PrevSeqNum, NextSeqNum) VALUES (?, ?, ?, ?, 7, ?, ?, 4, ?, ?)",
+            "ApproverBorgID, ApprovalStatusID, PrevSeqNum, NextSeqNum, LinesVersion) VALUES (?, ?, ?, ?, 7, ?, ?, 4, "
+            "?, ?, COALESCE((SELECT LinesVersion FROM Req WHERE ReqID = ?), 0))",
             {Variant(kReq), Variant(l.seq), Variant(l.type), Variant(l.adHoc),
-             Variant(approver ? approver : 100 + l.seq), Variant(kBorg), Variant(l.prev), Variant(l.next)});
+             Variant(approver ? approver : 100 + l.seq), Variant(kBorg), Variant(l.prev), Variant(l.next),
+             Variant(kReq)});
     }
 
     // The requisition the steps belong to, in an organization and a status; the demonstration user's.
