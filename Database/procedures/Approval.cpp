@@ -297,7 +297,12 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     const bool decision = status == kStepApproved || status == kStepRejected;
     // A cancelled requisition's steps are closed with it, whatever their own status still says.
     if (decision && cancelled(call, reqId)) raiseSuspended(call);
-    if (!decision) refuseRevival(call, stepStatus(call), call.arg(2));
+    if (!decision) {
+        // Another status never writes over a decision, as "Approval_Upd_Status" refuses too.
+        const Variant stored = stepStatus(call);
+        if (isDecision(stored)) refuseDecision(call);
+        refuseRevival(call, stored, call.arg(2));
+    }
     const auto changed =
         call.execute(std::string("UPDATE Approval SET ApprovalStatusID = ?, ApproveEndDate = ?, Comments = ?, "
                                  "ActedByID = COALESCE(CAST(? AS INTEGER), ActedByID) WHERE ReqID = ? AND SeqNum = ?") +

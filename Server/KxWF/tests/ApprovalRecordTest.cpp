@@ -300,6 +300,12 @@ TEST_P(ApprovalRecordTest, ADecisionIsRecordedAndTheChainMovesOn) {
     ASSERT_TRUE(due->UpdateAndSetNextStatus(session_, kReq, 2, 3, changed));
     EXPECT_FALSE(changed);
     EXPECT_EQ(statuses(), "AS");
+    // Nor does one write over a decision: the approved step stays approved.
+    ASSERT_TRUE(step_->GetData(session_, kReq, 1));
+    step_->LetProperty("ApprovalStatusID", Variant(3));
+    EXPECT_FALSE(step_->UpdateAndSetNextStatus(session_, kReq, 1, 3, changed));
+    EXPECT_EQ(step_->Error()->Number(), vbObjectError + 12171) << step_->Error()->Description();
+    EXPECT_EQ(statuses(), "AS");
 }
 
 TEST_P(ApprovalRecordTest, TheTimerMembersCheckTheirArguments) {
