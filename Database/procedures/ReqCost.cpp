@@ -161,10 +161,11 @@ KX_REGISTER_PROCEDURES({
      {input("@ReqID")},
      "The cost centres a requisition may charge",
      ado::ProcedureAccess::Reads},
-    {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations"},
+    {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqCostAlloc_Sel", allocSel, kLine, "A line's account-assignment allocations", ado::ProcedureAccess::Reads},
     {"ReqCostAlloc_Upd", allocUpd, columnParameters(kLine, vb::Split(kAllocColumns, ", ")),
-     "Stores one account-assignment allocation of a line"},
+     "Stores one account-assignment allocation of a line", ado::ProcedureAccess::WritesDeferred},
 });
 
 }  // namespace kx::db
