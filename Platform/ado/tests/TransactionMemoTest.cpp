@@ -161,6 +161,19 @@ TEST_P(TransactionMemoTest, WhatAFailedCallOrARollbackTakesBackLeavesNoNote) {
     EXPECT_EQ(doc(), "30/1/1 of 30") << "the rolled-back run's mark is gone with it";
 }
 
+// A transaction the engine ends by itself (SQLite rolls one back on an interrupted statement) leaves its notes
+// behind the session's back: the next transaction begins without them, and writes none of them.
+TEST_P(TransactionMemoTest, ATransactionTheEngineEndedLeavesNothingToTheNext) {
+    connection_->BeginTrans();
+    call("KxMemo_Line", {Variant(1), Variant(10)});
+    connection_->session().executeScript("ROLLBACK");
+    ASSERT_FALSE(connection_->inTransaction());
+    connection_->BeginTrans();
+    call("KxMemo_Count");
+    connection_->CommitTrans();
+    EXPECT_EQ(doc(), "0/0/1 of none");
+}
+
 // A run ended inside a savepoint that is then rolled back: the database undoes the total's write, and the
 // lines noted before the savepoint are the run's again, written at the commit.
 TEST_P(TransactionMemoTest, ASavepointRolledBackTakesBackTheEndOfARunInsideIt) {
