@@ -21,11 +21,13 @@ inline std::int64_t deleteLines(ado::ProcedureCall& call, const Variant& reqId, 
 }
 
 // Deletes the order lines that `where` (over POID and LineNum) selects, with their cost
-// distributions, attachment records and smart-form values.
-inline std::int64_t deleteOrderLines(ado::ProcedureCall& call, const std::string& where, const VariantList& values) {
+// distributions, attachment records and smart-form values; answers the deleted lines' OrderQty,
+// UnitPrice and SalesTaxAmt, what their order's totals counted of them.
+inline ado::ResultSet deleteOrderLines(ado::ProcedureCall& call, const std::string& where, const VariantList& values) {
     for (const char* table : {"POCostDistrib", "POItemAttachment", "SmartFormPOItem"})
         call.execute(std::string("DELETE FROM ") + table + " WHERE " + where, values);
-    return call.execute("DELETE FROM POItem WHERE " + where, values);
+    return call.writeReturning("DELETE FROM POItem WHERE " + where + " RETURNING OrderQty, UnitPrice, SalesTaxAmt",
+                               values);
 }
 
 }  // namespace kx::db

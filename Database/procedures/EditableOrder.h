@@ -2,8 +2,9 @@
 // seeded): the buyer's header, line and cost-row writes. It is deleted only while it was never sent. Once sent,
 // received, accepted or cancelled it stays as it finished; the workflows move it on through procedures of their
 // own. The status is read under the order's key lock, which every writer of the order takes and holds to the end
-// of its transaction, so no move slips between the check and the write. An order's totals are its lines', summed
-// here for every writer that sets them.
+// of its transaction, so no move slips between the check and the write. An order's totals are its lines': summed
+// here for the writers that set them all, and moved by each line write's difference for the line writers
+// (addToOrderTotals).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,11 +12,15 @@
 
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/Receiving.h"
+#include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/TransactionMemo.h"
+#include "Platform/com/ComError.h"
 #include "Platform/com/Decimal.h"
 #include "Platform/com/Places.h"
 #include "Platform/com/Vb.h"
+#include "Platform/com/VbErrors.h"
 
 namespace kx::db {
 
@@ -29,6 +34,9 @@ inline constexpr std::int32_t kOrderReceivedAgainst = 10662;
 inline constexpr const char* kOrderReceivedAgainstText =
     "Goods have been received against this purchase order (@1): it is neither deleted nor cancelled.";
 inline constexpr std::int32_t kOrderTotalTooLarge = 10672;
+inline constexpr std::int32_t kLineBeyondOrderTotal = 10668;
+inline constexpr const char* kLineBeyondOrderTotalText =
+    "This line would take the purchase order's total beyond the largest amount an order can hold.";
 
 // A code of the table (POStatus, ReceiveStatus) as a reader knows it: its description and its number,
 // "Sent to Supplier (2)"; a code without a row by its number alone, a Null as "none".
@@ -68,20 +76,33 @@ inline std::string editableStatuses(ado::ProcedureCall& call) {
     return namedCodes(names);
 }
 
-// Takes the order's key lock and refuses (10660, with the status found and the statuses that allow editing)
-// unless the order's status allows editing. An order without a row is left to the write, which reports it.
-inline void requireEditableOrder(ado::ProcedureCall& call, const Variant& poId) {
-    call.lockKey("PurchaseOrder", vb::CLng(poId));
-    const ado::ResultSet found = call.session().query(
-        "SELECT p.POStatusID, st.CanEdit FROM PO p LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID "
-        "WHERE p.POID = ?",
+// The order's row as a line write reads it, once, under the order's key lock: its status, whether that allows
+// editing (the code table's CanEdit), its currency and its totals. `found` is false for an order without a row.
+struct OrderRow {
+    bool found = false;
+    Variant status, canEdit, currency, subTotal, tax;
+};
+
+inline OrderRow orderRow(ado::ProcedureCall& call, const Variant& poId) {
+    const ado::ResultSet read = call.session().query(
+        "SELECT p.POStatusID, st.CanEdit, p.CurrencyCode, p.SubTotal, p.TotalSalesTaxAmt FROM PO p "
+        "LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID WHERE p.POID = ?",
         {poId});
-    if (!found.isRowSet() || found.rowSet->rows.empty()) return;
-    const auto& row = found.rowSet->rows[0];
-    if (!row[1].isNull() && vb::CBool(row[1])) return;
+    if (!read.isRowSet() || read.rowSet->rows.empty()) return {};
+    const auto& row = read.rowSet->rows[0];
+    return {true, row[0], row[1], row[2], row[3], row[4]};
+}
+
+// Takes the order's key lock and refuses (10660, with the status found and the statuses that allow editing)
+// unless the order's status allows editing; answers the row read. An order without a row is left to the write,
+// which reports it.
+inline OrderRow requireEditableOrder(ado::ProcedureCall& call, const Variant& poId) {
+    call.lockKey("PurchaseOrder", vb::CLng(poId));
+    OrderRow order = orderRow(call, poId);
+    if (!order.found || (!order.canEdit.isNull() && vb::CBool(order.canEdit))) return order;
     call.raiseMessage(kOrderNotEditable,
-                      fillPlaces(kOrderNotEditableText,
-                                 {Variant(namedCode(call, "POStatus", row[0])), Variant(editableStatuses(call))}));
+                      fillPlaces(kOrderNotEditableText, {Variant(namedCode(call, "POStatus", order.status)),
+                                                         Variant(editableStatuses(call))}));
 }
 
 // Whether the dispatcher's log names the order. The tenant's database carries the log and is the dispatcher's
@@ -142,19 +163,85 @@ inline Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
     return Variant(Currency{*scaled});
 }
 
-// Writes the order's totals from its lines, as the order maker sums them: SubTotal the sum of quantity times
-// unit price, TotalSalesTaxAmt the lines' taxes, TotalAmtDue the two together.
+// What an order line's part of its order's totals is made of: its quantity, unit price and tax as stored
+// (Null for none, and all Null for no line).
+struct OrderLine {
+    Variant quantity, price, tax;
+};
+// The line of the first row of `rows`, its three values from column `first` on; no line for no row.
+inline OrderLine orderLine(const ado::ResultSet& rows, std::size_t first = 0) {
+    if (!rows.isRowSet() || rows.rowSet->rows.empty()) return {};
+    const auto& row = rows.rowSet->rows[0];
+    return {row[first], row[first + 1], row[first + 2]};
+}
+
+// A line's part of its order's totals: its amount, quantity times unit price at the four places an order's
+// amounts keep, and its tax. Raises overflow (6) for an amount beyond what a decimal holds.
+struct LineAmounts {
+    Decimal amount, tax;
+};
+inline LineAmounts lineAmounts(const OrderLine& line) {
+    return {Decimal::multiply(decimalOf(line.quantity), decimalOf(line.price)).roundedTo(4), decimalOf(line.tax)};
+}
+
+// Writes the order's totals from its lines: SubTotal the sum of the lines' amounts, TotalSalesTaxAmt the
+// lines' taxes, TotalAmtDue the two together.
 inline void writeOrderTotals(ado::ProcedureCall& call, const Variant& poId) {
     const ado::ResultSet lines =
         call.session().query("SELECT OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ?", {poId});
     Decimal subTotal, tax;
     for (const auto& line : lines.rowSet->rows) {
-        subTotal = Decimal::add(subTotal, Decimal::multiply(decimalOf(line[0]), decimalOf(line[1])));
-        tax = Decimal::add(tax, decimalOf(line[2]));
+        const LineAmounts amounts = lineAmounts({line[0], line[1], line[2]});
+        subTotal = Decimal::add(subTotal, amounts.amount);
+        tax = Decimal::add(tax, amounts.tax);
     }
     const Variant sub = currencyOf(call, subTotal), taxes = currencyOf(call, tax);
     call.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
                  {sub, taxes, currencyOf(call, Decimal::add(decimalOf(sub), decimalOf(taxes))), poId});
+}
+
+// The totals a run of line writes leaves an order (TransactionMemo.h), written once as the run ends: the sums
+// of its notes, the run's first note carrying the totals the row held before.
+inline void writeNotedTotals(ado::SqlSession& session, std::int64_t poId, const ado::MemoSums& sums) {
+    const auto sub = sums[0].toCurrency(), tax = sums[1].toCurrency();
+    const auto due = Decimal::add(sums[0], sums[1]).toCurrency();
+    if (!sub || !tax || !due)
+        ado::raiseProviderError(ado::kProviderCommandError, session.engine(),
+                                "An order amount is beyond the currency's range");
+    session.execute("UPDATE PO SET SubTotal = ?, TotalSalesTaxAmt = ?, TotalAmtDue = ? WHERE POID = ?",
+                    {Variant(Currency{*sub}), Variant(Currency{*tax}), Variant(Currency{*due}),
+                     Variant(static_cast<std::int32_t>(poId))});
+}
+inline const ado::MemoKind kOrderTotals{"OrderTotals", writeNotedTotals};
+
+// Moves the order's totals by one line write, from the line as it was to the line as it is now (none for an
+// added or a deleted line): the difference, noted for the end of the transaction's run of line writes, so a
+// call of N lines costs N times a line and writes the order's row once, never summing its lines again (on
+// PostgreSQL a row written at every line leaves a version each later line walks). `order` is the row the
+// write read under the key lock. A change that takes a total beyond an order amount's range is refused
+// (10668), and the line write with it.
+inline void addToOrderTotals(ado::ProcedureCall& call, const Variant& poId, const OrderRow& order, const OrderLine& was,
+                             const OrderLine& is) {
+    auto& memo = call.session().memo();
+    const std::int32_t id = vb::CLng(poId);
+    const ado::MemoSums* held = memo.find(kOrderTotals, id);
+    ado::MemoSums change;
+    bool fits = true;
+    try {
+        const LineAmounts before = lineAmounts(was), after = lineAmounts(is);
+        change = {Decimal::subtract(after.amount, before.amount), Decimal::subtract(after.tax, before.tax)};
+        if (!held)
+            change = {Decimal::add(change[0], decimalOf(order.subTotal)),
+                      Decimal::add(change[1], decimalOf(order.tax))};
+        const Decimal sub = held ? Decimal::add((*held)[0], change[0]) : change[0];
+        const Decimal tax = held ? Decimal::add((*held)[1], change[1]) : change[1];
+        fits = sub.toCurrency() && tax.toCurrency() && Decimal::add(sub, tax).toCurrency();
+    } catch (const ComError& e) {
+        if (e.number() != vbErrOverflow) throw;
+        fits = false;
+    }
+    if (!fits) call.raiseMessage(kLineBeyondOrderTotal, kLineBeyondOrderTotalText);
+    memo.note(kOrderTotals, id, change);
 }
 
 }  // namespace kx::db

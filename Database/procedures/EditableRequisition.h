@@ -11,6 +11,7 @@
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/ado/TransactionMemo.h"
 #include "Platform/com/Vb.h"
 
 namespace kx::db {
@@ -35,10 +36,22 @@ inline void requireEditableStatus(ado::ProcedureCall& call, const Variant& statu
                           "The Requisition is with its approvers and cannot be changed until it is taken back.");
 }
 
+// The mark of a requisition whose count of line writes this run of line writes has moved already.
+inline const ado::MemoKind kLinesCounted{"LinesCounted"};
+
 // Counts a write of the requisition's lines or cost rows, under its key lock (taken before): a submission
-// that decided on the lines before this write is refused when it moves the requisition on.
+// that decided on the lines before this write is refused when it moves the requisition on. Once a run of
+// line writes in one transaction (TransactionMemo.h): the count moves at the run's first write, which is
+// all a submission in another transaction compares, and the requisition's row is written once however
+// many lines the call writes (on PostgreSQL each write of the row leaves a version every later write of the
+// transaction walks). Whatever else runs in the transaction, a reader of the count among it, ends the run,
+// so a write after that moves the count again.
 inline void countLinesWrite(ado::ProcedureCall& call, const Variant& reqId) {
+    auto& memo = call.session().memo();
+    const std::int32_t id = vb::CLng(reqId);
+    if (memo.find(kLinesCounted, id)) return;
     call.executeUnwaited("UPDATE Req SET LinesVersion = LinesVersion + 1 WHERE ReqID = ?", {reqId});
+    memo.note(kLinesCounted, id);
 }
 
 // Takes the requisition's key lock, refuses unless its status is an editable one (above), and counts the

@@ -1,5 +1,6 @@
 // Purchase-order lines: the list of an order's lines and the line writes. A new line takes the next
 // number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
+// Every line write moves its order's totals by the line's change (EditableOrder.h), in the same transaction.
 // The order service's line writes change only an order whose status allows editing (EditableOrder.h, 10660);
 // the reconciliation adds its alternate parts while the order's reconciliation is open.
 #include <algorithm>
@@ -58,13 +59,13 @@ std::size_t currencyArgument(const char* const* columns, std::size_t count, std:
 // An order's lines are all in its currency (the order maker makes one order per supplier and currency):
 // a line named in another is refused, so no total adds amounts of two currencies. A line that names none
 // is left as callers always sent it.
-void requireOrdersCurrency(ado::ProcedureCall& call, const Variant& poId, const Variant& currency) {
+void requireOrdersCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& currency) {
     const std::string line = currencyText(currency);
     if (line.empty()) return;
-    const std::string order = orderCurrency(call, poId);
-    if (inOrdersCurrency(order, line)) return;
+    const std::string ordered = currencyText(order.currency);
+    if (inOrdersCurrency(ordered, line)) return;
     call.raiseMessage(kNotTheOrdersCurrency,
-                      "A line of this purchase order is in the order's currency, " + order + ", not " + line + ".");
+                      "A line of this purchase order is in the order's currency, " + ordered + ", not " + line + ".");
 }
 
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
@@ -80,9 +81,13 @@ Variant stored(ado::ProcedureCall& call, const std::string& column, const Varian
     return vb::NullIfZeroDate(value);
 }
 
+// What a line write hands back of the line as stored: what the order's totals count of it.
+constexpr const char* kReturningAmounts = " RETURNING OrderQty, UnitPrice, SalesTaxAmt";
+
 // "POItem_Ins": @POID, the 24 line values, @CostCenterID, then @CommodityAlias (27 values, the order
 // service) or @CommodityID and @CommodityAlias (28 values, the reconciliation's alternate parts). The
-// line takes the next number of the order, with the order's status.
+// line takes the next number of the order, with the order's status, and its amount goes to the order's
+// totals.
 void itemIns(ado::ProcedureCall& call) {
     const bool withCommodity = call.argCount() > 27;
     // The order's key lock, held until the caller's transaction ends: two sessions adding lines to one
@@ -90,14 +95,12 @@ void itemIns(ado::ProcedureCall& call) {
     // a row version per write, which every later line of a long transaction would walk. The order service
     // adds to an order that may be edited; the reconciliation to one whose reconciliation is open, its own road.
     if (withCommodity) requireOpenReconciliation(call, call.arg(0));
-    else requireEditableOrder(call, call.arg(0));
-    const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
-    if (status.isNull()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
+    const OrderRow order = withCommodity ? orderRow(call, call.arg(0)) : requireEditableOrder(call, call.arg(0));
+    if (!order.found) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     // The reconciliation's alternate parts keep the currency they were offered in, as lines of quantity 0
     // while it is open; its acceptance takes none in another currency into the order (ReconcilePO.cpp).
     if (!withCommodity)
-        requireOrdersCurrency(call, call.arg(0),
-                              call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
+        requireOrdersCurrency(call, order, call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
     // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
     // it believes small as a walk over every line, which a call adding thousands of lines in one
     // transaction repeats for each of them.
@@ -107,7 +110,7 @@ void itemIns(ado::ProcedureCall& call) {
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
     const Variant& alias = call.arg(withCommodity ? 27 : 26);
-    VariantList values{call.arg(0), Variant(next), status, Variant(call.now()), call.arg(25), alias};
+    VariantList values{call.arg(0), Variant(next), order.status, Variant(call.now()), call.arg(25), alias};
     if (withCommodity) {
         columns += ", CommodityID";
         markers += ", ?";
@@ -118,22 +121,26 @@ void itemIns(ado::ProcedureCall& call) {
         markers += ", ?";
         values.push_back(stored(call, kPOInsertedLine[i], call.arg(i + 1)));
     }
-    call.execute("INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")", values);
+    const ado::ResultSet added = call.writeReturning(
+        "INSERT INTO POItem (" + columns + ") VALUES (" + markers + ")" + kReturningAmounts, values);
+    addToOrderTotals(call, call.arg(0), order, {}, orderLine(added));
 }
 
 // "POItem_Upd": @POID, @LineNum and the 28 line values. Raises for a line that does not exist; refuses a line
 // of an order whose status does not allow editing (10660). The line's status is its order's, moved with the
 // order by the workflows that decide it: a save that sends another than the line holds is refused (under the
-// order's key lock, which those moves take), and the stored one stays.
+// order's key lock, which those moves take), and the stored one stays. The order's totals move by the line's
+// change.
 void itemUpd(ado::ProcedureCall& call) {
-    requireEditableOrder(call, call.arg(0));
-    const ado::ResultSet found = call.session().query("SELECT POStatusID FROM POItem WHERE POID = ? AND LineNum = ?",
-                                                      {call.arg(0), call.arg(1)});
+    const OrderRow order = requireEditableOrder(call, call.arg(0));
+    const ado::ResultSet found = call.session().query(
+        "SELECT POStatusID, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ? AND LineNum = ?",
+        {call.arg(0), call.arg(1)});
     if (!found.isRowSet() || found.rowSet->rows.empty())
         call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
     if (statusDiffers(call.arg(2), found.rowSet->rows[0][0]))
         refuseWorkflowStatus(call, false, found.rowSet->rows[0][0], call.arg(2));
-    requireOrdersCurrency(call, call.arg(0), call.arg(currencyArgument(kPOUpdatedLine, std::size(kPOUpdatedLine), 2)));
+    requireOrdersCurrency(call, order, call.arg(currencyArgument(kPOUpdatedLine, std::size(kPOUpdatedLine), 2)));
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {
@@ -144,13 +151,17 @@ void itemUpd(ado::ProcedureCall& call) {
     }
     values.push_back(call.arg(0));
     values.push_back(call.arg(1));
-    call.execute(sql + " WHERE POID = ? AND LineNum = ?", values);
+    const ado::ResultSet written =
+        call.writeReturning(sql + " WHERE POID = ? AND LineNum = ?" + kReturningAmounts, values);
+    addToOrderTotals(call, call.arg(0), order, orderLine(found, 1), orderLine(written));
 }
 
-// "POItem_Del": @POID, @LineNum. The line with what hangs on it, of an order that may be edited (10660).
+// "POItem_Del": @POID, @LineNum. The line with what hangs on it, of an order that may be edited (10660); its
+// amount leaves the order's totals.
 void itemDel(ado::ProcedureCall& call) {
-    requireEditableOrder(call, call.arg(0));
-    deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+    const OrderRow order = requireEditableOrder(call, call.arg(0));
+    const ado::ResultSet deleted = deleteOrderLines(call, "POID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});
+    if (order.found) addToOrderTotals(call, call.arg(0), order, orderLine(deleted), {});
 }
 
 const ado::ProcedureParameter kPOID{"@POID", ado::adInteger};
@@ -173,9 +184,10 @@ constexpr const char* kPOInsertedAfterLine[] = {"CostCenterID", "CommodityID", "
 KX_REGISTER_PROCEDURES({
     {"POItem_Lst", itemLst, {kPOID, kLineNum}, "An order's lines, or one of them", ado::ProcedureAccess::Reads},
     {"POItem_Ins", itemIns, lineParameters(lineParameters({kPOID}, kPOInsertedLine), kPOInsertedAfterLine),
-     "Adds a line to an order"},
-    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, kPOUpdatedLine), "Writes an order line"},
-    {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line"},
+     "Adds a line to an order", ado::ProcedureAccess::WritesDeferred},
+    {"POItem_Upd", itemUpd, lineParameters({kPOID, kLineNum}, kPOUpdatedLine), "Writes an order line",
+     ado::ProcedureAccess::WritesDeferred},
+    {"POItem_Del", itemDel, {kPOID, kLineNum}, "Deletes an order line", ado::ProcedureAccess::WritesDeferred},
 });
 
 }  // namespace kx::db

@@ -147,21 +147,25 @@ std::vector<ado::ProcedureParameter> columnParameters(std::vector<ado::Procedure
 
 KX_REGISTER_PROCEDURES({
     {"ReqCostDistrib_Ins", distribIns, columnParameters(kDistribKey, distribColumns()),
-     "Adds a cost distribution to a line"},
-    {"ReqCostDistrib_Upd", distribUpd, columnParameters(kDistribKey, distribColumns()), "Changes a cost distribution"},
-    {"ReqCostDistrib_Del", distribDel, kDistribKey, "Deletes a cost distribution"},
+     "Adds a cost distribution to a line", ado::ProcedureAccess::WritesDeferred},
+    {"ReqCostDistrib_Upd", distribUpd, columnParameters(kDistribKey, distribColumns()), "Changes a cost distribution",
+     ado::ProcedureAccess::WritesDeferred},
+    {"ReqCostDistrib_Del", distribDel, kDistribKey, "Deletes a cost distribution",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqCostDistrib_Sel", distribSel, kDistribKey, "One cost distribution", ado::ProcedureAccess::Reads},
     {"ReqCostDistrib_Lst", distribLst, kLine, "A line's cost distributions", ado::ProcedureAccess::Reads},
-    {"ReqCostDistrib_Del_All", distribDelAll, kLine, "Deletes a line's cost distributions"},
+    {"ReqCostDistrib_Del_All", distribDelAll, kLine, "Deletes a line's cost distributions",
+     ado::ProcedureAccess::WritesDeferred},
     {"Costcenter_Lst_ReqID",
      costCenters,
      {input("@ReqID")},
      "The cost centres a requisition may charge",
      ado::ProcedureAccess::Reads},
-    {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations"},
+    {"ReqCostAlloc_Del", allocDel, kLine, "Deletes a line's account-assignment allocations",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqCostAlloc_Sel", allocSel, kLine, "A line's account-assignment allocations", ado::ProcedureAccess::Reads},
     {"ReqCostAlloc_Upd", allocUpd, columnParameters(kLine, vb::Split(kAllocColumns, ", ")),
-     "Stores one account-assignment allocation of a line"},
+     "Stores one account-assignment allocation of a line", ado::ProcedureAccess::WritesDeferred},
 });
 
 }  // namespace kx::db

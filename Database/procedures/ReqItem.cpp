@@ -321,30 +321,32 @@ const std::vector<Cascade> kCascades = {
     {54, {"AssetMgtID", "AssetProfileID", "CapFlag"}},
 };
 
-// What the lines' taxes depend on, for every line of the requisition.
-std::string taxInputs(ado::ProcedureCall& call, const Variant& reqId) {
+// What a line's tax depends on, as the line stores it ("" for no line).
+std::string taxInputs(ado::ProcedureCall& call, const Variant& reqId, const Variant& lineNum) {
     const ado::ResultSet found = call.session().query(
-        "SELECT LineNum, OrderQty, UnitPrice, Taxable, SalesTaxPct, SupplierID, ShipToID, BillToID FROM ReqItem "
-        "WHERE ReqID = ? ORDER BY LineNum",
-        {reqId});
+        "SELECT OrderQty, UnitPrice, Taxable, SalesTaxPct, SupplierID, ShipToID, BillToID FROM ReqItem "
+        "WHERE ReqID = ? AND LineNum = ?",
+        {reqId, lineNum});
     std::string text;
     for (const auto& row : found.rowSet->rows)
         for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
     return text;
 }
 
-// Writes the line's columns from the call's values, then whatever `more` writes, under the
-// requisition's key so two writes to its lines run one after the other. The tax flag (the last
-// parameter) comes back True when a value a tax depends on changed on any of the requisition's
-// lines, and stays True when it came in True: the lines of one transaction add up. A line that does
-// not exist is refused, never reported as written.
+// Writes the line's columns from the call's values, then whatever `more` writes (answering whether it
+// changed what another line's tax depends on), under the requisition's key so two writes to its lines run
+// one after the other. The tax flag (the last parameter) comes back True when a value a tax depends on
+// changed on any of the requisition's lines, and stays True when it came in True: the lines of one
+// transaction add up. Decided from the written line alone, read before and after, and from what `more`
+// carried to the others: a call that writes N lines reads N lines, not N times all of them. A line that
+// does not exist is refused, never reported as written.
 void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
-                const std::function<void(const Variant& reqId, const Variant& lineNum)>& more = {}) {
+                const std::function<bool(const Variant& reqId, const Variant& lineNum)>& more = {}) {
     const std::size_t taxAt = call.argCount() - 1;
     const Variant reqId(vb::CLng(call.arg(0)));
     const Variant lineNum(vb::CLng(call.arg(1)));
     requireEditable(call, reqId);
-    const std::string before = taxInputs(call, reqId);
+    const std::string before = taxInputs(call, reqId, lineNum);
     std::string sets;
     VariantList values;
     for (const Source& s : columns) {
@@ -355,8 +357,30 @@ void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
     values.push_back(lineNum);
     if (call.execute("UPDATE ReqItem SET " + sets + " WHERE ReqID = ? AND LineNum = ?", values) == 0)
         call.raise("No line " + vb::CStr(lineNum) + " on requisition " + vb::CStr(reqId));
-    if (more) more(reqId, lineNum);
-    call.setOutput(taxAt, Variant(vb::CBool(call.arg(taxAt)) || taxInputs(call, reqId) != before));
+    const bool othersChanged = more && more(reqId, lineNum);
+    call.setOutput(taxAt,
+                   Variant(vb::CBool(call.arg(taxAt)) || othersChanged || taxInputs(call, reqId, lineNum) != before));
+}
+
+// Whether another line of the requisition holds other values than the written line in the columns a tax
+// depends on among `columns` (a cascade's group): carrying the group changes those lines' taxes.
+bool othersTaxDiffers(ado::ProcedureCall& call, const Variant& reqId, const Variant& lineNum,
+                      const std::vector<const char*>& columns) {
+    std::string differs;
+    for (const std::string_view column : columns) {
+        if (column != "BillToID" && column != "ShipToID" && column != "Taxable") continue;
+        const std::string c(column);
+        differs += std::string(differs.empty() ? "" : " OR ") + "o." + c + " <> w." + c + " OR (o." + c +
+                   " IS NULL) <> (w." + c + " IS NULL)";
+    }
+    if (differs.empty()) return false;
+    return !call.session()
+                .scalar(
+                    "SELECT 1 FROM ReqItem o JOIN ReqItem w ON w.ReqID = o.ReqID AND w.LineNum = ? "
+                    "WHERE o.ReqID = ? AND o.LineNum <> ? AND (" +
+                        differs + ") LIMIT 1",
+                    {lineNum, reqId, lineNum})
+                .isNull();
 }
 
 // "ReqItem_Upd": the line (@ReqID to @UserDefined2), the cascade flags and in-out @TaxOverride last. Called with
@@ -365,8 +389,10 @@ void updateLine(ado::ProcedureCall& call, const std::vector<Source>& columns,
 void itemUpd(ado::ProcedureCall& call) {
     const std::size_t taxAt = call.argCount() - 1;
     updateLine(call, updateColumns(), [&](const Variant& reqId, const Variant& lineNum) {
+        bool taxesChanged = false;
         for (const Cascade& c : kCascades) {
             if (c.flag >= taxAt || !vb::CBool(call.arg(c.flag))) continue;
+            taxesChanged = taxesChanged || othersTaxDiffers(call, reqId, lineNum, c.columns);
             std::string sets;
             VariantList values;
             for (const char* column : c.columns) {
@@ -379,6 +405,7 @@ void itemUpd(ado::ProcedureCall& call) {
             values.push_back(lineNum);
             call.execute("UPDATE ReqItem SET " + sets + " WHERE ReqID = ? AND LineNum <> ?", values);
         }
+        return taxesChanged;
     });
 }
 
@@ -483,9 +510,10 @@ std::vector<ado::ProcedureParameter> specialRequestUpdateParameters() {
 }  // namespace
 
 KX_REGISTER_PROCEDURES({
-    {"ReqItem_Ins_AddItem", addItem, insertParameters(kAddItemColumns), "Adds a line to a requisition"},
+    {"ReqItem_Ins_AddItem", addItem, insertParameters(kAddItemColumns), "Adds a line to a requisition",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Ins_SpecialRequest", addSpecialRequest, insertParameters(kSpecialRequestColumns),
-     "Adds a special-request line to a requisition"},
+     "Adds a special-request line to a requisition", ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Lst",
      itemLst,
      {kReqID, input("@LineNum", ado::adInteger)},
@@ -496,19 +524,26 @@ KX_REGISTER_PROCEDURES({
      {input("@BorgID", ado::adInteger), input("@UserID", ado::adInteger), input("@SupplierID", ado::adInteger), kReqID},
      "A new line's values for a supplier",
      ado::ProcedureAccess::Reads},
-    {"ReqItem_Del", itemDel, {kReqID, input("@LineNum", ado::adInteger)}, "Deletes one line"},
+    {"ReqItem_Del",
+     itemDel,
+     {kReqID, input("@LineNum", ado::adInteger)},
+     "Deletes one line",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Del_LineNums",
      itemDelLineNums,
      {kReqID, input("@LineNums", ado::adVarWChar, 4000)},
-     "Deletes the listed lines"},
-    {"ReqItem_Upd", itemUpd, updateParameters(), "Writes a line and carries the flagged values to the others"},
+     "Deletes the listed lines",
+     ado::ProcedureAccess::WritesDeferred},
+    {"ReqItem_Upd", itemUpd, updateParameters(), "Writes a line and carries the flagged values to the others",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Upd_SpecialRequest", itemUpdSpecialRequest, specialRequestUpdateParameters(),
-     "Writes a special-request line"},
+     "Writes a special-request line", ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Upd_OrderQty",
      itemUpdOrderQty,
      {kReqID, input("@LineNum", ado::adInteger), input("@OrderQty", ado::adDecimal),
       output("@TaxOverride", ado::adBoolean)},
-     "Writes a line's order quantity"},
+     "Writes a line's order quantity",
+     ado::ProcedureAccess::WritesDeferred},
     {"ReqItem_Upd_ApprovedTax",
      itemUpdApprovedTax,
      {kReqID, input("@LineNum", ado::adInteger), input("@SalesTaxAmt", ado::adCurrency),
@@ -518,7 +553,8 @@ KX_REGISTER_PROCEDURES({
      itemUpdPrices,
      {kReqID, input("@LineNum", ado::adInteger), input("@UnitPrice", ado::adCurrency),
       input("@ActualPrice", ado::adCurrency), output("@TaxOverride", ado::adBoolean)},
-     "Writes a line's unit and actual price"},
+     "Writes a line's unit and actual price",
+     ado::ProcedureAccess::WritesDeferred},
 });
 
 }  // namespace kx::db

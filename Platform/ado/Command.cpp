@@ -206,6 +206,7 @@ Command::Execution Command::runText(SqlSession& session, const std::string& text
     if (!values.empty() && SqlText::statementCount(text) > 1)
         raiseProviderError(kProviderCommandError, session.engine(),
                            "A command with parameters holds exactly one statement.");
+    session.memo().endRun(session);
     auto results = session.executeBatch(text, values);
     for (auto& result : results) {
         if (!result.isRowSet() && result.recordsAffected > 0) execution.recordsAffected += result.recordsAffected;
@@ -270,6 +271,8 @@ Command::Execution Command::runProcedure(SqlSession& session, const VariantList&
     conformToDeclared(values, *procedure);
     ProcedureCall call(session, procedure->name, std::move(values), procedure->writes());
     try {
+        // What earlier calls of the transaction deferred is written before anything else runs in it.
+        if (!procedure->defers()) session.memo().endRun(session);
         if (!procedure->writes() && !session.inTransaction()) {
             runReading(session, *procedure, call);
         } else {

@@ -56,6 +56,12 @@ std::int64_t ProcedureCall::execute(std::string_view sql, const VariantList& par
     return count;
 }
 
+ResultSet ProcedureCall::writeReturning(std::string_view sql, const VariantList& params) {
+    ResultSet written = session_.query(sql, params);
+    if (written.rowSet) recordsAffected_ += static_cast<std::int64_t>(written.rowSet->rows.size());
+    return written;
+}
+
 void ProcedureCall::executeUnwaited(std::string_view sql, const VariantList& params) {
     auto* server = dynamic_cast<PgSession*>(&session_);
     if (!server) {

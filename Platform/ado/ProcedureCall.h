@@ -49,6 +49,9 @@ public:
     // the procedure's next statement (PgSession::executeUnwaited). A failure of it is raised by the
     // procedure's next statement that waits, or as the procedure ends, with its own number and text.
     void executeUnwaited(std::string_view sql, const VariantList& params = {});
+    // Runs a write with a RETURNING clause and hands back the rows it wrote, as the engine stored them (a
+    // value rounded to its column, say); their count adds to the records affected. They are no result set.
+    ResultSet writeReturning(std::string_view sql, const VariantList& params = {});
     // Runs one statement: its rows become the next result set, or its count adds to the records affected.
     void returnResultOf(std::string_view sql, const VariantList& params = {});
     // A statement with "@name" markers and their values (NamedSql.h), ready for the calls above.

@@ -38,7 +38,10 @@ Variant conformedValue(const Variant& value, const ProcedureParameter& declared,
 // Whether a procedure changes data. A writing one runs in a transaction that takes SQLite's write lock
 // when it begins; a reading one runs in a transaction that takes no lock (SQLite) or in none
 // (PostgreSQL, whose statements each read a consistent snapshot), so readers never queue behind writers.
-enum class ProcedureAccess { Reads, Writes };
+// A procedure that writes deferred writes as one that writes, and leaves what it notes in the session's
+// memo (TransactionMemo.h) to the end of the run its calls make: one after the other in a transaction,
+// they write a derived figure once, where any other statement ends the run first.
+enum class ProcedureAccess { Reads, Writes, WritesDeferred };
 
 struct ProcedureInfo {
     using Body = std::function<void(ProcedureCall&)>;
@@ -55,7 +58,8 @@ struct ProcedureInfo {
           access(access),
           readAhead(std::move(readAhead)) {}
 
-    bool writes() const { return access == ProcedureAccess::Writes; }
+    bool writes() const { return access != ProcedureAccess::Reads; }
+    bool defers() const { return access == ProcedureAccess::WritesDeferred; }
 
     std::string name;
     Body body;

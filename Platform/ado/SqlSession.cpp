@@ -38,6 +38,24 @@ std::string SqlSession::quotedName(std::string_view name) const {
     return quoted + "\"";
 }
 
+void SqlSession::begin(std::int32_t isolationLevel) {
+    memo_.clear();
+    beginTransaction(isolationLevel);
+}
+
+void SqlSession::commit() {
+    memo_.endRun(*this);
+    // From here the transaction's writes are all sent: whether the engine commits them or not, the memo
+    // has nothing left of it.
+    memo_.clear();
+    commitTransaction();
+}
+
+void SqlSession::rollback() {
+    memo_.clear();
+    rollbackTransaction();
+}
+
 std::int64_t SqlSession::execute(std::string_view sql, const VariantList& params) {
     auto statement = prepare(sql);
     statement->bindAll(params);

@@ -11,6 +11,7 @@
 #include "Platform/ado/Clock.h"
 #include "Platform/ado/ResultSet.h"
 #include "Platform/ado/SqlStatement.h"
+#include "Platform/ado/TransactionMemo.h"
 
 namespace kx::ado {
 
@@ -38,13 +39,15 @@ public:
     // Statements without parameters whose results are not wanted (schema scripts).
     virtual void executeScript(std::string_view sql) = 0;
 
-    virtual void begin(std::int32_t isolationLevel) = 0;
+    // A transaction, begun with an empty memo. Its commit first writes what the memo holds (a failure of
+    // that fails the commit, and the transaction stays open for its rollback); a rollback forgets it.
+    void begin(std::int32_t isolationLevel);
+    void commit();
+    void rollback();
     // A statement of transaction control (a savepoint set, released or rolled back to, a lock taken for
     // the transaction) whose answer can wait: a server engine sends it with the next statement, in one
     // round trip, and runs that statement only after it.
     virtual void control(std::string_view sql) { executeScript(sql); }
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
 
     // Seconds a statement may wait or run; 0 waits without limit.
@@ -78,9 +81,18 @@ public:
 
     // Nesting depth of SqlTransaction scopes on this session (their savepoint names).
     int& transactionDepth() { return transactionDepth_; }
+    // What the open transaction's procedures leave to the end of their run (TransactionMemo.h).
+    TransactionMemo& memo() { return memo_; }
+
+protected:
+    // The engine's own transaction control, under begin, commit and rollback.
+    virtual void beginTransaction(std::int32_t isolationLevel) = 0;
+    virtual void commitTransaction() = 0;
+    virtual void rollbackTransaction() = 0;
 
 private:
     int transactionDepth_ = 0;
+    TransactionMemo memo_;
 };
 
 }  // namespace kx::ado

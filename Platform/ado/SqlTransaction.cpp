@@ -10,6 +10,7 @@ SqlTransaction::SqlTransaction(SqlSession& session, std::int32_t isolationLevel)
     } else {
         savepoint_ = "kx_scope_" + std::to_string(session_.transactionDepth());
         session_.control("SAVEPOINT " + savepoint_);
+        memoMark_ = session_.memo().mark();
     }
     ++session_.transactionDepth();
 }
@@ -20,7 +21,9 @@ SqlTransaction::~SqlTransaction() {
     try {
         if (savepoint_.empty()) {
             if (session_.inTransaction()) session_.rollback();
+            else session_.memo().clear();
         } else {
+            session_.memo().rollbackTo(memoMark_);
             session_.control("ROLLBACK TO SAVEPOINT " + savepoint_ + "; RELEASE SAVEPOINT " + savepoint_);
         }
     } catch (...) {

@@ -1,6 +1,8 @@
 // A transaction scope on a session: a real transaction when none is open, a savepoint inside one, so
-// scopes nest and an inner failure undoes only its own work. Left without commit(), it rolls back.
+// scopes nest and an inner failure undoes only its own work, and with it what the work noted in the
+// session's memo (TransactionMemo.h). Left without commit(), it rolls back.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -22,6 +24,7 @@ public:
 private:
     SqlSession& session_;
     std::string savepoint_;  // empty: this scope owns the transaction
+    std::size_t memoMark_ = 0;
     bool open_ = true;
 };
 

@@ -895,7 +895,7 @@ Variant PgSession::currentTime() {
     return now;
 }
 
-void PgSession::begin(std::int32_t isolationLevel) {
+void PgSession::beginTransaction(std::int32_t isolationLevel) {
     transactionTime_.reset();
     held_.clear();
     transactionWrites_ = false;
@@ -925,7 +925,7 @@ void PgSession::control(std::string_view sql) {
     }
 }
 
-void PgSession::commit() {
+void PgSession::commitTransaction() {
     transactionTime_.reset();
     drainPending();
     // A transaction whose BEGIN is still waiting ran nothing: there is nothing to send.
@@ -968,7 +968,7 @@ void PgSession::commit() {
 
 // The waiting control is of the transaction being rolled back; with its BEGIN still waiting, the server
 // never saw the transaction.
-void PgSession::rollback() {
+void PgSession::rollbackTransaction() {
     transactionTime_.reset();
     try {
         settle();

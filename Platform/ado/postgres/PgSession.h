@@ -34,10 +34,7 @@ public:
     std::unique_ptr<SqlStatement> prepare(std::string_view sql) override;
     std::vector<ResultSet> executeBatch(std::string_view sql, const VariantList& params) override;
     void executeScript(std::string_view sql) override;
-    void begin(std::int32_t isolationLevel) override;
     void control(std::string_view sql) override;
-    void commit() override;
-    void rollback() override;
     bool inTransaction() const override;
     // A statement whose answer its caller does not wait for; its count goes to counted once it is in.
     // Inside a transaction it goes into the pipeline and travels with the next statement that waits, in
@@ -116,6 +113,11 @@ public:
     static Variant cell(pg_result* result, int row, int column, PgOid type, const FieldInfo& field);
     // Raises the error of a failed result (and frees it).
     [[noreturn]] void raiseResultError(pg_result* result);
+
+protected:
+    void beginTransaction(std::int32_t isolationLevel) override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
 
 private:
     using Result = std::unique_ptr<pg_result, void (*)(pg_result*)>;

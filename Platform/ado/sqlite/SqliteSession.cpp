@@ -210,7 +210,7 @@ void SqliteSession::executeScript(std::string_view sql) {
 // SQLite transactions are serializable whatever level is asked for. A transaction that may write
 // takes the write lock at once, so concurrent writers wait instead of failing part-way; one begun at
 // read-uncommitted is for reading and defers it, so readers never queue behind a writer.
-void SqliteSession::begin(std::int32_t isolationLevel) {
+void SqliteSession::beginTransaction(std::int32_t isolationLevel) {
     const bool reads = isolationLevel == adXactReadUncommitted || isolationLevel == adXactChaos;
     control(reads ? "BEGIN DEFERRED" : "BEGIN IMMEDIATE");
 }
@@ -220,9 +220,9 @@ bool SqliteSession::beginRead() {
     return true;
 }
 
-void SqliteSession::commit() { control("COMMIT"); }
+void SqliteSession::commitTransaction() { control("COMMIT"); }
 
-void SqliteSession::rollback() { control("ROLLBACK"); }
+void SqliteSession::rollbackTransaction() { control("ROLLBACK"); }
 
 bool SqliteSession::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 

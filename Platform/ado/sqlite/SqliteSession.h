@@ -36,10 +36,7 @@ public:
     std::unique_ptr<SqlStatement> prepare(std::string_view sql) override;
     std::vector<ResultSet> executeBatch(std::string_view sql, const VariantList& params) override;
     void executeScript(std::string_view sql) override;
-    void begin(std::int32_t isolationLevel) override;
     bool beginRead() override;
-    void commit() override;
-    void rollback() override;
     bool inTransaction() const override;
     void setTimeout(std::int32_t seconds) override;
     std::vector<TableEntry> tables() override;
@@ -49,6 +46,11 @@ public:
     void startClock();
     // Raises the engine's last error as a provider error.
     [[noreturn]] void raiseLastError(int code) const;
+
+protected:
+    void beginTransaction(std::int32_t isolationLevel) override;
+    void commitTransaction() override;
+    void rollbackTransaction() override;
 
 private:
     friend class SqliteStatement;

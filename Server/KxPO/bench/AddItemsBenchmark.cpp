@@ -1,12 +1,13 @@
-// PurchaseOrder.AddItems with 1,000 and with 8,000 lines in one call, on an order of the demonstration
-// organization, on each engine at hand. The lines of one call share one transaction; the time of 8,000
-// lines should stay near 8 times that of 1,000 (within 2 times that).
+// The order service's line writes with 1,000 to 8,000 lines in one call, on an order of the demonstration
+// organization, on each engine at hand: AddItems, then UpdateItems and DeleteItems of every line of the order.
+// The lines of one call share one transaction, and each line write moves the order's totals by its difference,
+// written once: the time a line should stay flat across the sizes.
 //
-//   build/bin/kxpo_bench [--runs=3]                       SQLite
-//   scripts/with-postgres build/bin/kxpo_bench [--runs=3]  SQLite and PostgreSQL
+//   build-release/bin/kxpo_bench [--runs=3] [--sizes=1000,2000,4000,8000]                        SQLite
+//   scripts/with-postgres build-release/bin/kxpo_bench [--runs=3] [--sizes=1000,2000,4000,8000]  both
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
 #include "Server/References/KxPO03.h"
+#include "Testing/LineBenchmarks.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/ScopedHome.h"
 #include "Testing/SignedInSession.h"
@@ -51,8 +53,19 @@ Order newOrder(const TestDatabase& db) {
     return order;
 }
 
-// Seconds one AddItems call of `lines` lines takes on a new order.
-double addLines(const TestDatabase& db, int lines) {
+double seconds(const std::function<bool()>& work, IPurchaseOrder& po, const char* what) {
+    const auto started = std::chrono::steady_clock::now();
+    if (!work()) throw std::runtime_error(std::string(what) + ": " + po.Error()->Description());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+}
+
+struct Times {
+    double add = 0, update = 0, remove = 0;
+};
+
+// Seconds one AddItems call of `lines` lines takes on a new order, then one UpdateItems of every line (its
+// quantity raised) and one DeleteItems of every line.
+Times writeLines(const TestDatabase& db, int lines) {
     const Order order = newOrder(db);
     const auto items = make<IPOItems>("KxPO03.POItems");
     for (int i = 0; i < lines; ++i) {
@@ -66,29 +79,32 @@ double addLines(const TestDatabase& db, int lines) {
     }
     const auto po = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
     std::int32_t costCentre = 0;
-    const auto started = std::chrono::steady_clock::now();
-    if (!po->AddItems(order.session, items, order.poId, costCentre))
-        throw std::runtime_error("AddItems: " + po->Error()->Description());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Times times;
+    times.add = seconds([&] { return po->AddItems(order.session, items, order.poId, costCentre); }, *po, "AddItems");
+    const auto read = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+    if (!read->GetItems(order.session, order.poId, 0)) throw std::runtime_error("GetItems");
+    for (std::int32_t i = 1; i <= read->Items()->Count(); ++i)
+        read->Items()->Item(Variant(i))->LetProperty("OrderQty", Variant(3));
+    times.update = seconds([&] { return read->UpdateItems(order.session, order.poId); }, *read, "UpdateItems");
+    times.remove =
+        seconds([&] { return read->DeleteItems(order.session, read->Items(), order.poId); }, *read, "DeleteItems");
+    return times;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 1;
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::stoi(argv[i] + 7);
+    const LineRuns args = lineRuns(argc, argv);
     ScopedHome home;
     static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
-    std::printf("%-10s %4s %10s %10s %8s\n", "engine", "run", "1000 (s)", "8000 (s)", "8000/(8*1000)");
-    for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
-        if (!TestDatabase::available(engine)) continue;
-        for (int run = 1; run <= runs; ++run) {
-            const TestDatabase db(engine, &product);
-            const double small = addLines(db, 1000), large = addLines(db, 8000);
-            std::printf("%-10s %4d %10.2f %10.2f %8.2f\n", name, run, small, large, large / (8 * small));
-            std::fflush(stdout);
-        }
-    }
+    std::printf("%-10s %4s %6s %10s %8s %10s %8s %10s %8s\n", "engine", "run", "lines", "add s", "us/line", "update s",
+                "us/line", "delete s", "us/line");
+    eachEngineRunAndSize(args, product, [](const char* name, int run, const TestDatabase& db, int lines) {
+        const Times t = writeLines(db, lines);
+        const auto perLine = [&](double s) { return s * 1e6 / lines; };
+        std::printf("%-10s %4d %6d %10.2f %8.0f %10.2f %8.0f %10.2f %8.0f\n", name, run, lines, t.add, perLine(t.add),
+                    t.update, perLine(t.update), t.remove, perLine(t.remove));
+        std::fflush(stdout);
+    });
     return 0;
 }

@@ -528,27 +528,49 @@ TEST_P(PurchaseOrderTest, TwoSessionsAddingLinesAtOnceGetDistinctNumbers) {
     EXPECT_EQ(number("SELECT COUNT(DISTINCT LineNum) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 2 + 4 * kCalls);
 }
 
-// Adding lines leaves the order's row unwritten: a write per line kept a row version per line on
-// PostgreSQL, which every later line of the call walked. A trigger refuses any write of the row.
-TEST_P(PurchaseOrderTest, AddingLinesLeavesTheOrdersRowAlone) {
+// A call that writes many lines writes the order's row once, for the totals, however many lines it writes:
+// a write per line kept a row version per line on PostgreSQL, which every later line of the call walked. A
+// trigger counts the row's writes.
+TEST_P(PurchaseOrderTest, ACallOfManyLinesWritesTheOrdersRowOnce) {
+    sql("CREATE TABLE RowWrites (N INTEGER NOT NULL)");
+    sql("INSERT INTO RowWrites VALUES (0)");
     if (engine() == Engine::SQLite) {
-        sql("CREATE TRIGGER OrderRowKept BEFORE UPDATE ON PO BEGIN SELECT RAISE(ABORT, 'order row written'); END");
+        sql("CREATE TRIGGER OrderRowCounted AFTER UPDATE ON PO BEGIN UPDATE RowWrites SET N = N + 1; END");
     } else {
-        sql("CREATE FUNCTION OrderRowKept() RETURNS trigger LANGUAGE plpgsql AS "
-            "$$ BEGIN RAISE EXCEPTION 'order row written'; END $$");
-        sql("CREATE TRIGGER OrderRowKept BEFORE UPDATE ON PO FOR EACH ROW EXECUTE FUNCTION OrderRowKept()");
+        sql("CREATE FUNCTION OrderRowCounted() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$ BEGIN UPDATE RowWrites SET N = N + 1; RETURN NEW; END $$");
+        sql("CREATE TRIGGER OrderRowCounted AFTER UPDATE ON PO FOR EACH ROW EXECUTE FUNCTION OrderRowCounted()");
     }
-    const auto po = purchaseOrder();
     const auto items = make<IPOItems>("KxPO03.POItems");
     for (int i = 0; i < 3; ++i) {
         const auto line = make<IPOItem>("KxPO03.POItem");
         line->LetProperty("SupplierID", Variant(acme_));
+        line->LetProperty("OrderQty", Variant(1));
+        line->LetProperty("UnitPrice", Variant(2.0));
         items->Add(line, "");
     }
-    std::int32_t costCentre = 0;
-    ASSERT_TRUE(po->AddItems(demo, items, acme_po_, costCentre)) << failure(*po);
-    EXPECT_EQ(number("SELECT MAX(LineNum) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 5);
+    const auto po = purchaseOrder();
+    const std::function<bool()> calls[] = {
+        [&] {
+            std::int32_t costCentre = 0;
+            return po->AddItems(demo, items, acme_po_, costCentre);
+        },
+        [&] {
+            if (!po->GetItems(demo, acme_po_, 0)) return false;
+            for (std::int32_t i = 1; i <= po->Items()->Count(); ++i)
+                po->Items()->Item(Variant(i))->LetProperty("OrderQty", Variant(7));
+            return po->UpdateItems(demo, acme_po_);
+        },
+        [&] { return po->DeleteItems(demo, po->Items(), acme_po_); },
+    };
+    for (const auto& call : calls) {
+        sql("UPDATE RowWrites SET N = 0");
+        ASSERT_TRUE(call()) << failure(*po);
+        EXPECT_EQ(number("SELECT N FROM RowWrites"), 1);
+    }
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(acme_po_)}), 0);
     // An order that does not exist still takes no line.
+    std::int32_t costCentre = 0;
     EXPECT_FALSE(po->AddItems(demo, items, 99999, costCentre));
     EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = 99999"), 0);
 }

@@ -334,6 +334,29 @@ TEST_P(LineWritesTest, TheTaxPassCoversTheWrittenLineOrEveryLine) {
     EXPECT_EQ(tax(2), "1.8");
 }
 
+// A cascade asks for the lines' taxes when it changes what another line's tax depends on, though the written
+// line's own values stay: line 2 written as it was read, its taxable flag carried. Carried where the other
+// lines differ, every line's tax is computed (0.9 each); where they hold it already, none is.
+TEST_P(LineWritesTest, ACascadeAsksForTaxesWhenItChangesTheOtherLines) {
+    const struct Case {
+        const char* what;
+        bool othersTaxable;
+        const char* taxes;
+    } cases[] = {{"the others not taxable", false, "0.9 0.9 0.9"}, {"the others taxable already", true, "0 0 0"}};
+    const auto req = requisition();
+    // Line 2 written once as read first: its stored values are then the ones a write of it gives.
+    read(req, 2);
+    ASSERT_TRUE(req->UpdateItem(s_, false, false, false, false, false, false, false, false, false)) << failure(*req);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sql("UPDATE ReqItem SET SalesTaxAmt = 0");
+        sql("UPDATE ReqItem SET Taxable = ? WHERE LineNum <> 2", {Variant(c.othersTaxable)});
+        read(req, 2);
+        ASSERT_TRUE(req->UpdateItem(s_, false, false, false, false, true, false, false, false, false)) << failure(*req);
+        EXPECT_EQ(tax(1) + " " + tax(2) + " " + tax(3), c.taxes);
+    }
+}
+
 TEST_P(LineWritesTest, AllLinesInOneTransaction) {
     const auto req = requisition();
     EXPECT_FALSE(req->UpdateItems(s_));

@@ -12,8 +12,11 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "Database/procedures/DocumentStatus.h"
+#include "Platform/com/SafeArray.h"
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
@@ -124,6 +127,94 @@ TEST_P(SubmissionRaceTest, ALineWrittenAfterTheDecisionRefusesTheSubmission) {
         EXPECT_EQ(numberOf(*writer), kNotEditable) << failure(*writer);
         EXPECT_EQ(linesCents(req), 22500000);
     }
+}
+
+// Every writer of a requisition's lines and cost rows counts as a line write, a line added as much as one
+// changed or deleted: called between the decision and the move, each refuses the submission (11328), the
+// requisition staying editable and without orders.
+TEST_P(SubmissionRaceTest, EveryLineAndCostWriterAfterTheDecisionRefusesTheSubmission) {
+    const auto engine = std::make_shared<TotalDecidingWorkflow>();
+    const ScopedClass workflow = ScopedClass::instance("KxWF03.Workflow", engine);
+    const auto other = sessionOf(demo_, "");
+    const auto list = [](std::vector<Variant> values) { return Variant(SafeArray::ofVariants(std::move(values))); };
+    using Write = std::function<std::string(std::int32_t req)>;
+    const std::pair<const char*, Write> writers[] = {
+        {"Requisition.AddItemOffCatalog: a line added",
+         [&](std::int32_t req) {
+             const auto r = requisition();
+             for (const auto& [name, value] : {std::pair{"ReqID", Variant(req)},
+                                               {"SupplierID", Variant(paper_)},
+                                               {"PartDesc", Variant("Lamp")},
+                                               {"OrderQty", Variant(1)},
+                                               {"UnitPrice", Variant(20.0)},
+                                               {"CurrencyCode", Variant("USD")}})
+                 r->Item()->LetProperty(name, value);
+             return r->AddItemOffCatalog(other, "") ? "" : failure(*r);
+         }},
+        {"Requisition.UpdateItem",
+         [&](std::int32_t req) {
+             const auto r = requisition();
+             if (!r->GetItem(other, req, 1)) return failure(*r);
+             r->Item()->LetProperty("OrderQty", Variant(3));
+             return r->UpdateItem(other, false, false, false, false, false, false, false, false, false) ? ""
+                                                                                                        : failure(*r);
+         }},
+        {"Requisition.UpdateItemsQtys",
+         [&](std::int32_t req) {
+             const auto r = requisition();
+             return desks(r, other, req, 3) ? "" : failure(*r);
+         }},
+        {"Requisition.UpdateItemsPrices",
+         [&](std::int32_t req) {
+             const auto r = requisition();
+             return r->UpdateItemsPrices(other, req, list({Variant(1)}), list({Variant(260.0)})) ? "" : failure(*r);
+         }},
+        {"Requisition.DeleteItems",
+         [&](std::int32_t req) {
+             const auto r = requisition();
+             return r->DeleteItems(other, req, Variant("1")) ? "" : failure(*r);
+         }},
+        {"ReqCostDistribs.SaveCostCenters",
+         [&](std::int32_t req) {
+             const auto d = make<IReqCostDistribs>("KxReq03.ReqCostDistribs");
+             return d->SaveCostCenters(other, req, 1, Variant("1001"), Variant("100"), ";") ? "" : failure(*d);
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        const std::int32_t req = twoDesks();
+        engine->meanwhile = [&, write = write] { EXPECT_EQ(write(req), ""); };
+        const auto r = requisition();
+        std::int32_t made = -1;
+        EXPECT_FALSE(r->SubmitReq(s_, req, true, made));
+        EXPECT_EQ(numberOf(*r), kLinesChanged) << failure(*r);
+        EXPECT_EQ(status(req), db::kReqIncomplete);
+        EXPECT_EQ(orders(req), 0);
+    }
+}
+
+// The count read inside a transaction, as a submission in it would read it: a line written after the read
+// in the same transaction moves the count again, so a move named with what was read is refused.
+TEST_P(SubmissionRaceTest, ALineWrittenAfterTheCountWasReadInItsTransactionCountsAgain) {
+    const std::int32_t req = twoDesks();
+    const auto data = make<IMDataAccess>("KxUtility03.MDataAccess");
+    utility::openConnection(*data, db().connectionString());
+    const auto raise = [&](std::int32_t quantity) {
+        ParamArray values{{Variant(req), Variant(1), Variant(quantity), Variant(false)}};
+        EXPECT_TRUE(data->SqlExecSpOut("ReqItem_Upd_OrderQty", values)) << data->Error()->Description();
+    };
+    data->BeginTrans();
+    raise(3);
+    ParamArray read{{Variant(req), Variant(0)}};
+    ASSERT_TRUE(data->SqlExecSpOut("Req_Sel_LinesVersion", read)) << data->Error()->Description();
+    raise(900);
+    data->CommitTrans();
+    ASSERT_TRUE(data->Success()) << data->Error()->Description();
+    ParamArray move{
+        {Variant(req), Variant(status(req)), Variant(db::kReqAwaitingApproval), Variant(false), read.items[1]}};
+    EXPECT_FALSE(data->SqlExecSpOut("Req_Upd_ReqStatus_From", move));
+    EXPECT_EQ(data->Error()->Number(), vbObjectError + kLinesChanged) << data->Error()->Description();
+    EXPECT_EQ(status(req), db::kReqIncomplete);
 }
 
 // A line write still in its transaction when the submission moves the requisition on (the spending limit
