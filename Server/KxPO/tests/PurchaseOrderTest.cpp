@@ -286,7 +286,7 @@ TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
         {"a quantity", "10000000000000", "100", "0", true},
         {"a price", "2", "900000000000000", "0", true},
         {"a tax beside an amount that fits", "1", "900000000000000", "90000000000000", true},
-        {"large amounts that fit", "2", "400000000000000", "1000", false},
+        {"large amounts that fit, the order's total too", "2", "100000000000000", "1000", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

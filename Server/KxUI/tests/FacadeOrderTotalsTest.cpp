@@ -246,6 +246,9 @@ TEST_P(FacadeOrderTotalsTest, AnOrderSentAfterALineWriteIsListedAndPrintedAlike)
 // A line whose amount would take the order's total past what an order amount holds is refused with the
 // order's own message, added or changed, and the order stays as it was, lines and totals.
 TEST_P(FacadeOrderTotalsTest, ALineBeyondWhatTheTotalsHoldIsRefusedAndNothingWritten) {
+    // A line's own amount that Currency holds (so the line check lets it by), which the order's other
+    // lines take past the largest amount.
+    constexpr double kAlmostTheLargestAmount = 922337203685477.0;
     const std::string before = header(po_) + " " + lines(po_);
     const struct Refused {
         const char* name;
@@ -255,8 +258,8 @@ TEST_P(FacadeOrderTotalsTest, ALineBeyondWhatTheTotalsHoldIsRefusedAndNothingWri
          [&] {
              const auto items = make<IPOItems>("KxPO03.POItems");
              items->Add(line({{"SupplierID", Variant(acme_)},
-                              {"OrderQty", Variant(1000000000)},
-                              {"UnitPrice", Variant(10000000.0)},
+                              {"OrderQty", Variant(1)},
+                              {"UnitPrice", Variant(kAlmostTheLargestAmount)},
                               {"CurrencyCode", Variant("USD")}}),
                         "");
              const auto orders = purchaseOrder();
@@ -268,8 +271,8 @@ TEST_P(FacadeOrderTotalsTest, ALineBeyondWhatTheTotalsHoldIsRefusedAndNothingWri
          [&] {
              const auto orders = purchaseOrder();
              EXPECT_TRUE(orders->GetItems(demo, po_, 0)) << failure(*orders);
-             orders->Items()->Item(Variant(2))->LetProperty("OrderQty", Variant(1000000000));
-             orders->Items()->Item(Variant(2))->LetProperty("UnitPrice", Variant(10000000.0));
+             orders->Items()->Item(Variant(2))->LetProperty("OrderQty", Variant(1));
+             orders->Items()->Item(Variant(2))->LetProperty("UnitPrice", Variant(kAlmostTheLargestAmount));
              EXPECT_FALSE(orders->UpdateItems(demo, po_));
              return orders;
          }},
