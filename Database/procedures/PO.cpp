@@ -468,12 +468,13 @@ std::int32_t requireConvertible(ado::ProcedureCall& call) {
 void reqToPOIsValid(ado::ProcedureCall& call) { requireConvertible(call); }
 
 // One order to make: a supplier's lines in one currency (a line without a currency counts as ''), and
-// their totals: the sum of quantity times unit price, and of the line taxes.
+// their totals: the sum of quantity times unit price, and of the line taxes, as every writer of an order's
+// lines sums them (lineAmounts).
 struct Totals {
     std::int32_t supplier = 0;
     std::string currency;
-    Variant subTotal{Currency{}};
-    Variant tax{Currency{}};
+    Decimal subTotal;
+    Decimal tax;
 };
 
 // What a requisition carries goes with it into each of its orders: its own attachment records onto every
@@ -559,12 +560,11 @@ void reqToPo(ado::ProcedureCall& call) {
         const std::string currency = vb::CStr(line[4]);
         auto found = std::find_if(orders.begin(), orders.end(),
                                   [&](const Totals& t) { return t.supplier == supplier && t.currency == currency; });
-        if (found == orders.end()) found = orders.insert(orders.end(), Totals{supplier, currency});
+        if (found == orders.end()) found = orders.insert(orders.end(), Totals{supplier, currency, {}, {}});
         Totals& t = *found;
-        const Variant qty = line[1].isNull() ? Variant(0) : line[1];
-        const Variant price = line[2].isNull() ? Variant(Currency{}) : line[2];
-        t.subTotal = Variant(vb::CCur(vb::Add(t.subTotal, vb::Multiply(qty, price))));
-        if (!line[3].isNull()) t.tax = Variant(vb::CCur(vb::Add(t.tax, line[3])));
+        const LineAmounts amounts = lineAmounts({line[1], line[2], line[3]});
+        t.subTotal = Decimal::add(t.subTotal, amounts.amount);
+        t.tax = Decimal::add(t.tax, amounts.tax);
     }
     // Made by supplier, and a supplier's orders in the order of their currencies' first lines.
     std::stable_sort(orders.begin(), orders.end(),
@@ -572,7 +572,8 @@ void reqToPo(ado::ProcedureCall& call) {
     const Variant now(call.now());
     for (const Totals& totals : orders) {
         const Variant supplier(totals.supplier);
-        const Variant due(vb::CCur(vb::Add(totals.subTotal, totals.tax)));
+        const Variant subTotal = currencyOf(call, totals.subTotal), tax = currencyOf(call, totals.tax);
+        const Variant due = currencyOf(call, Decimal::add(totals.subTotal, totals.tax));
         call.executeUnwaited(
             "INSERT INTO PO (BorgID, ReqID, PONum, POName, POStatusID, POStatusDate, ReceiveStatusID, PurchaserID, "
             "PurchaserContactName, PurchaserTelephone, PurchaserFax, PurchaserEmail, PurchaserContactLocation, "
@@ -607,8 +608,8 @@ void reqToPo(ado::ProcedureCall& call) {
              supplier,
              head[0],
              supplier,
-             totals.subTotal,
-             totals.tax,
+             subTotal,
+             tax,
              due,
              Variant(win::Guid::create()),
              call.arg(0),
