@@ -20,7 +20,6 @@
 #include "Platform/com/Decimal.h"
 #include "Platform/com/Places.h"
 #include "Platform/com/Vb.h"
-#include "Platform/com/VbErrors.h"
 
 namespace kx::db {
 
@@ -119,9 +118,9 @@ inline bool dispatched(ado::ProcedureCall& call, const Variant& poId) {
 // order without a row is left to the deletion, which reports it.
 inline void requireNeverSent(ado::ProcedureCall& call, const Variant& poId) {
     call.lockKey("PurchaseOrder", vb::CLng(poId));
-    const ado::ResultSet found = call.session().query("SELECT POStatusID FROM PO WHERE POID = ?", {poId});
-    if (!found.isRowSet() || found.rowSet->rows.empty()) return;
-    const Variant& status = found.rowSet->rows[0][0];
+    const OrderRow order = orderRow(call, poId);
+    if (!order.found) return;
+    const Variant& status = order.status;
     const bool isNew = !status.isNull() && vb::CLng(status) == kPONew;
     if (isNew && !dispatched(call, poId)) return;
     const std::string newOrder = namedCode(call, "POStatus", Variant(kPONew));
@@ -226,8 +225,8 @@ inline void addToOrderTotals(ado::ProcedureCall& call, const Variant& poId, cons
     const std::int32_t id = vb::CLng(poId);
     const ado::MemoSums* held = memo.find(kOrderTotals, id);
     ado::MemoSums change;
-    bool fits = true;
-    try {
+    bool fits = false;
+    const bool computed = withoutOverflow([&] {
         const LineAmounts before = lineAmounts(was), after = lineAmounts(is);
         change = {Decimal::subtract(after.amount, before.amount), Decimal::subtract(after.tax, before.tax)};
         if (!held)
@@ -236,11 +235,8 @@ inline void addToOrderTotals(ado::ProcedureCall& call, const Variant& poId, cons
         const Decimal sub = held ? Decimal::add((*held)[0], change[0]) : change[0];
         const Decimal tax = held ? Decimal::add((*held)[1], change[1]) : change[1];
         fits = sub.toCurrency() && tax.toCurrency() && Decimal::add(sub, tax).toCurrency();
-    } catch (const ComError& e) {
-        if (e.number() != vbErrOverflow) throw;
-        fits = false;
-    }
-    if (!fits) call.raiseMessage(kLineBeyondOrderTotal, kLineBeyondOrderTotalText);
+    });
+    if (!computed || !fits) call.raiseMessage(kLineBeyondOrderTotal, kLineBeyondOrderTotalText);
     memo.note(kOrderTotals, id, change);
 }
 

@@ -256,14 +256,14 @@ std::string currencyNamed(const std::string& code) { return code.empty() ? "none
 // Whether "PO_Upd" writes the header's currency. An order's currency is its lines' (the order maker's, held by
 // the line writes: 10663): once the order has a line, a header naming another currency, or none (which would let
 // lines of any currency in), is refused (10664), and one naming the same in another letter case leaves the
-// stored code as it is. An order without lines takes the header's.
-bool writesHeaderCurrency(ado::ProcedureCall& call, const Variant& given) {
+// stored code as it is. An order without lines takes the header's. `order` is the row read under the key lock.
+bool writesHeaderCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& given) {
     if (call.session().scalar("SELECT 1 FROM POItem WHERE POID = ? LIMIT 1", {call.arg(0)}).isNull()) return true;
-    const std::string order = orderCurrency(call, call.arg(0));
+    const std::string ordered = currencyText(order.currency);
     const std::string header = currencyText(given);
-    if (vb::EqualsText(order, header)) return false;
-    call.raiseMessage(kOrderCurrencyKept, fillPlaces(kOrderCurrencyKeptText,
-                                                     {Variant(currencyNamed(order)), Variant(currencyNamed(header))}));
+    if (vb::EqualsText(ordered, header)) return false;
+    call.raiseMessage(kOrderCurrencyKept, fillPlaces(kOrderCurrencyKeptText, {Variant(currencyNamed(ordered)),
+                                                                              Variant(currencyNamed(header))}));
 }
 
 // "PO_Upd": @POID and the 40 header values, of an order whose status allows editing (10660). A number another
@@ -273,7 +273,7 @@ bool writesHeaderCurrency(ado::ProcedureCall& call, const Variant& given) {
 // the stored ones stay. The currency is the lines' once there are lines (writesHeaderCurrency); the totals are
 // the lines' (writeOrderTotals), whatever the header sends.
 void poUpd(ado::ProcedureCall& call) {
-    requireEditableOrder(call, call.arg(0));
+    const OrderRow order = requireEditableOrder(call, call.arg(0));
     const std::vector<Variant> stored = lockedStatusOf(call);
     std::string sql = "UPDATE PO SET ";
     VariantList values;
@@ -284,7 +284,7 @@ void poUpd(ado::ProcedureCall& call) {
         if (column == "ReceiveStatusID" && statusDiffers(call.arg(i + 1), stored[1]))
             refuseWorkflowStatus(call, true, stored[1], call.arg(i + 1));
         if (isStatusColumn(column) || isTotalColumn(column)) continue;
-        if (column == "CurrencyCode" && !writesHeaderCurrency(call, call.arg(i + 1))) continue;
+        if (column == "CurrencyCode" && !writesHeaderCurrency(call, order, call.arg(i + 1))) continue;
         sql += std::string(values.empty() ? "" : ", ") + kPOUpdatedHeader[i] + " = ?";
         values.push_back(call.arg(i + 1));
     }
