@@ -43,6 +43,16 @@ std::int32_t ProductTest::number(const std::string& query, const VariantList& pa
     return vb::CLng(db().connect()->session().scalar(query, params));
 }
 
+std::string ProductTest::stored(const std::string& query, const VariantList& params) {
+    const ado::ResultSet found = db().connect()->session().query(query, params);
+    std::string text;
+    for (const auto& row : found.rowSet->rows) {
+        for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
+        text += ";";
+    }
+    return text;
+}
+
 void ProductTest::setting(const std::string& section, const std::string& name, const std::string& value) {
     sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = ? AND Name = ?",
         {Variant(value), Variant(section), Variant(name)});

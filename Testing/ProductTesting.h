@@ -38,6 +38,9 @@ protected:
     // Runs a statement on a connection of its own.
     void sql(const std::string& statement, const VariantList& params = {});
     std::int32_t number(const std::string& query, const VariantList& params = {});
+    // The rows a query finds as text, to compare what is stored before and after a call: each value followed by
+    // "|" (Null as "-"), each row by ";".
+    std::string stored(const std::string& query, const VariantList& params = {});
     // An installation setting of the application's configuration table (application "Ordavia") given a value.
     void setting(const std::string& section, const std::string& name, const std::string& value);
 

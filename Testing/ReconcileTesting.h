@@ -53,10 +53,7 @@ protected:
               "SELECT LineNum, OrderQty, BackOrderQty, UnitPrice, ActualPrice, CurrencyCode, POStatusID FROM POItem "
               "WHERE POID = ? ORDER BY LineNum",
               "SELECT ReconcileStatusID FROM ReconcilePO WHERE POID = ?"}) {
-            const auto rows = db().connect()->session().query(query, {Variant(po)});
-            for (const auto& row : rows.rowSet->rows)
-                for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
-            text += "\n";
+            text += stored(query, {Variant(po)}) + "\n";
         }
         return text;
     }

@@ -46,12 +46,7 @@ protected:
     // Everything a finished order keeps: its header's name and totals, every line's values and cost rows.
     std::string snapshot() {
         std::string text;
-        const auto add = [&](const std::string& query) {
-            const auto rows = db().connect()->session().query(query, {Variant(po_)});
-            for (const auto& row : rows.rowSet->rows)
-                for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + "|";
-            text += "\n";
-        };
+        const auto add = [&](const std::string& query) { text += stored(query, {Variant(po_)}) + "\n"; };
         add("SELECT POName, SubTotal, TotalSalesTaxAmt, TotalAmtDue, POStatusID, ReceiveStatusID FROM PO "
             "WHERE POID = ?");
         add("SELECT LineNum, PartDesc, OrderQty, UnitPrice, ActualPrice, SalesTaxAmt, POStatusID FROM POItem "

@@ -265,15 +265,9 @@ TEST_P(PurchaseOrderTest, ALineQuantityItsColumnCannotHoldWritesNothing) {
 // save whose totals Currency cannot carry with 10672, its header as it was; amounts that fit are written.
 TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
     const auto everything = [&] {
-        std::string text;
-        for (const char* query : {"SELECT POName, SubTotal, TotalAmtDue FROM PO WHERE POID = ?",
-                                  "SELECT LineNum, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ? "
-                                  "ORDER BY LineNum"}) {
-            const auto rows = db().connect()->session().query(query, {Variant(acme_po_)});
-            for (const auto& row : rows.rowSet->rows)
-                for (const Variant& v : row) text += (v.isNull() ? std::string("Null") : vb::CStr(v)) + "|";
-        }
-        return text;
+        return stored("SELECT POName, SubTotal, TotalAmtDue FROM PO WHERE POID = ?", {Variant(acme_po_)}) +
+               stored("SELECT LineNum, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ? ORDER BY LineNum",
+                      {Variant(acme_po_)});
     };
     struct Case {
         const char* what;

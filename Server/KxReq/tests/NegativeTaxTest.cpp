@@ -40,15 +40,10 @@ protected:
     }
     // Every requisition and every line as stored.
     std::string everything() {
-        const auto rows = db().connect()->session().query(
-            "SELECT ReqID, LineNum, PartDesc, OrderQty, Taxable, SalesTaxPct, SalesTaxAmt FROM ReqItem "
-            "ORDER BY ReqID, LineNum");
-        std::string text = std::to_string(number("SELECT COUNT(*) FROM Req")) + " requisitions;";
-        for (const auto& row : rows.rowSet->rows) {
-            for (const Variant& v : row) text += (v.isNull() ? std::string("Null") : vb::CStr(v)) + "|";
-            text += ";";
-        }
-        return text;
+        return std::to_string(number("SELECT COUNT(*) FROM Req")) + " requisitions;" +
+               ProductTest::stored(
+                   "SELECT ReqID, LineNum, PartDesc, OrderQty, Taxable, SalesTaxPct, SalesTaxAmt FROM ReqItem "
+                   "ORDER BY ReqID, LineNum");
     }
     double stored(std::int32_t req, std::int32_t line, const std::string& column) {
         return vb::CDbl(db().connect()->session().scalar(

@@ -87,13 +87,7 @@ protected:
     // Everything the members below could change, as one text.
     std::string state() {
         std::string text;
-        const auto add = [&](const std::string& query) {
-            const auto found = db().connect()->session().query(query, {Variant(req_)});
-            for (const auto& row : found.rowSet->rows) {
-                for (const Variant& v : row) text += (v.isNull() ? std::string("-") : vb::CStr(v)) + ",";
-                text += ";";
-            }
-        };
+        const auto add = [&](const std::string& query) { text += stored(query, {Variant(req_)}); };
         add("SELECT ReqStatusID, ReqName FROM Req WHERE ReqID = ?");
         add("SELECT LineNum, OrderQty, PartDesc, UnitPrice, ActualPrice FROM ReqItem WHERE ReqID = ? "
             "ORDER BY LineNum");

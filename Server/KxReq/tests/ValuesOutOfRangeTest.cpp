@@ -43,18 +43,10 @@ protected:
     }
     // Every requisition's status and count of line writes, and every line as stored.
     std::string everything() {
-        std::string text;
-        for (const char* query :
-             {"SELECT ReqID, ReqStatusID, LinesVersion FROM Req ORDER BY ReqID",
-              "SELECT ReqID, LineNum, PartDesc, OrderQty, UnitPrice, Taxable, SalesTaxPct, SalesTaxAmt FROM ReqItem "
-              "ORDER BY ReqID, LineNum"}) {
-            const auto rows = db().connect()->session().query(query);
-            for (const auto& row : rows.rowSet->rows) {
-                for (const Variant& v : row) text += (v.isNull() ? std::string("Null") : vb::CStr(v)) + "|";
-                text += ";";
-            }
-        }
-        return text;
+        return stored("SELECT ReqID, ReqStatusID, LinesVersion FROM Req ORDER BY ReqID") +
+               stored(
+                   "SELECT ReqID, LineNum, PartDesc, OrderQty, UnitPrice, Taxable, SalesTaxPct, SalesTaxAmt FROM "
+                   "ReqItem ORDER BY ReqID, LineNum");
     }
     // A new line like the desks, with the field given.
     static void newLineInto(IReqItem& item, std::int32_t req, const std::string& field, const Variant& value) {
