@@ -47,9 +47,8 @@ bool optedIn(RowContext& r, const std::string& currency) {
 
 // The order total so far in the order's currency, so the document says which currency its amounts are in
 // (the lines print theirs with its decimals, without its sign); an order without a currency code prints the plain
-// amount too. Then its
-// euro equivalent on a line of its own when both currencies are opted in; a conversion the converter
-// refuses leaves the extra out rather than show "EUR 0".
+// amount too. Then its euro equivalent on a line of its own when both currencies are opted in; a conversion the
+// converter refuses leaves the extra out rather than show "EUR 0".
 Variant grandTotal(RowContext& r) {
     ReportFrame& f = r.report;
     const std::string currency = r.text("CurrencyCode");
