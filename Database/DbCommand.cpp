@@ -6,6 +6,8 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "Database/Migrator.h"
 #include "Platform/ado/AdoErrors.h"
@@ -24,6 +26,7 @@
 #include "Platform/ado/TypeMap.h"
 #include "Platform/cli/CommandLine.h"
 #include "Platform/com/ComError.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/SafeArray.h"
 #include "Platform/com/TextTable.h"
 #include "Platform/com/Vb.h"
@@ -70,6 +73,24 @@ std::string typeName(const ado::ProcedureParameter& p) {
     if (it == names.end()) return "VARIANT";
     const bool sized = p.type == ado::adVarWChar || p.type == ado::adWChar;
     return sized && p.size > 0 ? it->second + "(" + std::to_string(p.size) + ")" : it->second;
+}
+
+// The whole numbers a parameter of a whole-number type takes (SMALLINT, INTEGER, BIGINT); none for the
+// other types.
+std::optional<std::pair<Decimal, Decimal>> wholeNumbersOf(std::int32_t type) {
+    if (type == ado::adSmallInt) return std::pair{Decimal::fromInt64(INT16_MIN), Decimal::fromInt64(INT16_MAX)};
+    if (type == ado::adInteger) return std::pair{Decimal::fromInt64(INT32_MIN), Decimal::fromInt64(INT32_MAX)};
+    if (type == ado::adBigInt) return std::pair{Decimal::fromInt64(INT64_MIN), Decimal::fromInt64(INT64_MAX)};
+    return std::nullopt;
+}
+
+// Whether a word typed for a whole-number parameter is null or a whole number in its range. Any other word would
+// reach the parameter through the conversion every caller's values take, which rounds (4.6 is 5): a slip would
+// name another user or organization instead of being refused.
+bool isWholeNumberIn(const std::string& word, const std::pair<Decimal, Decimal>& range) {
+    if (vb::EqualsText(word, "null")) return true;
+    const auto number = Decimal::parse(word);
+    return number && number->truncated() == *number && *number >= range.first && *number <= range.second;
 }
 
 // A value as written on the command line.
@@ -281,6 +302,10 @@ void DbCommand::checkValues(const ado::ProcedureInfo& procedure, const std::vect
                                   ": pass its value as out:<value>");
         if (!isOutput(p.direction) && markedOut)
             throw cli::UsageError(p.name + " of " + procedure.name + " is an input: pass its value without out:");
+        const std::string typed = markedOut ? values[i].substr(4) : values[i];
+        if (const auto range = wholeNumbersOf(p.type); range && !isWholeNumberIn(typed, *range))
+            throw cli::UsageError(p.name + " of " + procedure.name + " takes a whole number from " +
+                                  range->first.toString() + " to " + range->second.toString() + ", not " + typed);
     }
     if (values.size() == declared.size()) return;
     std::vector<std::string> names, missing;

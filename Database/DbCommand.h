@@ -48,8 +48,10 @@ private:
     int sql();
 
     std::shared_ptr<ado::Connection> connect(bool create);
-    // Refuses values a declared procedure cannot take: more or fewer than its parameters, or an in-out
-    // parameter's value without "out:" (its result would be lost), or "out:" on an input.
+    // Refuses values a declared procedure cannot take: more or fewer than its parameters, an in-out
+    // parameter's value without "out:" (its result would be lost), "out:" on an input, or anything but a
+    // whole number of its range (or null) for a SMALLINT, INTEGER or BIGINT parameter (an id typed 4.6 is not
+    // rounded to user 5).
     static void checkValues(const ado::ProcedureInfo& procedure, const std::vector<std::string>& values);
     // Prints every row set from this result on, following NextRecordset.
     void printRecordset(std::shared_ptr<ado::Recordset> recordset);

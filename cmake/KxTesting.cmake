@@ -100,3 +100,30 @@ function(kx_check_test_sources)
   kx_report_findings("${foreign}" "${KX_FOREIGN_TEST_INCLUDE_WHY}")
   kx_add_tree_check(TestIncludesStayInComponent TestIncludesCheck KxTestIncludes)
 endfunction()
+
+# kx_add_benchmark_run(<target> [args...]): the test <target>_runs, label "bench", runs the benchmark program
+# once with the arguments given, its smallest size, not for its figures but so that a benchmark that no longer
+# runs to its end is seen. It takes the engines as the program does (PostgreSQL too under scripts/with-postgres,
+# which sets KX_TEST_PG) and fails on an exit status other than 0 or on a benchmark stopped by an error, after
+# which Google Benchmark prints "ERROR OCCURRED" and still exits with 0.
+function(kx_add_benchmark_run target)
+  set_target_properties(${target} PROPERTIES KX_BENCH_RUN ON)
+  if(BUILD_TESTING)
+    add_test(NAME ${target}_runs COMMAND ${target} ${ARGN})
+    set_tests_properties(${target}_runs PROPERTIES LABELS bench FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
+  endif()
+endfunction()
+
+# Fails the configuration when a program under a bench folder has no run (kx_add_benchmark_run): a benchmark
+# nobody runs breaks unseen.
+function(kx_check_benchmark_runs)
+  kx_all_targets(targets)
+  foreach(target IN LISTS targets)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(type ${target} TYPE)
+    get_target_property(runs ${target} KX_BENCH_RUN)
+    if(type STREQUAL "EXECUTABLE" AND source_dir MATCHES "/bench(/|$)" AND NOT runs)
+      message(SEND_ERROR "${target} is a benchmark program without a run: add kx_add_benchmark_run beside it")
+    endif()
+  endforeach()
+endfunction()

@@ -3,6 +3,7 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/VbString.h"
 
@@ -45,6 +46,7 @@ void privilegeLstCode(ado::ProcedureCall& call) {
 constexpr std::int32_t kNoSuchPrivilege = 10206;
 constexpr std::int32_t kNoSuchUser = 10207;
 constexpr std::int32_t kNoSuchOrganization = 10208;
+constexpr std::int32_t kNoSuchScope = 10210;
 
 // A grant and a revoke name a code of the privilege table, as spelt (the privilege read compares it so: "BAT" is
 // not "bat"), a user and an organization that exist, asked in that order before anything is written, each
@@ -57,20 +59,43 @@ void requireNamesExist(ado::ProcedureCall& call) {
     if (call.session().scalar("SELECT 1 FROM Privilege WHERE PrivilegeCode = ?", {code}).isNull())
         call.raiseMessage(kNoSuchPrivilege, "The privilege code '" + vb::NullToString(code) + "' does not exist.");
     if (call.session().scalar("SELECT 1 FROM SysUser WHERE SysUserID = ?", {call.arg(0)}).isNull())
-        call.raiseMessage(kNoSuchUser, "The user " + vb::NullToString(call.arg(0)) + " does not exist.");
+        call.raiseMessage(kNoSuchUser, "The user " + vb::NullToString(call.arg(0)) +
+                                           " does not exist. Give the id of an existing user: kx db sql 'SELECT "
+                                           "SysUserID, LoginID, Name FROM SysUser' lists them.");
     if (call.session().scalar("SELECT 1 FROM Borg WHERE BorgID = ?", {call.arg(1)}).isNull())
-        call.raiseMessage(kNoSuchOrganization,
-                          "The organization " + vb::NullToString(call.arg(1)) + " does not exist.");
+        call.raiseMessage(kNoSuchOrganization, "The organization " + vb::NullToString(call.arg(1)) +
+                                                   " does not exist. Give the id of an existing organization: kx db "
+                                                   "sql 'SELECT BorgID, BorgName FROM Borg' lists them.");
+}
+
+// A grant's scope is a whole number from 0 to 4, what the privilege read reaches with. The parameter is declared
+// NUMERIC so that a fraction reaches this check as given rather than rounded to another scope on its way in (2.6
+// to 3), and a scope out of range, or none, is refused here with one message on both engines rather than by each
+// engine's own CHECK or NOT NULL text. Answers the scope as the column stores it.
+Variant requireScope(const ado::ProcedureCall& call) {
+    const Variant& scope = call.arg(3);
+    if (scope.valueType() == vtDecimal) {
+        const Decimal& number = scope.rawDecimal();
+        if (number.truncated() == number && number >= Decimal::fromInt64(0) && number <= Decimal::fromInt64(4))
+            return Variant(static_cast<short>(vb::CInt(scope)));
+    }
+    call.raiseMessage(kNoSuchScope, "A privilege's scope is a whole number from 0 to 4, not '" +
+                                        vb::NullToString(scope) +
+                                        "'. Give 0 for the user's own documents, 1 for every document of the "
+                                        "organization, 2 to 4 for those of the organization and of every "
+                                        "organization below it.");
 }
 
 // "SysUserPrivilege_Upd": @SysUserID, @BorgID, @PrivilegeCode, @PrivilegeScope. Grants the code, or
-// changes the scope of a held one, in one statement, so two grants at once cannot collide.
+// changes the scope of a held one, in one statement, so two grants at once cannot collide; a scope that is not
+// one is refused after the names (requireScope).
 void privilegeUpd(ado::ProcedureCall& call) {
     requireNamesExist(call);
+    const Variant scope = requireScope(call);
     call.execute(
         "INSERT INTO SysUserPrivilege (SysUserID, BorgID, PrivilegeCode, PrivilegeScope) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (SysUserID, BorgID, PrivilegeCode) DO UPDATE SET PrivilegeScope = excluded.PrivilegeScope",
-        {call.arg(0), call.arg(1), call.arg(2), call.arg(3)});
+        {call.arg(0), call.arg(1), call.arg(2), scope});
 }
 
 // "SysUserPrivilege_Del": @SysUserID, @BorgID, @PrivilegeCode. Refused as the grant is for a code, user or
@@ -102,7 +127,7 @@ KX_REGISTER_PROCEDURES({
      ado::ProcedureAccess::Reads},
     {"SysUserPrivilege_Upd",
      privilegeUpd,
-     {kUser, kBorg, kCode, {"@PrivilegeScope", ado::adSmallInt}},
+     {kUser, kBorg, kCode, {"@PrivilegeScope", ado::adNumeric}},
      "Grants a privilege, or changes its scope"},
     {"SysUserPrivilege_Del", privilegeDel, {kUser, kBorg, kCode}, "Revokes a privilege"},
 });

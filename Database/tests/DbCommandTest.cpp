@@ -198,6 +198,13 @@ TEST_P(DbCommandTest, RevokesOnlyWhatExists) {
                       " AND PrivilegeCode = 'bac'") == 1;
     };
     const std::int32_t rows = number("SELECT COUNT(*) FROM SysUserPrivilege");
+    // Each says where the administrator finds the ids that exist.
+    const std::string noUser =
+        "The user 999999 does not exist. Give the id of an existing user: kx db sql 'SELECT SysUserID, LoginID, "
+        "Name FROM SysUser' lists them.";
+    const std::string noOrganization =
+        "The organization 999999 does not exist. Give the id of an existing organization: kx db sql 'SELECT "
+        "BorgID, BorgName FROM Borg' lists them.";
     const struct {
         const char* procedure;
         std::string user, borg, code;
@@ -206,10 +213,10 @@ TEST_P(DbCommandTest, RevokesOnlyWhatExists) {
     } refusals[] = {
         {"SysUserPrivilege_Del", manager, root, "bca", 10206, "The privilege code 'bca' does not exist."},
         {"SysUserPrivilege_Del", manager, root, "BAC", 10206, "The privilege code 'BAC' does not exist."},
-        {"SysUserPrivilege_Del", "999999", root, "bac", 10207, "The user 999999 does not exist."},
-        {"SysUserPrivilege_Del", manager, "999999", "bac", 10208, "The organization 999999 does not exist."},
-        {"SysUserPrivilege_Upd", "999999", root, "bac", 10207, "The user 999999 does not exist."},
-        {"SysUserPrivilege_Upd", manager, "999999", "bac", 10208, "The organization 999999 does not exist."},
+        {"SysUserPrivilege_Del", "999999", root, "bac", 10207, noUser},
+        {"SysUserPrivilege_Del", manager, "999999", "bac", 10208, noOrganization},
+        {"SysUserPrivilege_Upd", "999999", root, "bac", 10207, noUser},
+        {"SysUserPrivilege_Upd", manager, "999999", "bac", 10208, noOrganization},
     };
     for (const auto& r : refusals) {
         std::vector<std::string> args{"call", r.procedure, r.user, r.borg, r.code};
@@ -232,6 +239,67 @@ TEST_P(DbCommandTest, RevokesOnlyWhatExists) {
     ASSERT_EQ(revoked.status, 0) << revoked.err;
     EXPECT_FALSE(holdsBac());
     EXPECT_EQ(number("SELECT COUNT(*) FROM SysUserPrivilege"), rows - 1);
+}
+
+// A number is what was typed: a value for a whole-number parameter that is not a whole number of its type is
+// refused naming the parameter, with status 2, before anything is opened (4.6 was rounded to user 5, 1.6 to
+// organization 2). A grant's scope is a whole number from 0 to 4, refused otherwise by the procedure itself
+// (2.6 was stored as 3, 5 failed with each engine's own CHECK text), with status 1 and nothing stored.
+TEST_P(DbCommandTest, TakesWholeNumbersAsTypedAndScopesFromZeroToFour) {
+    ASSERT_EQ(db({"create"}).status, 0);
+    const auto number = [&](const std::string& sql) {
+        return vb::CLng(EngineTest::db().connect()->session().scalar(sql));
+    };
+    const auto grants = [&] {
+        return std::to_string(number("SELECT COUNT(*) FROM SysUserPrivilege")) + "/" +
+               std::to_string(number("SELECT SUM(PrivilegeScope) FROM SysUserPrivilege"));
+    };
+    const std::string manager = std::to_string(number("SELECT SysUserID FROM SysUser WHERE LoginID = 'manager'"));
+    const std::string root =
+        std::to_string(number("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'"));
+    const std::string before = grants();
+    const std::string integer = " takes a whole number from -2147483648 to 2147483647, not ";
+    const struct {
+        std::vector<std::string> args;
+        std::string problem;
+    } typos[] = {
+        {{"call", "SysUserPrivilege_Upd", "4.6", "1", "poe", "1"},
+         "@SysUserID of SysUserPrivilege_Upd" + integer + "4.6"},
+        {{"call", "SysUserPrivilege_Del", "3.5", "1", "bac"}, "@SysUserID of SysUserPrivilege_Del" + integer + "3.5"},
+        {{"call", "SysUserPrivilege_Upd", "16", "1.6", "poe", "1"},
+         "@BorgID of SysUserPrivilege_Upd" + integer + "1.6"},
+        {{"call", "SysUserPrivilege_Del", "4", "-0.5", "bac"}, "@BorgID of SysUserPrivilege_Del" + integer + "-0.5"},
+        {{"call", "SysUserPrivilege_Del", "4", "2147483648", "bac"}, integer + "2147483648"},
+        {{"call", "SysUserPrivilege_Del", "'4'", "1", "bac"}, integer + "'4'"},
+        {{"call", "SysUserPrivilege_Del", "true", "1", "bac"}, integer + "true"},
+        {{"call", "Test_Db_Echo", "2", "out:2.5"}, "@Twice of Test_Db_Echo" + integer + "2.5"},
+    };
+    for (const auto& t : typos) {
+        const Outcome refused = db(t.args);
+        EXPECT_EQ(refused.status, 2) << t.problem;
+        EXPECT_TRUE(has(refused.err, t.problem)) << refused.err;
+        EXPECT_FALSE(has(refused.err, "Database:")) << "nothing is opened";
+        EXPECT_TRUE(refused.out.empty()) << refused.out;
+    }
+    EXPECT_EQ(grants(), before);
+
+    const std::string outOfScope = "A privilege's scope is a whole number from 0 to 4, not '";
+    for (const char* scope : {"2.6", "5", "-1", "40000", "null"}) {
+        const Outcome refused = db({"call", "SysUserPrivilege_Upd", manager, root, "poe", scope});
+        EXPECT_EQ(refused.status, 1) << scope;
+        EXPECT_TRUE(
+            has(refused.err, "kx db: " + outOfScope + (scope == std::string("null") ? "" : scope) + "'. Give 0"))
+            << refused.err;
+        EXPECT_TRUE(has(refused.err, "(error " + std::to_string(vbObjectError + 10210))) << refused.err;
+        EXPECT_EQ(grants(), before) << scope;
+    }
+    for (const char* scope : {"0", "4", "3.0"}) {
+        const Outcome granted = db({"call", "SysUserPrivilege_Upd", manager, root, "poe", scope});
+        ASSERT_EQ(granted.status, 0) << granted.err;
+        EXPECT_EQ(number("SELECT PrivilegeScope FROM SysUserPrivilege WHERE SysUserID = " + manager +
+                         " AND BorgID = " + root + " AND PrivilegeCode = 'poe'"),
+                  std::stoi(scope));
+    }
 }
 
 TEST_P(DbCommandTest, AMistypedOptionRunsNothing) {

@@ -1,7 +1,12 @@
 // The toy report (two group levels, a parts sub-report per order) over enough orders for about
 // 2,000 pages: each case lays it out and exports it, and reports pages per second.
+//
+//   build-release/bin/kxreport_bench [--regions=40]    (about 50 pages a region)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Platform/report/DataControl.h"
@@ -14,7 +19,7 @@ namespace {
 using namespace kx::report;
 using namespace kx::report::test;
 
-constexpr int kRegions = 40;
+int regions = 40;  // --regions
 constexpr int kCustomers = 25;
 constexpr int kOrdersPerCustomer = 23;
 
@@ -23,7 +28,7 @@ std::unique_ptr<ToyReport> bigReport() {
     report->parts.clear();
     std::vector<Order> orders;
     int id = 0;
-    for (int r = 0; r < kRegions; ++r)
+    for (int r = 0; r < regions; ++r)
         for (int c = 0; c < kCustomers; ++c)
             for (int o = 0; o < kOrdersPerCustomer; ++o) {
                 ++id;
@@ -66,4 +71,11 @@ BENCHMARK(BM_Rtf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--regions=", 10) == 0) regions = std::max(1, std::atoi(argv[i] + 10));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,11 +1,13 @@
 // Parse and walk of an order response of 30,000 lines (about 10 MB), as the response reader reads it:
-// the header by name, then every line's child elements and texts. Reports bytes per second.
+// the header by name, then every line's child elements and texts. Reports bytes per second. Each benchmark
+// runs for at least 2 s unless the command line names another --benchmark_min_time.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "Platform/xml/Document.h"
 #include "Platform/xml/NodeList.h"
+#include "Testing/BenchmarkDefaults.h"
 
 namespace {
 using namespace kx::xml;
@@ -57,7 +59,7 @@ void BM_ParseAndWalk(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
     state.counters["MB"] = static_cast<double>(xml.size()) / 1e6;
 }
-BENCHMARK(BM_ParseAndWalk)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ParseAndWalk)->Unit(benchmark::kMillisecond);
 
 void BM_ParseOnly(benchmark::State& state) {
     const std::string xml = orderResponse();
@@ -67,7 +69,7 @@ void BM_ParseOnly(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * xml.size()));
 }
-BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 
 void BM_WalkOnly(benchmark::State& state) {
     Document doc{ParseLimits{}};
@@ -79,4 +81,10 @@ BENCHMARK(BM_WalkOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    kx::test::initializeBenchmarks(argc, argv, {"--benchmark_min_time=2"});
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -9,6 +9,9 @@
 //   build/bin/kxcat_bench [--parts=100000] [--rounds=9]          SQLite
 //   scripts/with-postgres build/bin/kxcat_bench --parts=1000000  SQLite and PostgreSQL
 //   --only="no criteria"                                          one search alone (no insert cost)
+//   --rounds=N                                                    each search's rounds, and the rank table's
+//                                                                 insert runs (5 at most) of a tenth as many
+//                                                                 descriptions as parts (1,000 at most)
 //
 // With KX_TEST_TEMPLATES=<folder> (and KX_TEST_PG naming a cluster that outlives the run) the generated
 // catalogue is kept there as a template and each later run starts from a copy of it; --prepare only makes
@@ -190,9 +193,9 @@ double median(std::vector<double> v) {
 }
 
 // The rank table's size beside the full-text index's, and what it adds to writing a description: the
-// time of inserting descriptions one by one with its triggers and without them (each run rolled back;
-// the medians of runs taken in turns).
-void rankTableCost(ado::SqlSession& s) {
+// time of inserting descriptions one by one with its triggers and without them (`inserts` of them a run, each
+// run rolled back; the medians of `runs` runs taken in turns).
+void rankTableCost(ado::SqlSession& s, int inserts, int runs) {
     const bool sqlite = s.engine() == "SQLite";
     const auto megabytes = [&](const std::string& query) { return vb::CDbl(s.scalar(query)) / 1048576.0; };
     const double table =
@@ -201,7 +204,6 @@ void rankTableCost(ado::SqlSession& s) {
     const double fullText = megabytes(sqlite ? "SELECT sum(pgsize) FROM dbstat WHERE name LIKE 'Cat_PartDescFts%'"
                                              : "SELECT pg_relation_size('ixcat_partdesc_ftsshort')");
     const std::int32_t rows = vb::CLng(s.scalar("SELECT count(*) FROM Cat_PartDescWord"));
-    constexpr int kInserts = 1000, kRuns = 5;
     const auto insertMs = [&](bool withRankTable) {
         s.begin(ado::adXactReadCommitted);
         if (!withRankTable)
@@ -209,7 +211,7 @@ void rankTableCost(ado::SqlSession& s) {
                  {"Cat_PartDesc_WordInsert", "Cat_PartDesc_WordDelete", "Cat_PartDesc_WordUpdate"})
                 s.execute("DROP TRIGGER " + std::string(trigger) + (sqlite ? "" : " ON Cat_PartDesc"));
         const auto start = std::chrono::steady_clock::now();
-        for (int i = 1; i <= kInserts; ++i)
+        for (int i = 1; i <= inserts; ++i)
             s.execute(
                 "INSERT INTO Cat_PartDesc (PartID, BuyerCatID, LangCode, ShortDesc, LongDesc) VALUES (?, 0, 'de', "
                 "?, 'Langer Text')",
@@ -220,7 +222,7 @@ void rankTableCost(ado::SqlSession& s) {
         return ms;
     };
     std::vector<double> withRuns, withoutRuns;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         withRuns.push_back(insertMs(true));
         withoutRuns.push_back(insertMs(false));
     }
@@ -228,8 +230,8 @@ void rankTableCost(ado::SqlSession& s) {
     std::printf(
         "%-10s rank table: %d rows, %.1f MB (short descriptions' full-text index %.1f MB); a description "
         "insert %.1f us with it, %.1f us without (+%.1f us)\n",
-        s.engine().c_str(), rows, table, fullText, 1000.0 * with / kInserts, 1000.0 * without / kInserts,
-        1000.0 * (with - without) / kInserts);
+        s.engine().c_str(), rows, table, fullText, 1000.0 * with / inserts, 1000.0 * without / inserts,
+        1000.0 * (with - without) / inserts);
     std::fflush(stdout);
 }
 
@@ -364,7 +366,7 @@ double msOf(const std::function<void()>& f) {
 void measure(Catalogue& c, long parts, int rounds, const std::string& only) {
     auto connection = c.db->connect();
     auto& s = connection->session();
-    if (only.empty()) rankTableCost(s);
+    if (only.empty()) rankTableCost(s, static_cast<int>(std::clamp(parts / 10, 1L, 1000L)), std::min(rounds, 5));
     auto session = make<IKxSession>("KxUtility03.KxSession");
     session->setConnectionString(c.db->connectionString());
     session->setBorgID(vb::CLng(s.scalar("SELECT BorgID FROM Borg WHERE BorgName = 'Demonstration Organization'")));

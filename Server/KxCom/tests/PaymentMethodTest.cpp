@@ -120,13 +120,22 @@ TEST_P(PaymentMethodTest, WithoutTheRightKeyNoCardTextComesBack) {
     sql("UPDATE PaymentMethod SET CreditNumSealed = (SELECT CreditNumSealed FROM PaymentMethod WHERE "
         "PaymentMethodID = ?) WHERE PaymentMethodID = ?",
         {Variant(card_), Variant(other)});
+    // Nor one sealed with the name of the column that stores it: the binding names the field as it is read
+    // ("CreditNum"), as the README tells the program that writes cards.
+    const std::int32_t misbound = addCard("4000000000000002", "A2");
+    sql("INSERT INTO UserPaymentMethod (SysUserID, PaymentMethodID, Priority) VALUES (?, ?, 4)",
+        {Variant(user_), Variant(misbound)});
+    sql("UPDATE PaymentMethod SET CreditNumSealed = ? WHERE PaymentMethodID = ?",
+        {Variant(db::CardCipher::seal("4000000000000002",
+                                      db::CardCipher::binding("PaymentMethod", misbound, "CreditNumSealed"))),
+         Variant(misbound)});
     struct Case {
         const char* key;
         std::int32_t id;
     };
     for (const Case& c :
          {Case{"", card_}, Case{"ff112233445566778899aabbccddeeff00112233445566778899aabbccddeeff", card_},
-          Case{"not hex", card_}, Case{kKey, other}}) {
+          Case{"not hex", card_}, Case{kKey, other}, Case{kKey, misbound}}) {
         SCOPED_TRACE(c.key);
         setKey(c.key);
         const auto m = method(c.id);

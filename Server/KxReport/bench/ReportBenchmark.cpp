@@ -9,7 +9,8 @@
 //   build/bin/kxreport03_bench [--runs=3] [--only=order,borg,commodity,picklists]  SQLite
 //   scripts/with-postgres build/bin/kxreport03_bench [--runs=3] [--only=...]      SQLite and PostgreSQL
 //
-// --pick-lists-only is --only=picklists. Each report is made inside a function of its own (orderReportRun,
+// --pick-lists-only is --only=picklists. --orders=N: the orders by organization (100,000), and a tenth of them
+// of three lines each by commodity. Each report is made inside a function of its own (orderReportRun,
 // ordersByBorgRun, ordersByCommodityRun) so that callgrind counts one report alone: the function's inclusive
 // count (callgrind_annotate --inclusive=yes).
 #include <algorithm>
@@ -44,13 +45,14 @@ using namespace kx::test;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 1000;
-constexpr int kOrders = 100000;
-constexpr int kCommodityOrders = 10000;  // of three lines each
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
     std::string engine;
     std::int32_t root = 0, demo = 0, po = 0;
+    int orders = 0;  // by organization; a tenth of them, of three lines each, by commodity
+
+    int commodityOrders() const { return std::max(1, orders / 10); }
 };
 
 // The demonstration organization and user.
@@ -90,7 +92,7 @@ void makeOrder(Tenant& t) {
     s.commit();
 }
 
-// 100,000 orders of the demonstration organization in March 2024, by 20 submitters, every third one
+// t.orders orders of the demonstration organization in March 2024, by 20 submitters, every third one
 // in euros (converted at the organization's seeded rate).
 void makeOrders(Tenant& t) {
     auto connection = t.db->connect();
@@ -101,11 +103,11 @@ void makeOrders(Tenant& t) {
         "TotalAmtDue) SELECT ?, 'BB-' || i, 2, ?, ?, CASE WHEN i % 3 = 0 THEN 'EUR' ELSE 'USD' END, "
         "'Submitter ' || (i % 20), 10 + i % 7 FROM (WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
         "WHERE i < ?) SELECT i FROM n) numbers",
-        {Variant(t.root), Variant(t.demo), Variant(vb::DateSerial(2024, 3, 15)), Variant(kOrders)});
+        {Variant(t.root), Variant(t.demo), Variant(vb::DateSerial(2024, 3, 15)), Variant(t.orders)});
     s.commit();
 }
 
-// 10,000 orders of the demonstration organization in April 2024 by 20 submitters, from a supplier with a
+// A tenth as many orders of the demonstration organization in April 2024 by 20 submitters, from a supplier with a
 // long name, each with three lines of catalogue parts under one root commodity: part descriptions short,
 // long and longer than their column, every third line priced in euros.
 void makeCommodityLines(Tenant& t) {
@@ -135,7 +137,7 @@ void makeCommodityLines(Tenant& t) {
         "TotalAmtDue) SELECT ?, 'BC-' || i, 2, ?, ?, ?, 'USD', 'Submitter ' || (i % 20), 30 FROM (WITH RECURSIVE n "
         "(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) SELECT i FROM n) numbers",
         {Variant(t.root), Variant(t.demo), Variant(supplier), Variant(vb::DateSerial(2024, 4, 15)),
-         Variant(kCommodityOrders)});
+         Variant(t.commodityOrders())});
     const char* descriptions[3] = {"Beaker 250 ml", "Borosilicate glass beaker 600 ml",
                                    "Heavy-duty graduated borosilicate glass beaker with spout, 1000 ml"};
     for (int p = 0; p < 3; ++p)
@@ -242,7 +244,7 @@ void orderReport(Tenant& t, int runs, const std::filesystem::path& folder) {
 void ordersByBorg(Tenant& t, int runs, const std::filesystem::path& folder) {
     const std::string list = std::to_string(t.root);
     sideBySide(t, runs, folder,
-               {"orders by organization of " + std::to_string(kOrders) + " orders",
+               {"orders by organization of " + std::to_string(t.orders) + " orders",
                 "Rpt_POByBorg",
                 {Variant(list), Variant(vb::DateSerial(2024, 3, 1)), Variant(vb::DateSerial(2024, 4, 1)), Variant(0)},
                 [&](const auto& session) { return ordersByBorgRun(session, list); },
@@ -298,7 +300,7 @@ void pickLists(Tenant& t, int runs) {
 void ordersByCommodity(Tenant& t, int runs, const std::filesystem::path& folder) {
     const std::string list = std::to_string(t.root);
     sideBySide(t, runs, folder,
-               {"orders by commodity of " + std::to_string(3 * kCommodityOrders) + " lines",
+               {"orders by commodity of " + std::to_string(3 * t.commodityOrders()) + " lines",
                 "Rpt_POByCommodity",
                 {Variant(list), Variant(vb::DateSerial(2024, 4, 1)), Variant(vb::DateSerial(2024, 5, 1)), Variant(""),
                  Variant(0)},
@@ -309,10 +311,11 @@ void ordersByCommodity(Tenant& t, int runs, const std::filesystem::path& folder)
 }  // namespace
 
 int main(int argc, char** argv) {
-    int runs = 3;
+    int runs = 3, orders = 100000;
     std::string only = "order,borg,commodity,picklists";
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        if (std::strncmp(argv[i], "--orders=", 9) == 0) orders = std::max(1, std::atoi(argv[i] + 9));
         if (std::strncmp(argv[i], "--only=", 7) == 0) only = argv[i] + 7;
         if (std::strcmp(argv[i], "--pick-lists-only") == 0) only = "picklists";
     }
@@ -326,6 +329,7 @@ int main(int argc, char** argv) {
         Tenant t;
         t.db = std::make_unique<TestDatabase>(engine, &product);
         t.engine = name;
+        t.orders = orders;
         lookUp(t);
         if (chosen("picklists")) pickLists(t, runs);
         if (chosen("order")) {

@@ -22,12 +22,16 @@
 //   totals and for the header), "Req_Sel_PriceQty", the rate of each line total in another currency,
 //   "ReqView_Sel" and the date format, on a connection held open.
 //
-//   build/bin/kxui_bench                          SQLite
-//   scripts/with-postgres build/bin/kxui_bench    SQLite and PostgreSQL
+//   build/bin/kxui_bench [--rows=10000]                          SQLite
+//   scripts/with-postgres build/bin/kxui_bench [--rows=10000]    SQLite and PostgreSQL
+//
+// --rows: the parts and the requisitions generated (in the in-box and the lists), a multiple of 20 from 40, so that
+// the last page holds 20 rows too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,20 +70,22 @@ struct Tenant {
     std::int32_t topCommodity = 0;
     std::int32_t demo = 0, borg = 0;
     std::int32_t linesReq = 0;  // the requisition with kLines lines
+    int rows = 0;               // the parts and the requisitions generated
 };
 
-constexpr int kParts = 10000, kRequisitions = 10000, kMiddlePage = 250, kLines = 50;
+constexpr int kLines = 50;
 constexpr const char* kRequisitionList =
     "SELECT ReqID, ReqNum, ReqName, ReqStatusID, CreateDate, SubmitDate FROM Req ORDER BY ReqID";
 
-// The demonstration catalogue grown to kParts parts spread over its three leaf commodities and two
-// suppliers, each with an English description and a dollar price; and kRequisitions requisitions of
-// the demonstration organization, each created and submitted.
+// The demonstration catalogue grown to t.rows parts spread over its three leaf commodities and two
+// suppliers, each with an English description and a dollar price; and t.rows requisitions of
+// the demonstration organization, each created and submitted by a colleague of the demonstration user: the
+// in-box leaves out the reader's own requisitions, so with them it was empty and the set-up stopped.
 void load(Tenant& t) {
     auto connection = t.db->connect();
     auto& s = connection->session();
     s.begin(ado::adXactReadCommitted);
-    s.execute(numbers(kParts) +
+    s.execute(numbers(t.rows) +
               "INSERT INTO Cat_PartInfo (PartBaseID, SupplierID, MfrID, CommodityID, LNum, UnitOfMeasure, "
               "SupplierPartNum) SELECT 100000 + n.i, s.SupplierID, m.MfrID, c.CommodityID, c.LNum, 'EA', 'G' || n.i "
               "FROM n, Supplier s, Mfr m, Commodity c WHERE s.Code = CASE WHEN n.i % 2 = 0 THEN 'SCHMIDT' ELSE "
@@ -91,10 +97,13 @@ void load(Tenant& t) {
         "INSERT INTO Cat_Price (PartID, SupplierID, PriceCatalogID, UnitPrice, CurrencyCode, LNum) SELECT "
         "PartID, SupplierID, SupplierID, 1 + PartBaseID % 97, 'USD', LNum FROM Cat_PartInfo WHERE PartBaseID > "
         "100000");
-    s.execute(numbers(kRequisitions) +
+    s.execute(
+        "INSERT INTO SysUser (LoginID, Name, HomeBorgID) SELECT 'colleague', 'Bench Colleague', HomeBorgID "
+        "FROM SysUser WHERE LoginID = 'demo'");
+    s.execute(numbers(t.rows) +
               "INSERT INTO Req (BorgID, ReqNum, ReqName, ReqStatusID, RequisitionerID, CreateDate, SubmitDate) "
               "SELECT u.HomeBorgID, 'B' || n.i, 'Bench requisition ' || n.i, 2, u.SysUserID, CURRENT_TIMESTAMP, "
-              "CURRENT_TIMESTAMP FROM n, SysUser u WHERE u.LoginID = 'demo'");
+              "CURRENT_TIMESTAMP FROM n, SysUser u WHERE u.LoginID = 'colleague'");
     // Every requisition waits for one approver, who hands his approvals to the demonstration user.
     s.execute(
         "INSERT INTO SysUser (LoginID, Name, HomeBorgID) SELECT 'delegator', 'Away Approver', HomeBorgID "
@@ -182,8 +191,9 @@ void registerInbox(const Tenant& e) {
             ->Unit(benchmark::kMicrosecond);
     }
     const auto db = e.db.get();
-    benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session](
-                                                                                          benchmark::State& state) {
+    const int inbox = e.rows;
+    benchmark::RegisterBenchmark((e.name + "/bac + Approval_Lst_Delegation").c_str(), [db, session,
+                                                                                       inbox](benchmark::State& state) {
         const auto connection = db->connect();
         for (auto _ : state) {
             const auto privilege = make<IUserPrivilege>("KxCom03.UserPrivilege");
@@ -192,7 +202,7 @@ void registerInbox(const Tenant& e) {
             if (!privilege->ReadAccess(session, "bac", userFilter, borgs)) state.SkipWithError("no bac");
             const auto rows = clientRows(connection, "Approval_Lst_Delegation", ado::adCmdStoredProc,
                                          {Variant(session->UserID()), Variant(""), Variant(borgs)});
-            if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole in-box");
+            if (rows->RecordCount() != inbox) state.SkipWithError("not the whole in-box");
         }
     })->Unit(benchmark::kMicrosecond);
 }
@@ -250,7 +260,9 @@ void registerEngine(const Tenant& e) {
     })->Unit(benchmark::kMicrosecond);
 
     const auto factory = objectFactory();
-    benchmark::RegisterBenchmark((e.name + "/display page").c_str(), [factory, session](benchmark::State& state) {
+    const int middlePage = e.rows / 40;  // of pages of 20 rows
+    benchmark::RegisterBenchmark((e.name + "/display page").c_str(), [factory, session,
+                                                                      middlePage](benchmark::State& state) {
         for (auto _ : state) {
             const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
             data->setConnString(session->ConnectionString());
@@ -267,7 +279,7 @@ void registerEngine(const Tenant& e) {
             const auto page = display.page(*business,
                                            {{"UIDisplay_CreateDate", ado::adVarWChar, 100, date("CreateDate")},
                                             {"UIDisplay_SubmitDate", ado::adVarWChar, 100, date("SubmitDate")}},
-                                           kMiddlePage);
+                                           middlePage);
             if (page->RecordCount() != 20) state.SkipWithError("not a page of 20");
         }
     })->Unit(benchmark::kMicrosecond);
@@ -301,7 +313,8 @@ void registerListPage(const Tenant& e) {
         })->Unit(benchmark::kMicrosecond);
     }
     const auto db = e.db.get();
-    benchmark::RegisterBenchmark((e.name + "/ReqListView_Lst and its privilege").c_str(), [db, session](
+    const int listed = e.rows;
+    benchmark::RegisterBenchmark((e.name + "/ReqListView_Lst and its privilege").c_str(), [db, session, listed](
                                                                                               benchmark::State& state) {
         const auto connection = db->connect();
         const auto privileges = make<IUserPrivilege>("KxCom03.UserPrivilege");
@@ -312,7 +325,7 @@ void registerListPage(const Tenant& e) {
             const auto rows =
                 clientRows(connection, "ReqListView_Lst", ado::adCmdStoredProc,
                            {Variant(user), Variant(""), Variant(""), Variant("ReqID"), Variant(""), Variant(borgs)});
-            if (rows->RecordCount() != kRequisitions) state.SkipWithError("not the whole list");
+            if (rows->RecordCount() != listed) state.SkipWithError("not the whole list");
         }
     })->Unit(benchmark::kMicrosecond);
 }
@@ -422,10 +435,18 @@ void registerLinesAndCart(const Tenant& e) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    int rows = 10000;
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--rows=", 7) == 0) rows = std::stoi(argv[i] + 7);
+    if (rows < 40 || rows % 20 != 0) {
+        std::fprintf(stderr, "kxui_bench: --rows takes a multiple of 20 from 40\n");
+        return 2;
+    }
     ScopedHome home;
     std::vector<Tenant> engines;
     for (auto& [db, name] : bench::productDatabases()) engines.push_back({std::move(db), name});
     for (auto& e : engines) {
+        e.rows = rows;
         load(e);
         registerEngine(e);
         registerListPage(e);

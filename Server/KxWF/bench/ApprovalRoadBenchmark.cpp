@@ -6,8 +6,11 @@
 // steps, two log entries and an order of three lines, so that a step whose cost grows with history
 // shows as a ratio between sizes.
 //
-//   build/bin/kxwf_bench [--history=10000,100000]                      SQLite
-//   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000  SQLite and PostgreSQL
+//   build/bin/kxwf_bench [--history=10000,100000] [--roads=N]                      SQLite
+//   scripts/with-postgres build/bin/kxwf_bench --history=10000,100000 [--roads=N]  SQLite and PostgreSQL
+//
+// --roads=N: every measure before the timing takes N roads (by default 15 for the step medians, 11 for the
+// reviewer and the floors, 12 a session at once); --roads=1 only shows that the program runs to its end.
 //
 // Before timing, each tenant prints the median time of each step, the time of adding a reviewer to a
 // submitted requisition, the road against its floor (below), and on PostgreSQL how many roads a second
@@ -24,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -47,6 +51,11 @@ using namespace kx;
 using namespace kx::test;
 
 constexpr int kLines = 10;
+
+int roadsAsked = 0;  // --roads, 0 when not given
+
+// The roads a measure takes: its own count unless the command line names one for all.
+int roads(int usual) { return roadsAsked > 0 ? roadsAsked : usual; }
 
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
@@ -142,7 +151,7 @@ void check(Tenant& t) {
     const Sessions sessions = signIn(t);
     const std::int32_t reqId = road(sessions);
     StepTimes times;
-    for (int i = 0; i < 15; ++i) road(sessions, &times);
+    for (int i = 0; i < roads(15); ++i) road(sessions, &times);
     std::fprintf(stderr,
                  "%s/%ld: step medians: ten lines %.1f ms, submission and chain %.1f ms, approvals %.1f ms and %.1f ms "
                  "(the last makes the orders)\n",
@@ -263,7 +272,7 @@ constexpr int kFloorRoads = 11;
 void reviewer(const Tenant& t) {
     const Sessions sessions = signIn(t);
     std::vector<double> wall, cpu;
-    for (int i = 0; i < kFloorRoads; ++i) {
+    for (int i = 0; i < roads(kFloorRoads); ++i) {
         const std::int32_t reqId = submitted(sessions, [](int) {});
         const auto wf = make<IWorkflow>("KxWF03.Workflow");
         const double cpuBefore = cpuMs();
@@ -283,7 +292,7 @@ void sqliteFloor(const Tenant& t) {
     const std::string file = vb::CStr(s.scalar("SELECT file FROM pragma_database_list WHERE name = 'main'"));
     const double sync = syncMs(std::filesystem::path(file).parent_path());
     std::vector<double> wall, cpu, work, commits, syncs, syncWall;
-    for (int i = 0; i < kFloorRoads; ++i) {
+    for (int i = 0; i < roads(kFloorRoads); ++i) {
         s.execute("PRAGMA wal_checkpoint(TRUNCATE)");
         const double cpuBefore = cpuMs();
         const Syncs before = syncsSoFar();
@@ -365,7 +374,7 @@ void postgresFloor(const Tenant& t) {
         waits.clear();
         waited.clear();
         synced.clear();
-        for (int i = 0; i < kFloorRoads; ++i) {
+        for (int i = 0; i < roads(kFloorRoads); ++i) {
             const double cpu = cpuMs();
             const ado::PgSession::Waits before = ado::PgSession::waits();
             const Syncs syncsBefore = syncsSoFar();
@@ -392,7 +401,7 @@ void postgresFloor(const Tenant& t) {
     setting("SET fsync = off");
     setting("SET log_min_duration_statement = 0");
     std::vector<double> trips, statements, server;
-    for (int i = 0; i < kFloorRoads; ++i) {
+    for (int i = 0; i < roads(kFloorRoads); ++i) {
         const std::streamoff from = sizeOf(log);
         const std::uint64_t before = ado::PgSession::roundTrips();
         road(sessions);
@@ -414,16 +423,17 @@ void postgresFloor(const Tenant& t) {
 
 // Roads per second from eight sessions at once, each taking its own requisitions down the road.
 void concurrently(const Tenant& t) {
-    constexpr int kSessions = 8, kRoads = 12;
+    constexpr int kSessions = 8;
+    const int roadsEach = roads(12);
     std::vector<Sessions> sessions;
     for (int i = 0; i < kSessions; ++i) sessions.push_back(signIn(t));
     std::atomic<int> failed{0};
     const auto started = std::chrono::steady_clock::now();
     std::vector<std::thread> threads;
     for (const Sessions& own : sessions) {
-        threads.emplace_back([&own, &failed] {
+        threads.emplace_back([&own, &failed, roadsEach] {
             try {
-                for (int i = 0; i < kRoads; ++i) road(own);
+                for (int i = 0; i < roadsEach; ++i) road(own);
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "a concurrent road failed: %s\n", e.what());
                 ++failed;
@@ -433,8 +443,8 @@ void concurrently(const Tenant& t) {
     for (auto& thread : threads) thread.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::fprintf(stderr, "%s/%ld: %d sessions at once: %d roads in %.2f s, %.1f roads a second (%d failed)\n",
-                 t.engine.c_str(), t.history, kSessions, kSessions * kRoads, seconds, kSessions * kRoads / seconds,
-                 failed.load());
+                 t.engine.c_str(), t.history, kSessions, kSessions * roadsEach, seconds,
+                 kSessions * roadsEach / seconds, failed.load());
 }
 
 void registerTenant(Tenant& t) {
@@ -487,6 +497,8 @@ extern "C" int fsync(int fd) {
 int main(int argc, char** argv) {
     const std::vector<long> sizes = historySizes(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--roads=", 8) == 0) roadsAsked = std::atoi(argv[i] + 8);
     ScopedHome home;
     auto tenants = historyTenants<Tenant>(sizes);
     for (auto& t : tenants) registerTenant(*t);

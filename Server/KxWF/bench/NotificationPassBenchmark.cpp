@@ -2,8 +2,10 @@
 // due for a reminder, beside a tenant whose 1,000 steps are all due. The pass should grow with the
 // due steps, not with all steps: the two times side by side, and their ratio, on each engine.
 //
-//   build/bin/kxwf_pass_bench                                 SQLite
-//   scripts/with-postgres build/bin/kxwf_pass_bench           SQLite and PostgreSQL
+//   build/bin/kxwf_pass_bench [--steps=100000] [--due=1000]                        SQLite
+//   scripts/with-postgres build/bin/kxwf_pass_bench [--steps=100000] [--due=1000]  SQLite and PostgreSQL
+//
+// --steps: the large tenant's steps; --due: the steps due in each tenant, all of the small one's (at most --steps).
 //
 // Each run reminds the due steps (one mail each into the pickup folder, the date moved on); the dates
 // are put back before the next run, outside the time. The mails of a run are moved aside, not deleted:
@@ -13,8 +15,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -38,18 +42,16 @@ namespace {
 using namespace kx;
 using namespace kx::test;
 
-constexpr long kDue = 1000;
-
 struct Tenant {
     std::unique_ptr<TestDatabase> db;
     std::string engine;
     std::int32_t id = 0;
-    long steps = 0;
+    long steps = 0, due = 0;
     std::string first;  // the first requisition of the generated ones
 };
 
 // Requisitions of the demonstration user, each with one Pending step of the manager's; the first
-// kDue of them due for a reminder, the rest a day away. Reminders never run out.
+// t.due of them due for a reminder, the rest a day away. Reminders never run out.
 void generate(Tenant& t) {
     auto connection = t.db->connect();
     auto& s = connection->session();
@@ -81,13 +83,13 @@ void generate(Tenant& t) {
     security::TenantList::addTenant(t.id, "Bench", t.db->connectionString());
 }
 
-// The first kDue steps due again (a day before the pass's clock), the last run's mails moved aside.
+// The first t.due steps due again (a day before the pass's clock), the last run's mails moved aside.
 void makeDue(const Tenant& t) {
     static int runs = 0;
     auto connection = t.db->connect();
     connection->session().execute(
         "UPDATE Approval SET NextNotifyDate = '2026-01-05 12:00:00', ReNotifySent = 0 WHERE ReqID >= " + t.first +
-        " AND ReqID < " + std::to_string(std::stol(t.first) + kDue));
+        " AND ReqID < " + std::to_string(std::stol(t.first) + t.due));
     const auto mail = win::InstallRoot::mailDirectory();
     std::error_code ec;
     std::filesystem::rename(mail / "pickup", mail / ("sent-" + std::to_string(++runs)), ec);
@@ -117,7 +119,7 @@ double pass(const Tenant& t) {
     const auto started = std::chrono::steady_clock::now();
     if (!notifier->EmailNotification()) throw std::runtime_error(notifier->Error()->Description());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (mailsSent() != static_cast<std::size_t>(kDue))
+    if (mailsSent() != static_cast<std::size_t>(t.due))
         throw std::runtime_error("the pass sent " + std::to_string(mailsSent()) + " mails");
     return seconds;
 }
@@ -126,6 +128,12 @@ double pass(const Tenant& t) {
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    long large = 100000, due = 1000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--steps=", 8) == 0) large = std::stol(argv[i] + 8);
+        if (std::strncmp(argv[i], "--due=", 6) == 0) due = std::stol(argv[i] + 6);
+    }
+    due = std::clamp(due, 1L, large);
     ScopedHome home;
     const ScopedClock clock(Date{46028.5});  // 2026-01-06 12:00
     static const DatabaseTemplate product{"product", [](ado::SqlSession& s) { db::Migrator::forProduct(s).migrate(); }};
@@ -133,12 +141,13 @@ int main(int argc, char** argv) {
     std::int32_t id = 100;
     for (const auto& [engine, name] : {std::pair{Engine::SQLite, "SQLite"}, {Engine::PostgreSQL, "PostgreSQL"}}) {
         if (!TestDatabase::available(engine)) continue;
-        for (const long steps : {100000L, kDue}) {
+        for (const long steps : {large, due}) {
             auto t = std::make_unique<Tenant>();
             t->db = std::make_unique<TestDatabase>(engine, &product);
             t->engine = name;
             t->id = ++id;
             t->steps = steps;
+            t->due = due;
             generate(*t);
             tenants.push_back(std::move(t));
         }
@@ -148,14 +157,15 @@ int main(int argc, char** argv) {
     for (const auto& t : tenants) {
         const double s = pass(*t);
         seconds[t->engine].push_back(s);
-        std::fprintf(stderr, "%s: %ld steps, %ld due: %.2f s\n", t->engine.c_str(), t->steps, kDue, s);
+        std::fprintf(stderr, "%s: %ld steps, %ld due: %.2f s\n", t->engine.c_str(), t->steps, t->due, s);
     }
     for (const auto& [engine, s] : seconds)
-        std::fprintf(stderr, "%s: 100,000 steps / 1,000 steps: %.2f\n", engine.c_str(), s[0] / s[1]);
+        std::fprintf(stderr, "%s: %ld steps / %ld steps: %.2f\n", engine.c_str(), large, due, s[0] / s[1]);
 
     for (const auto& t : tenants) {
         const Tenant* tenant = t.get();
-        const std::string name = t->engine + "/" + std::to_string(t->steps) + "-steps/" + std::to_string(kDue) + "-due";
+        const std::string name =
+            t->engine + "/" + std::to_string(t->steps) + "-steps/" + std::to_string(t->due) + "-due";
         benchmark::RegisterBenchmark(name.c_str(),
                                      [tenant](benchmark::State& state) {
                                          try {

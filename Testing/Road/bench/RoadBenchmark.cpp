@@ -15,6 +15,9 @@
 //   build-release/bin/road_bench [--history=10000,100000]                      SQLite
 //   scripts/with-postgres build-release/bin/road_bench --history=10000,100000  SQLite and PostgreSQL
 //
+// Three repetitions of each tenant's road, reported as their aggregates (--benchmark_repetitions and
+// --benchmark_report_aggregates_only change them).
+//
 // google benchmark times whole roads; after it, each engine's table gives every step's median time,
 // its share of the whole road and the ratio of the largest history to the smallest, and the road without
 // the print renderer (WeasyPrint, a program outside the system), whose start-up outweighs the rest.
@@ -35,6 +38,7 @@
 
 #include "Platform/ado/Connection.h"
 #include "Platform/com/Vb.h"
+#include "Testing/BenchmarkDefaults.h"
 #include "Testing/ProductTesting.h"
 #include "Testing/RequisitionHistory.h"
 #include "Testing/Road/Road.h"
@@ -235,9 +239,7 @@ void registerTenant(Tenant& t) {
     const std::string name = t.engine + "/" + std::to_string(t.history) + "/road";
     benchmark::RegisterBenchmark(name.c_str(), run)
         ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()  // a road waits mostly on the engine and the renderer, not on this process
-        ->Repetitions(3)
-        ->ReportAggregatesOnly(true);
+        ->UseRealTime();  // a road waits mostly on the engine and the renderer, not on this process
 }
 
 // Each engine's steps: the median time and share at each history size, and the ratio of the largest
@@ -278,7 +280,7 @@ void printShares(const std::vector<std::unique_ptr<Tenant>>& tenants) {
 
 int main(int argc, char** argv) {
     const std::vector<long> sizes = historySizes(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    initializeBenchmarks(argc, argv, {"--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"});
     ScopedHome home;
     // The dispatcher's SMTP profile names the suppliers' mail server, a test server here.
     const SmtpTestServer suppliers;
