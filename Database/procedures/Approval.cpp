@@ -265,8 +265,7 @@ void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
 }
 
 // A step still open: pending or waiting (a decision closes it, a rejection suspends it).
-const std::string kOpenStep =
-    "ApprovalStatusID IN (" + std::to_string(kStepPending) + ", " + std::to_string(kStepWaiting) + ")";
+const std::string kOpenStep = "ApprovalStatusID IN " + kOpenStepStatuses;
 
 // Steps of a cancelled requisition are never decided nor due.
 const std::string kOfOpenRequisition =
