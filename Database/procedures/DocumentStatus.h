@@ -31,6 +31,20 @@ constexpr bool isEditableReqStatus(std::int32_t status) {
     return status == kReqIncomplete || status == kReqNotSubmitted || status == kReqReturned || status == kReqRejected;
 }
 
+// Whether the ERP bridge's hand-over takes a requisition in this status and writes its own statuses (1, 3) over
+// it: one its requisitioner still edits, where a submission starts, or, on its submission's own road
+// (submitting), the one that submission has just put into approval and hands over with its chain. A cancelled,
+// approved or ordered requisition is past handing over, and one awaiting approval is with its approvers.
+constexpr bool isHandOverStatus(std::int32_t status, bool submitting) {
+    return isEditableReqStatus(status) || (submitting && status == kReqAwaitingApproval);
+}
+// The hand-over's refusal of any other status, by the bridge's members and by "Req_Upd_ReqStatus_HandOver".
+inline constexpr std::int16_t kReqNotHandedOver = 11370;
+inline constexpr const char* kReqNotHandedOverText =
+    "This Requisition is not handed over to the ERP: only one that can still be edited (incomplete, not submitted, "
+    "returned or rejected) is. One awaiting approval or approved is handed over by its own submission, and a "
+    "cancelled or ordered one is not handed over again.";
+
 // An order's status (PO.POStatusID, and each of its lines' POItem.POStatusID).
 enum POStatusCode : std::int32_t {
     kPONew = 1,                      // NEW: made from its requisition

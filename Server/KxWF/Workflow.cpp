@@ -902,17 +902,34 @@ bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
     return run("Cancel", [&] {
         returnCode_ = 0;
         const auto requisition = requisitionObject();
+        // The requisition's own cancellation suspends its open steps: their approvers are told of the steps that
+        // were open before it.
+        const std::vector<std::int32_t> closing = openSteps(p_Session, plngReqID);
         if (!requisition->Cancel(p_Session, plngReqID)) {
             failWithLoggedError(p_Session, plngReqID, *requisition, {12150, "Error: "});
         }
         LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
+        // A requisition class of an installation's own may leave them open.
         const auto data = executor(p_Session);
-        const auto suspended =
-            data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(db::kStepSuspended)}});
+        data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(db::kStepSuspended)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
-        notifySteps(p_Session, suspended, 12818);
+        for (const std::int32_t seqNum : closing) notify(p_Session, plngReqID, seqNum, kToApprover, 12818);
         return true;
     });
+}
+
+std::vector<std::int32_t> Workflow::openSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const auto data = executor(session);
+    const auto steps = data->SqlExecSpRs("Approval_Lst", {{Variant(reqId), Variant(0)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    std::vector<std::int32_t> open;
+    if (ado::holdsNoRow(steps)) return open;
+    for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
+        const std::int32_t status = Util::NullToLong(steps->Collect(Variant("ApprovalStatusID")));
+        if (status == db::kStepPending || status == db::kStepWaiting)
+            open.push_back(Util::NullToLong(steps->Collect(Variant("SeqNum"))));
+    }
+    return open;
 }
 
 bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSession>& p_Session, std::int32_t reqId,

@@ -157,6 +157,8 @@ private:
                      std::int16_t message, bool decided = false);
     void requireDecider(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t requisitioner);
     void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
+    // The numbers of the requisition's steps still open (pending or waiting).
+    std::vector<std::int32_t> openSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
                                          const IApproval& step);
     std::shared_ptr<ado::Recordset> recordDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,

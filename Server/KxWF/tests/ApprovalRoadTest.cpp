@@ -491,6 +491,42 @@ TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
     publicSector(false);
 }
 
+// A cancelled public-sector requisition, cancelled while the manager's step is pending by its requisitioner or by a
+// colleague who may cancel it, has its open steps suspended with it. Handed to the ERP again through the bridge's
+// member it is refused (11370) before the ERP hears of it, the approvers' decisions are refused, and nothing is
+// ordered: the hand-over wrote its 3 over the cancellation, and the old chain's approvals ordered it.
+TEST_P(ApprovalRoadTest, ACancelledRequisitionIsNeitherHandedOverNorApprovedAgain) {
+    publicSector(true);
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('colleague', 'Cora Colleague', ?)", {Variant(root_)});
+    const std::int32_t colleague = user("colleague");
+    Privileges(db().connectionString()).grant(colleague, root_, "rel", 1);
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    for (const std::int32_t canceller : {demo_, colleague}) {
+        SCOPED_TRACE(canceller == demo_ ? "cancelled by its requisitioner" : "cancelled by a colleague");
+        bridge()->Clear();
+        const std::int32_t reqId = submittedInPublicSector();
+        ASSERT_EQ(pendingSteps(reqId), 1);
+        ASSERT_TRUE(req->Cancel(as(canceller), reqId)) << req->Error()->Description();
+        EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 5", {Variant(reqId)}),
+                  0)
+            << "its open steps suspended with it";
+
+        bridge()->Clear();
+        EXPECT_FALSE(req->ERPSubmitReq(as(demo_), reqId, true));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11370) << req->Error()->Description();
+        EXPECT_TRUE(bridge()->entries().empty()) << "the ERP hears nothing";
+        EXPECT_EQ(reqStatus(reqId), 8);
+        EXPECT_FALSE(wf->Approve(as(manager_), reqId, 1, ""));
+        EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12081) << wf->Error()->Description();
+        EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+        EXPECT_EQ(reqStatus(reqId), 8);
+        EXPECT_EQ(orders(reqId), 0);
+        EXPECT_EQ(approvalsSent(reqId), 0);
+    }
+    publicSector(false);
+}
+
 // A chain the engine built outside a submission (the requisitioner's own BuildApprovalProcess, its steps set
 // going) is no submission's: built for a requisition set to 3 by hand, which stays editable, or over the chain of
 // one awaiting approval, approving every step of it marks nothing (12176) and nothing is ordered.
