@@ -92,6 +92,14 @@ enum ApprovalStatusCode : std::int32_t {
     kStepSuspended = 5,  // SUS: the chain stopped before its turn
 };
 
+// A decision on a step suspended because its requisition was taken out of its approval (a status written to it
+// while its chain ran): "Approval_Upd_Action"'s refusal, and the engine's own for an approval (a rejection's is
+// 12191, the same text).
+inline constexpr std::int32_t kStepOfRequisitionTakenBack = 12190;
+inline constexpr const char* kStepOfRequisitionTakenBackText =
+    "This approval step is suspended because the Requisition was taken back or changed after it was submitted: it "
+    "is decided no more. The Requisition's next submission asks for its approvals again.";
+
 // "Req_Upd_Approved"'s refusal of a complete chain whose requisition no longer waits for it; the engine
 // reads it to log why the decision that completed the chain failed.
 inline constexpr std::int32_t kChainEndNotAwaited = 12176;

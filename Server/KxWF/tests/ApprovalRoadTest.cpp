@@ -527,6 +527,28 @@ TEST_P(ApprovalRoadTest, ACancelledRequisitionIsNeitherHandedOverNorApprovedAgai
     publicSector(false);
 }
 
+// The approver of a step its requisition's take-back suspended reads why, and that its next submission asks again
+// (12190; 12191 rejecting), not that another user rejected or cancelled it; the next submission's step is decided.
+TEST_P(ApprovalRoadTest, AnApproverOfATakenBackRequisitionReadsThatItsNextSubmissionAsksAgain) {
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    ASSERT_TRUE(req->UpdateStatus(as(demo_), reqId, 1)) << req->Error()->Description();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    EXPECT_FALSE(wf->Approve(as(manager_), reqId, 1, ""));
+    EXPECT_EQ(wf->ReturnCode(), 13);
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12190);
+    EXPECT_EQ(wf->Error()->Description(),
+              "This approval step is suspended because the Requisition was taken back or changed after it was "
+              "submitted: it is decided no more. The Requisition's next submission asks for its approvals again.");
+    EXPECT_FALSE(wf->Reject(as(manager_), reqId, 1, ""));
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12191) << wf->Error()->Description();
+
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+}
+
 // A chain the engine built outside a submission (the requisitioner's own BuildApprovalProcess, its steps set
 // going) is no submission's: built for a requisition set to 3 by hand, which stays editable, or over the chain of
 // one awaiting approval, approving every step of it marks nothing (12176) and nothing is ordered.
