@@ -491,6 +491,79 @@ TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
     publicSector(false);
 }
 
+// No approver joins a chain that has stopped, whichever of the six ways adds it. A public-sector chain of three
+// steps, the first two approved, is taken back and set to 3 by hand with its lines as they were, so the old steps'
+// count of line writes still matches the requisition's; the third approver's suspended step is deleted and the
+// approver added again: refused (12180), the chain as it was, and neither an approval of the step added (had it
+// been) nor anything else orders it or tells the ERP.
+TEST_P(ApprovalRoadTest, NoApproverJoinsAStoppedChainWhicheverWayItIsAdded) {
+    publicSector(true);
+    const std::int32_t third = ownStepsApprover();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    const auto steps = make<IApprovals>("KxWF03.Approvals");
+    const auto insertStep = [&](std::int32_t reqId) {
+        const auto step = make<IApproval>("KxWF03.Approval");
+        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
+                                                                                           {"SeqNum", 3},
+                                                                                           {"ApprovalTypeID", 1},
+                                                                                           {"AdHocTypeID", 2},
+                                                                                           {"SubmitterID", demo_},
+                                                                                           {"ApproverID", third},
+                                                                                           {"ApproverBorgID", root_},
+                                                                                           {"ApprovalStatusID", 3}})
+            step->LetProperty(name, Variant(value));
+        steps->Add(step, "");
+        return steps->Insert(as(demo_));
+    };
+    const struct Adder {
+        const char* name;
+        std::function<bool(std::int32_t)> add;
+        const IKxFrame& adding;
+    } adders[] = {
+        {"AddBefore", [&](std::int32_t reqId) { return wf->AddBefore(as(demo_), reqId, 1, third, root_); }, *wf},
+        {"AddAfter", [&](std::int32_t reqId) { return wf->AddAfter(as(demo_), reqId, 2, third, root_); }, *wf},
+        {"AddBeforeApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddBeforeApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"AddAfterApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddAfterApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"AddParallelApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddParallelApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"Approvals.Insert", insertStep, *steps},
+    };
+    const auto record = make<IApproval>("KxWF03.Approval");
+    const auto requisition = make<IRequisition>("KxReq03.Requisition");
+    for (const Adder& adder : adders) {
+        SCOPED_TRACE(adder.name);
+        bridge()->Clear();
+        const std::int32_t reqId = submittedInPublicSector();
+        ASSERT_TRUE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_)) << wf->Error()->Description();
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+        ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+        ASSERT_TRUE(requisition->UpdateStatus(as(demo_), reqId, 1)) << requisition->Error()->Description();
+        ASSERT_TRUE(requisition->UpdateStatus(as(demo_), reqId, 3)) << requisition->Error()->Description();
+        ASSERT_TRUE(record->Delete(as(third), reqId, 3)) << record->Error()->Description();
+        const std::string chain = stored(
+            "SELECT SeqNum, ApproverID, ApprovalStatusID, LinesVersion FROM Approval WHERE ReqID = ? ORDER BY "
+            "SeqNum",
+            {Variant(reqId)});
+
+        EXPECT_FALSE(adder.add(reqId));
+        EXPECT_EQ(adder.adding.Error()->Number(), vbObjectError + 12180) << adder.adding.Error()->Description();
+        EXPECT_EQ(stored("SELECT SeqNum, ApproverID, ApprovalStatusID, LinesVersion FROM Approval WHERE ReqID = ? "
+                         "ORDER BY SeqNum",
+                         {Variant(reqId)}),
+                  chain);
+        const std::int32_t added =
+            number("SELECT COALESCE(MAX(SeqNum), 0) FROM Approval WHERE ReqID = ? AND ApproverID = ?",
+                   {Variant(reqId), Variant(third)});
+        if (added != 0) wf->Approve(as(third), reqId, added, "");
+        EXPECT_EQ(reqStatus(reqId), 3);
+        EXPECT_EQ(orders(reqId), 0);
+        EXPECT_EQ(approvalsSent(reqId), 0);
+    }
+    publicSector(false);
+}
+
 // A cancelled public-sector requisition, cancelled while the manager's step is pending by its requisitioner or by a
 // colleague who may cancel it, has its open steps suspended with it. Handed to the ERP again through the bridge's
 // member it is refused (11370) before the ERP hears of it, the approvers' decisions are refused, and nothing is
