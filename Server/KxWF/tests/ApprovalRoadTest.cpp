@@ -129,6 +129,22 @@ protected:
         EXPECT_EQ(quantityOrdered(reqId), quantity);
         EXPECT_EQ(approvalsSent(reqId), 1);
     }
+    // The requisitioner stores a pending step of the approver after the chain, third, through the step
+    // collection's Insert.
+    bool insertedAfterTheChain(IApprovals& steps, std::int32_t reqId, std::int32_t approver) {
+        const auto step = make<IApproval>("KxWF03.Approval");
+        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
+                                                                                           {"SeqNum", 3},
+                                                                                           {"ApprovalTypeID", 1},
+                                                                                           {"AdHocTypeID", 2},
+                                                                                           {"SubmitterID", demo_},
+                                                                                           {"ApproverID", approver},
+                                                                                           {"ApproverBorgID", root_},
+                                                                                           {"ApprovalStatusID", 3}})
+            step->LetProperty(name, Variant(value));
+        steps.Add(step, "");
+        return steps.Insert(as(demo_));
+    }
     // The requisitioner takes the requisition back (1, which suspends the steps still open), raises the desks
     // to 900 and sets it to 3 by hand.
     void takenBackRaisedAndReturned(std::int32_t reqId) {
@@ -442,19 +458,7 @@ TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
              EXPECT_FALSE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_));
              EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12180) << wf->Error()->Description();
              const auto steps = make<IApprovals>("KxWF03.Approvals");
-             const auto step = make<IApproval>("KxWF03.Approval");
-             for (const auto& [name, value] :
-                  std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
-                                                                    {"SeqNum", 3},
-                                                                    {"ApprovalTypeID", 1},
-                                                                    {"AdHocTypeID", 2},
-                                                                    {"SubmitterID", demo_},
-                                                                    {"ApproverID", third},
-                                                                    {"ApproverBorgID", root_},
-                                                                    {"ApprovalStatusID", 3}})
-                 step->LetProperty(name, Variant(value));
-             steps->Add(step, "");
-             EXPECT_FALSE(steps->Insert(as(demo_)));
+             EXPECT_FALSE(insertedAfterTheChain(*steps, reqId, third));
              EXPECT_EQ(steps->Error()->Number(), vbObjectError + 12180) << steps->Error()->Description();
              EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {Variant(reqId)}), 2);
          }},
@@ -501,20 +505,7 @@ TEST_P(ApprovalRoadTest, NoApproverJoinsAStoppedChainWhicheverWayItIsAdded) {
     const std::int32_t third = ownStepsApprover();
     const auto wf = make<IWorkflow>("KxWF03.Workflow");
     const auto steps = make<IApprovals>("KxWF03.Approvals");
-    const auto insertStep = [&](std::int32_t reqId) {
-        const auto step = make<IApproval>("KxWF03.Approval");
-        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
-                                                                                           {"SeqNum", 3},
-                                                                                           {"ApprovalTypeID", 1},
-                                                                                           {"AdHocTypeID", 2},
-                                                                                           {"SubmitterID", demo_},
-                                                                                           {"ApproverID", third},
-                                                                                           {"ApproverBorgID", root_},
-                                                                                           {"ApprovalStatusID", 3}})
-            step->LetProperty(name, Variant(value));
-        steps->Add(step, "");
-        return steps->Insert(as(demo_));
-    };
+    const auto insertStep = [&](std::int32_t reqId) { return insertedAfterTheChain(*steps, reqId, third); };
     const struct Adder {
         const char* name;
         std::function<bool(std::int32_t)> add;
