@@ -49,8 +49,9 @@ public:
 
 // The requisition service: the real class for everything but the calls that end an approval
 // (SubmitReq, UpdateStatus, Cancel, GetReqStatus), which this one answers, records and fails on
-// request. It derives from the real class, so every other member, the dispatch by name and the error
-// object are the real class's own, however the interface grows.
+// request (UpdateStatus and Cancel then run their procedures). It derives from the real class, so every
+// other member, the dispatch by name and the error object are the real class's own, however the
+// interface grows.
 class StandInRequisition : public req::Requisition {
 public:
     static inline std::mutex guard;
@@ -67,8 +68,11 @@ public:
         if (!answer("UpdateStatus", std::to_string(req) + " " + std::to_string(status))) return false;
         return execute(session, "Req_Upd_ReqStatus", {Variant(req), Variant(status)});
     }
-    bool Cancel(const std::shared_ptr<IKxSession>&, std::int32_t req, const Variant& = Variant::missing()) override {
-        return answer("Cancel", std::to_string(req));
+    bool Cancel(const std::shared_ptr<IKxSession>& session, std::int32_t req,
+                const Variant& = Variant::missing()) override {
+        if (!answer("Cancel", std::to_string(req))) return false;
+        return execute(session, "Req_Cancel",
+                       {Variant(req), Variant(session->UserID()), Variant(session->SessionGUID())});
     }
     bool GetReqStatus(const std::shared_ptr<IKxSession>& session, std::int32_t req, std::int32_t& status,
                       std::int32_t& lines, std::int32_t& user, std::int32_t& borg,

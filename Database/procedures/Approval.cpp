@@ -265,8 +265,7 @@ void rejectRequisition(ado::ProcedureCall& call, std::int32_t reqId) {
 }
 
 // A step still open: pending or waiting (a decision closes it, a rejection suspends it).
-const std::string kOpenStep =
-    "ApprovalStatusID IN (" + std::to_string(kStepPending) + ", " + std::to_string(kStepWaiting) + ")";
+const std::string kOpenStep = "ApprovalStatusID IN " + kOpenStepStatuses;
 
 // Steps of a cancelled requisition are never decided nor due.
 const std::string kOfOpenRequisition =
@@ -282,6 +281,27 @@ bool cancelled(ado::ProcedureCall& call, std::int32_t reqId) {
     call.raiseMessage(kSuspendedBySystem,
                       "This approval step is suspended by system because it has been rejected or cancelled by other "
                       "user.");
+}
+
+// Whether the requisition's suspended steps stopped because it was taken out of its approval: a status written to
+// it while its chain ran (its requisitioner's take-back, Req_Upd_ReqStatus) suspends the steps still open and
+// leaves it neither awaiting approval nor cancelled, with no step rejected. A rejection leaves its rejected step
+// and a cancellation its status, so what each suspending writer did is read from what it left; no column keeps it.
+bool takenBack(ado::ProcedureCall& call, std::int32_t reqId) {
+    return !call.session()
+                .scalar(
+                    "SELECT 1 FROM Req WHERE ReqID = ? AND ReqStatusID NOT IN (?, ?) AND NOT EXISTS "
+                    "(SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID = ?)",
+                    {Variant(reqId), Variant(kReqAwaitingApproval), Variant(kReqCancelled), Variant(reqId),
+                     Variant(kStepRejected)})
+                .isNull();
+}
+
+// A decision on a suspended step, refused with why its chain stopped: taken back, the requisition's next
+// submission asks again (12190); otherwise another user rejected or cancelled it (12081).
+[[noreturn]] void raiseSuspendedStep(ado::ProcedureCall& call, std::int32_t reqId) {
+    if (takenBack(call, reqId)) call.raiseMessage(kStepOfRequisitionTakenBack, kStepOfRequisitionTakenBackText);
+    raiseSuspended(call);
 }
 
 // "Approval_Upd_Action": @ReqID requisition, @SeqNum step, @ApprovalStatusID status, @ApproveEndDate end date,
@@ -317,7 +337,7 @@ void approvalUpdAction(ado::ProcedureCall& call) {
     switch (asLong(now)) {
         case kStepApproved: call.raiseMessage(kApprovedByOther, "This approval step has been approved by other user.");
         case kStepRejected: call.raiseMessage(kRejectedByOther, "This approval step has been rejected by other user.");
-        case kStepSuspended: raiseSuspended(call);
+        case kStepSuspended: raiseSuspendedStep(call, reqId);
         default:
             call.raiseMessage(kDecidedByOther, "This Requisition has been approved/rejected/cancelled by other user.");
     }
@@ -451,6 +471,12 @@ void approvalStatusExist(ado::ProcedureCall& call) {
     call.setOutput(
         2, Variant(vb::CLng(call.session().scalar(
                "SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID = ?", {call.arg(0), call.arg(1)}))));
+}
+
+// "Approval_Sel_TakenBack": @ReqID requisition, @TakenBack out: 1 when its suspended steps stopped because it was
+// taken out of its approval (takenBack), 0 otherwise. The engine's refusal of a decision on such a step says so.
+void approvalSelTakenBack(ado::ProcedureCall& call) {
+    call.setOutput(1, Variant(std::int32_t{takenBack(call, asLong(call.arg(0))) ? 1 : 0}));
 }
 
 // "Approval_Lst_AdHoc": @ReqID requisition. The approvals added before, after and parallel to its chain.
@@ -691,6 +717,11 @@ KX_REGISTER_PROCEDURES({
      approvalStatusExist,
      {kReq, {"@ApprovalStatusID", ado::adInteger}, {"@Count", ado::adInteger, ado::adParamInputOutput}},
      "The number of a requisition's steps with a status",
+     ado::ProcedureAccess::Reads},
+    {"Approval_Sel_TakenBack",
+     approvalSelTakenBack,
+     {kReq, {"@TakenBack", ado::adInteger, ado::adParamInputOutput}},
+     "Whether a requisition's suspended approval steps stopped because it was taken back",
      ado::ProcedureAccess::Reads},
     {"Approval_Lst_AdHoc",
      approvalLstAdHoc,

@@ -11,6 +11,7 @@
 // earlier stages. Steps added parallel to the chain wait for nothing and hold nothing up.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Database/procedures/DocumentStatus.h"
@@ -36,10 +37,15 @@ inline constexpr std::int32_t kParallelEdge = -999;
 
 // The condition that a requisition's chain is complete: it has a step and every step is Approved. Both
 // markers take the requisition.
-inline constexpr const char* kChainComplete =
+inline const std::string kChainComplete =
     "EXISTS (SELECT 1 FROM Approval WHERE ReqID = ?) "
-    "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 1)";
-static_assert(kStepApproved == 1, "kChainComplete names the Approved status by its number");
+    "AND NOT EXISTS (SELECT 1 FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> " +
+    std::to_string(kStepApproved) + ")";
+
+// The statuses of a step still open, pending or waiting (a decision closes it, a suspension ends it), as a
+// list for IN.
+inline const std::string kOpenStepStatuses =
+    "(" + std::to_string(kStepPending) + ", " + std::to_string(kStepWaiting) + ")";
 
 // The condition that every step of a requisition's chain carries the count of line writes its requisition
 // has now (Approval.LinesVersion against Req.LinesVersion): the chain is its current submission's, built on
@@ -53,12 +59,11 @@ inline constexpr const char* kChainOfItsLines =
 // still open (pending or waiting, and carrying the count of line writes the requisition has now). Taken
 // back (a status a caller writes suspends the open steps), changed (its count of line writes moves on) or
 // given a chain outside a submission (unstamped), it is with them no more. The marker takes the requisition.
-inline constexpr const char* kWithItsApprovers =
-    "EXISTS (SELECT 1 FROM Req wq JOIN Approval wa ON wa.ReqID = wq.ReqID WHERE wq.ReqID = ? "
-    "AND wq.ReqStatusID IN (1, 2, 3) AND wa.ApprovalStatusID IN (3, 4) AND wa.LinesVersion = wq.LinesVersion)";
-static_assert(kReqNotSubmitted == 1 && kReqAwaitingApproval == 2 && kReqReturned == 3 && kStepPending == 3 &&
-                  kStepWaiting == 4,
-              "kWithItsApprovers names the statuses by their numbers");
+inline const std::string kWithItsApprovers =
+    "EXISTS (SELECT 1 FROM Req wq JOIN Approval wa ON wa.ReqID = wq.ReqID WHERE wq.ReqID = ? AND wq.ReqStatusID IN (" +
+    std::to_string(kReqNotSubmitted) + ", " + std::to_string(kReqAwaitingApproval) + ", " +
+    std::to_string(kReqReturned) + ") AND wa.ApprovalStatusID IN " + kOpenStepStatuses +
+    " AND wa.LinesVersion = wq.LinesVersion)";
 
 // A step added to a chain that no longer runs.
 inline constexpr std::int32_t kChainNoLongerRuns = 12180;

@@ -31,6 +31,20 @@ constexpr bool isEditableReqStatus(std::int32_t status) {
     return status == kReqIncomplete || status == kReqNotSubmitted || status == kReqReturned || status == kReqRejected;
 }
 
+// Whether the ERP bridge's hand-over takes a requisition in this status and writes its own statuses (1, 3) over
+// it: one its requisitioner still edits, where a submission starts, or, on its submission's own road
+// (submitting), the one that submission has just put into approval and hands over with its chain. A cancelled,
+// approved or ordered requisition is past handing over, and one awaiting approval is with its approvers.
+constexpr bool isHandOverStatus(std::int32_t status, bool submitting) {
+    return isEditableReqStatus(status) || (submitting && status == kReqAwaitingApproval);
+}
+// The hand-over's refusal of any other status, by the bridge's members and by "Req_Upd_ReqStatus_HandOver".
+inline constexpr std::int16_t kReqNotHandedOver = 11370;
+inline constexpr const char* kReqNotHandedOverText =
+    "This Requisition is not handed over to the ERP: only one that can still be edited (incomplete, not submitted, "
+    "returned or rejected) is. One awaiting approval or approved is handed over by its own submission, and a "
+    "cancelled or ordered one is not handed over again.";
+
 // An order's status (PO.POStatusID, and each of its lines' POItem.POStatusID).
 enum POStatusCode : std::int32_t {
     kPONew = 1,                      // NEW: made from its requisition
@@ -77,6 +91,14 @@ enum ApprovalStatusCode : std::int32_t {
     kStepWaiting = 4,    // WAI: later in the chain
     kStepSuspended = 5,  // SUS: the chain stopped before its turn
 };
+
+// A decision on a step suspended because its requisition was taken out of its approval (a status written to it
+// while its chain ran): "Approval_Upd_Action"'s refusal, and the engine's own for an approval (a rejection's is
+// 12191, the same text).
+inline constexpr std::int32_t kStepOfRequisitionTakenBack = 12190;
+inline constexpr const char* kStepOfRequisitionTakenBackText =
+    "This approval step is suspended because the Requisition was taken back or changed after it was submitted: it "
+    "is decided no more. The Requisition's next submission asks for its approvals again.";
 
 // "Req_Upd_Approved"'s refusal of a complete chain whose requisition no longer waits for it; the engine
 // reads it to log why the decision that completed the chain failed.

@@ -7,6 +7,7 @@
 // user, who may take it over from a new session (the old one then finds its lock gone).
 #include <string>
 
+#include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/ListFilters.h"
@@ -116,21 +117,37 @@ void reqUpdName(ado::ProcedureCall& call) {
     requireRow(call, call.execute("UPDATE Req SET ReqName = ? WHERE ReqID = ?", {call.arg(1), call.arg(0)}));
 }
 
-// Writes the status the call names (@ReqStatusID, second) to the requisition (@ReqID, first) and its lines,
-// dated now. An ordered requisition keeps its status: its orders stand for it, and set back it could be
-// changed under them. The status is read under the key lock the order maker takes, so no conversion slips
-// between the read and the write.
-void writeStatusUnlessOrdered(ado::ProcedureCall& call) {
+// The requisition's status (@ReqID, first), read under the key lock the order maker takes, so no conversion
+// slips between the read and the write that depends on it. A requisition without a row is refused.
+std::int32_t lockedStatus(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
-    const ado::ResultSet current = call.session().query("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
-    if (current.isRowSet() && !current.rowSet->rows.empty() && vb::CLng(current.rowSet->rows[0][0]) == kReqOrdered)
+    const Variant current = call.session().scalar("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {call.arg(0)});
+    requireRow(call, current.isNull() ? 0 : 1);
+    return vb::CLng(current);
+}
+
+// An ordered requisition keeps its status: its orders stand for it, and set back it could be changed under them.
+void refuseOrdered(ado::ProcedureCall& call, std::int32_t from) {
+    if (from == kReqOrdered)
         call.raiseMessage(kOrderedKeepsStatus,
                           "The requisition " + vb::CStr(call.arg(0)) + " has been ordered and keeps its status");
+}
+
+// Writes the status the call names (@ReqStatusID, second) to the requisition (@ReqID, first) and its lines,
+// dated now.
+void writeStatus(ado::ProcedureCall& call) {
     const Variant now(call.now());
-    requireRow(call, call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
-                                  {call.arg(1), now, call.arg(0)}));
+    call.execute("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?", {call.arg(1), now, call.arg(0)});
     call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                  {call.arg(1), now, call.arg(0)});
+}
+
+// Takes the requisition (@ReqID, first) out of its approval: the steps still to decide are suspended, so a
+// requisition changed afterwards is never approved on them, and its next submission builds the chain anew.
+void suspendOpenSteps(ado::ProcedureCall& call) {
+    call.execute(
+        "UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN " + kOpenStepStatuses,
+        {Variant(kStepSuspended), call.arg(0)});
 }
 
 // Refuses a status the call's road does not write.
@@ -141,25 +158,33 @@ void requireStatusOfRoad(ado::ProcedureCall& call, std::int32_t to, bool written
 // "Req_Upd_ReqStatus": @ReqID, @ReqStatusID. The plain status write (a caller's `UpdateStatus`). Awaiting
 // approval, approved, ordered and submitted have writers of their own, each on the road that gives them
 // (submission, the approval chain, the order maker): this write refuses them. Whatever it writes takes the
-// requisition out of its approval: the steps still to decide are suspended, so a requisition changed
-// afterwards is never approved on them, and its next submission builds the chain anew.
+// requisition out of its approval (suspendOpenSteps).
 void reqUpdStatus(ado::ProcedureCall& call) {
     const std::int32_t to = vb::CLng(call.arg(1));
     requireStatusOfRoad(call, to,
                         to != kReqAwaitingApproval && to != kReqApproved && to != kReqOrdered && to != kReqSubmitted);
-    writeStatusUnlessOrdered(call);
-    call.execute("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND ApprovalStatusID IN (?, ?)",
-                 {Variant(kStepSuspended), call.arg(0), Variant(kStepPending), Variant(kStepWaiting)});
+    refuseOrdered(call, lockedStatus(call));
+    writeStatus(call);
+    suspendOpenSteps(call);
 }
 
-// "Req_Upd_ReqStatus_HandOver": @ReqID, @ReqStatusID. The ERP bridge's statuses on its hand-over: 1 (the
-// ERP refused it) or 3 (handed over with the public sector, or the hand-over failed). They keep the chain:
-// with the public sector the requisition waits there for its approvers, whose last approval marks it
-// approved and sends the ERP its "A" (Req_Upd_Approved), whichever way the hand-over ended.
+// "Req_Upd_ReqStatus_HandOver": @ReqID, @ReqStatusID, @Submitting (optional, False). The ERP bridge's statuses on
+// its hand-over: 1 (the ERP refused it) or 3 (handed over with the public sector, or the hand-over failed). They
+// keep the chain: with the public sector the requisition waits there for its approvers, whose last approval marks
+// it approved and sends the ERP its "A" (Req_Upd_Approved), whichever way the hand-over ended. The hand-over
+// writes only over the statuses it starts from (isHandOverStatus): a requisition its requisitioner edits, or,
+// with @Submitting, the one its submission has just put into approval. Any other (cancelled, approved, awaiting
+// approval outside its submission, a template) is refused with 11370, an ordered one with 11336, nothing written:
+// written over a cancellation, the old chain's steps would approve and order it.
 void reqUpdStatusHandOver(ado::ProcedureCall& call) {
     const std::int32_t to = vb::CLng(call.arg(1));
     requireStatusOfRoad(call, to, to == kReqNotSubmitted || to == kReqReturned);
-    writeStatusUnlessOrdered(call);
+    const std::int32_t from = lockedStatus(call);
+    refuseOrdered(call, from);
+    const bool submitting =
+        call.argCount() > 2 && !call.arg(2).isNull() && !call.arg(2).isEmpty() && vb::CBool(call.arg(2));
+    if (!isHandOverStatus(from, submitting)) call.raiseMessage(kReqNotHandedOver, kReqNotHandedOverText);
+    writeStatus(call);
 }
 
 // "Req_Sel_StatusCode": @ReqID; in-out @ReqStatusID, @NumberOfItems, @RequisitionerID, @BorgID.
@@ -219,9 +244,9 @@ void requireNotInUse(ado::ProcedureCall& call) {
     if (!inUse.isNull()) call.raise("The requisition is in use by another session");
 }
 
-// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8). One with
-// orders is refused, as is one already cancelled, so of two sessions cancelling at once the second learns it
-// was first done by the other.
+// "Req_Cancel": @ReqID, @UserID, @SessionGUID. The requisition and its lines become cancelled (8), and its
+// approval steps still to decide are suspended with it (suspendOpenSteps). One with orders is refused, as is one
+// already cancelled, so of two sessions cancelling at once the second learns it was first done by the other.
 void reqCancel(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     requireNotInUse(call);
@@ -239,6 +264,7 @@ void reqCancel(ado::ProcedureCall& call) {
     }
     call.execute("UPDATE ReqItem SET ReqStatusID = ?, ReqStatusDate = ? WHERE ReqID = ?",
                  {cancelled, now, call.arg(0)});
+    suspendOpenSteps(call);
 }
 
 // "Req_Del": @ReqID, @UserID, @SessionGUID. The requisition with its lines (and what hangs on them),
@@ -418,7 +444,7 @@ KX_REGISTER_PROCEDURES({
     {"Req_Upd_ReqStatus", reqUpdStatus, {kReqID, {"@ReqStatusID", ado::adInteger}}, "Sets a requisition's status"},
     {"Req_Upd_ReqStatus_HandOver",
      reqUpdStatusHandOver,
-     {kReqID, {"@ReqStatusID", ado::adInteger}},
+     {kReqID, {"@ReqStatusID", ado::adInteger}, {"@Submitting", ado::adBoolean}},
      "Sets the status the ERP's hand-over leaves a requisition at"},
     {"Req_Sel_StatusCode",
      reqSelStatusCode,

@@ -530,10 +530,10 @@ bool ReqAccess::UpdateStatus(const std::shared_ptr<IKxSession>& p_Session, std::
 }
 
 bool ReqAccess::UpdateHandOverStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                                     std::int32_t p_ReqStatusID) {
+                                     std::int32_t p_ReqStatusID, bool p_Submitting) {
     return run("UpdateHandOverStatus", [&] {
-        exec(utility::required(p_Session), "Req_Upd_ReqStatus_HandOver", {{Variant(p_ReqID), Variant(p_ReqStatusID)}},
-             true);
+        exec(utility::required(p_Session), "Req_Upd_ReqStatus_HandOver",
+             {{Variant(p_ReqID), Variant(p_ReqStatusID), Variant(p_Submitting)}}, true);
         return true;
     });
 }

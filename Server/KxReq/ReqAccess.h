@@ -152,9 +152,10 @@ public:
     // written) when it has no step or a step is not approved.
     bool UpdateStatusApproved(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, bool& p_Approved);
     // The status the ERP bridge's hand-over leaves the requisition at (1 refused, 3 handed over with the
-    // public sector or failed), which keeps its approval chain, where UpdateStatus ends it.
+    // public sector or failed), which keeps its approval chain, where UpdateStatus ends it. Written only over an
+    // editable requisition, or with p_Submitting over the one its submission has just put into approval.
     bool UpdateHandOverStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID,
-                              std::int32_t p_ReqStatusID);
+                              std::int32_t p_ReqStatusID, bool p_Submitting);
 
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);

@@ -999,7 +999,7 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
                 const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
                 if (!modify->UpdateERPReqStatus(p_ReqID, "A")) raiseErpStatusRefused();
             } else if (erp) {
-                erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag); });
+                erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag, HandOverFrom::Approved); });
             }
             toOrders(checkLimit, orders);
             p_NumberofPOs = orders;
@@ -1015,16 +1015,17 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
         if (erp && publicSector) {
             // The ERP takes the requisition from here; orders come only after its approval.
             const bool waiting = approvals != 0;
+            const HandOverFrom from = waiting ? HandOverFrom::IntoApproval : HandOverFrom::Editable;
             erpStep([&] {
-                return status == db::kReqNotSubmitted ? erpSubmit(p_Session, p_ReqID, waiting)
-                                                      : erpReSubmit(p_Session, p_ReqID, waiting);
+                return status == db::kReqNotSubmitted ? erpSubmit(p_Session, p_ReqID, waiting, from)
+                                                      : erpReSubmit(p_Session, p_ReqID, waiting, from);
             });
         } else if (!handOver) {
             // Waiting for approval: no orders yet.
         } else if (!erp) {
             toOrders(checkLimit, orders);
         } else {
-            erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag); });
+            erpStep([&] { return erpSubmit(p_Session, p_ReqID, p_WorkFlowFlag, HandOverFrom::Editable); });
             toOrders(checkLimit, orders);
             erpStep([&] { return erpUpdatePONum(p_Session, p_ReqID); });
         }
@@ -1099,16 +1100,33 @@ bool Requisition::mayDriveErp(const std::shared_ptr<IKxSession>& session, std::i
         false);
 }
 
+bool Requisition::mayHandOver(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member) {
+    return run<Outcome::Untouched>(
+        member,
+        [&] {
+            ReqAccess data;
+            std::int32_t status = 0, lines = 0, requisitioner = 0, borg = 0;
+            if (!data.GetReqStatus(session, reqId, status, lines, requisitioner, borg))
+                utility::raiseFailureOf(data, utility::FailureSource::Empty);
+            if (!db::isHandOverStatus(status, false))
+                utility::refuse(session, {db::kReqNotHandedOver, db::kReqNotHandedOverText, location(member)});
+            return true;
+        },
+        false);
+}
+
 bool Requisition::ERPSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
                                bool p_WorkFlowFlag) {
     return mayDriveErp(p_Session, p_RequisitionID, "ERPSubmitReq") &&
-           erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+           mayHandOver(p_Session, p_RequisitionID, "ERPSubmitReq") &&
+           erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag, HandOverFrom::Editable);
 }
 
 bool Requisition::ERPReSubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
                                  bool p_WorkFlowFlag) {
     return mayDriveErp(p_Session, p_RequisitionID, "ERPReSubmitReq") &&
-           erpReSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+           mayHandOver(p_Session, p_RequisitionID, "ERPReSubmitReq") &&
+           erpReSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag, HandOverFrom::Editable);
 }
 
 bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID) {
@@ -1116,17 +1134,22 @@ bool Requisition::ERPUpdatePONum(const std::shared_ptr<IKxSession>& p_Session, s
 }
 
 // The status an ERP hand-over leaves the requisition at keeps its approval chain (ReqAccess::
-// UpdateHandOverStatus): with the public sector it waits there for its approvers, refused or not.
+// UpdateHandOverStatus): with the public sector it waits there for its approvers, refused or not. An approved
+// requisition keeps its status: set back to 1 or 3 it would leave its approval, and its submission (the last
+// approval's, or its requisitioner's again) hands it over anew.
 void Requisition::writeHandOverStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                      std::int32_t status) {
+                                      std::int32_t status, HandOverFrom from) {
+    if (from == HandOverFrom::Approved) return;
     ReqAccess data;
-    if (!data.UpdateHandOverStatus(session, reqId, status))
+    if (!data.UpdateHandOverStatus(session, reqId, status, from == HandOverFrom::IntoApproval))
         utility::raiseFailureOf(data, utility::FailureSource::Empty);
 }
 
 bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
-                            bool p_WorkFlowFlag) {
-    const auto writeStatus = [&](std::int32_t status) { writeHandOverStatus(p_Session, p_RequisitionID, status); };
+                            bool p_WorkFlowFlag, HandOverFrom from) {
+    const auto writeStatus = [&](std::int32_t status) {
+        writeHandOverStatus(p_Session, p_RequisitionID, status, from);
+    };
     // Every failure, and a requisition the bridge cannot load, leaves the requisition with a problem.
     const auto problem = [&] { utility::ignoringErrors([&] { writeStatus(db::kReqReturned); }); };
     return run<Outcome::Untouched>(
@@ -1166,15 +1189,16 @@ bool Requisition::erpSubmit(const std::shared_ptr<IKxSession>& p_Session, std::i
 }
 
 bool Requisition::erpReSubmit(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_RequisitionID,
-                              bool p_WorkFlowFlag) {
-    const auto problem = [&] { writeHandOverStatus(p_Session, p_RequisitionID, db::kReqReturned); };
+                              bool p_WorkFlowFlag, HandOverFrom from) {
+    const auto problem = [&] { writeHandOverStatus(p_Session, p_RequisitionID, db::kReqReturned, from); };
     return run<Outcome::Untouched>(
         "ERPReSubmitReq",
         [&] {
             const auto modify = bridge<IHvModRequisition>("HvKxJReq.ModRequisition", p_Session);
             std::int32_t id = p_RequisitionID;
-            const bool result = modify->Exists(p_RequisitionID) ? modify->Modify(id)
-                                                                : erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag);
+            const bool result = modify->Exists(p_RequisitionID)
+                                    ? modify->Modify(id)
+                                    : erpSubmit(p_Session, p_RequisitionID, p_WorkFlowFlag, from);
             if (!result) problem();
             return result;
         },

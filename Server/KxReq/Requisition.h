@@ -156,17 +156,28 @@ private:
     void logEntry(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int16_t source,
                   const char* sourceText, std::int16_t category, const char* categoryText, std::int16_t comment,
                   const char* commentText);
+    // Where an ERP hand-over starts, which decides what its status writes (1, 3) may write over: an editable
+    // requisition (the bridge's members, a submission from the editable statuses), the one its submission has
+    // just put into approval, or an approved one, which stays approved whatever the ERP answers (its
+    // submission fails and is made again).
+    enum class HandOverFrom { Editable, IntoApproval, Approved };
     // The ERP members' work, as submission calls it on whoever's behalf it runs (the last approver's
-    // too); the public members ask "ree" with its scope first.
-    bool erpSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
-    bool erpReSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag);
+    // too); the public members ask "ree" with its scope and the requisition's status first.
+    bool erpSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag,
+                   HandOverFrom from);
+    bool erpReSubmit(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, bool workFlowFlag,
+                     HandOverFrom from);
     bool erpUpdatePONum(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
-    // Writes the status an ERP hand-over ends at (1 or 3), keeping the approval chain.
-    static void writeHandOverStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                    std::int32_t status);
+    // Writes the status an ERP hand-over ends at (1 or 3), keeping the approval chain; nothing over an approved
+    // requisition.
+    static void writeHandOverStatus(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t status,
+                                    HandOverFrom from);
     // Whether the caller may drive the ERP for the requisition; a refusal is recorded at the member,
     // nothing written.
     bool mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);
+    // Whether the bridge's members may hand the requisition over: only an editable one (11370), asked before the
+    // ERP is told anything; a refusal is recorded at the member, nothing written or sent.
+    bool mayHandOver(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);
     // Passes on a False from an ERP member: its recorded error, or 11316 when the ERP refused without one.
     [[noreturn]] void raiseErpRefusal(const std::shared_ptr<IKxSession>& session);
     // The kind of line an adding operation stores, and the messages it refuses with.

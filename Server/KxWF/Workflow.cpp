@@ -567,7 +567,8 @@ struct DecisionKind {
     const char* member;
     std::int32_t status;      // what the step becomes
     std::int32_t nextStatus;  // what the steps it moves take: Pending after approval, Suspended after rejection
-    Text noPrivilege, noStep, approved, rejected, suspended;
+    // suspended: by another user's rejection or cancellation; takenBack: its requisition taken out of its approval.
+    Text noPrivilege, noStep, approved, rejected, suspended, takenBack;
     // Step comments: by the approver with comments; by another user without and with comments.
     Text ownComments, byOther, byOtherWithComments;
     // Requisition log: by the approver without and with comments; for the approver without and with.
@@ -586,6 +587,7 @@ constexpr DecisionKind kApproval{
     {12079, "This approval step has been approved by other user."},
     {12080, "This approval step has been rejected by other user."},
     {12081, "This approval step is suspended by system because it has been rejected or cancelled by other user."},
+    {db::kStepOfRequisitionTakenBack, db::kStepOfRequisitionTakenBackText},
     {12134, "Comments: @1"},
     {12132, "Approved By: @1."},
     {12133, "Approved by @1 with comments: @2"},
@@ -604,6 +606,7 @@ constexpr DecisionKind kRejection{
     {12084, "This approval step has been approved by other user."},
     {12085, "This approval step has been rejected by other user."},
     {12086, "This approval step is suspended by system because it has been rejected or cancelled by other user."},
+    {12191, db::kStepOfRequisitionTakenBackText},
     {12143, "Comments: @1"},
     {12141, "Rejected by @1."},
     {12142, "Rejected by @1 with comments: @2"},
@@ -753,11 +756,13 @@ void Workflow::requireDecider(const std::shared_ptr<IKxSession>& session, IAppro
 }
 
 void Workflow::refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
-                                 std::int32_t status) {
+                                 std::int32_t reqId, std::int32_t status) {
     switch (status) {
         case db::kStepApproved: refuse(session, kApprovedCode, kind.approved);
         case db::kStepRejected: refuse(session, kRejectedCode, kind.rejected);
-        case db::kStepSuspended: refuse(session, kSuspendedCode, kind.suspended);
+        case db::kStepSuspended:
+            refuse(session, kSuspendedCode,
+                   outputOf(session, "Approval_Sel_TakenBack", {Variant(reqId)}) > 0 ? kind.takenBack : kind.suspended);
         default: break;
     }
 }
@@ -770,6 +775,7 @@ void Workflow::refuseLateDecision(const std::shared_ptr<IKxSession>& session, co
     if (number == vbObjectError + kApproval.approved.id) refuse(session, kApprovedCode, kind.approved);
     if (number == vbObjectError + kApproval.rejected.id) refuse(session, kRejectedCode, kind.rejected);
     if (number == vbObjectError + kApproval.suspended.id) refuse(session, kSuspendedCode, kind.suspended);
+    if (number == vbObjectError + kApproval.takenBack.id) refuse(session, kSuspendedCode, kind.takenBack);
     if (number == vbObjectError + kApproval.noStep.id) refuse(session, kNoStepCode, kind.noStep);
     utility::raiseFailureOf(step);
 }
@@ -797,7 +803,7 @@ std::shared_ptr<ado::Recordset> Workflow::recordDecision(const std::shared_ptr<I
         utility::raiseFailureOf(step);
     }
     const std::int32_t status = Util::NullToLong(step.Property("ApprovalStatusID"));
-    refuseUndecidable(p_Session, kind, status);
+    refuseUndecidable(p_Session, kind, reqId, status);
     // Whatever their scope, a requisitioner never decides a step of their own requisition. The library's
     // own step holds the requisitioner its row was read with; a replacement class's is read.
     const bool ownStep = dynamic_cast<Approval*>(&step) != nullptr;
@@ -902,17 +908,34 @@ bool Workflow::Cancel(const std::shared_ptr<IKxSession>& p_Session, std::int32_t
     return run("Cancel", [&] {
         returnCode_ = 0;
         const auto requisition = requisitionObject();
+        // The requisition's own cancellation suspends its open steps: their approvers are told of the steps that
+        // were open before it.
+        const std::vector<std::int32_t> closing = openSteps(p_Session, plngReqID);
         if (!requisition->Cancel(p_Session, plngReqID)) {
             failWithLoggedError(p_Session, plngReqID, *requisition, {12150, "Error: "});
         }
         LogToReqLog(p_Session, plngReqID, messageText(p_Session, 12149, "The requisition was cancelled."));
+        // A requisition class of an installation's own may leave them open.
         const auto data = executor(p_Session);
-        const auto suspended =
-            data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(db::kStepSuspended)}});
+        data->SqlExecSpRs("Approval_Upd_SuspendedStatus", {{Variant(plngReqID), Variant(db::kStepSuspended)}});
         if (!data->Success()) utility::raiseFailureOf(*data);
-        notifySteps(p_Session, suspended, 12818);
+        for (const std::int32_t seqNum : closing) notify(p_Session, plngReqID, seqNum, kToApprover, 12818);
         return true;
     });
+}
+
+std::vector<std::int32_t> Workflow::openSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId) {
+    const auto data = executor(session);
+    const auto steps = data->SqlExecSpRs("Approval_Lst", {{Variant(reqId), Variant(0)}});
+    if (!data->Success()) utility::raiseFailureOf(*data);
+    std::vector<std::int32_t> open;
+    if (ado::holdsNoRow(steps)) return open;
+    for (steps->MoveFirst(); !steps->Eof(); steps->MoveNext()) {
+        const std::int32_t status = Util::NullToLong(steps->Collect(Variant("ApprovalStatusID")));
+        if (status == db::kStepPending || status == db::kStepWaiting)
+            open.push_back(Util::NullToLong(steps->Collect(Variant("SeqNum"))));
+    }
+    return open;
 }
 
 bool Workflow::addApprover(const AdHocKind& kind, const std::shared_ptr<IKxSession>& p_Session, std::int32_t reqId,

@@ -156,7 +156,11 @@ private:
     void notifySteps(const std::shared_ptr<IKxSession>& session, const std::shared_ptr<ado::Recordset>& steps,
                      std::int16_t message, bool decided = false);
     void requireDecider(const std::shared_ptr<IKxSession>& session, IApproval& step, std::int32_t requisitioner);
-    void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t status);
+    // Refuses a decision on a step that is no longer open, with what became of it.
+    void refuseUndecidable(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind, std::int32_t reqId,
+                           std::int32_t status);
+    // The numbers of the requisition's steps still open (pending or waiting).
+    std::vector<std::int32_t> openSteps(const std::shared_ptr<IKxSession>& session, std::int32_t reqId);
     [[noreturn]] void refuseLateDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,
                                          const IApproval& step);
     std::shared_ptr<ado::Recordset> recordDecision(const std::shared_ptr<IKxSession>& session, const DecisionKind& kind,

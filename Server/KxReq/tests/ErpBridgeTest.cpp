@@ -2,6 +2,9 @@
 // outcome leaves, and cancellation by the ERP settings.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "Database/procedures/DocumentStatus.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
 
 namespace kx::test {
@@ -101,6 +104,153 @@ TEST_P(ErpBridgeTest, CancellationAndOrderNumbers) {
     // Order numbers only for a requisition that has orders.
     EXPECT_FALSE(r->ERPUpdatePONum(s_, req));
     EXPECT_EQ(r->Error()->Location().rfind("Requisition::ERPUpdatePONum CDataAccess", 0), 0u) << r->Error()->Location();
+}
+
+// Every status a requisition can be in, templates first.
+constexpr std::int32_t kStatuses[] = {-99, -98, -1, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// The members that hand a requisition over take only one its requisitioner edits (-1, 1, 3, 4). At every other
+// status each is refused with 11370 before the ERP hears of it, the requisition, its lines and its chain as they
+// were: written over a cancellation, the hand-over's 3 kept the old chain, whose approvals then ordered it.
+TEST_P(ErpBridgeTest, OnlyAnEditableRequisitionIsHandedOver) {
+    const auto r = requisition();
+    const auto s = loaded(demo_, "AAAAAAAA-0000-0000-0000-0000000000E1");
+    const std::int32_t req = dated();
+    const std::string id = std::to_string(req);
+    line(req, 1, "2", "40", "USD");
+    approvedChain(req);
+    sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ?", {Variant(req)});
+    setting("StartUp", "ERP Public Sector", "y");
+    struct Member {
+        const char* name;
+        const char* member;
+        const char* refusing;  // the bridge member that answers False, if any
+        bool held;             // the ERP holds the requisition already
+        std::function<bool()> call;
+        bool result;
+        std::int32_t left;     // the status a hand-over leaves
+        const char* erpHears;  // what the ERP is handed first
+    } members[] = {
+        {"ERPSubmitReq", "ERPSubmitReq", "", false, [&] { return r->ERPSubmitReq(s, req, true); }, true, 3,
+         "Requisition.Load "},
+        {"ERPSubmitReq, refused", "ERPSubmitReq", "Send", false, [&] { return r->ERPSubmitReq(s, req, true); }, false,
+         1, "Requisition.Load "},
+        {"ERPReSubmitReq, not held", "ERPReSubmitReq", "", false, [&] { return r->ERPReSubmitReq(s, req, true); }, true,
+         3, "ModRequisition.Exists "},
+        {"ERPReSubmitReq, held and refused", "ERPReSubmitReq", "Modify", true,
+         [&] { return r->ERPReSubmitReq(s, req, true); }, false, 3, "ModRequisition.Exists "},
+    };
+    const std::string rows =
+        "SELECT r.ReqStatusID, i.ReqStatusID, a.ApprovalStatusID FROM Req r JOIN ReqItem i ON "
+        "i.ReqID = r.ReqID JOIN Approval a ON a.ReqID = r.ReqID WHERE r.ReqID = ?";
+    for (const Member& m : members) {
+        for (const std::int32_t from : kStatuses) {
+            SCOPED_TRACE(std::string(m.name) + " from " + std::to_string(from));
+            sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(from), Variant(req)});
+            sql("UPDATE ReqItem SET ReqStatusID = ? WHERE ReqID = ?", {Variant(from), Variant(req)});
+            bridgeRecord()->Clear();
+            bridgeRecord()->SetAnswer("Exists", Variant(m.held));
+            if (*m.refusing) bridgeRecord()->SetAnswer(m.refusing, Variant(false));
+            const std::string before = stored(rows, {Variant(req)});
+            const bool done = m.call();
+            if (!db::isEditableReqStatus(from)) {
+                EXPECT_FALSE(done);
+                EXPECT_EQ(failure(*r),
+                          "11370 at [Requisition::" + std::string(m.member) + " Requisition::" + m.member + "]");
+                EXPECT_EQ(stored(rows, {Variant(req)}), before);
+                EXPECT_TRUE(handed().empty()) << "the ERP hears nothing";
+                continue;
+            }
+            EXPECT_EQ(done, m.result) << failure(*r);
+            EXPECT_EQ(status(req), m.left);
+            EXPECT_EQ(number("SELECT ApprovalStatusID FROM Approval WHERE ReqID = ?", {Variant(req)}), 3)
+                << "the hand-over keeps the chain";
+            const auto entries = handed();
+            EXPECT_TRUE(contains(entries, m.erpHears + id));
+        }
+    }
+}
+
+// "Req_Upd_ReqStatus_HandOver" writes only the bridge's two statuses, 1 and 3, and only over the statuses its
+// hand-over starts from: an editable requisition, or with @Submitting the one its submission has just put into
+// approval. Every other status given is refused, and every other status found (11336 for an ordered one, 11370
+// for the rest), nothing written; a requisition without a row is refused too.
+TEST_P(ErpBridgeTest, TheHandOverWritesOnlyItsStatusesOverItsOwn) {
+    const std::int32_t req = dated();
+    line(req, 1, "2", "40", "USD");
+    approvedChain(req);
+    sql("UPDATE Approval SET ApprovalStatusID = 3 WHERE ReqID = ?", {Variant(req)});
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    const std::string rows =
+        "SELECT r.ReqStatusID, r.ReqStatusDate, i.ReqStatusID, a.ApprovalStatusID FROM Req r "
+        "JOIN ReqItem i ON i.ReqID = r.ReqID JOIN Approval a ON a.ReqID = r.ReqID WHERE r.ReqID = ?";
+    const auto handOver = [&](std::int32_t from, std::int32_t to, const Variant& submitting) {
+        sql("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = NULL WHERE ReqID = ?", {Variant(from), Variant(req)});
+        sql("UPDATE ReqItem SET ReqStatusID = ? WHERE ReqID = ?", {Variant(from), Variant(req)});
+        VariantList values{Variant(req), Variant(to)};
+        if (!submitting.isEmpty()) values.push_back(submitting);
+        const std::string before = stored(rows, {Variant(req)});
+        const bool done = data->SqlExecSp("Req_Upd_ReqStatus_HandOver", {values});
+        if (!done) {
+            EXPECT_EQ(stored(rows, {Variant(req)}), before) << "nothing written";
+        }
+        return done;
+    };
+    for (const std::int32_t to : kStatuses) {
+        SCOPED_TRACE("to " + std::to_string(to));
+        const bool ours = to == db::kReqNotSubmitted || to == db::kReqReturned;
+        EXPECT_EQ(handOver(db::kReqIncomplete, to, Variant()), ours) << data->Error()->Description();
+        if (ours) {
+            EXPECT_EQ(status(req), to);
+        }
+    }
+    for (const std::int32_t from : kStatuses) {
+        for (const Variant& submitting : {Variant(), Variant(false), Variant(true)}) {
+            const bool intoApproval = !submitting.isEmpty() && vb::CBool(submitting);
+            SCOPED_TRACE("from " + std::to_string(from) + (intoApproval ? ", submitting" : ""));
+            const bool takes = db::isEditableReqStatus(from) || (intoApproval && from == db::kReqAwaitingApproval);
+            EXPECT_EQ(handOver(from, db::kReqReturned, submitting), takes) << data->Error()->Description();
+            if (takes) {
+                EXPECT_EQ(stored("SELECT r.ReqStatusID, i.ReqStatusID, a.ApprovalStatusID FROM Req r JOIN ReqItem i ON "
+                                 "i.ReqID = r.ReqID JOIN Approval a ON a.ReqID = r.ReqID WHERE r.ReqID = ?",
+                                 {Variant(req)}),
+                          "3|3|3|;")
+                    << "the lines with it, the chain kept";
+                continue;
+            }
+            EXPECT_EQ(data->Error()->Number(), vbObjectError + (from == db::kReqOrdered ? 11336 : 11370));
+        }
+    }
+    EXPECT_FALSE(data->SqlExecSp("Req_Upd_ReqStatus_HandOver", {{Variant(req + 1), Variant(db::kReqReturned)}}));
+    EXPECT_EQ(data->Error()->Description(), "No requisition " + std::to_string(req + 1));
+}
+
+// An approved requisition that the ERP refuses on its submission (integration without the public sector) stays
+// approved: its submission fails with the ERP's refusal and no orders, and submitted again it is ordered. Set
+// back to 1 it would have left its approval with its chain complete.
+TEST_P(ErpBridgeTest, AnApprovedRequisitionTheErpRefusesStaysApproved) {
+    const auto r = requisition();
+    const auto s = loaded(demo_, "AAAAAAAA-0000-0000-0000-0000000000E2");
+    setting("StartUp", "ERP Req Integration", "true");
+    const std::int32_t req = dated();
+    line(req, 1, "2", "40", "USD");
+    sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(req)});
+    approvedChain(req);
+    std::int32_t made = -1;
+    for (const char* refusing : {"Send", "Load"}) {
+        SCOPED_TRACE(refusing);
+        bridgeRecord()->Clear();
+        bridgeRecord()->SetAnswer(refusing, Variant(false));
+        EXPECT_FALSE(r->SubmitReq(s, req, true, made));
+        EXPECT_EQ(r->Error()->Number(), vbObjectError + 11316) << failure(*r);
+        EXPECT_EQ(status(req), 5);
+        EXPECT_EQ(orders(req), 0);
+    }
+    bridgeRecord()->Clear();
+    ASSERT_TRUE(r->SubmitReq(s, req, true, made)) << failure(*r);
+    EXPECT_EQ(status(req), 6);
+    EXPECT_EQ(made, 1);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ErpBridgeTest);

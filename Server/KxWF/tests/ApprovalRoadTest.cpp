@@ -129,6 +129,22 @@ protected:
         EXPECT_EQ(quantityOrdered(reqId), quantity);
         EXPECT_EQ(approvalsSent(reqId), 1);
     }
+    // The requisitioner stores a pending step of the approver after the chain, third, through the step
+    // collection's Insert.
+    bool insertedAfterTheChain(IApprovals& steps, std::int32_t reqId, std::int32_t approver) {
+        const auto step = make<IApproval>("KxWF03.Approval");
+        for (const auto& [name, value] : std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
+                                                                                           {"SeqNum", 3},
+                                                                                           {"ApprovalTypeID", 1},
+                                                                                           {"AdHocTypeID", 2},
+                                                                                           {"SubmitterID", demo_},
+                                                                                           {"ApproverID", approver},
+                                                                                           {"ApproverBorgID", root_},
+                                                                                           {"ApprovalStatusID", 3}})
+            step->LetProperty(name, Variant(value));
+        steps.Add(step, "");
+        return steps.Insert(as(demo_));
+    }
     // The requisitioner takes the requisition back (1, which suspends the steps still open), raises the desks
     // to 900 and sets it to 3 by hand.
     void takenBackRaisedAndReturned(std::int32_t reqId) {
@@ -442,19 +458,7 @@ TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
              EXPECT_FALSE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_));
              EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12180) << wf->Error()->Description();
              const auto steps = make<IApprovals>("KxWF03.Approvals");
-             const auto step = make<IApproval>("KxWF03.Approval");
-             for (const auto& [name, value] :
-                  std::vector<std::pair<const char*, std::int32_t>>{{"ReqID", reqId},
-                                                                    {"SeqNum", 3},
-                                                                    {"ApprovalTypeID", 1},
-                                                                    {"AdHocTypeID", 2},
-                                                                    {"SubmitterID", demo_},
-                                                                    {"ApproverID", third},
-                                                                    {"ApproverBorgID", root_},
-                                                                    {"ApprovalStatusID", 3}})
-                 step->LetProperty(name, Variant(value));
-             steps->Add(step, "");
-             EXPECT_FALSE(steps->Insert(as(demo_)));
+             EXPECT_FALSE(insertedAfterTheChain(*steps, reqId, third));
              EXPECT_EQ(steps->Error()->Number(), vbObjectError + 12180) << steps->Error()->Description();
              EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ?", {Variant(reqId)}), 2);
          }},
@@ -489,6 +493,124 @@ TEST_P(ApprovalRoadTest, OnlyTheChainOfTheCurrentSubmissionApproves) {
         approvedIntoOrders(reqId, 920, third);
     }
     publicSector(false);
+}
+
+// No approver joins a chain that has stopped, whichever of the six ways adds it. A public-sector chain of three
+// steps, the first two approved, is taken back and set to 3 by hand with its lines as they were, so the old steps'
+// count of line writes still matches the requisition's; the third approver's suspended step is deleted and the
+// approver added again: refused (12180), the chain as it was, and neither an approval of the step added (had it
+// been) nor anything else orders it or tells the ERP.
+TEST_P(ApprovalRoadTest, NoApproverJoinsAStoppedChainWhicheverWayItIsAdded) {
+    publicSector(true);
+    const std::int32_t third = ownStepsApprover();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    const auto steps = make<IApprovals>("KxWF03.Approvals");
+    const auto insertStep = [&](std::int32_t reqId) { return insertedAfterTheChain(*steps, reqId, third); };
+    const struct Adder {
+        const char* name;
+        std::function<bool(std::int32_t)> add;
+        const IKxFrame& adding;
+    } adders[] = {
+        {"AddBefore", [&](std::int32_t reqId) { return wf->AddBefore(as(demo_), reqId, 1, third, root_); }, *wf},
+        {"AddAfter", [&](std::int32_t reqId) { return wf->AddAfter(as(demo_), reqId, 2, third, root_); }, *wf},
+        {"AddBeforeApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddBeforeApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"AddAfterApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddAfterApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"AddParallelApprovalChain",
+         [&](std::int32_t reqId) { return wf->AddParallelApprovalChain(as(demo_), reqId, third, root_); }, *wf},
+        {"Approvals.Insert", insertStep, *steps},
+    };
+    const auto record = make<IApproval>("KxWF03.Approval");
+    const auto requisition = make<IRequisition>("KxReq03.Requisition");
+    for (const Adder& adder : adders) {
+        SCOPED_TRACE(adder.name);
+        bridge()->Clear();
+        const std::int32_t reqId = submittedInPublicSector();
+        ASSERT_TRUE(wf->AddAfterApprovalChain(as(demo_), reqId, third, root_)) << wf->Error()->Description();
+        ASSERT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
+        ASSERT_TRUE(wf->Approve(as(director_), reqId, 2, "")) << wf->Error()->Description();
+        ASSERT_TRUE(requisition->UpdateStatus(as(demo_), reqId, 1)) << requisition->Error()->Description();
+        ASSERT_TRUE(requisition->UpdateStatus(as(demo_), reqId, 3)) << requisition->Error()->Description();
+        ASSERT_TRUE(record->Delete(as(third), reqId, 3)) << record->Error()->Description();
+        const std::string chain = stored(
+            "SELECT SeqNum, ApproverID, ApprovalStatusID, LinesVersion FROM Approval WHERE ReqID = ? ORDER BY "
+            "SeqNum",
+            {Variant(reqId)});
+
+        EXPECT_FALSE(adder.add(reqId));
+        EXPECT_EQ(adder.adding.Error()->Number(), vbObjectError + 12180) << adder.adding.Error()->Description();
+        EXPECT_EQ(stored("SELECT SeqNum, ApproverID, ApprovalStatusID, LinesVersion FROM Approval WHERE ReqID = ? "
+                         "ORDER BY SeqNum",
+                         {Variant(reqId)}),
+                  chain);
+        const std::int32_t added =
+            number("SELECT COALESCE(MAX(SeqNum), 0) FROM Approval WHERE ReqID = ? AND ApproverID = ?",
+                   {Variant(reqId), Variant(third)});
+        if (added != 0) wf->Approve(as(third), reqId, added, "");
+        EXPECT_EQ(reqStatus(reqId), 3);
+        EXPECT_EQ(orders(reqId), 0);
+        EXPECT_EQ(approvalsSent(reqId), 0);
+    }
+    publicSector(false);
+}
+
+// A cancelled public-sector requisition, cancelled while the manager's step is pending by its requisitioner or by a
+// colleague who may cancel it, has its open steps suspended with it. Handed to the ERP again through the bridge's
+// member it is refused (11370) before the ERP hears of it, the approvers' decisions are refused, and nothing is
+// ordered: the hand-over wrote its 3 over the cancellation, and the old chain's approvals ordered it.
+TEST_P(ApprovalRoadTest, ACancelledRequisitionIsNeitherHandedOverNorApprovedAgain) {
+    publicSector(true);
+    sql("INSERT INTO SysUser (LoginID, Name, HomeBorgID) VALUES ('colleague', 'Cora Colleague', ?)", {Variant(root_)});
+    const std::int32_t colleague = user("colleague");
+    Privileges(db().connectionString()).grant(colleague, root_, "rel", 1);
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    for (const std::int32_t canceller : {demo_, colleague}) {
+        SCOPED_TRACE(canceller == demo_ ? "cancelled by its requisitioner" : "cancelled by a colleague");
+        bridge()->Clear();
+        const std::int32_t reqId = submittedInPublicSector();
+        ASSERT_EQ(pendingSteps(reqId), 1);
+        ASSERT_TRUE(req->Cancel(as(canceller), reqId)) << req->Error()->Description();
+        EXPECT_EQ(number("SELECT COUNT(*) FROM Approval WHERE ReqID = ? AND ApprovalStatusID <> 5", {Variant(reqId)}),
+                  0)
+            << "its open steps suspended with it";
+
+        bridge()->Clear();
+        EXPECT_FALSE(req->ERPSubmitReq(as(demo_), reqId, true));
+        EXPECT_EQ(req->Error()->Number(), vbObjectError + 11370) << req->Error()->Description();
+        EXPECT_TRUE(bridge()->entries().empty()) << "the ERP hears nothing";
+        EXPECT_EQ(reqStatus(reqId), 8);
+        EXPECT_FALSE(wf->Approve(as(manager_), reqId, 1, ""));
+        EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12081) << wf->Error()->Description();
+        EXPECT_FALSE(wf->Approve(as(director_), reqId, 2, ""));
+        EXPECT_EQ(reqStatus(reqId), 8);
+        EXPECT_EQ(orders(reqId), 0);
+        EXPECT_EQ(approvalsSent(reqId), 0);
+    }
+    publicSector(false);
+}
+
+// The approver of a step its requisition's take-back suspended reads why, and that its next submission asks again
+// (12190; 12191 rejecting), not that another user rejected or cancelled it; the next submission's step is decided.
+TEST_P(ApprovalRoadTest, AnApproverOfATakenBackRequisitionReadsThatItsNextSubmissionAsksAgain) {
+    const std::int32_t reqId = requisitionFromTheCatalogue();
+    const auto req = make<IRequisition>("KxReq03.Requisition");
+    std::int32_t made = -1;
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    ASSERT_TRUE(req->UpdateStatus(as(demo_), reqId, 1)) << req->Error()->Description();
+    const auto wf = make<IWorkflow>("KxWF03.Workflow");
+    EXPECT_FALSE(wf->Approve(as(manager_), reqId, 1, ""));
+    EXPECT_EQ(wf->ReturnCode(), 13);
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12190);
+    EXPECT_EQ(wf->Error()->Description(),
+              "This approval step is suspended because the Requisition was taken back or changed after it was "
+              "submitted: it is decided no more. The Requisition's next submission asks for its approvals again.");
+    EXPECT_FALSE(wf->Reject(as(manager_), reqId, 1, ""));
+    EXPECT_EQ(wf->Error()->Number(), vbObjectError + 12191) << wf->Error()->Description();
+
+    ASSERT_TRUE(req->SubmitReq(as(demo_), reqId, true, made)) << req->Error()->Description();
+    EXPECT_TRUE(wf->Approve(as(manager_), reqId, 1, "")) << wf->Error()->Description();
 }
 
 // A chain the engine built outside a submission (the requisitioner's own BuildApprovalProcess, its steps set

@@ -370,6 +370,49 @@ TEST_P(DecisionTest, CancellingSuspendsEveryOpenStep) {
     EXPECT_EQ(logged(), (Mails{"Error:refused by the requisition service"}));
 }
 
+// A decision on a suspended step says why its chain stopped. A requisition taken back (a status written to it,
+// which suspends its open steps) reads that its next submission asks again (12190, 12191 for a rejection); one
+// whose step another user rejected, one cancelled, and a step suspended by hand while the chain runs read 12081
+// (12086). The engine answers so when it reads the step, and the decision's own write when the step was suspended
+// after that read.
+TEST_P(DecisionTest, ASuspendedStepSaysWhyItsChainStopped) {
+    const struct Case {
+        const char* name;
+        std::int32_t reqStatus;
+        const char* chain;  // a letter a step, as statuses() reads them
+        std::int32_t approveMessage, rejectMessage;
+    } cases[] = {
+        {"taken back", 1, "SS", 12190, 12191},
+        {"taken back and set to 3 by hand", 3, "SS", 12190, 12191},
+        {"rejected by another user", 4, "SR", 12081, 12086},
+        {"cancelled", 8, "SS", 12081, 12086},
+        {"suspended by hand while it awaits approval", 2, "SP", 12081, 12086},
+    };
+    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
+    data->setConnString(db().connectionString());
+    for (const Case& c : cases) {
+        sql("UPDATE Req SET ReqStatusID = ? WHERE ReqID = ?", {Variant(c.reqStatus), Variant(req_)});
+        for (std::int32_t seq : {1, 2})
+            sql("UPDATE Approval SET ApprovalStatusID = ? WHERE ReqID = ? AND SeqNum = ?",
+                {Variant(static_cast<std::int32_t>(std::string("ARPWS").find(c.chain[seq - 1]) + 1)), Variant(req_),
+                 Variant(seq)});
+        for (const bool approving : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (approving ? " (approve)" : " (reject)"));
+            auto wf = engine();
+            EXPECT_FALSE(approving ? wf->Approve(buyer(), req_, 1, "") : wf->Reject(buyer(), req_, 1, ""));
+            EXPECT_EQ(wf->ReturnCode(), 13);
+            EXPECT_EQ(failure(*wf), std::to_string(approving ? c.approveMessage : c.rejectMessage) +
+                                        " at [Workflow::" + (approving ? "Approve" : "Reject") + " ]");
+            EXPECT_EQ(statuses(), c.chain);
+            EXPECT_EQ(reqStatus(), c.reqStatus);
+        }
+        EXPECT_FALSE(data->SqlExecSp("Approval_Upd_Action", {{Variant(req_), Variant(1), Variant(1),
+                                                              Variant(Date{kToday}), Variant(std::string())}}));
+        EXPECT_EQ(data->Error()->Number(), vbObjectError + c.approveMessage) << c.name;
+        EXPECT_EQ(statuses(), c.chain) << c.name;
+    }
+}
+
 // Two sessions decide at the same moment: the two last (parallel) approvals of a chain submit the
 // requisition once; an approval and a rejection of one step give one decision and one refusal, and a
 // refused rejection never marks the requisition rejected; two approvals of one step move the chain on
