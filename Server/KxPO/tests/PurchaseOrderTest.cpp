@@ -327,7 +327,9 @@ TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
     header->Header()->LetProperty("POName", Variant(std::string("Renamed")));
     EXPECT_FALSE(header->UpdateHeader(demo, acme_po_));
     EXPECT_EQ(failure(*header).substr(0, 6), "10672 ") << failure(*header);
-    EXPECT_EQ(header->Error()->Description(), "The purchase order total exceeds the maximum amount allowed.");
+    EXPECT_EQ(header->Error()->Description(),
+              "The purchase order total exceeds the maximum amount allowed. Lower the quantities or prices of its lines, "
+              "or delete a line.");
     EXPECT_EQ(everything(), before) << "nothing written";
 }
 
