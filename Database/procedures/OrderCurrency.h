@@ -40,8 +40,8 @@ inline bool inOrdersCurrency(const std::string& order, const std::string& named)
 // Refuses (10929) line `line` of a reconciliation, in `named`, from an order in `order`.
 [[noreturn]] inline void refuseReconciledLine(ado::ProcedureCall& call, const Variant& line, const std::string& named,
                                               const std::string& order) {
-    call.raiseMessage(kLineNotInOrdersCurrency, fillPlaces(kLineNotInOrdersCurrencyText,
-                                                           {line, Variant(named), Variant(currencyNamed(order))}));
+    call.raiseMessage(kLineNotInOrdersCurrency,
+                      fillPlaces(kLineNotInOrdersCurrencyText, {line, Variant(named), Variant(currencyNamed(order))}));
 }
 
 }  // namespace kx::db

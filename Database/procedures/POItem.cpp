@@ -8,7 +8,6 @@
 #include <iterator>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "Database/procedures/DeletedLines.h"
@@ -64,9 +63,9 @@ constexpr const char* kNoCurrencyYetText =
 // The argument that carries a line value, in a line write's values (`first` is the first line value's).
 template <std::size_t N>
 std::size_t lineArgument(const char* const (&columns)[N], std::string_view column, std::size_t first) {
-    return first + static_cast<std::size_t>(
-                       std::find_if(std::begin(columns), std::end(columns), [&](const char* c) { return c == column; }) -
-                       std::begin(columns));
+    return first + static_cast<std::size_t>(std::find_if(std::begin(columns), std::end(columns),
+                                                         [&](const char* c) { return c == column; }) -
+                                            std::begin(columns));
 }
 
 // An order's lines are all in its currency (the order maker makes one order per supplier and currency):
@@ -110,15 +109,15 @@ void requirePriceWithCurrency(ado::ProcedureCall& call, const OrderRow& order, c
     };
     const std::string from = in(was[0]), to = in(call.arg(lineArgument(kPOUpdatedLine, "CurrencyCode", 2)));
     if (vb::EqualsText(from, to)) return;
-    for (const auto& [column, stored] : {std::pair{"UnitPrice", was[1]}, {"ActualPrice", was[2]}}) {
+    const auto left = [&](const char* column, const Variant& stored) {
         const Decimal price = priceOf(stored);
-        if (price.isZero() || !Decimal::subtract(price, priceOf(call.arg(lineArgument(kPOUpdatedLine, column, 2))))
-                                   .isZero())
-            continue;
-        call.raiseMessage(kCurrencyWithoutPrice, fillPlaces(kCurrencyWithoutPriceText,
-                                                            {call.arg(1), Variant(currencyNamed(from)),
-                                                             Variant(currencyNamed(to))}));
-    }
+        const Decimal saved = priceOf(call.arg(lineArgument(kPOUpdatedLine, column, 2)));
+        return !price.isZero() && Decimal::subtract(price, saved).isZero();
+    };
+    if (!left("UnitPrice", was[1]) && !left("ActualPrice", was[2])) return;
+    call.raiseMessage(
+        kCurrencyWithoutPrice,
+        fillPlaces(kCurrencyWithoutPriceText, {call.arg(1), Variant(currencyNamed(from)), Variant(currencyNamed(to))}));
 }
 
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line

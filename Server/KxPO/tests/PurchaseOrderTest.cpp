@@ -327,9 +327,10 @@ TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
     header->Header()->LetProperty("POName", Variant(std::string("Renamed")));
     EXPECT_FALSE(header->UpdateHeader(demo, acme_po_));
     EXPECT_EQ(failure(*header).substr(0, 6), "10672 ") << failure(*header);
-    EXPECT_EQ(header->Error()->Description(),
-              "The purchase order total exceeds the maximum amount allowed. Lower the quantities or prices of its lines, "
-              "or delete a line.");
+    EXPECT_EQ(
+        header->Error()->Description(),
+        "The purchase order total exceeds the maximum amount allowed. Lower the quantities or prices of its lines, "
+        "or delete a line.");
     EXPECT_EQ(everything(), before) << "nothing written";
 }
 
@@ -516,8 +517,9 @@ TEST_P(PurchaseOrderTest, AHeaderKeepsTheCurrencyOfTheOrdersLines) {
     };
     // The order's currency and subtotal, then each line's currency ("-" for none).
     const auto emptiedOrder = [&] {
-        return stored("SELECT COALESCE(NULLIF(CurrencyCode, ''), '-'), CAST(SubTotal AS INTEGER) FROM PO WHERE POID = ?",
-                      {Variant(empty)}) +
+        return stored(
+                   "SELECT COALESCE(NULLIF(CurrencyCode, ''), '-'), CAST(SubTotal AS INTEGER) FROM PO WHERE POID = ?",
+                   {Variant(empty)}) +
                stored("SELECT COALESCE(NULLIF(CurrencyCode, ''), '-') FROM POItem WHERE POID = ? ORDER BY LineNum",
                       {Variant(empty)});
     };
@@ -569,9 +571,10 @@ TEST_P(PurchaseOrderTest, AHeaderKeepsTheCurrencyOfTheOrdersLines) {
 TEST_P(PurchaseOrderTest, ALinesCurrencyChangesOnlyWithItsPrice) {
     const auto order = [&] {
         return stored("SELECT SubTotal, TotalAmtDue FROM PO WHERE POID = ?", {Variant(acme_po_)}) +
-               stored("SELECT LineNum, OrderQty, UnitPrice, ActualPrice, CurrencyCode FROM POItem WHERE POID = ? "
-                      "ORDER BY LineNum",
-                      {Variant(acme_po_)});
+               stored(
+                   "SELECT LineNum, OrderQty, UnitPrice, ActualPrice, CurrencyCode FROM POItem WHERE POID = ? "
+                   "ORDER BY LineNum",
+                   {Variant(acme_po_)});
     };
     const struct Case {
         const char* name;

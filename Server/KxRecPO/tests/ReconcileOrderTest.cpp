@@ -557,9 +557,9 @@ TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
 // names no currency (lines made from requisition lines that named none) takes no alternate that names one.
 TEST_P(ReconcileOrderTest, AnAlternateInAnotherCurrencyIsRefusedAsItIsAdded) {
     const auto everything = [&](std::int32_t po) {
-        return storedOrder(po) + stored("SELECT LineNum, ShippedQty FROM ReconcilePOItem WHERE POID = ? ORDER BY "
-                                        "LineNum",
-                                        {Variant(po)});
+        const std::string reconciled =
+            "SELECT LineNum, ShippedQty FROM ReconcilePOItem WHERE POID = ? ORDER BY LineNum";
+        return storedOrder(po) + stored(reconciled, {Variant(po)});
     };
     const struct Case {
         std::vector<const char*> currencies;  // the alternates of one call
