@@ -35,7 +35,8 @@ inline constexpr const char* kOrderReceivedAgainstText =
 inline constexpr std::int32_t kOrderTotalTooLarge = 10672;
 inline constexpr std::int32_t kLineBeyondOrderTotal = 10668;
 inline constexpr const char* kLineBeyondOrderTotalText =
-    "This line would take the purchase order's total beyond the largest amount an order can hold.";
+    "This line would take the purchase order's total beyond the largest amount an order can hold. Lower the line's "
+    "quantity or price.";
 
 // A code of the table (POStatus, ReceiveStatus) as a reader knows it: its description and its number,
 // "Sent to Supplier (2)"; a code without a row by its number alone, a Null as "none".
@@ -158,7 +159,10 @@ inline Decimal decimalOf(const Variant& value) { return value.isNull() ? Decimal
 // totals could not be written says why and writes nothing.
 inline Variant currencyOf(ado::ProcedureCall& call, const Decimal& amount) {
     const auto scaled = amount.toCurrency();
-    if (!scaled) call.raiseMessage(kOrderTotalTooLarge, "The purchase order total exceeds the maximum amount allowed.");
+    if (!scaled)
+        call.raiseMessage(kOrderTotalTooLarge,
+                          "The purchase order total exceeds the maximum amount allowed. Lower the quantities or prices "
+                          "of its lines, or delete a line.");
     return Variant(Currency{*scaled});
 }
 

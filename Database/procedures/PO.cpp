@@ -250,13 +250,11 @@ constexpr std::int32_t kOrderCurrencyKept = 10664;
 constexpr const char* kOrderCurrencyKeptText =
     "This purchase order's currency is that of its lines, @1, and a header save does not change it to @2.";
 
-// The code as a refusal names it, "none" for no code.
-std::string currencyNamed(const std::string& code) { return code.empty() ? "none" : code; }
-
 // Whether "PO_Upd" writes the header's currency. An order's currency is its lines' (the order maker's, held by
-// the line writes: 10663): once the order has a line, a header naming another currency, or none (which would let
-// lines of any currency in), is refused (10664), and one naming the same in another letter case leaves the
-// stored code as it is. An order without lines takes the header's. `order` is the row read under the key lock.
+// the line writes: 10663): once the order has a line, a header naming another currency, or none (an order with
+// lines always names one), is refused (10664), and one naming the same in another letter case leaves the stored
+// code as it is. An order without lines takes the header's, none included: its first line then names it
+// (POItem.cpp). `order` is the row read under the key lock.
 bool writesHeaderCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& given) {
     if (call.session().scalar("SELECT 1 FROM POItem WHERE POID = ? LIMIT 1", {call.arg(0)}).isNull()) return true;
     const std::string ordered = currencyText(order.currency);

@@ -2,11 +2,13 @@
 // number of its order, the order's row held meanwhile; a quantity its column cannot hold is refused (10654).
 // Every line write moves its order's totals by the line's change (EditableOrder.h), in the same transaction.
 // The order service's line writes change only an order whose status allows editing (EditableOrder.h, 10660);
-// the reconciliation adds its alternate parts while the order's reconciliation is open.
+// the reconciliation adds its alternate parts while the order's reconciliation is open. Every line is in its
+// order's one currency (OrderCurrency.h), and a line's currency changes only with its price.
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
@@ -19,6 +21,8 @@
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/Decimal.h"
+#include "Platform/com/Places.h"
 #include "Platform/com/Vb.h"
 #include "Platform/com/ZeroDate.h"
 
@@ -47,25 +51,73 @@ Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool
 constexpr std::int32_t kQuantityTooLarge = 10654;
 constexpr std::int32_t kNegativeTaxAmount = 10658;
 constexpr std::int32_t kNotTheOrdersCurrency = 10663;
+constexpr std::int32_t kCurrencyWithoutPrice = 10680;
+constexpr const char* kCurrencyWithoutPriceText =
+    "Line @1 of this purchase order is priced in @2, and its currency is not changed to @3 without its price: write "
+    "its price in @3 with it, or delete the line and add it priced in @3.";
+constexpr std::int32_t kNoCurrencyYet = 10681;
+constexpr const char* kNoCurrencyYetText =
+    "This purchase order names no currency yet, and neither does its first line: give the line the currency it is "
+    "priced in, and the order takes it.";
 
-// The argument that carries the line's currency, in a line write's values (`first` is the first line value's).
-std::size_t currencyArgument(const char* const* columns, std::size_t count, std::size_t first) {
-    return first +
-           static_cast<std::size_t>(std::find_if(columns, columns + count,
-                                                 [](const char* c) { return std::string_view(c) == "CurrencyCode"; }) -
-                                    columns);
+// The argument that carries a line value, in a line write's values (`first` is the first line value's).
+template <std::size_t N>
+std::size_t lineArgument(const char* const (&columns)[N], std::string_view column, std::size_t first) {
+    return first + static_cast<std::size_t>(std::find_if(std::begin(columns), std::end(columns),
+                                                         [&](const char* c) { return c == column; }) -
+                                            std::begin(columns));
 }
 
 // An order's lines are all in its currency (the order maker makes one order per supplier and currency):
-// a line named in another is refused, so no total adds amounts of two currencies. A line that names none
-// is left as callers always sent it.
-void requireOrdersCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& currency) {
-    const std::string line = currencyText(currency);
-    if (line.empty()) return;
-    const std::string ordered = currencyText(order.currency);
+// a line named in another is refused, so no total adds amounts of two currencies; 10663, or 10929 for the
+// reconciliation's alternate part that would be line `alternate` (0 for the order service's line). A line
+// that names none stands in the order's, as callers always sent it; an order that names none takes none.
+void requireOrdersCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& currency,
+                           std::int32_t alternate = 0) {
+    const std::string line = currencyText(currency), ordered = currencyText(order.currency);
     if (inOrdersCurrency(ordered, line)) return;
-    call.raiseMessage(kNotTheOrdersCurrency,
-                      "A line of this purchase order is in the order's currency, " + ordered + ", not " + line + ".");
+    if (alternate != 0) refuseReconciledLine(call, Variant(alternate), line, ordered);
+    call.raiseMessage(kNotTheOrdersCurrency, "A line of this purchase order is in the order's currency, " +
+                                                 currencyNamed(ordered) + ", not " + line + ".");
+}
+
+// A new line's currency, `next` its number. An order without lines that names no currency takes its first line's,
+// written to its header with the line (an order with lines always names one, so a blank header never lets in
+// lines of two currencies); a first line naming none either is refused (10681). Any other line is held to the
+// order's currency (requireOrdersCurrency).
+void requireNewLinesCurrency(ado::ProcedureCall& call, const OrderRow& order, const Variant& currency,
+                             std::int32_t next, bool alternate) {
+    if (next != 1 || !currencyText(order.currency).empty())
+        return requireOrdersCurrency(call, order, currency, alternate ? next : 0);
+    const std::string line = currencyText(currency);
+    if (line.empty()) call.raiseMessage(kNoCurrencyYet, kNoCurrencyYetText);
+    call.execute("UPDATE PO SET CurrencyCode = ? WHERE POID = ?", {Variant(line), call.arg(0)});
+}
+
+// A stored price as a Decimal, Null as 0.
+Decimal priceOf(const Variant& price) { return decimalOf(price).roundedTo(4); }
+
+// A line's currency changes only with its price: a save that names another currency than the line is in (a line
+// that names none is in the order's), while it leaves a price the line holds (unit or actual, above 0) as it was,
+// is refused (10680): the number the supplier quoted would read as one in the other currency. `was` is the line
+// as stored: its currency, unit price and actual price.
+void requirePriceWithCurrency(ado::ProcedureCall& call, const OrderRow& order, const std::vector<Variant>& was) {
+    const std::string ordered = currencyText(order.currency);
+    const auto in = [&](const Variant& code) {
+        const std::string named = currencyText(code);
+        return named.empty() ? ordered : named;
+    };
+    const std::string from = in(was[0]), to = in(call.arg(lineArgument(kPOUpdatedLine, "CurrencyCode", 2)));
+    if (vb::EqualsText(from, to)) return;
+    const auto left = [&](const char* column, const Variant& stored) {
+        const Decimal price = priceOf(stored);
+        const Decimal saved = priceOf(call.arg(lineArgument(kPOUpdatedLine, column, 2)));
+        return !price.isZero() && Decimal::subtract(price, saved).isZero();
+    };
+    if (!left("UnitPrice", was[1]) && !left("ActualPrice", was[2])) return;
+    call.raiseMessage(
+        kCurrencyWithoutPrice,
+        fillPlaces(kCurrencyWithoutPriceText, {call.arg(1), Variant(currencyNamed(from)), Variant(currencyNamed(to))}));
 }
 
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
@@ -97,16 +149,15 @@ void itemIns(ado::ProcedureCall& call) {
     if (withCommodity) requireOpenReconciliation(call, call.arg(0));
     const OrderRow order = withCommodity ? orderRow(call, call.arg(0)) : requireEditableOrder(call, call.arg(0));
     if (!order.found) call.raise("No purchase order " + vb::CStr(call.arg(0)));
-    // The reconciliation's alternate parts keep the currency they were offered in, as lines of quantity 0
-    // while it is open; its acceptance takes none in another currency into the order (ReconcilePO.cpp).
-    if (!withCommodity)
-        requireOrdersCurrency(call, order, call.arg(currencyArgument(kPOInsertedLine, std::size(kPOInsertedLine), 1)));
     // The last number read as the key's first entry from the top: PostgreSQL may plan MAX over an order
     // it believes small as a walk over every line, which a call adding thousands of lines in one
     // transaction repeats for each of them.
     const Variant last =
         call.session().scalar("SELECT LineNum FROM POItem WHERE POID = ? ORDER BY LineNum DESC LIMIT 1", {call.arg(0)});
     const std::int32_t next = last.isNull() ? 1 : vb::CLng(last) + 1;
+    // The reconciliation's alternate parts too: one offered in another currency is refused as it is added.
+    requireNewLinesCurrency(call, order, call.arg(lineArgument(kPOInsertedLine, "CurrencyCode", 1)), next,
+                            withCommodity);
     std::string columns = "POID, LineNum, POStatusID, POStatusDate, CostCenterID, CommodityAlias";
     std::string markers = "?, ?, ?, ?, ?, ?";
     const Variant& alias = call.arg(withCommodity ? 27 : 26);
@@ -134,13 +185,15 @@ void itemIns(ado::ProcedureCall& call) {
 void itemUpd(ado::ProcedureCall& call) {
     const OrderRow order = requireEditableOrder(call, call.arg(0));
     const ado::ResultSet found = call.session().query(
-        "SELECT POStatusID, OrderQty, UnitPrice, SalesTaxAmt FROM POItem WHERE POID = ? AND LineNum = ?",
+        "SELECT POStatusID, OrderQty, UnitPrice, SalesTaxAmt, CurrencyCode, ActualPrice FROM POItem WHERE POID = ? AND "
+        "LineNum = ?",
         {call.arg(0), call.arg(1)});
     if (!found.isRowSet() || found.rowSet->rows.empty())
         call.raise("No line " + vb::CStr(call.arg(1)) + " of purchase order " + vb::CStr(call.arg(0)));
-    if (statusDiffers(call.arg(2), found.rowSet->rows[0][0]))
-        refuseWorkflowStatus(call, false, found.rowSet->rows[0][0], call.arg(2));
-    requireOrdersCurrency(call, order, call.arg(currencyArgument(kPOUpdatedLine, std::size(kPOUpdatedLine), 2)));
+    const auto& was = found.rowSet->rows[0];
+    if (statusDiffers(call.arg(2), was[0])) refuseWorkflowStatus(call, false, was[0], call.arg(2));
+    requireOrdersCurrency(call, order, call.arg(lineArgument(kPOUpdatedLine, "CurrencyCode", 2)));
+    requirePriceWithCurrency(call, order, {was[4], was[2], was[5]});
     std::string sql = "UPDATE POItem SET ";
     VariantList values;
     for (std::size_t i = 0; i < std::size(kPOUpdatedLine); ++i) {

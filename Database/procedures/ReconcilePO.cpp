@@ -76,20 +76,44 @@ void viewLst(ado::ProcedureCall& call) {
     call.returnRows(sql + *order, values, kHeaderTypes);
 }
 
+constexpr std::int32_t kResponseCurrencyKept = 10930;
+constexpr const char* kResponseCurrencyKeptText =
+    "The supplier's response is in @1, as the supplier sent it, and the reconciliation's header does not change it "
+    "to @2. Have the supplier answer in the order's currency, or clear the prices the response gives so that the "
+    "order's stay.";
+
+// The response's currency is the supplier's: the prices it gives are in it, and the acceptance takes them only in
+// the order's currency (requireAcceptedInOrdersCurrency). A header naming another than the one its read shows (the
+// response's, or the order's for a response that names none) is refused; one naming the same in another letter
+// case, or none, changes nothing, and the stored code is never written.
+void requireResponsesCurrency(ado::ProcedureCall& call, const Variant& poId, const Variant& given) {
+    const std::string named = currencyText(given);
+    if (named.empty()) return;
+    const std::string shown = currencyText(call.session().scalar(
+        "SELECT COALESCE(NULLIF(TRIM(r.CurrencyCode), ''), p.CurrencyCode) FROM ReconcilePO r JOIN PO p ON p.POID = "
+        "r.POID WHERE r.POID = ?",
+        {poId}));
+    if (vb::EqualsText(named, shown)) return;
+    call.raiseMessage(kResponseCurrencyKept,
+                      fillPlaces(kResponseCurrencyKeptText, {Variant(currencyNamed(shown)), Variant(named)}));
+}
+
 // "ReconcilePO_Upd": @POID, @POStatusID, @SalesTaxPct, @CurrencyCode, @SupplierNote. The response's
-// percentage, currency and note as the buyer leaves them. The header carries the order's status, which the
-// response intake and the acceptance decide: one other than the order's is refused before anything is written,
-// and the order keeps its own. The percentage is kept as the decimal it shows as.
+// percentage and note as the buyer leaves them. The header carries the order's status, which the response intake
+// and the acceptance decide, and the response's currency, which its supplier decides: one other than the order's
+// status, or than the response's currency, is refused before anything is written, and both stay as they are. The
+// percentage is kept as the decimal it shows as.
 void reconcilePOUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     const Variant status = call.session().scalar("SELECT POStatusID FROM PO WHERE POID = ?", {call.arg(0)});
     if (statusDiffers(call.arg(1), status))
         call.raiseMessage(kOrderStatusNotTheReconciliations,
                           "The order's status is not changed through its reconciliation's header.");
+    requireResponsesCurrency(call, call.arg(0), call.arg(3));
     const Variant pct =
         call.arg(2).isNull() || call.arg(2).isEmpty() ? Variant() : Variant(displayedDecimal(vb::CSng(call.arg(2))));
-    call.execute("UPDATE ReconcilePO SET SalesTaxPct = ?, CurrencyCode = ?, SupplierNote = ? WHERE POID = ?",
-                 {pct, call.arg(3), call.arg(4), call.arg(0)});
+    call.execute("UPDATE ReconcilePO SET SalesTaxPct = ?, SupplierNote = ? WHERE POID = ?",
+                 {pct, call.arg(4), call.arg(0)});
 }
 
 // "ReconcilePO_Del": @POID. Removes the open reconciliation with its lines; the order stays as it is.
@@ -143,16 +167,13 @@ void recomputeTotals(ado::ProcedureCall& call, const Variant& poId, const std::m
     writeOrderTotals(call, poId);
 }
 
-constexpr std::int32_t kLineNotInOrdersCurrency = 10929;
-constexpr const char* kLineNotInOrdersCurrencyText =
-    "Line @1 of this reconciliation is in @2, not in the order's currency, @3: it is not accepted into the order.";
-
 // The order takes from its reconciliation amounts in its own currency only. Each line it keeps stays in the
-// currency it names (an alternate part in the one it was offered in), and a line's accepted price (above 0,
-// which becomes its unit price) is in the response's currency. The first line in another currency is refused,
-// named with both currencies, before anything is written: the buyer deletes it from the reconciliation, or
-// agrees a price in the order's currency. A currency left empty (the order's, a line's, the response's)
-// compares with any, as the order's own line writes take it.
+// currency it names (an alternate part in the one it was offered in: a part offered in another is refused when it
+// is added, POItem.cpp, so such a line is one stored before that), and a line's accepted price (above 0, which
+// becomes its unit price) is in the response's currency. The first line in another currency is refused, named
+// with both currencies, before anything is written. A line or a response that names no currency stands in the
+// order's; an order that names none (made from requisition lines that named none) takes the response's prices as
+// they come.
 void requireAcceptedInOrdersCurrency(ado::ProcedureCall& call, const Variant& poId) {
     const std::string order = orderCurrency(call, poId);
     if (order.empty()) return;
@@ -164,9 +185,7 @@ void requireAcceptedInOrdersCurrency(ado::ProcedureCall& call, const Variant& po
     for (const auto& line : lines.rowSet->rows)
         for (const Variant* named : {&line[1], &line[2]}) {
             const std::string currency = currencyText(*named);
-            if (!inOrdersCurrency(order, currency))
-                call.raiseMessage(kLineNotInOrdersCurrency, fillPlaces(kLineNotInOrdersCurrencyText,
-                                                                       {line[0], Variant(currency), Variant(order)}));
+            if (!inOrdersCurrency(order, currency)) refuseReconciledLine(call, line[0], currency, order);
         }
 }
 

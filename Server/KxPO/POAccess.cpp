@@ -177,8 +177,10 @@ bool POAccess::IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::in
 
 void POAccess::requireLineAmount(const std::shared_ptr<IKxSession>& session, IPOItem& item) {
     if (fitsOrderTotals(item)) return;
-    raiseError(vbObjectError + kItemTotalTooLarge, "",
-               messageText(session, kItemTotalTooLarge, "The item total exceeds the maximum amount allowed."));
+    raiseError(
+        vbObjectError + kItemTotalTooLarge, "",
+        messageText(session, kItemTotalTooLarge,
+                    "The item total exceeds the maximum amount allowed. Lower the line's quantity, price or tax."));
 }
 
 template <class Line>

@@ -327,7 +327,10 @@ TEST_P(PurchaseOrderTest, AnAmountTheOrdersTotalsCannotCarryWritesNothing) {
     header->Header()->LetProperty("POName", Variant(std::string("Renamed")));
     EXPECT_FALSE(header->UpdateHeader(demo, acme_po_));
     EXPECT_EQ(failure(*header).substr(0, 6), "10672 ") << failure(*header);
-    EXPECT_EQ(header->Error()->Description(), "The purchase order total exceeds the maximum amount allowed.");
+    EXPECT_EQ(
+        header->Error()->Description(),
+        "The purchase order total exceeds the maximum amount allowed. Lower the quantities or prices of its lines, "
+        "or delete a line.");
     EXPECT_EQ(everything(), before) << "nothing written";
 }
 
@@ -491,6 +494,124 @@ TEST_P(PurchaseOrderTest, AHeaderKeepsTheCurrencyOfTheOrdersLines) {
         EXPECT_EQ(po->Error()->Description(), std::string("This purchase order's currency is that of its lines, USD, "
                                                           "and a header save does not change it to ") +
                                                   named + ".");
+    }
+
+    // The order emptied of its lines, its header saved with no currency or another one, then lines added call by
+    // call: the lines are in the header's currency, and an order that names none takes its first line's (a first
+    // line naming none is refused, 10681). A refused call, of one line or of several, leaves no line behind and
+    // the order's currency as it was.
+    const auto addLines = [&](const std::vector<const char*>& currencies) {
+        const auto order = purchaseOrder();
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        for (const char* currency : currencies) {
+            const auto line = make<IPOItem>("KxPO03.POItem");
+            line->LetProperty("SupplierID", Variant(bolt_));
+            line->LetProperty("OrderQty", Variant(2));
+            line->LetProperty("UnitPrice", Variant(250.0));
+            line->LetProperty("CurrencyCode", Variant(currency));
+            items->Add(line, "");
+        }
+        std::int32_t costCentre = 0;
+        const bool added = order->AddItems(demo, items, empty, costCentre);
+        return added ? 0 : order->Error()->Number() - vbObjectError;
+    };
+    // The order's currency and subtotal, then each line's currency ("-" for none).
+    const auto emptiedOrder = [&] {
+        return stored(
+                   "SELECT COALESCE(NULLIF(CurrencyCode, ''), '-'), CAST(SubTotal AS INTEGER) FROM PO WHERE POID = ?",
+                   {Variant(empty)}) +
+               stored("SELECT COALESCE(NULLIF(CurrencyCode, ''), '-') FROM POItem WHERE POID = ? ORDER BY LineNum",
+                      {Variant(empty)});
+    };
+    const struct Emptied {
+        const char* header;
+        std::vector<std::pair<std::vector<const char*>, std::int32_t>> calls;  // each call's lines, its refusal
+        const char* ends;
+    } emptiedCases[] = {
+        {"", {{{"JPY", "USD"}, 10663}, {{"JPY"}, 0}, {{"USD"}, 10663}, {{""}, 0}}, "JPY|1000|;JPY|;-|;"},
+        {"", {{{""}, 10681}, {{"", "USD"}, 10681}, {{"usd", "USD"}, 0}}, "usd|1000|;usd|;USD|;"},
+        {"JPY", {{{"USD"}, 10663}, {{"", "jpy"}, 0}}, "JPY|1000|;-|;jpy|;"},
+    };
+    for (const Emptied& c : emptiedCases) {
+        SCOPED_TRACE(std::string("emptied, header '") + c.header + "'");
+        sql("DELETE FROM POItem WHERE POID = ?", {Variant(empty)});
+        sql("UPDATE PO SET CurrencyCode = 'USD', POStatusID = 1 WHERE POID = ?", {Variant(empty)});
+        const auto order = purchaseOrder();
+        ASSERT_TRUE(order->GetHeader(demo, empty, false)) << failure(*order);
+        order->Header()->LetProperty("CurrencyCode", Variant(c.header));
+        ASSERT_TRUE(order->UpdateHeader(demo, empty)) << failure(*order);
+        for (const auto& [lines, refusal] : c.calls) {
+            SCOPED_TRACE(vb::Join(std::vector<std::string>(lines.begin(), lines.end()), ","));
+            const std::string before = emptiedOrder();
+            EXPECT_EQ(addLines(lines), refusal);
+            if (refusal != 0) {
+                EXPECT_EQ(emptiedOrder(), before) << "nothing written";
+            }
+        }
+        EXPECT_EQ(emptiedOrder(), c.ends);
+    }
+    sql("DELETE FROM POItem WHERE POID = ?", {Variant(empty)});
+    sql("UPDATE PO SET CurrencyCode = '' WHERE POID = ?", {Variant(empty)});
+    const auto first = purchaseOrder();
+    const auto items = make<IPOItems>("KxPO03.POItems");
+    items->Add(make<IPOItem>("KxPO03.POItem"), "");
+    items->Item(Variant(1))->LetProperty("SupplierID", Variant(bolt_));
+    std::int32_t costCentre = 0;
+    EXPECT_FALSE(first->AddItems(demo, items, empty, costCentre));
+    EXPECT_EQ(first->Error()->Description(),
+              "This purchase order names no currency yet, and neither does its first line: give the line the currency "
+              "it is priced in, and the order takes it.");
+}
+
+// A line's currency changes only with its price. A line priced in yen on a dollar order (stored before its order
+// kept one currency, or an alternate part offered in yen) saved as a dollar line, or a line of none (the order's),
+// while a price it holds stays as it was, is refused (10680) and nothing of the save is written (line 1 changed
+// beside it stays as it was); renamed with both its prices, it is taken. A line of none saved in the order's
+// currency, or one of the order's saved with none, changes no currency and is taken.
+TEST_P(PurchaseOrderTest, ALinesCurrencyChangesOnlyWithItsPrice) {
+    const auto order = [&] {
+        return stored("SELECT SubTotal, TotalAmtDue FROM PO WHERE POID = ?", {Variant(acme_po_)}) +
+               stored(
+                   "SELECT LineNum, OrderQty, UnitPrice, ActualPrice, CurrencyCode FROM POItem WHERE POID = ? "
+                   "ORDER BY LineNum",
+                   {Variant(acme_po_)});
+    };
+    const struct Case {
+        const char* name;
+        const char* stored;  // line 2's currency before the save
+        const char* saved;   // the currency it is saved with
+        double unitPrice, actualPrice;
+        bool taken;
+    } cases[] = {
+        {"yen renamed dollars", "JPY", "USD", 37500, 37500, false},
+        {"yen renamed none, the order's", "JPY", "", 37500, 37500, false},
+        {"yen renamed dollars, the unit price changed alone", "JPY", "USD", 300, 37500, false},
+        {"yen renamed dollars, the actual price changed alone", "JPY", "USD", 37500, 300, false},
+        {"yen renamed dollars with both prices", "JPY", "USD", 300, 310, true},
+        {"none saved as the order's", "", "usd", 37500, 37500, true},
+        {"the order's saved as none", "USD", "", 37500, 37500, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("UPDATE POItem SET CurrencyCode = ?, UnitPrice = 37500, ActualPrice = 37500 WHERE POID = ? AND LineNum = 2",
+            {Variant(c.stored), Variant(acme_po_)});
+        const std::string before = order();
+        const auto po = purchaseOrder();
+        ASSERT_TRUE(po->GetDetails(demo, acme_po_, Variant(false), 0)) << failure(*po);
+        po->Items()->Item(Variant(1))->LetProperty("OrderQty", Variant(std::string("3")));
+        IPOItem& second = *po->Items()->Item(Variant(2));
+        second.LetProperty("CurrencyCode", Variant(c.saved));
+        second.LetProperty("UnitPrice", Variant(vb::CCur(Variant(c.unitPrice))));
+        second.LetProperty("ActualPrice", Variant(vb::CCur(Variant(c.actualPrice))));
+        EXPECT_EQ(po->UpdateItems(demo, acme_po_), c.taken) << failure(*po);
+        sql("UPDATE POItem SET OrderQty = 2 WHERE POID = ? AND LineNum = 1", {Variant(acme_po_)});
+        if (c.taken) continue;
+        EXPECT_EQ(po->Error()->Number(), vbObjectError + 10680) << failure(*po);
+        EXPECT_EQ(po->Error()->Description(),
+                  std::string("Line 2 of this purchase order is priced in JPY, and its currency is not changed to "
+                              "USD without its price: write its price in USD with it, or delete the line and add it "
+                              "priced in USD."));
+        EXPECT_EQ(order(), before) << "nothing written";
     }
 }
 

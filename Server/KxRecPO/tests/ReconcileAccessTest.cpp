@@ -41,7 +41,7 @@ protected:
         h->LetProperty("POID", Variant(po));
         h->LetProperty("POStatusID", Variant(status));
         h->LetProperty("SalesTaxPct", Variant(7.3f));
-        h->LetProperty("CurrencyCode", Variant("EUR"));
+        h->LetProperty("CurrencyCode", Variant("usd"));
         h->LetProperty("SupplierNote", Variant("Two weeks late"));
         return h;
     }
@@ -299,7 +299,8 @@ TEST_P(ReconcileAccessTest, HeaderUpdateKeepsThePercentageAsItShows) {
     EXPECT_EQ(value("SELECT CAST(SalesTaxPct AS VARCHAR(30)) FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "7.3");
     std::shared_ptr<ado::Recordset> row;
     ASSERT_TRUE(access.GetHeader(demo, row, po_, ""));
-    EXPECT_EQ(vb::CStr(row->Collect(Variant("CurrencyCode"))), "EUR");
+    EXPECT_EQ(vb::CStr(row->Collect(Variant("CurrencyCode"))), "USD") << "the response names none: the order's";
+    EXPECT_EQ(value("SELECT CurrencyCode FROM ReconcilePO WHERE POID = ?", {Variant(po_)}), "") << "never written";
     EXPECT_EQ(vb::CStr(row->Collect(Variant("SupplierNote"))), "Two weeks late");
     EXPECT_EQ(row->Collect(Variant("SalesTaxPct")).vt(), vtR4);
 

@@ -1,11 +1,13 @@
 // The reconciliation service: the views' rows mapped onto the held records, the shapes of a quantity
 // update and its checks in two locales, the privilege of every member asked with its scope against the
-// order's own purchaser and organization, acceptance keeping the order in its currency, and a quantity update
-// or an alternate racing an acceptance.
+// order's own purchaser and organization, acceptance and the alternates keeping the order in its currency, the
+// response's currency kept as its supplier sent it, and a quantity update or an alternate racing an acceptance.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/SafeArray.h"
@@ -57,6 +59,30 @@ protected:
     }
     std::int32_t borg(const char* name) {
         return number("SELECT BorgID FROM Borg WHERE BorgName = ?", {Variant(std::string(name))});
+    }
+    // Alternate parts for Acme, an oak desk at 37,500 in each currency given.
+    std::shared_ptr<IPOItems> alternates(const std::vector<const char*>& currencies) {
+        const auto items = make<IPOItems>("KxPO03.POItems");
+        for (const char* currency : currencies) {
+            const auto alternate = make<IPOItem>("KxPO03.POItem");
+            alternate->LetProperty("SupplierID", Variant(acme_));
+            alternate->LetProperty("PartDesc", Variant("Oak desk"));
+            alternate->LetProperty("CurrencyCode", Variant(currency));
+            alternate->LetProperty("UnitPrice", Variant(Currency{375000000LL}));
+            alternate->LetProperty("ActualPrice", Variant(Currency{375000000LL}));
+            items->Add(alternate, "");
+        }
+        return items;
+    }
+    // An alternate part of 3 at 37,500 in the currency, stored as line 3 before alternates were held to their
+    // order's currency, shipping 3 in the reconciliation.
+    void storedAlternate(std::int32_t po, const char* currency) {
+        sql("INSERT INTO POItem (POID, LineNum, SupplierID, PartDesc, OrderQty, UnitPrice, ActualPrice, CurrencyCode, "
+            "POStatusID) VALUES (?, 3, ?, 'Oak desk', 3, 37500, 37500, ?, 1)",
+            {Variant(po), Variant(acme_), Variant(currency)});
+        sql("UPDATE PO SET SubTotal = SubTotal + 112500, TotalAmtDue = TotalAmtDue + 112500 WHERE POID = ?",
+            {Variant(po)});
+        run("ReconcilePOItem_Ins_All", {{Variant(po), Variant(Decimal::fromInt64(3))}});
     }
 };
 
@@ -455,17 +481,17 @@ TEST_P(ReconcileOrderTest, AQuantityUpdateRacingAnAcceptance) {
     }
 }
 
-// Acceptance takes into a dollar order only amounts in dollars: an alternate part offered in yen, or a response
-// that prices a line in yen, is refused with the line and both currencies, and nothing is written. A yen
-// alternate deleted from the reconciliation, a response in the order's currency in small letters, a yen response
-// that gives no price, and currencies left empty are accepted: every line then in dollars, and the subtotal its
-// lines' in one currency.
+// Acceptance takes into a dollar order only amounts in dollars: an alternate part in yen (stored before an
+// alternate was held to the order's currency as it is added), or a response that prices a line in yen, is refused
+// with the line and both currencies, and nothing is written. A yen alternate deleted from the reconciliation, a
+// response in the order's currency in small letters, a yen response that gives no price, and currencies left
+// empty are accepted: every line then in dollars, and the subtotal its lines' in one currency.
 TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
     struct Case {
         const char* name;
         const char* response;       // the response's currency (nullptr: none)
         const char* prices;         // the response's prices of lines 1 and 2 ("" keeps the order's)
-        const char* alternate;      // an alternate part at 37,500 added in this currency (nullptr: none)
+        const char* alternate;      // an alternate part at 37,500 in this currency (nullptr: none)
         bool alternateDeleted;      // the alternate deleted from the reconciliation again
         bool linesWithout;          // the order's lines name no currency
         const char* refusal;        // "": accepted
@@ -473,10 +499,10 @@ TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
     } cases[] = {
         {"an alternate in yen", "USD", "", "JPY", false, false,
          "Line 3 of this reconciliation is in JPY, not in the order's currency, USD: it is not accepted into the "
-         "order."},
+         "order. Leave it out of the reconciliation, or have the supplier price it in the order's currency."},
         {"a response priced in yen", "JPY", "0 37500", nullptr, false, false,
          "Line 2 of this reconciliation is in JPY, not in the order's currency, USD: it is not accepted into the "
-         "order."},
+         "order. Leave it out of the reconciliation, or have the supplier price it in the order's currency."},
         {"the yen alternate deleted again", "USD", "", "JPY", true, false, "", 1150},
         {"a response in dollars, in small letters", "usd", "4.5 0.3", nullptr, false, false, "", 1200},
         {"a yen response that gives no price", "JPY", "0 0", nullptr, false, false, "", 1150},
@@ -498,17 +524,10 @@ TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
                     {Variant(price), Variant(po), Variant(line)});
         }
         if (c.linesWithout) sql("UPDATE POItem SET CurrencyCode = NULL WHERE POID = ?", {Variant(po)});
-        if (c.alternate) {
-            const auto items = make<IPOItems>("KxPO03.POItems");
-            const auto alternate = make<IPOItem>("KxPO03.POItem");
-            alternate->LetProperty("SupplierID", Variant(acme_));
-            alternate->LetProperty("PartDesc", Variant("Oak desk"));
-            alternate->LetProperty("CurrencyCode", Variant(c.alternate));
-            alternate->LetProperty("UnitPrice", Variant(Currency{375000000LL}));
-            alternate->LetProperty("ActualPrice", Variant(Currency{375000000LL}));
-            items->Add(alternate, "");
+        if (c.alternate && *c.alternate) storedAlternate(po, c.alternate);
+        if (c.alternate && !*c.alternate) {
             const auto add = service();
-            ASSERT_TRUE(add->AddItems(demo, po, 0, items)) << failure(*add);
+            ASSERT_TRUE(add->AddItems(demo, po, 0, alternates({c.alternate}))) << failure(*add);
         }
         if (c.alternateDeleted) {
             const auto edit = service();
@@ -532,25 +551,131 @@ TEST_P(ReconcileOrderTest, AcceptanceTakesOnlyTheOrdersCurrency) {
     }
 }
 
-// An alternate in yen added while another session accepts: the currency is read under the order's key lock
-// that the alternate's insert takes too, so either the alternate comes first and the acceptance is refused, or
-// the acceptance comes first and the alternate is refused; never a yen line in the accepted order.
+// An alternate part is added in the order's currency, or in none (the order's), in any letter case; one offered
+// in another currency is refused as it is added (10929, the line it would be and both currencies), with the
+// alternates of the same call, and the order, its totals and its reconciliation stay as they were. An order that
+// names no currency (lines made from requisition lines that named none) takes no alternate that names one.
+TEST_P(ReconcileOrderTest, AnAlternateInAnotherCurrencyIsRefusedAsItIsAdded) {
+    const auto everything = [&](std::int32_t po) {
+        const std::string reconciled =
+            "SELECT LineNum, ShippedQty FROM ReconcilePOItem WHERE POID = ? ORDER BY LineNum";
+        return storedOrder(po) + stored(reconciled, {Variant(po)});
+    };
+    const struct Case {
+        std::vector<const char*> currencies;  // the alternates of one call
+        bool orderWithout;                    // the order and its lines name no currency
+        const char* refusal;                  // "": added
+    } cases[] = {
+        {{"JPY"}, false, "Line 3 of this reconciliation is in JPY, not in the order's currency, USD"},
+        {{"usd", "EUR"}, false, "Line 4 of this reconciliation is in EUR, not in the order's currency, USD"},
+        {{"JPY"}, true, "Line 3 of this reconciliation is in JPY, not in the order's currency, none"},
+        {{"usd", "", "USD"}, false, ""},
+        {{""}, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.currencies.front()) + (c.orderWithout ? ", an order of none" : ""));
+        std::int32_t req = 0;
+        const std::int32_t po = acmeOrder(demo_, req);
+        openReconciliation(po);
+        if (c.orderWithout) {
+            sql("UPDATE PO SET CurrencyCode = NULL WHERE POID = ?", {Variant(po)});
+            sql("UPDATE POItem SET CurrencyCode = NULL WHERE POID = ?", {Variant(po)});
+        }
+        const std::string before = everything(po);
+        const auto add = service();
+        const bool added = add->AddItems(demo, po, 0, alternates(c.currencies));
+        if (!*c.refusal) {
+            EXPECT_TRUE(added) << failure(*add);
+            EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(po)}),
+                      2 + static_cast<std::int32_t>(c.currencies.size()));
+            continue;
+        }
+        EXPECT_FALSE(added);
+        EXPECT_EQ(add->Error()->Number(), vbObjectError + 10929) << failure(*add);
+        EXPECT_EQ(add->Error()->Description().rfind(c.refusal, 0), 0u) << add->Error()->Description();
+        EXPECT_EQ(everything(po), before) << "nothing written";
+    }
+}
+
+// The two ways a yen price used to be taken into a dollar order as dollars are refused, and the order, its lines
+// and totals stay as they were: (a) the supplier's response in yen renamed dollars on the reconciliation's header
+// (10930; the response keeps its currency, and a header that names it in small letters, or none, changes
+// nothing); (b) an alternate part stored in yen renamed dollars on the order's line, its price left (10680).
+// Acceptance stays refused after each.
+TEST_P(ReconcileOrderTest, NeitherTheResponsesNorALinesCurrencyIsRenamed) {
+    sql("UPDATE ReconcilePOItem SET ShippedQty = OrderQty WHERE POID = ?", {Variant(po_)});
+    sql("UPDATE ReconcilePOItem SET ActualPrice = 37500 WHERE POID = ? AND LineNum = 1", {Variant(po_)});
+    sql("UPDATE ReconcilePO SET CurrencyCode = 'JPY' WHERE POID = ?", {Variant(po_)});
+    const auto refusedAcceptance = [&] {
+        const auto reconcile = service();
+        EXPECT_FALSE(reconcile->Accept(demo, po_));
+        EXPECT_EQ(reconcile->Error()->Number(), vbObjectError + 10929) << failure(*reconcile);
+    };
+    const auto response = [&] { return value("SELECT CurrencyCode FROM ReconcilePO WHERE POID = ?", {Variant(po_)}); };
+    const std::string before = storedOrder(po_);
+    refusedAcceptance();
+    const struct Header {
+        const char* currency;
+        bool taken;
+    } headers[] = {{"USD", false}, {"EUR", false}, {"jpy", true}, {"", true}};
+    for (const Header& h : headers) {
+        SCOPED_TRACE(std::string("header '") + h.currency + "'");
+        const auto header = service();
+        ASSERT_TRUE(header->GetHeader(demo, po_, "")) << failure(*header);
+        EXPECT_EQ(vb::CStr(header->ReconcileHeader()->Property("CurrencyCode")), "JPY");
+        header->ReconcileHeader()->LetProperty("CurrencyCode", Variant(h.currency));
+        header->ReconcileHeader()->LetProperty("SupplierNote", Variant("agreed"));
+        EXPECT_EQ(header->UpdateHeader(demo), h.taken) << failure(*header);
+        EXPECT_EQ(response(), "JPY");
+        if (h.taken) continue;
+        EXPECT_EQ(header->Error()->Number(), vbObjectError + 10930) << failure(*header);
+        EXPECT_EQ(header->Error()->Description(),
+                  "The supplier's response is in JPY, as the supplier sent it, and the reconciliation's header does "
+                  "not change it to " +
+                      std::string(h.currency) +
+                      ". Have the supplier answer in the order's currency, or clear the prices the response gives "
+                      "so that the order's stay.");
+        EXPECT_EQ(value("SELECT COUNT(*) FROM ReconcilePO WHERE POID = ? AND SupplierNote = 'agreed'", {Variant(po_)}),
+                  "0");
+    }
+    refusedAcceptance();
+    EXPECT_EQ(storedOrder(po_), before);
+
+    // (b): the response in dollars, an alternate of 3 desks at 37,500 yen stored on the order.
+    sql("UPDATE ReconcilePO SET CurrencyCode = 'USD' WHERE POID = ?", {Variant(po_)});
+    sql("UPDATE ReconcilePOItem SET ActualPrice = 0 WHERE POID = ?", {Variant(po_)});
+    storedAlternate(po_, "JPY");
+    const std::string withAlternate = storedOrder(po_);
+    refusedAcceptance();
+    const auto order = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+    ASSERT_TRUE(order->GetItems(demo, po_, 3)) << failure(*order);
+    order->Items()->Item(Variant(1))->LetProperty("CurrencyCode", Variant("USD"));
+    EXPECT_FALSE(order->UpdateItems(demo, po_));
+    EXPECT_EQ(order->Error()->Number(), vbObjectError + 10680) << failure(*order);
+    refusedAcceptance();
+    EXPECT_EQ(storedOrder(po_), withAlternate);
+
+    // A response that names no currency shows the order's on its header, which a save names back.
+    sql("UPDATE ReconcilePO SET CurrencyCode = NULL WHERE POID = ?", {Variant(po_)});
+    const auto header = service();
+    ASSERT_TRUE(header->GetHeader(demo, po_, "")) << failure(*header);
+    EXPECT_TRUE(header->UpdateHeader(demo)) << failure(*header);
+    EXPECT_EQ(response(), "");
+}
+
+// An alternate in yen added while another session accepts: refused either way, by its currency or by the
+// acceptance that came first, never a yen line in the accepted order.
 TEST_P(ReconcileOrderTest, AnAlternateRacingAnAcceptance) {
     const auto other = signedIn(demo_, "AAAAAAAA-0000-0000-0000-0000000000A2");
-    const auto items = make<IPOItems>("KxPO03.POItems");
-    const auto alternate = make<IPOItem>("KxPO03.POItem");
-    alternate->LetProperty("SupplierID", Variant(acme_));
-    alternate->LetProperty("CurrencyCode", Variant("JPY"));
-    items->Add(alternate, "");
     const auto add = service(), accept = service();
     std::int32_t added = 0, accepted = 0;
     const auto outcome = [](IReconcileOrder& reconcile, bool done) {
         return done ? 0 : reconcile.Error()->Number() - vbObjectError;
     };
-    atOnce([&] { added = outcome(*add, add->AddItems(demo, po_, 0, items)); },
+    atOnce([&] { added = outcome(*add, add->AddItems(demo, po_, 0, alternates({"JPY"}))); },
            [&] { accepted = outcome(*accept, accept->Accept(other, po_)); });
-    EXPECT_TRUE((added == 0 && accepted == 10929) || (added == 10917 && accepted == 0)) << added << " " << accepted;
-    EXPECT_EQ(linesInAnotherCurrency(po_), added == 0 ? 1 : 0);
+    EXPECT_TRUE((added == 10929 || added == 10917) && accepted == 0) << added << " " << accepted;
+    EXPECT_EQ(linesInAnotherCurrency(po_), 0);
 }
 
 }  // namespace

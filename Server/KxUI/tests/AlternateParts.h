@@ -11,8 +11,8 @@
 
 namespace kx::test {
 
-// Row i is part "ALT-i" of the supplier at i euros in commodity 40 + i; PartID is text here, so a test
-// can hold one that is no number.
+// Row i is part "ALT-i" of the supplier at i dollars (the fixture orders' currency) in commodity 40 + i; PartID is
+// text here, so a test can hold one that is no number.
 inline std::shared_ptr<ado::Recordset> alternateParts(std::int32_t rows, std::int32_t supplier) {
     auto rs = std::make_shared<ado::Recordset>();
     for (const char* name : {"BuyerPartNum", "CommodityName", "ActualCurrencyCode", "MfrName", "ShortDesc",
@@ -29,7 +29,7 @@ inline std::shared_ptr<ado::Recordset> alternateParts(std::int32_t rows, std::in
         const std::vector<std::pair<const char*, Variant>> values = {
             {"BuyerPartNum", Variant("B-" + n)},
             {"CommodityName", Variant("Commodity " + n)},
-            {"ActualCurrencyCode", Variant("EUR")},
+            {"ActualCurrencyCode", Variant("USD")},
             {"MfrName", Variant("Maker " + n)},
             {"ShortDesc", Variant("Alternate " + n)},
             {"SupplierPartNum", Variant("ALT-" + n)},

@@ -1,9 +1,9 @@
 // An order's totals are its lines' after every write: the buyer's line writes (the order service's, the
 // order page's delete, a line procedure called on its own, lines written in a transaction that reads the
-// header between them), reconciliation's alternate part and acceptance, and a supplier's accepted lines each
-// leave the header's SubTotal, TotalSalesTaxAmt and TotalAmtDue equal to the sums of the lines. A New order
-// sent after a line write, with no header save, is listed, listed under its requisition and printed with
-// the same total.
+// header between them), reconciliation's alternate part (with a quantity or none), its deletion and its
+// acceptance, and a supplier's accepted lines each leave the header's SubTotal, TotalSalesTaxAmt and TotalAmtDue
+// equal to the sums of the lines. A New order sent after a line write, with no header save, is listed, listed
+// under its requisition and printed with the same total.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -224,6 +224,31 @@ TEST_P(FacadeOrderTotalsTest, ReconciliationAndResponsesLeaveTheOrdersTotalsItsL
          "26.5/1.8/28.3"},
     };
     expectTotalsFollowTheLines(po_, writers, [&] { return recorded(ui->Error()); });
+}
+
+// An alternate part added through the reconciliation service with a quantity (the page adds its alternates with
+// none) moves the order's totals by its amount, and they stay its lines' once the reconciliation is deleted, the
+// alternate left on the order.
+TEST_P(FacadeOrderTotalsTest, AnAlternateWithAQuantityMovesTheOrdersTotals) {
+    const auto reconcile = make<IReconcileOrder>("KxRecPO03.ReconcileOrder");
+    const std::vector<Writer> writers = {
+        {"3 alternates at 4 dollars added",
+         [&] {
+             const auto items = make<IPOItems>("KxPO03.POItems");
+             items->Add(line({{"SupplierID", Variant(acme_)},
+                              {"PartDesc", Variant("Ream of recycled paper")},
+                              {"OrderQty", Variant(3)},
+                              {"UnitPrice", Variant(4.0)},
+                              {"ActualPrice", Variant(4.0)},
+                              {"CurrencyCode", Variant("USD")}}),
+                        "");
+             return reconcile->AddItems(demo, po_, 0, items);
+         },
+         "23.5/0.9/24.4"},
+        {"the reconciliation deleted", [&] { return reconcile->Delete(demo, po_); }, "23.5/0.9/24.4"},
+    };
+    expectTotalsFollowTheLines(po_, writers, [&] { return failure(*reconcile); });
+    EXPECT_EQ(number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(po_)}), 3);
 }
 
 // A New order whose line is raised to 1,000 chairs at 180 and which is then sent, with no header save in

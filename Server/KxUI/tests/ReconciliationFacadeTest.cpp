@@ -3,6 +3,7 @@
 // service, whose refusals reach Error behind the facade's location, or stay silent where pages rely on it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -292,15 +293,15 @@ TEST_P(ReconciliationFacadeTest, AnAlternateBecomesANewOrderLine) {
         const char* stored = "";
     } cases[] = {
         {"row 3 of 5, a line not taxable", 2, 3, nullptr, 0,
-         "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|EUR|3|3|0|0|0|0|903"},
-        {"a taxable line", 1, 3, nullptr, 0, "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|EUR|3|3|0|0|1|0|903"},
+         "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|USD|3|3|0|0|0|0|903"},
+        {"a taxable line", 1, 3, nullptr, 0, "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|USD|3|3|0|0|1|0|903"},
         {"line 0: the first line's flag", 0, 3, nullptr, 0,
-         "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|EUR|3|3|0|0|1|0|903"},
+         "Alternate 3|ALT-3|X3|B-3|Maker 3|43|Commodity 3|BX|USD|3|3|0|0|1|0|903"},
         {"supplier 0", 2, 3, "SupplierID=0", vbObjectError + 10901},
         {"a Null part", 2, 3, "PartID=Null", vbErrInvalidUseOfNull},
         {"a part that is no number", 2, 3, "PartID=abc", vbErrTypeMismatch},
         {"a part without an extension", 2, 3, "SupplierPartNumExt=Null", 0,
-         "Alternate 3|ALT-3||B-3|Maker 3|43|Commodity 3|BX|EUR|3|3|0|0|0|0|903"},
+         "Alternate 3|ALT-3||B-3|Maker 3|43|Commodity 3|BX|USD|3|3|0|0|0|0|903"},
         {"a Null price", 2, 3, "ActualUnitPrice=Null", vbErrInvalidUseOfNull},
         {"no order line 9", 9, 3, nullptr, vbErrObjectNotSet},
         {"position 6 of 5", 2, 6, nullptr, -1},
@@ -345,7 +346,7 @@ TEST_P(ReconciliationFacadeTest, AnAlternateBecomesANewOrderLine) {
     // An order line never flagged taxable (Null) is not taxable.
     sql("UPDATE POItem SET Taxable = NULL WHERE POID = ? AND LineNum = 2", {Variant(po_)});
     ASSERT_TRUE(addAlternate(2, 1, Variant(ObjectPtr(alternateParts(1, acme_))))) << failureOf();
-    EXPECT_EQ(newLine(), "Alternate 1|ALT-1|X1|B-1|Maker 1|41|Commodity 1|BX|EUR|1|1|0|0|0|0|901");
+    EXPECT_EQ(newLine(), "Alternate 1|ALT-1|X1|B-1|Maker 1|41|Commodity 1|BX|USD|1|1|0|0|0|0|901");
 }
 
 // The page's road, as the tour takes it: header and lines, quantities typed as text lists, an alternate
@@ -485,32 +486,36 @@ TEST_P(ReconciliationFacadeTest, SubmittingTwice) {
     EXPECT_TRUE(ui_->Error()->Location().starts_with("UIReconPO::SubmitRecPO ReconcileOrder:Accept")) << failureOf();
 }
 
-// The page accepts into the dollar order only dollars: a response priced in yen, then an alternate offered in
-// euros, are refused in Error behind the facade's location, the order as it was; with the alternate deleted on
-// the page and the response in dollars, the order is accepted, every line in dollars.
+// The page takes into the dollar order only dollars: a response priced in yen is refused at acceptance, and an
+// alternate offered in euros as it is added, each in Error behind the facade's location, the order as it was; with
+// the response in dollars and the alternate in dollars, the order is accepted, every line in dollars.
 TEST_P(ReconciliationFacadeTest, AcceptanceKeepsTheOrdersCurrency) {
     sql("UPDATE ReconcilePOItem SET ShippedQty = OrderQty WHERE POID = ?", {Variant(po_)});
     sql("UPDATE ReconcilePO SET CurrencyCode = 'JPY' WHERE POID = ?", {Variant(po_)});
-    const auto refused = [&](const std::string& line, const std::string& currency) {
-        const std::string before = storedOrder(po_);
-        EXPECT_FALSE(ui_->SubmitRecPO(demo, po_, custom_));
+    const auto refused = [&](const std::function<bool()>& call, const char* location, const std::string& line,
+                             const std::string& currency) {
+        const std::string before = storedOrder(po_) + " " + value("SELECT COUNT(*) FROM ReconcilePOItem", {});
+        EXPECT_FALSE(call());
         EXPECT_EQ(ui_->Error()->Number(), vbObjectError + 10929) << failureOf();
-        EXPECT_EQ(ui_->Error()->Description(), "Line " + line + " of this reconciliation is in " + currency +
-                                                   ", not in the order's currency, USD: it is not accepted into the "
-                                                   "order.");
-        EXPECT_TRUE(ui_->Error()->Location().starts_with("UIReconPO::SubmitRecPO ReconcileOrder:Accept"))
-            << failureOf();
-        EXPECT_EQ(storedOrder(po_), before);
+        EXPECT_EQ(ui_->Error()->Description(),
+                  "Line " + line + " of this reconciliation is in " + currency +
+                      ", not in the order's currency, USD: it is not accepted into the order. Leave it out of the "
+                      "reconciliation, or have the supplier price it in the order's currency.");
+        EXPECT_TRUE(ui_->Error()->Location().starts_with(location)) << failureOf();
+        EXPECT_EQ(storedOrder(po_) + " " + value("SELECT COUNT(*) FROM ReconcilePOItem", {}), before);
     };
-    refused("1", "JPY");
+    const auto submit = [&] { return ui_->SubmitRecPO(demo, po_, custom_); };
+    refused(submit, "UIReconPO::SubmitRecPO ReconcileOrder:Accept", "1", "JPY");
     sql("UPDATE ReconcilePO SET CurrencyCode = 'USD' WHERE POID = ?", {Variant(po_)});
+    const auto euros = alternateParts(1, acme_);
+    euros->setCollect(Variant("ActualCurrencyCode"), Variant("EUR"));
+    euros->Update();
+    refused([&] { return addAlternate(2, 1, Variant(ObjectPtr(euros))); }, "UIReconPO::AddAltItem ", "3", "EUR");
     ASSERT_TRUE(addAlternate(2, 1, Variant(ObjectPtr(alternateParts(1, acme_))))) << failureOf();
-    refused("3", "EUR");
-    ASSERT_TRUE(ui_->DeleteItem(demo, po_, 3, custom_)) << failureOf();
     ASSERT_TRUE(ui_->SubmitRecPO(demo, po_, custom_)) << failureOf();
     EXPECT_EQ(linesInAnotherCurrency(po_), 0);
-    EXPECT_EQ(orderLines(), 2);
-    EXPECT_EQ(number("SELECT CAST(SubTotal * 100 AS INTEGER) FROM PO WHERE POID = ?", {Variant(po_)}), 1150);
+    EXPECT_EQ(orderLines(), 3);
+    EXPECT_EQ(number("SELECT CAST(SubTotal * 100 AS INTEGER) FROM PO WHERE POID = ?", {Variant(po_)}), 1250);
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(ReconciliationFacadeTest);
