@@ -1,10 +1,10 @@
 // An order changes only while its status allows editing (the code table's CanEdit: New and To Be Adjusted as
-// seeded): the buyer's header, line and cost-row writes. It is deleted only while it was never sent. Once sent,
-// received, accepted or cancelled it stays as it finished; the workflows move it on through procedures of their
-// own. The status is read under the order's key lock, which every writer of the order takes and holds to the end
-// of its transaction, so no move slips between the check and the write. An order's totals are its lines': summed
-// here for the writers that set them all, and moved by each line write's difference for the line writers
-// (addToOrderTotals).
+// seeded): the buyer's header, line and cost-row writes. It is deleted only while it was never sent (New, and no
+// dispatch begun: the dispatcher's mark on the row). Once sent, received, accepted or cancelled it stays as it
+// finished; the workflows move it on through procedures of their own. The status is read under the order's key
+// lock, which every writer of the order takes and holds to the end of its transaction, so no move slips between
+// the check and the write. An order's totals are its lines': summed here for the writers that set them all, and
+// moved by each line write's difference for the line writers (addToOrderTotals).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -76,21 +76,22 @@ inline std::string editableStatuses(ado::ProcedureCall& call) {
     return namedCodes(names);
 }
 
-// The order's row as a line write reads it, once, under the order's key lock: its status, whether that allows
-// editing (the code table's CanEdit), its currency and its totals. `found` is false for an order without a row.
+// The order's row as a writer reads it, once, under the order's key lock: its status, whether that allows
+// editing (the code table's CanEdit), its currency, its totals and when a dispatch of it began (Null: none).
+// `found` is false for an order without a row.
 struct OrderRow {
     bool found = false;
-    Variant status, canEdit, currency, subTotal, tax;
+    Variant status, canEdit, currency, subTotal, tax, dispatched;
 };
 
 inline OrderRow orderRow(ado::ProcedureCall& call, const Variant& poId) {
     const ado::ResultSet read = call.session().query(
-        "SELECT p.POStatusID, st.CanEdit, p.CurrencyCode, p.SubTotal, p.TotalSalesTaxAmt FROM PO p "
+        "SELECT p.POStatusID, st.CanEdit, p.CurrencyCode, p.SubTotal, p.TotalSalesTaxAmt, p.DispatchedDate FROM PO p "
         "LEFT JOIN POStatus st ON st.POStatusID = p.POStatusID WHERE p.POID = ?",
         {poId});
     if (!read.isRowSet() || read.rowSet->rows.empty()) return {};
     const auto& row = read.rowSet->rows[0];
-    return {true, row[0], row[1], row[2], row[3], row[4]};
+    return {true, row[0], row[1], row[2], row[3], row[4], row[5]};
 }
 
 // Takes the order's key lock and refuses (10660, with the status found and the statuses that allow editing)
@@ -105,25 +106,18 @@ inline OrderRow requireEditableOrder(ado::ProcedureCall& call, const Variant& po
                                                          Variant(editableStatuses(call))}));
 }
 
-// Whether the dispatcher's log names the order. The tenant's database carries the log and is the dispatcher's
-// where the installation makes it so (`kx init` does); a log shared by tenants may name another tenant's order
-// of the same number, which this reads as dispatched too: an order kept can still be cancelled, one deleted is
-// gone.
-inline bool dispatched(ado::ProcedureCall& call, const Variant& poId) {
-    return !call.session().scalar("SELECT 1 FROM DispatchLog WHERE POID = ? LIMIT 1", {poId}).isNull();
-}
-
 // Takes the order's key lock and refuses (10661, with the status found and what allows a deletion) unless the
-// order was never sent: New, which no order returns to once it moves on, and not in the dispatcher's log (a
-// dispatch whose mark never reached the order). An order the supplier may hold is cancelled, not deleted. An
-// order without a row is left to the deletion, which reports it.
+// order was never sent: New, which no order returns to once it moves on, and no dispatch begun (the mark the
+// dispatcher leaves on the row before the order leaves, "PO_Upd_Dispatched", which stays when its Sent status
+// never follows). An order the supplier may hold is cancelled, not deleted. An order without a row is left to the
+// deletion, which reports it.
 inline void requireNeverSent(ado::ProcedureCall& call, const Variant& poId) {
     call.lockKey("PurchaseOrder", vb::CLng(poId));
     const OrderRow order = orderRow(call, poId);
     if (!order.found) return;
     const Variant& status = order.status;
     const bool isNew = !status.isNull() && vb::CLng(status) == kPONew;
-    if (isNew && !dispatched(call, poId)) return;
+    if (isNew && order.dispatched.isNull()) return;
     const std::string newOrder = namedCode(call, "POStatus", Variant(kPONew));
     const std::string held = isNew ? newOrder + ", dispatched to its supplier," : namedCode(call, "POStatus", status);
     call.raiseMessage(kOrderNotDeletable, fillPlaces(kOrderNotDeletableText,

@@ -241,6 +241,17 @@ void poUpdStatusUnless(ado::ProcedureCall& call) {
     call.execute("UPDATE POItem SET POStatusID = ?, POStatusDate = ? WHERE POID = ?", {call.arg(1), now, call.arg(0)});
 }
 
+// "PO_Upd_Dispatched": @POID. The dispatcher's mark that a dispatch of the order began, left before the order
+// leaves for its supplier, so one whose Sent status never follows (a crash after the send) is still never deleted.
+// The first dispatch's time stays. Under the order's key lock, which the deletion takes to read the mark: either
+// the order is deleted first and this refuses it as missing (the dispatcher then does not send it), or it is
+// marked first and the deletion refuses it.
+void poUpdDispatched(ado::ProcedureCall& call) {
+    call.lockKey("PurchaseOrder", vb::CLng(call.arg(0)));
+    requireOrder(call, call.execute("UPDATE PO SET DispatchedDate = COALESCE(DispatchedDate, ?) WHERE POID = ?",
+                                    {Variant(call.now()), call.arg(0)}));
+}
+
 // "PO_Upd_PONumber": @POID, @PONum.
 void poUpdNumber(ado::ProcedureCall& call) {
     requireOrder(call, call.execute("UPDATE PO SET PONum = ? WHERE POID = ?", {call.arg(1), call.arg(0)}));
@@ -684,6 +695,7 @@ KX_REGISTER_PROCEDURES({
      poUpdStatusUnless,
      {kPOID, {"@POStatusID", ado::adInteger}, {"@KeptStatusID", ado::adInteger}},
      "Sets an order's status unless it has the kept one"},
+    {"PO_Upd_Dispatched", poUpdDispatched, {kPOID}, "Marks an order whose dispatch began"},
     {"PO_Upd_PONumber", poUpdNumber, {kPOID, text("@PONum", 30)}, "Sets an order's number"},
     {"PO_Upd", poUpd, updateParameters(), "Writes an order's header"},
     {"PO_Del", poDel, {kPOID}, "Deletes an order with its lines and log"},

@@ -166,6 +166,40 @@ TEST_P(MigratorTest, StoredZeroDeliveryDatesBecomeNone) {
     }
 }
 
+// An order a dispatch log of its own database names was dispatched: an installed database marks each one, with
+// the log's first date (the upgrade's time where the log kept none), whatever its status, and leaves the orders
+// no log row names unmarked.
+TEST_P(MigratorTest, OrdersTheDatabasesDispatchLogNamesAreMarkedDispatched) {
+    Migrator(session(), productScripts(embeddedMigrations(), "0349_order_dispatched_mark.sql"),
+             productScripts(embeddedSeeds()))
+        .migrate();
+    const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
+    const auto order = [&](const char* number, int status) {
+        return session().scalar("INSERT INTO PO (BorgID, PONum, POStatusID) VALUES (?, ?, ?) RETURNING POID",
+                                {borg, Variant(number), Variant(status)});
+    };
+    const Variant logged = order("PO-LOGGED", 1), undated = order("PO-UNDATED", 1), sent = order("PO-SENT", 2),
+                  never = order("PO-NEVER", 1);
+    const auto log = [&](const char* reference, const Variant& po, const Variant& date) {
+        session().execute("INSERT INTO DispatchLog (RefID, EboID, POID, DispatchDate) VALUES (?, 1, ?, ?)",
+                          {Variant(reference), po, date});
+    };
+    log("REF-1", logged, Variant(vb::DateSerial(2026, 11, 20)));
+    log("REF-2", logged, Variant(vb::DateSerial(2026, 11, 21)));
+    log("REF-3", undated, Variant::null());
+    log("REF-4", sent, Variant(vb::DateSerial(2026, 11, 22)));
+
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    const auto mark = [&](const Variant& po) {
+        const Variant date = session().scalar("SELECT DispatchedDate FROM PO WHERE POID = ?", {po});
+        return date.isNull() ? std::string("none") : vb::CStr(date);
+    };
+    EXPECT_EQ(mark(logged), "11/20/2026");
+    EXPECT_NE(mark(undated), "none");
+    EXPECT_EQ(mark(sent), "11/22/2026");
+    EXPECT_EQ(mark(never), "none");
+}
+
 // Every catalogue part is sold in a unit the unit table holds: a line copies the part's unit, and the order,
 // the requisition and the facade name it from that table, so a unit without its row prints as nothing.
 TEST_P(MigratorTest, EverySeededCataloguePartHasItsUnit) {

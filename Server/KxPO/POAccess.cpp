@@ -325,4 +325,11 @@ bool POAccess::UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session
     });
 }
 
+bool POAccess::MarkDispatched(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID) {
+    return run("MarkDispatched", [&] {
+        exec(utility::required(p_Session), "PO_Upd_Dispatched", {{Variant(p_POID)}}, true);
+        return true;
+    });
+}
+
 }  // namespace kx::po

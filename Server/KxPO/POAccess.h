@@ -59,6 +59,7 @@ public:
     bool UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status);
     bool UpdatePOStatusUnless(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, std::int32_t p_Status,
                               std::int32_t p_KeptStatus);
+    bool MarkDispatched(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID);
 
 private:
     std::shared_ptr<ICDataAccess> executor(IKxSession& session, bool ownTransaction = false);

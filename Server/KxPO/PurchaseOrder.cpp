@@ -243,6 +243,18 @@ bool PurchaseOrder::UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, s
     });
 }
 
+bool PurchaseOrder::MarkDispatched(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID, const Variant&) {
+    return run("MarkDispatched", [&] {
+        // The same caller as the Sent status's, the dispatcher, asked the same way. The mark only keeps the order
+        // from deletion; it may still be cancelled.
+        utility::requireDocument(p_Session, utility::documents::kOrder, p_POID, {"poe"},
+                                 {10642, kNoEditPrivilege, location("MarkDispatched")});
+        POAccess data;
+        if (!data.MarkDispatched(p_Session, p_POID)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
+        return true;
+    });
+}
+
 bool PurchaseOrder::UpdatePOStatus(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                                    std::int32_t p_Status, const Variant&) {
     return run("UpdatePOStatus", [&] {
@@ -320,6 +332,7 @@ const DispatchTable& PurchaseOrder::dispatchTable() const {
             .method("GetPOsByRequisition", &PurchaseOrder::GetPOsByRequisition, {Variant::missing()})
             .method("GetStatus", &PurchaseOrder::GetStatus, {Variant::missing()})
             .method("IsValidLock", &PurchaseOrder::IsValidLock, {Variant::missing()})
+            .method("MarkDispatched", &PurchaseOrder::MarkDispatched, {Variant::missing()})
             .method("Reset", &PurchaseOrder::Reset, {Variant::missing()})
             .method("UpdateHeader", &PurchaseOrder::UpdateHeader, {Variant::missing()})
             .method("UpdatePOStatus", &PurchaseOrder::UpdatePOStatus, {Variant::missing()})

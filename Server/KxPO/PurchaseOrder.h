@@ -62,6 +62,8 @@ public:
                                               const Variant& p_CustomData = Variant::missing()) override;
     bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                      const Variant& p_CustomData = Variant::missing()) override;
+    bool MarkDispatched(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                        const Variant& p_CustomData = Variant::missing()) override;
     bool Reset(const std::shared_ptr<IKxSession>& p_Session, const Variant& p_CustomData = Variant::missing()) override;
     bool UpdateHeader(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                       const Variant& p_CustomData = Variant::missing()) override;

@@ -102,6 +102,11 @@ public:
                                                       const Variant& p_CustomData = Variant::missing()) = 0;
     virtual bool IsValidLock(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
                              const Variant& p_CustomData = Variant::missing()) = 0;
+    // The dispatcher's mark that it began sending the order, left before the order leaves: from then on the order
+    // is never deleted, even when its Sent status never follows. An order deleted meanwhile fails it, and is not
+    // sent.
+    virtual bool MarkDispatched(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_POID,
+                                const Variant& p_CustomData = Variant::missing()) = 0;
     // Frees every order lock the session holds.
     virtual bool Reset(const std::shared_ptr<IKxSession>& p_Session,
                        const Variant& p_CustomData = Variant::missing()) = 0;

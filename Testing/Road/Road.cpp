@@ -9,6 +9,7 @@
 #include "Platform/com/VbString.h"
 #include "Server/KxUI/UIAttach.h"
 #include "Server/KxUI/UICat.h"
+#include "Server/KxUI/UIPO.h"
 #include "Server/KxUI/UIRcv.h"
 #include "Server/KxUI/UIReq.h"
 #include "Server/KxUI/UISF.h"
@@ -49,8 +50,11 @@ std::ostream& operator<<(std::ostream& out, const OrderState& s) {
                << "}";
 }
 
-Road::Road(std::string connectionString, std::int32_t root, Users users)
-    : connectionString_(std::move(connectionString)), root_(root) {
+Road::Road(std::string connectionString, std::int32_t root, Users users, std::string dispatcherConnectionString)
+    : connectionString_(std::move(connectionString)),
+      dispatcherConnectionString_(dispatcherConnectionString.empty() ? connectionString_
+                                                                     : std::move(dispatcherConnectionString)),
+      root_(root) {
     demo_ = signIn(users.demo);
     manager_ = signIn(users.manager);
     director_ = signIn(users.director);
@@ -147,6 +151,16 @@ std::vector<Order> Road::orders() {
 
 bool Road::sendOrder(std::int32_t poId) {
     return make<IPurchaseOrder>("KxPO03.PurchaseOrder")->UpdatePOStatus(session(), poId, 2);
+}
+
+std::string Road::deleteOrder(std::int32_t poId) {
+    Variant custom = Variant::missing();
+    const auto page = demo_->PO();
+    if (page->DeletePO(session(), poId, custom)) return "deleted";
+    const auto order = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+    if (order->Delete(session(), poId)) return "deleted";
+    const auto number = [](const IKxError& e) { return std::to_string(e.Number() - vbObjectError); };
+    return "refused: " + number(*page->Error()) + " on the page, " + number(*order->Error()) + " by the order";
 }
 
 // A delivery through the receiving page: one piece of the first line, or everything still open.

@@ -80,7 +80,9 @@ void writeMailProfile(const std::filesystem::path& home, int port);
 
 class Road {
 public:
-    Road(std::string connectionString, std::int32_t root, Users users);
+    // The dispatcher keeps its log in the database `dispatcherConnectionString` names (one holding the
+    // `DispatchLog` table), or in the tenant's own, as `kx init` installs it, when that is empty.
+    Road(std::string connectionString, std::int32_t root, Users users, std::string dispatcherConnectionString = "");
 
     // Each user's root object of the facade, signed in to the organization, as a page keeps it.
     const std::shared_ptr<ui::UISession>& demo() const { return demo_; }
@@ -138,18 +140,23 @@ public:
     Texts map();
     ApprovalState approvalState();
 
-    // An order, from dispatch to its receipts.
+    // An order, from dispatch to its receipts: the dispatcher's Sent status after it sent the order.
     bool sendOrder(std::int32_t poId);
+    // The buyer deletes the order on the order page and through the order itself: "deleted", or each door's
+    // refusal, "refused: 10661 on the page, 10661 by the order".
+    std::string deleteOrder(std::int32_t poId);
     bool receive(std::int32_t poId, bool everything);
     OrderState orderState(std::int32_t poId);
 
     // ---- The orders after they are made: dispatch, the supplier's response, reconciliation, reports, ERP
     // (Testing/Road/RoadOrders.cpp)
     std::string orderNumber(std::int32_t poId);
-    // The dispatcher mails the order to its supplier: the order rendered as a page with the installation's
-    // order style sheet, attached to a mail sent through the dispatch library's SMTP profile.
+    // The dispatcher mails the order to its supplier: the order marked dispatched and logged (dispatch), then
+    // rendered as a page with the installation's order style sheet, attached to a mail sent through the dispatch
+    // library's SMTP profile.
     bool mailOrder(std::int32_t poId, const std::string& supplierAddress);
-    // The dispatcher prints the order on the default printer: the PDF written, empty when none was.
+    // The dispatcher prints the order on the default printer, marked and logged first: the PDF written, empty
+    // when none was.
     std::string printOrder(std::int32_t poId);
     // The supplier answers a dispatched order ("Changed"), each line named confirmed at the price the
     // order holds moved by the percentage given; the reader takes the document with the dispatch
@@ -174,9 +181,9 @@ private:
     Search listParts(const std::string& keyword, std::int32_t commodity);
     std::shared_ptr<IKxSession> session() const { return demo_->Session(); }
     std::string orderDocument(std::int32_t poId);
-    void logDispatch(std::int32_t poId);
+    bool dispatch(std::int32_t poId);
 
-    std::string connectionString_;
+    std::string connectionString_, dispatcherConnectionString_;
     std::int32_t root_;
     std::shared_ptr<ui::UISession> demo_, manager_, director_, controller_, auditor_;
     Variant reqId_{0};

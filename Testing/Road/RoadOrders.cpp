@@ -103,22 +103,29 @@ std::string Road::orderDocument(std::int32_t poId) {
     return "";
 }
 
-// The dispatcher (outside the system) logs the reference it sent the order under in its own database,
-// which the installation names as its dispatcher's data source; here the tenant's database serves as it,
-// and the host serves that database as the session's tenant.
-void Road::logDispatch(std::int32_t poId) {
+// The dispatcher (outside the system) begins a dispatch before the order leaves: it marks the order
+// dispatched in the tenant's database, then logs the reference it sends the order under in its own database,
+// which the installation names as its dispatcher's data source; the host serves the tenant's database as the
+// session's tenant. An order the mark finds gone (deleted meanwhile) is not sent.
+bool Road::dispatch(std::int32_t poId) {
+    const auto order = make<IPurchaseOrder>("KxPO03.PurchaseOrder");
+    if (!order->MarkDispatched(session(), poId)) {
+        lastFailure_ = "dispatch: not marked: " + order->Error()->Description();
+        return false;
+    }
     constexpr const char* kDispatcher = "Dispatcher";
     win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\Ordavia", "DispatcherDataSource",
                           win::RegValue::string(kDispatcher));
     win::ProfileFile((win::InstallRoot::path() / "datasources.ini").string())
-        .writeString(kDispatcher, "ConnectionString", connectionString_);
+        .writeString(kDispatcher, "ConnectionString", dispatcherConnectionString_);
     win::ProfileFile((win::InstallRoot::path() / "tenants.ini").string())
         .writeString(std::to_string(session()->EBOID()), "ConnectionString", connectionString_);
     ado::Connection dispatcher;
-    dispatcher.Open(connectionString_);
+    dispatcher.Open(dispatcherConnectionString_);
     dispatcher.session().execute(
         "INSERT INTO DispatchLog (RefID, EboID, POID) VALUES (?, ?, ?)",
         {Variant(dispatchReference(orderNumber(poId))), Variant(session()->EBOID()), Variant(poId)});
+    return true;
 }
 
 bool Road::mailOrder(std::int32_t poId, const std::string& supplierAddress) {
@@ -127,6 +134,7 @@ bool Road::mailOrder(std::int32_t poId, const std::string& supplierAddress) {
         lastFailure_ = "mail: no order " + std::to_string(poId);
         return false;
     }
+    if (!dispatch(poId)) return false;
     return onDispatcherThread([&] {
         const std::string page = (win::InstallRoot::reportDirectory() / (number + ".htm")).string();
         if (!queryInterface<IXML2HTML>(createObject("KxLocPODisp.XML2HTML"))
@@ -150,15 +158,14 @@ std::string Road::printOrder(std::int32_t poId) {
         lastFailure_ = "print: no order " + std::to_string(poId);
         return "";
     }
+    if (!dispatch(poId)) return "";
     // The installation gives the renderer a minute, as a loaded machine may start it slowly; the
     // dispatcher's new thread reads the setting.
     win::Registry().write("HKEY_LOCAL_MACHINE\\SOFTWARE\\Velmora\\POPrint", "Timeout", win::RegValue::number(60));
     return onDispatcherThread([&] {
         const ObjectPtr printer = createObject("KxLocPODisp.IEPrint");
-        if (queryInterface<IIEPrint>(printer)->PrintXMLString(document, orderStyleSheet())) {
-            logDispatch(poId);
+        if (queryInterface<IIEPrint>(printer)->PrintXMLString(document, orderStyleSheet()))
             return vb::CStr(getProperty(printer, "PrintedFile"));
-        }
         lastFailure_ = "print: not printed: " + lastEvent();
         return std::string();
     });

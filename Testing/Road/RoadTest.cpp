@@ -3,9 +3,9 @@
 // and a special line into a requisition, splits the desk's cost, attaches a file and fills a form on its
 // line, and submits it into approval; the controller is added after the manager and the auditor reviews;
 // the manager, the controller and the director approve it, each step's mails and the approval map are
-// read back, the last approval turns it into orders of two suppliers, and the desk order is sent and
-// received in two deliveries. After each step its state is read back through the components, and a
-// failure names the step.
+// read back, the last approval turns it into orders of two suppliers, and the desk order is sent (not
+// deleted once its dispatch began) and received in two deliveries. After each step its state is read back
+// through the components, and a failure names the step.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,7 +66,9 @@ protected:
     void SetUp() override {
         RoadFixture::SetUp();
         if (IsSkipped()) return;
-        road_.emplace(db().connectionString(), root_, users_);
+        // The dispatcher keeps its log in a database of its own, as beside a tenant on PostgreSQL.
+        dispatcher_.emplace(engine(), databaseTemplate());
+        road_.emplace(db().connectionString(), root_, users_, dispatcher_->connectionString());
         // The dispatcher's SMTP profile names the supplier's mail server, a test server here.
         road::writeMailProfile(home(), smtp_.port());
     }
@@ -135,6 +137,7 @@ protected:
     }
 
     SmtpTestServer smtp_;
+    std::optional<TestDatabase> dispatcher_;
     std::optional<road::Road> road_;
 };
 
@@ -332,10 +335,13 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const std::string deskNumber = r.orderNumber(deskOrder), otherNumber = r.orderNumber(otherOrder);
 
     // The orders' life: the desk order mailed to its supplier and the other printed, each then marked
-    // sent by the dispatcher. The other supplier answers with a new price on one line, within the
-    // organization's tolerance of five percent (the order is sent again), then on the other line too,
-    // beyond it (the buyer adjusts). The desk order is received in two deliveries through the receiving
-    // page, and the buyer accepts the other order's reconciliation on its page, once.
+    // sent by the dispatcher. The dispatcher marks an order dispatched before it leaves, so the desk order,
+    // mailed and still New (its Sent status not yet written, as after a crash), is not deleted by its buyer,
+    // though the dispatcher's log lies in another database than the order. The other supplier answers with
+    // a new price on one line, within the organization's tolerance of five percent (the order is sent
+    // again), then on the other line too, beyond it (the buyer adjusts). The desk order is received in two
+    // deliveries through the receiving page, and the buyer accepts the other order's reconciliation on its
+    // page, once.
     const OrderState sent{2, 1, 0}, received{2, 3, 2};
     const std::string mailed = "orders@desks.example | Purchase order " + deskNumber + " | " + deskNumber + ".htm";
     const std::string printed = "Purchase order " + otherNumber;
@@ -345,9 +351,14 @@ TEST_P(RoadTest, ARequisitionFromTheCatalogueThroughApprovalIntoOrders) {
     const Texts accepted = {"1: $3.06 for $3.06, price error 23", "2: $47.40 for $47.40, price error 23"};
     walk<OrdersState>(
         {
-            {"the desk order mailed to its supplier",
-             [&] { return r.mailOrder(deskOrder, "orders@desks.example") && r.sendOrder(deskOrder); },
-             {sent, {1, 1, 0}, {}, mailed, ""}},
+            {"the desk order mailed to its supplier, its Sent status not yet written: not deleted",
+             [&] {
+                 if (!r.mailOrder(deskOrder, "orders@desks.example")) return false;
+                 EXPECT_EQ(r.deleteOrder(deskOrder), "refused: 10661 on the page, 10661 by the order");
+                 return true;
+             },
+             {{1, 1, 0}, {1, 1, 0}, {}, mailed, ""}},
+            {"the desk order marked sent", [&] { return r.sendOrder(deskOrder); }, {sent, {1, 1, 0}, {}, mailed, ""}},
             {"the other order printed",
              [&] { return !r.printOrder(otherOrder).empty() && r.sendOrder(otherOrder); },
              {sent, sent, {}, mailed, printed}},

@@ -5,16 +5,20 @@
 // only while it was never sent; one anything was received against is neither deleted nor cancelled.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "Database/procedures/DocumentStatus.h"
 #include "Platform/ado/SqlSession.h"
+#include "Platform/com/VbDate.h"
 #include "Server/KxUtility/DocumentAccess.h"
 #include "Testing/FrameFailure.h"
 #include "Testing/OrderTesting.h"
+#include "Testing/ScopedClock.h"
 
 namespace kx::test {
 namespace {
@@ -281,10 +285,10 @@ TEST_P(FinishedOrderTest, AnOrderReceivedAgainstIsNeitherDeletedNorCancelled) {
               "deleted nor cancelled.");
 }
 
-// An order is deleted only while it was never sent: New, and not in the dispatcher's log. One the dispatcher
-// logged, one its supplier answered (To Be Adjusted) and one sent whose supplier's status check reports it New
-// are refused with the message that says to cancel it, and keep everything; a New order never dispatched goes,
-// with its lines and cost rows.
+// An order is deleted only while it was never sent: New, and no dispatch begun. One whose dispatch began (the
+// dispatcher's mark, its Sent status lost), one its supplier answered (To Be Adjusted) and one sent whose
+// supplier's status check reports it New are refused with the message that says to cancel it, and keep
+// everything; a New order never dispatched goes, with its lines and cost rows.
 TEST_P(FinishedOrderTest, AnOrderIsDeletedOnlyWhileItWasNeverSent) {
     const std::string refused = "10661 This purchase order is ";
     const std::string only =
@@ -292,20 +296,21 @@ TEST_P(FinishedOrderTest, AnOrderIsDeletedOnlyWhileItWasNeverSent) {
     const struct Case {
         const char* name;
         std::int32_t status;
-        bool logged, answeredNew;
+        bool dispatched, answeredNew;
         std::string outcome;
-    } cases[] = {
-        {"new, in the dispatcher's log", kPONew, true, false, refused + "New (1), dispatched to its supplier," + only},
-        {"to be adjusted", kPOAdjust, false, false, refused + "To Be Adjusted (66)" + only},
-        {"sent, reported New by its supplier", kPOSent, false, true, refused + "Sent to Supplier (2)" + only},
-        {"new, never dispatched", kPONew, false, false, "deleted"}};
+    } cases[] = {{"new, its dispatch begun and its Sent status lost", kPONew, true, false,
+                  refused + "New (1), dispatched to its supplier," + only},
+                 {"to be adjusted", kPOAdjust, false, false, refused + "To Be Adjusted (66)" + only},
+                 {"sent, reported New by its supplier", kPOSent, false, true, refused + "Sent to Supplier (2)" + only},
+                 {"new, never dispatched", kPONew, false, false, "deleted"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put(c.status, 1, false);
-        sql("DELETE FROM DispatchLog");
-        if (c.logged)
-            sql("INSERT INTO DispatchLog (RefID, EboID, POID, DispatchDate) VALUES ('REF-1', 1, ?, CURRENT_TIMESTAMP)",
-                {Variant(po_)});
+        sql("UPDATE PO SET DispatchedDate = NULL WHERE POID = ?", {Variant(po_)});
+        if (c.dispatched) {
+            const auto dispatcher = purchaseOrder();
+            EXPECT_TRUE(dispatcher->MarkDispatched(owner, po_)) << failure(*dispatcher);
+        }
         if (c.answeredNew) {
             const utility::EngineHandOver check(*owner, utility::documents::kSupplierStatusCheck, po_);
             const auto po = purchaseOrder();
@@ -320,6 +325,54 @@ TEST_P(FinishedOrderTest, AnOrderIsDeletedOnlyWhileItWasNeverSent) {
         for (const char* table : {"PO", "POItem", "POCostDistrib"})
             EXPECT_EQ(number(std::string("SELECT COUNT(*) FROM ") + table + " WHERE POID = ?", {Variant(po_)}), 0)
                 << table;
+    }
+}
+
+// The dispatcher's mark keeps the first dispatch's time, changes nothing else of the order, and fails for an
+// order deleted before it, so the dispatcher never sends one.
+TEST_P(FinishedOrderTest, TheDispatchMarkKeepsItsFirstTimeAndFailsForAnOrderGone) {
+    const auto dispatcher = purchaseOrder();
+    const std::string before = snapshot();
+    {
+        const ScopedClock first(vb::DateSerial(2026, 12, 1));
+        EXPECT_TRUE(dispatcher->MarkDispatched(owner, po_)) << failure(*dispatcher);
+    }
+    {
+        const ScopedClock again(vb::DateSerial(2026, 12, 2));
+        EXPECT_TRUE(dispatcher->MarkDispatched(owner, po_)) << failure(*dispatcher);
+    }
+    EXPECT_EQ(stored("SELECT DispatchedDate FROM PO WHERE POID = ?", {Variant(po_)}), "12/1/2026|;");
+    EXPECT_EQ(snapshot(), before);
+
+    std::int32_t otherReq = 0;
+    const std::int32_t other = acmeOrder(demo_, otherReq);
+    EXPECT_TRUE(purchaseOrder()->Delete(owner, other));
+    EXPECT_FALSE(dispatcher->MarkDispatched(owner, other));
+    EXPECT_NE(failed(*dispatcher).find("No purchase order " + std::to_string(other)), std::string::npos)
+        << failed(*dispatcher);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(other)}), 0);
+}
+
+// A dispatch and a deletion of a New order at once, a few times: either the order is marked and kept, or it is
+// deleted and its mark refused (the dispatcher then does not send it); never marked and deleted.
+TEST_P(FinishedOrderTest, ADispatchAndADeletionAtOnceNeverLoseADispatchedOrder) {
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        std::int32_t req = 0;
+        const std::int32_t po = acmeOrder(demo_, req);
+        std::atomic<int> ready{0};
+        bool marked = false, deleted = false;
+        const auto together = [&](auto work) {
+            ++ready;
+            while (ready < 2) std::this_thread::yield();
+            work();
+        };
+        std::thread dispatch(together, [&] { marked = purchaseOrder()->MarkDispatched(owner, po); });
+        std::thread deletion(together, [&] { deleted = purchaseOrder()->Delete(buyer, po); });
+        dispatch.join();
+        deletion.join();
+        EXPECT_NE(marked, deleted) << "marked " << marked << ", deleted " << deleted;
+        EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po)}), marked ? 1 : 0);
     }
 }
 

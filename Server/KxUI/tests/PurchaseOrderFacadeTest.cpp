@@ -528,28 +528,31 @@ TEST_P(PurchaseOrderFacadeTest, DeleteItemAndGetListCostCenterKeepErrorAsItWas) 
 // Through the pages' doors too a finished order stays as it finished: a line of an order sent, received in
 // part, accepted or cancelled is not deleted (the result False, as the page reads it), nor its cost split
 // saved, and the order itself is not deleted, with the order's own message and never the engine's text; nor is
-// an order its supplier answered (To Be Adjusted) or one in the dispatcher's log. A new order never dispatched
-// is still all three.
+// an order its supplier answered (To Be Adjusted) or one whose dispatch began (its Sent status lost). A new order
+// never dispatched is still all three.
 TEST_P(PurchaseOrderFacadeTest, AFinishedOrderKeepsItsLinesAndItselfThroughThePages) {
     const auto owner = demo();
     const auto lines = [&] { return number("SELECT COUNT(*) FROM POItem WHERE POID = ?", {Variant(po_)}); };
     const struct Case {
         const char* name;
         std::int32_t status, received;
-        bool receipt, logged;
+        bool receipt, dispatched;
         std::int32_t refusal;
     } cases[] = {{"sent", 2, 1, false, false, 10661},
                  {"sent, received in part", 2, 2, true, false, 10661},
                  {"accepted", 67, 1, false, false, 10661},
                  {"cancelled", 10, 1, false, false, 10661},
                  {"to be adjusted", 66, 1, false, false, 10661},
-                 {"new, in the dispatcher's log", 1, 1, false, true, 10661},
+                 {"new, its dispatch begun", 1, 1, false, true, 10661},
                  {"new with a receipt", 1, 1, true, false, 10662}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         putOrder(po_, c.status, c.received, c.receipt);
-        sql("DELETE FROM DispatchLog");
-        if (c.logged) sql("INSERT INTO DispatchLog (RefID, EboID, POID) VALUES ('REF-1', 1, ?)", {Variant(po_)});
+        sql("UPDATE PO SET DispatchedDate = NULL WHERE POID = ?", {Variant(po_)});
+        if (c.dispatched) {
+            const auto dispatcher = purchaseOrder();
+            EXPECT_TRUE(dispatcher->MarkDispatched(owner, po_)) << dispatcher->Error()->Description();
+        }
         const bool editable = c.status == 1 || c.status == 66;
         if (!editable) {
             EXPECT_FALSE(ui_->DeleteItem(owner, po_, 2, custom_));
@@ -564,7 +567,7 @@ TEST_P(PurchaseOrderFacadeTest, AFinishedOrderKeepsItsLinesAndItselfThroughThePa
         EXPECT_EQ(number("SELECT COUNT(*) FROM PO WHERE POID = ?", {Variant(po_)}), 1);
     }
     sql("DELETE FROM Receipt WHERE DocID = ?", {Variant(po_)});
-    sql("DELETE FROM DispatchLog");
+    sql("UPDATE PO SET DispatchedDate = NULL WHERE POID = ?", {Variant(po_)});
     EXPECT_TRUE(ui_->SaveCostDistribs(owner, po_, 1, Variant("1001"), Variant("100"), ";", custom_)) << failureOf();
     EXPECT_EQ(distributions(po_, 1), "1001:100");
     EXPECT_TRUE(ui_->DeleteItem(owner, po_, 2, custom_)) << failureOf();
