@@ -106,18 +106,26 @@ inline OrderRow requireEditableOrder(ado::ProcedureCall& call, const Variant& po
                                                          Variant(editableStatuses(call))}));
 }
 
-// Takes the order's key lock and refuses (10661, with the status found and what allows a deletion) unless the
-// order was never sent: New, which no order returns to once it moves on, and no dispatch begun (the mark the
-// dispatcher leaves on the row before the order leaves, "PO_Upd_Dispatched", which stays when its Sent status
-// never follows). An order the supplier may hold is cancelled, not deleted. An order without a row is left to the
-// deletion, which reports it.
+// Whether the dispatch log of the order's own database names it: the dispatcher's log where the installation
+// shares its database with the dispatcher (`kx init` does), written by a dispatcher that leaves no mark on the
+// row. A log shared by tenants may name another tenant's order of the same number, which this reads as
+// dispatched too: an order kept can still be cancelled, one deleted is gone.
+inline bool loggedAsDispatched(ado::ProcedureCall& call, const Variant& poId) {
+    return !call.session().scalar("SELECT 1 FROM DispatchLog WHERE POID = ? LIMIT 1", {poId}).isNull();
+}
+
+// Takes the order's key lock and refuses (10661, with the status found and what allows a deletion) unless the order was
+// never sent: New, which no order returns to once it moves on, and no dispatch begun (the mark the dispatcher leaves on
+// the row before the order leaves, "PO_Upd_Dispatched", which stays when its Sent status never follows; or a dispatch
+// log of the order's own database naming it). An order the supplier may hold is cancelled, not deleted. An order
+// without a row is left to the deletion, which reports it.
 inline void requireNeverSent(ado::ProcedureCall& call, const Variant& poId) {
     call.lockKey("PurchaseOrder", vb::CLng(poId));
     const OrderRow order = orderRow(call, poId);
     if (!order.found) return;
     const Variant& status = order.status;
     const bool isNew = !status.isNull() && vb::CLng(status) == kPONew;
-    if (isNew && order.dispatched.isNull()) return;
+    if (isNew && order.dispatched.isNull() && !loggedAsDispatched(call, poId)) return;
     const std::string newOrder = namedCode(call, "POStatus", Variant(kPONew));
     const std::string held = isNew ? newOrder + ", dispatched to its supplier," : namedCode(call, "POStatus", status);
     call.raiseMessage(kOrderNotDeletable, fillPlaces(kOrderNotDeletableText,

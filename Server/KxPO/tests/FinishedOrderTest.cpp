@@ -286,9 +286,9 @@ TEST_P(FinishedOrderTest, AnOrderReceivedAgainstIsNeitherDeletedNorCancelled) {
 }
 
 // An order is deleted only while it was never sent: New, and no dispatch begun. One whose dispatch began (the
-// dispatcher's mark, its Sent status lost), one its supplier answered (To Be Adjusted) and one sent whose
-// supplier's status check reports it New are refused with the message that says to cancel it, and keep
-// everything; a New order never dispatched goes, with its lines and cost rows.
+// dispatcher's mark, its Sent status lost, or only a row of the dispatch log its database shares), one its supplier
+// answered (To Be Adjusted) and one sent whose supplier's status check reports it New are refused with the message that
+// says to cancel it, and keep everything; a New order never dispatched goes, with its lines and cost rows.
 TEST_P(FinishedOrderTest, AnOrderIsDeletedOnlyWhileItWasNeverSent) {
     const std::string refused = "10661 This purchase order is ";
     const std::string only =
@@ -296,17 +296,24 @@ TEST_P(FinishedOrderTest, AnOrderIsDeletedOnlyWhileItWasNeverSent) {
     const struct Case {
         const char* name;
         std::int32_t status;
-        bool dispatched, answeredNew;
+        bool dispatched, logged, answeredNew;
         std::string outcome;
-    } cases[] = {{"new, its dispatch begun and its Sent status lost", kPONew, true, false,
-                  refused + "New (1), dispatched to its supplier," + only},
-                 {"to be adjusted", kPOAdjust, false, false, refused + "To Be Adjusted (66)" + only},
-                 {"sent, reported New by its supplier", kPOSent, false, true, refused + "Sent to Supplier (2)" + only},
-                 {"new, never dispatched", kPONew, false, false, "deleted"}};
+    } cases[] = {
+        {"new, its dispatch begun and its Sent status lost", kPONew, true, false, false,
+         refused + "New (1), dispatched to its supplier," + only},
+        {"new, in the log of its own database, unmarked", kPONew, false, true, false,
+         refused + "New (1), dispatched to its supplier," + only},
+        {"to be adjusted", kPOAdjust, false, false, false, refused + "To Be Adjusted (66)" + only},
+        {"sent, reported New by its supplier", kPOSent, false, false, true, refused + "Sent to Supplier (2)" + only},
+        {"new, never dispatched", kPONew, false, false, false, "deleted"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         put(c.status, 1, false);
         sql("UPDATE PO SET DispatchedDate = NULL WHERE POID = ?", {Variant(po_)});
+        sql("DELETE FROM DispatchLog");
+        if (c.logged)
+            sql("INSERT INTO DispatchLog (RefID, EboID, POID, DispatchDate) VALUES ('REF-1', 1, ?, CURRENT_TIMESTAMP)",
+                {Variant(po_)});
         if (c.dispatched) {
             const auto dispatcher = purchaseOrder();
             EXPECT_TRUE(dispatcher->MarkDispatched(owner, po_)) << failure(*dispatcher);
