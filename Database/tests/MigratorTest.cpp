@@ -199,7 +199,8 @@ TEST_P(MigratorTest, EverySeededCataloguePartHasItsUnit) {
 // An installation upgraded from before its orders' totals followed their lines: every order takes its lines'
 // sums, and one whose figures change keeps what it had in POTotalsReplaced (a header left from before its lines
 // changed, a yen line summed into a dollar order, an order without figures, the demonstration order's tax that
-// stood on its header alone); one whose figures were its lines' already gets no row.
+// stood on its header alone); one whose figures were its lines' already gets no row. The demonstration order
+// then takes that tax on its lines, so its totals are its lines' and still hold the 28.5.
 TEST_P(MigratorTest, AnUpgradeKeepsTheOrderTotalsItReplaces) {
     Migrator(session(), productScriptsUpTo(embeddedMigrations(), 345), productScriptsUpTo(embeddedSeeds(), 163))
         .migrate();
@@ -240,8 +241,11 @@ TEST_P(MigratorTest, AnUpgradeKeepsTheOrderTotalsItReplaces) {
     EXPECT_EQ(stored("SELECT PONum, SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum LIKE 'PO-%' "
                      "ORDER BY PONum"),
               "PO-AGREES/30/3/33|PO-EMPTY/0/0/0|PO-MIXED/113250/0/113250|PO-STALE/150/7.5/157.5|");
+    EXPECT_EQ(stored("SELECT i.SalesTaxAmt FROM POItem i JOIN PO p ON p.POID = i.POID "
+                     "WHERE p.PONum = 'DEMO-R1' ORDER BY i.LineNum"),
+              "9.5|19|");
     EXPECT_EQ(stored("SELECT SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum = 'DEMO-R1'"),
-              "150/0/150|");
+              "150/28.5/178.5|");
 }
 
 // The approval steps stored before they carried their submission's count of line writes: an upgrade stamps
