@@ -44,6 +44,10 @@ std::vector<SchemaScript> productScriptsUpTo(const std::vector<EmbeddedScript>& 
 const std::pair<std::string, std::string> kParts = {
     "0002_parts.sql", "CREATE TABLE Part (PartID {{identity}}, Name VARCHAR(40) NOT NULL, Price CURRENCY);"};
 const std::pair<std::string, std::string> kStock = {"0003_stock.sql", "ALTER TABLE Part ADD Stock INTEGER;"};
+// The demonstration order's line taxes and totals.
+const char* const kDemoLineTaxes =
+    "SELECT i.SalesTaxAmt FROM POItem i JOIN PO p ON p.POID = i.POID WHERE p.PONum = 'DEMO-R1' ORDER BY i.LineNum";
+const char* const kDemoTotals = "SELECT SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum = 'DEMO-R1'";
 
 class MigratorTest : public test::EngineTest {
 protected:
@@ -241,11 +245,29 @@ TEST_P(MigratorTest, AnUpgradeKeepsTheOrderTotalsItReplaces) {
     EXPECT_EQ(stored("SELECT PONum, SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum LIKE 'PO-%' "
                      "ORDER BY PONum"),
               "PO-AGREES/30/3/33|PO-EMPTY/0/0/0|PO-MIXED/113250/0/113250|PO-STALE/150/7.5/157.5|");
-    EXPECT_EQ(stored("SELECT i.SalesTaxAmt FROM POItem i JOIN PO p ON p.POID = i.POID "
-                     "WHERE p.PONum = 'DEMO-R1' ORDER BY i.LineNum"),
-              "9.5|19|");
-    EXPECT_EQ(stored("SELECT SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum = 'DEMO-R1'"),
-              "150/28.5/178.5|");
+    EXPECT_EQ(stored(kDemoLineTaxes), "9.5|19|");
+    EXPECT_EQ(stored(kDemoTotals), "150/28.5/178.5|");
+}
+
+// A new installation's demonstration order carries its tax on its lines, and its totals are theirs; the upgrade's
+// record of replaced totals is empty.
+TEST_P(MigratorTest, TheDemonstrationOrdersTotalsAreItsLines) {
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored(kDemoLineTaxes), "9.5|19|");
+    EXPECT_EQ(stored(kDemoTotals), "150/28.5/178.5|");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POTotalsReplaced"), 0);
+}
+
+// On an installed database where the demonstration order was accepted since (its acceptance summed its lines,
+// which carried no tax), the order stays as it is.
+TEST_P(MigratorTest, AnAcceptedDemonstrationOrderStaysAsItIs) {
+    Migrator(session(), productScripts(embeddedMigrations()), productScriptsUpTo(embeddedSeeds(), 163)).migrate();
+    session().execute(
+        "UPDATE PO SET POStatusID = 67, SubTotal = 150, TotalSalesTaxAmt = 0, TotalAmtDue = 150 "
+        "WHERE PONum = 'DEMO-R1'");
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored(kDemoLineTaxes), "Null|Null|");
+    EXPECT_EQ(stored(kDemoTotals), "150/0/150|");
 }
 
 // The approval steps stored before they carried their submission's count of line writes: an upgrade stamps
