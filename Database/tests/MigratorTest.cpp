@@ -34,9 +34,20 @@ std::vector<SchemaScript> productScripts(const std::vector<EmbeddedScript>& embe
     return SchemaScript::fromFiles(files);
 }
 
+// The product's scripts of one kind up to a version: a database installed before the later steps.
+std::vector<SchemaScript> productScriptsUpTo(const std::vector<EmbeddedScript>& embedded, int last) {
+    auto scripts = productScripts(embedded);
+    std::erase_if(scripts, [&](const SchemaScript& script) { return script.version() > last; });
+    return scripts;
+}
+
 const std::pair<std::string, std::string> kParts = {
     "0002_parts.sql", "CREATE TABLE Part (PartID {{identity}}, Name VARCHAR(40) NOT NULL, Price CURRENCY);"};
 const std::pair<std::string, std::string> kStock = {"0003_stock.sql", "ALTER TABLE Part ADD Stock INTEGER;"};
+// The demonstration order's line taxes and totals.
+const char* const kDemoLineTaxes =
+    "SELECT i.SalesTaxAmt FROM POItem i JOIN PO p ON p.POID = i.POID WHERE p.PONum = 'DEMO-R1' ORDER BY i.LineNum";
+const char* const kDemoTotals = "SELECT SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum = 'DEMO-R1'";
 
 class MigratorTest : public test::EngineTest {
 protected:
@@ -47,6 +58,17 @@ protected:
     }
     ado::SqlSession& session() { return conn->session(); }
     std::int32_t count(const std::string& sql) { return vb::CLng(session().scalar(sql)); }
+    // A query's rows as text: values separated by "/", rows by "|"; Null as "Null".
+    std::string stored(const std::string& sql, const VariantList& values = {}) {
+        std::string text;
+        const auto found = session().query(sql, values);
+        for (const auto& row : found.rowSet->rows) {
+            std::string line;
+            for (const Variant& v : row) line += (line.empty() ? "" : "/") + (v.isNull() ? "Null" : vb::CStr(v));
+            text += line + "|";
+        }
+        return text;
+    }
 
     std::shared_ptr<ado::Connection> conn;
 };
@@ -210,6 +232,112 @@ TEST_P(MigratorTest, EverySeededCataloguePartHasItsUnit) {
         "WHERE u.UOMID IS NULL ORDER BY p.SupplierPartNum");
     for (const auto& row : orphans.rowSet->rows)
         ADD_FAILURE() << vb::CStr(row[0]) << " is sold in '" << vb::NullToString(row[1]) << "', which has no unit row";
+}
+
+// An installation upgraded from before its orders' totals followed their lines: every order takes its lines'
+// sums, and one whose figures change keeps what it had in POTotalsReplaced (a header left from before its lines
+// changed, a yen line summed into a dollar order, an order without figures, the demonstration order's tax that
+// stood on its header alone); one whose figures were its lines' already gets no row. The demonstration order
+// then takes that tax on its lines, so its totals are its lines' and still hold the 28.5.
+TEST_P(MigratorTest, AnUpgradeKeepsTheOrderTotalsItReplaces) {
+    Migrator(session(), productScriptsUpTo(embeddedMigrations(), 345), productScriptsUpTo(embeddedSeeds(), 163))
+        .migrate();
+    ASSERT_EQ(stored("SELECT SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum = 'DEMO-R1'"),
+              "150/28.5/178.5|");
+    const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
+    const auto money = [](const char* amount) { return Variant(vb::CCur(Variant(amount))); };
+    const auto order = [&](const char* number, const Variant& sub, const Variant& tax, const Variant& due) {
+        return session().scalar(
+            "INSERT INTO PO (BorgID, PONum, CurrencyCode, SubTotal, TotalSalesTaxAmt, TotalAmtDue) "
+            "VALUES (?, ?, 'USD', ?, ?, ?) RETURNING POID",
+            {borg, Variant(number), sub, tax, due});
+    };
+    const auto line = [&](const Variant& po, int number, int quantity, const char* price, const char* tax,
+                          const char* currency) {
+        session().execute(
+            "INSERT INTO POItem (POID, LineNum, SupplierID, OrderQty, UnitPrice, SalesTaxAmt, CurrencyCode) "
+            "VALUES (?, ?, 1, ?, ?, ?, ?)",
+            {po, Variant(number), Variant(quantity), money(price), money(tax), Variant(currency)});
+    };
+    const Variant agrees = order("PO-AGREES", money("30"), money("3"), money("33"));
+    line(agrees, 1, 2, "15", "3", "USD");
+    const Variant stale = order("PO-STALE", money("100"), money("0"), money("100"));
+    line(stale, 1, 3, "50", "7.5", "USD");
+    const Variant mixed = order("PO-MIXED", money("750"), money("0"), money("750"));
+    line(mixed, 1, 3, "250", "0", "USD");
+    line(mixed, 2, 3, "37500", "0", "JPY");
+    order("PO-EMPTY", Variant::null(), Variant::null(), Variant::null());
+
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored("SELECT PONum, CurrencyCode, OldSubTotal, OldTotalSalesTaxAmt, OldTotalAmtDue, SubTotal, "
+                     "TotalSalesTaxAmt, TotalAmtDue FROM POTotalsReplaced ORDER BY PONum"),
+              "DEMO-R1/EUR/150/28.5/178.5/150/0/150|"
+              "PO-EMPTY/USD/Null/Null/Null/0/0/0|"
+              "PO-MIXED/USD/750/0/750/113250/0/113250|"
+              "PO-STALE/USD/100/0/100/150/7.5/157.5|");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POTotalsReplaced WHERE ReplacedUtc IS NULL"), 0);
+    EXPECT_EQ(stored("SELECT PONum, SubTotal, TotalSalesTaxAmt, TotalAmtDue FROM PO WHERE PONum LIKE 'PO-%' "
+                     "ORDER BY PONum"),
+              "PO-AGREES/30/3/33|PO-EMPTY/0/0/0|PO-MIXED/113250/0/113250|PO-STALE/150/7.5/157.5|");
+    EXPECT_EQ(stored(kDemoLineTaxes), "9.5|19|");
+    EXPECT_EQ(stored(kDemoTotals), "150/28.5/178.5|");
+}
+
+// A new installation's demonstration order carries its tax on its lines, and its totals are theirs; the upgrade's
+// record of replaced totals is empty.
+TEST_P(MigratorTest, TheDemonstrationOrdersTotalsAreItsLines) {
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored(kDemoLineTaxes), "9.5|19|");
+    EXPECT_EQ(stored(kDemoTotals), "150/28.5/178.5|");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM POTotalsReplaced"), 0);
+}
+
+// On an installed database where the demonstration order was accepted since (its acceptance summed its lines,
+// which carried no tax), the order stays as it is.
+TEST_P(MigratorTest, AnAcceptedDemonstrationOrderStaysAsItIs) {
+    Migrator(session(), productScripts(embeddedMigrations()), productScriptsUpTo(embeddedSeeds(), 163)).migrate();
+    session().execute(
+        "UPDATE PO SET POStatusID = 67, SubTotal = 150, TotalSalesTaxAmt = 0, TotalAmtDue = 150 "
+        "WHERE PONum = 'DEMO-R1'");
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored(kDemoLineTaxes), "Null|Null|");
+    EXPECT_EQ(stored(kDemoTotals), "150/0/150|");
+}
+
+// The approval steps stored before they carried their submission's count of line writes: an upgrade stamps
+// only the chains of requisitions awaiting approval with no step suspended (with the count the requisition has);
+// a chain at 1 or 3, which the rows cannot tell from one taken back and set going again by hand, one with a
+// suspended step and one that has ended stay unstamped, and approve nothing.
+TEST_P(MigratorTest, AnUpgradeStampsOnlyTheChainsOfTheRunningSubmissions) {
+    Migrator(session(), productScriptsUpTo(embeddedMigrations(), 345), productScriptsUpTo(embeddedSeeds(), 163))
+        .migrate();
+    const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
+    const auto requisition = [&](const char* name, int status, int linesVersion, std::vector<int> steps) {
+        const Variant req = session().scalar(
+            "INSERT INTO Req (BorgID, ReqName, ReqStatusID, LinesVersion) VALUES (?, ?, ?, ?) RETURNING ReqID",
+            {borg, Variant(name), Variant(status), Variant(linesVersion)});
+        for (std::size_t seq = 1; seq <= steps.size(); ++seq)
+            session().execute(
+                "INSERT INTO Approval (ReqID, SeqNum, ApprovalTypeID, SubmitterID, ApproverID, "
+                "ApproverBorgID, ApprovalStatusID) VALUES (?, ?, 1, 1, 1, ?, ?)",
+                {req, Variant(static_cast<int>(seq)), borg, Variant(steps[seq - 1])});
+    };
+    // Step statuses: 1 approved, 3 pending, 4 waiting, 5 suspended.
+    requisition("A awaiting approval", 2, 7, {1, 3, 4});
+    requisition("B awaiting approval, a step suspended", 2, 4, {1, 5});
+    requisition("C at 3, a step pending", 3, 2, {1, 1, 3});
+    requisition("D at 1, a step pending", 1, 2, {3, 4});
+    requisition("E approved", 5, 3, {1, 1});
+    requisition("F taken back", -1, 3, {1, 5});
+
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    EXPECT_EQ(stored("SELECT r.ReqName, a.SeqNum, a.LinesVersion FROM Approval a JOIN Req r ON r.ReqID = a.ReqID "
+                     "WHERE r.ReqName LIKE '_ %' ORDER BY r.ReqName, a.SeqNum"),
+              "A awaiting approval/1/7|A awaiting approval/2/7|A awaiting approval/3/7|"
+              "B awaiting approval, a step suspended/1/Null|B awaiting approval, a step suspended/2/Null|"
+              "C at 3, a step pending/1/Null|C at 3, a step pending/2/Null|C at 3, a step pending/3/Null|"
+              "D at 1, a step pending/1/Null|D at 1, a step pending/2/Null|"
+              "E approved/1/Null|E approved/2/Null|F taken back/1/Null|F taken back/2/Null|");
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(MigratorTest);

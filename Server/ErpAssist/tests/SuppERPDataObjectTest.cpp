@@ -72,12 +72,12 @@ constexpr const char* kOffered[] = {
     "CostCenter", "CurrencyCodes", "CurrencyOptIn", "DispatchEBO", "DispatchLog", "DispatchMethod", "EBO", "EboProfile",
     "ExchangeRate", "FavoriteItem", "HostProfile", "InternalOrder", "KxHvBUSetIDXRef", "KxHvCat_PartInfo", "Locale",
     "Mfr", "OrderStatus", "PaymentTerms", "PaymentType", "Plant", "PO", "POAttachment", "POCostDistrib", "POItem",
-    "POItemAttachment", "POLog", "POStatus", "PriceError", "Privilege", "PrivilegeScopeName", "Project", "Receipt",
-    "ReceiptItem", "ReceiptItemStatus", "ReceiveStatus", "ReconcilePO", "ReconcilePOItem", "ReconcileStatus", "Report",
-    "ReportParam", "Req", "ReqAttachment", "ReqCostAlloc", "ReqCostDistrib", "ReqItem", "ReqItemAttachment", "ReqLog",
-    "ReqStatus", "SchemaHistory", "ShipMethod", "ShipTo", "SmartForm", "SmartFormField", "SmartFormPOItem",
-    "SmartFormReqItem", "Supplier", "SupplierConnector", "SupplierConnectorPart", "SupplierPaymentType",
-    "SupplierShipMethod", "SysUser", "TimeZone", "Tolerance", "UOM",
+    "POItemAttachment", "POLog", "POStatus", "POTotalsReplaced", "PriceError", "Privilege", "PrivilegeScopeName",
+    "Project", "Receipt", "ReceiptItem", "ReceiptItemStatus", "ReceiveStatus", "ReconcilePO", "ReconcilePOItem",
+    "ReconcileStatus", "Report", "ReportParam", "Req", "ReqAttachment", "ReqCostAlloc", "ReqCostDistrib", "ReqItem",
+    "ReqItemAttachment", "ReqLog", "ReqStatus", "SchemaHistory", "ShipMethod", "ShipTo", "SmartForm", "SmartFormField",
+    "SmartFormPOItem", "SmartFormReqItem", "Supplier", "SupplierConnector", "SupplierConnectorPart",
+    "SupplierPaymentType", "SupplierShipMethod", "SysUser", "TimeZone", "Tolerance", "UOM",
     // SQLite's full-text index over Cat_PartDesc, as its schema listing shows it (offered as before).
     "Cat_PartDescFts", "Cat_PartDescFts_config", "Cat_PartDescFts_data", "Cat_PartDescFts_docsize",
     "Cat_PartDescFts_idx"};

@@ -336,13 +336,16 @@ TEST_P(LineWritesTest, TheTaxPassCoversTheWrittenLineOrEveryLine) {
 
 // A cascade asks for the lines' taxes when it changes what another line's tax depends on, though the written
 // line's own values stay: line 2 written as it was read, its taxable flag carried. Carried where the other
-// lines differ, every line's tax is computed (0.9 each); where they hold it already, none is.
+// lines differ, every line's tax is computed (0.9 each), lines never saved (no flag at all) among them; where
+// they hold it already, none is.
 TEST_P(LineWritesTest, ACascadeAsksForTaxesWhenItChangesTheOtherLines) {
     const struct Case {
         const char* what;
-        bool othersTaxable;
+        Variant othersTaxable;
         const char* taxes;
-    } cases[] = {{"the others not taxable", false, "0.9 0.9 0.9"}, {"the others taxable already", true, "0 0 0"}};
+    } cases[] = {{"the others not taxable", Variant(false), "0.9 0.9 0.9"},
+                 {"the others never saved, no flag", Variant::null(), "0.9 0.9 0.9"},
+                 {"the others taxable already", Variant(true), "0 0 0"}};
     const auto req = requisition();
     // Line 2 written once as read first: its stored values are then the ones a write of it gives.
     read(req, 2);
@@ -350,7 +353,7 @@ TEST_P(LineWritesTest, ACascadeAsksForTaxesWhenItChangesTheOtherLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sql("UPDATE ReqItem SET SalesTaxAmt = 0");
-        sql("UPDATE ReqItem SET Taxable = ? WHERE LineNum <> 2", {Variant(c.othersTaxable)});
+        sql("UPDATE ReqItem SET Taxable = ? WHERE LineNum <> 2", {c.othersTaxable});
         read(req, 2);
         ASSERT_TRUE(req->UpdateItem(s_, false, false, false, false, true, false, false, false, false)) << failure(*req);
         EXPECT_EQ(tax(1) + " " + tax(2) + " " + tax(3), c.taxes);
