@@ -8,6 +8,7 @@
 // 348), so a writer that forgets fails instead of storing. A receipt line's received quantity may be below zero
 // (a correction of earlier receipts) and is no figure here. Header only, as QuantityColumn.h.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -50,14 +51,17 @@ inline constexpr Figure kReqLineFigures[] = {
 inline constexpr std::int32_t kReqQuantityTooLarge = 11324;
 inline constexpr const char* kReqQuantityTooLargeText = "The order quantity is too large.";
 
-// A requisition line's cost distribution (ReqCostDistrib). Its account-assignment allocations carry no figure.
-inline constexpr const char* kReqCostBelowZeroText =
+// A cost distribution's figures, of a requisition line or an order line, each refused with the message given.
+inline constexpr const char* kCostRowBelowZeroText =
     "A cost distribution's quantity, amount or percentage may not be negative.";
-inline constexpr Figure kReqCostFigures[] = {
-    {"DistribQty", "distributed quantity", 11362, kReqCostBelowZeroText},
-    {"DistribAmt", "distributed amount", 11362, kReqCostBelowZeroText},
-    {"DistribPct", "distributed percentage", 11362, kReqCostBelowZeroText},
-};
+constexpr std::array<Figure, 3> costRowFigures(std::int32_t message) {
+    return {{{"DistribQty", "distributed quantity", message, kCostRowBelowZeroText},
+             {"DistribAmt", "distributed amount", message, kCostRowBelowZeroText},
+             {"DistribPct", "distributed percentage", message, kCostRowBelowZeroText}}};
+}
+
+// A requisition line's cost distribution (ReqCostDistrib). Its account-assignment allocations carry no figure.
+inline constexpr auto kReqCostFigures = costRowFigures(11362);
 
 // An order line (POItem).
 inline constexpr const char* kOrderQuantityBelowZeroText = "A negative quantity of the line is not allowed.";
@@ -71,13 +75,7 @@ inline constexpr Figure kOrderLineFigures[] = {
 };
 
 // An order line's cost distribution (POCostDistrib).
-inline constexpr const char* kOrderCostBelowZeroText =
-    "A cost distribution's quantity, amount or percentage may not be negative.";
-inline constexpr Figure kOrderCostFigures[] = {
-    {"DistribQty", "distributed quantity", 10692, kOrderCostBelowZeroText},
-    {"DistribAmt", "distributed amount", 10692, kOrderCostBelowZeroText},
-    {"DistribPct", "distributed percentage", 10692, kOrderCostBelowZeroText},
-};
+inline constexpr auto kOrderCostFigures = costRowFigures(10692);
 
 // A reconciliation line (ReconcilePOItem): the supplier's answer as the buyer reconciles it.
 inline constexpr const char* kReconcileQuantityBelowZeroText = "A negative order quantity is not allowed.";

@@ -38,14 +38,6 @@ protected:
                    "ORDER BY POID, LineNum, DistribNum") +
                stored("SELECT COUNT(*) FROM Req") + stored("SELECT COUNT(*) FROM ReqItem");
     }
-    // Runs a procedure through an executor, as `kx db call` does: "" when it ran, else the message number and
-    // the description.
-    std::string call(const std::string& procedure, const ParamArray& values) {
-        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(db().connectionString());
-        if (data->SqlExecSp(procedure, values)) return "";
-        return std::to_string(data->Error()->Number() - vbObjectError) + " " + data->Error()->Description();
-    }
     std::int32_t req_ = 0, po_ = 0;
     std::shared_ptr<IKxSession> demo;
 };
@@ -111,7 +103,7 @@ TEST_P(OrderLineFiguresTest, EveryProcedureRefusesAFigureBelowZero) {
                 // The order service's form of the insert: no commodity before the alias.
                 if (procedure == "POItem_Ins") values.items.erase(values.items.begin() + 26);
                 const std::string before = everything();
-                const std::string answer = call(procedure, values);
+                const std::string answer = directCall(db().connectionString(), procedure, values);
                 if (value < 0) {
                     EXPECT_EQ(answer, kMessages.at(figure));
                     EXPECT_EQ(everything(), before) << "nothing written";

@@ -22,13 +22,6 @@ protected:
                                       "FROM ReconcilePOItem WHERE POID = ? ORDER BY LineNum",
                                       {Variant(po_)});
     }
-    // The executor's failure as its message number and description; "" when the call ran.
-    std::string call(const std::string& procedure, const ParamArray& values) {
-        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(db().connectionString());
-        if (data->SqlExecSp(procedure, values)) return "";
-        return std::to_string(data->Error()->Number() - vbObjectError) + " " + data->Error()->Description();
-    }
 };
 
 // Each procedure that writes a reconciliation line's figures, or an alternate part's order line, as a direct
@@ -71,7 +64,8 @@ TEST_P(ReconcileLineFiguresTest, EveryProcedureRefusesAFigureBelowZero) {
                     named["@LineNum"] = Variant(1);
                 }
                 const std::string before = everything();
-                const std::string answer = call(procedure, procedureValues(procedure, named));
+                const std::string answer =
+                    directCall(db().connectionString(), procedure, procedureValues(procedure, named));
                 if (value < 0) {
                     EXPECT_EQ(answer, (alternate ? alternates : messages).at(figure));
                     EXPECT_EQ(everything(), before) << "nothing written";

@@ -50,14 +50,6 @@ protected:
                stored("SELECT COUNT(*) FROM ReqLog") + stored("SELECT COUNT(*) FROM Approval") +
                stored("SELECT COUNT(*) FROM PO");
     }
-    // Runs a procedure through an executor, as `kx db call` does: "" when it ran, else the message number
-    // and the description.
-    std::string call(const std::string& procedure, const ParamArray& values) {
-        const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-        data->setConnString(db().connectionString());
-        if (data->SqlExecSp(procedure, values)) return "";
-        return std::to_string(data->Error()->Number() - vbObjectError) + " " + data->Error()->Description();
-    }
     // Line 2 of the requisition given a quantity below zero past the schema's rule, as a requisition stored
     // before the rule held.
     void storedBelowZero(std::int32_t req) {
@@ -118,7 +110,8 @@ TEST_P(LineFiguresTest, EveryProcedureRefusesAFigureBelowZero) {
                     if (c.figures.size() == line.size()) named["@Taxable"] = Variant(false);
                 }
                 const std::string before = everything();
-                const std::string answer = call(c.procedure, procedureValues(c.procedure, named));
+                const std::string answer =
+                    directCall(db().connectionString(), c.procedure, procedureValues(c.procedure, named));
                 if (value < 0) {
                     EXPECT_EQ(answer, messages.at(figure));
                     EXPECT_EQ(everything(), before) << "nothing written";
@@ -216,12 +209,19 @@ TEST_P(LineFiguresTest, ARequisitionHoldingALineBelowZeroIsNeitherSubmittedNorOr
         return list;
     };
     const std::string before = everything();
-    EXPECT_EQ(call("ReqItem_IsValid", values({})), named);
-    EXPECT_EQ(call("PO_Ins_ReqToPO_IsValid", values({Variant(demo_), Variant(root_)})), named);
-    EXPECT_EQ(call("Req_Upd_ReqStatus_From", values({Variant(-1), Variant(2), Variant(false)})), named);
-    EXPECT_EQ(call("Req_Upd_ReqStatus_From", values({Variant(-1), Variant(7), Variant(false)})), named);
+    EXPECT_EQ(directCall(db().connectionString(), "ReqItem_IsValid", values({})), named);
+    EXPECT_EQ(directCall(db().connectionString(), "PO_Ins_ReqToPO_IsValid", values({Variant(demo_), Variant(root_)})),
+              named);
+    EXPECT_EQ(directCall(db().connectionString(), "Req_Upd_ReqStatus_From",
+                         values({Variant(-1), Variant(2), Variant(false)})),
+              named);
+    EXPECT_EQ(directCall(db().connectionString(), "Req_Upd_ReqStatus_From",
+                         values({Variant(-1), Variant(7), Variant(false)})),
+              named);
     sql("UPDATE Req SET ReqStatusID = 7 WHERE ReqID = ?", {Variant(req)});
-    EXPECT_EQ(call("PO_Ins_ReqToPo", values({Variant(demo_), Variant(root_), Variant(0)})), named);
+    EXPECT_EQ(
+        directCall(db().connectionString(), "PO_Ins_ReqToPo", values({Variant(demo_), Variant(root_), Variant(0)})),
+        named);
     sql("UPDATE Req SET ReqStatusID = -1 WHERE ReqID = ?", {Variant(req)});
     EXPECT_EQ(everything(), before) << "nothing written";
 
