@@ -53,6 +53,22 @@ std::string ProductTest::stored(const std::string& query, const VariantList& par
     return text;
 }
 
+void ProductTest::sqlPastTriggers(const std::string& table, const std::string& statement, const VariantList& params) {
+    const auto connection = db().connect();
+    ado::SqlSession& s = connection->session();
+    if (engine() == Engine::PostgreSQL) {
+        s.execute("ALTER TABLE " + table + " DISABLE TRIGGER USER", {});
+        s.execute(statement, params);
+        s.execute("ALTER TABLE " + table + " ENABLE TRIGGER USER", {});
+        return;
+    }
+    const ado::ResultSet triggers =
+        s.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?", {Variant(table)});
+    for (const auto& row : triggers.rowSet->rows) s.execute("DROP TRIGGER " + vb::CStr(row[0]), {});
+    s.execute(statement, params);
+    for (const auto& row : triggers.rowSet->rows) s.execute(vb::CStr(row[1]), {});
+}
+
 void ProductTest::setting(const std::string& section, const std::string& name, const std::string& value) {
     sql("UPDATE AppIni SET Value = ? WHERE AppName = 'Ordavia' AND Section = ? AND Name = ?",
         {Variant(value), Variant(section), Variant(name)});

@@ -41,6 +41,9 @@ protected:
     // The rows a query finds as text, to compare what is stored before and after a call: each value followed by
     // "|" (Null as "-"), each row by ";".
     std::string stored(const std::string& query, const VariantList& params = {});
+    // Runs a statement on the table with the table's triggers out of the way: rows as an installation stored them
+    // before a rule of the schema came (a line with a quantity below zero), to test what is done with such rows.
+    void sqlPastTriggers(const std::string& table, const std::string& statement, const VariantList& params = {});
     // An installation setting of the application's configuration table (application "Ordavia") given a value.
     void setting(const std::string& section, const std::string& name, const std::string& value);
 

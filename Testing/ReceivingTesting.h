@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "Platform/ado/Recordset.h"
+#include "Platform/com/Decimal.h"
 #include "Platform/com/SafeArray.h"
+#include "Platform/com/Vb.h"
 #include "Server/References/KxRcv03.h"
 #include "Testing/OrderTesting.h"
 #include "Testing/ProcedureDoubles.h"
@@ -38,7 +40,8 @@ protected:
     std::shared_ptr<IReceipt> receipt() { return make<IReceipt>("KxRcv03.POReceipt"); }
 
     // The two templates of the order, the lines' received quantities set in line order (the packing
-    // slip's alike); Null stands for a value the page left out.
+    // slip's alike, but 0 for a correction below zero, as the page takes no packing slip below zero); Null
+    // stands for a value the page left out.
     struct Filled {
         std::shared_ptr<ado::Recordset> header, lines;
     };
@@ -49,7 +52,8 @@ protected:
         if (!f.lines) return f;
         for (const Variant& qty : received) {
             f.lines->setCollect(Variant("ReceivedQty"), qty);
-            f.lines->setCollect(Variant("PackingSlipQty"), qty);
+            const bool correction = !qty.isNull() && vb::IsNumeric(qty) && vb::CDbl(qty) < 0;
+            f.lines->setCollect(Variant("PackingSlipQty"), correction ? Variant(Decimal()) : qty);
             f.lines->MoveNext();
         }
         return f;

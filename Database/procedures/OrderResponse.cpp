@@ -3,14 +3,17 @@
 // tolerance rule of an order line, the log entry of a supplier's note, and the dispatcher's log that
 // a response's reference is looked up in. Every write takes the order's key lock first, so two
 // responses to one order (and a buyer's reconciliation) run one after the other; a quantity its column
-// cannot hold is refused before any line is written (11409).
+// cannot hold is refused before any line is written (11409), and a quantity or price below zero with the
+// message of the record written (LineFigures.h).
 #include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -155,6 +158,13 @@ void requireQuantitiesFit(ado::ProcedureCall& call, const LineValues& line,
                                                      vb::CStr(line.values[i]) + " is too large.");
 }
 
+// Refuses a line one of whose figures, the record's column at each value's position, is below zero
+// (LineFigures.h), before any line is written: the response reader refuses such a document too.
+void requireFiguresOf(ado::ProcedureCall& call, Figures figures, const LineValues& line,
+                      std::initializer_list<std::pair<const char*, std::size_t>> columns) {
+    for (const auto& [column, i] : columns) requireFigure(call, figures, column, line.values[i]);
+}
+
 // A back order (the supplier's variance negated) within what the order line orders: the ordered
 // quantity stays the order's own, so the supplier's quantity bounds nothing.
 std::string backOrderWithinLine(const std::string& backOrder) {
@@ -185,14 +195,14 @@ void refuseAcceptedLine(ado::ProcedureCall& call, const Variant& poId, const std
 // supplier confirmed it). Raises for a line the order does not have, and (11408) for a back order
 // beyond the line's ordered quantity.
 void itemAccepted(ado::ProcedureCall& call) {
-    requireQuantitiesFit(call, LineValues{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}}, {1, 2});
+    const LineValues line{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}};
+    requireQuantitiesFit(call, line, {1, 2});
+    requireFiguresOf(call, kOrderLineFigures, line, {{"BackOrderQty", 2}});
     call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
     const std::int64_t changed = call.execute(
         "UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ? AND " + backOrderWithinLine("?"),
         {call.arg(3), call.arg(0), call.arg(1), call.arg(3), call.arg(3)});
-    if (changed == 0)
-        refuseAcceptedLine(call, call.arg(0),
-                           {LineValues{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}}});
+    if (changed == 0) refuseAcceptedLine(call, call.arg(0), {line});
 }
 
 // "POItem_Upd_OrderAccepted_Set": @POID, then @LineNum, @OrderQty, @BackOrderQty of
@@ -218,7 +228,10 @@ void itemAcceptedSet(ado::ProcedureCall& call) {
         if (added) lines.push_back(std::move(line));
         else lines[at->second] = std::move(line);
     }
-    for (const LineValues& line : lines) requireQuantitiesFit(call, line, {1, 2});
+    for (const LineValues& line : lines) {
+        requireQuantitiesFit(call, line, {1, 2});
+        requireFiguresOf(call, kOrderLineFigures, line, {{"BackOrderQty", 2}});
+    }
     if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))",
                     " AND " + backOrderWithinLine("v.column3")) == static_cast<std::int64_t>(lines.size()))
         return;
@@ -324,7 +337,12 @@ void storeResponseLines(ado::ProcedureCall& call) {
             if (line.values[kept].isNull() || line.values[kept].isEmpty()) line.values[kept] = earlier.values[kept];
         earlier = std::move(line);
     }
-    for (const ResponseLine& line : lines) requireQuantitiesFit(call, line, {1, 2, 3, 4});
+    for (const ResponseLine& line : lines) {
+        requireQuantitiesFit(call, line, {1, 2, 3, 4});
+        requireFiguresOf(
+            call, kReconcileLineFigures, line,
+            {{"OrderQty", 1}, {"ShippedQty", 2}, {"BackOrderQty", 3}, {"InStockQty", 4}, {"ActualPrice", 5}});
+    }
     // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
     // assigned as they are, so a text too long for its column is refused as before.
     const std::int64_t changed =

@@ -16,6 +16,7 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableOrder.h"
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/ListFilters.h"
 #include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
@@ -421,12 +422,17 @@ constexpr const char* kCopiedColumns =
 
 // "PO_Cpy": @POID, @ReqName, @BorgID, @UserID, @SpecialReq, @Unused (the caller sends 0; not read). A new
 // editable requisition of the user in the organization with the order's lines; special-request lines
-// (AdHocFlag) only for a user who may make them. One row: NewReqId, NumberofItems, NumberofItemsCopied.
+// (AdHocFlag) only for a user who may make them. A line to copy holding a figure below zero (stored before
+// the rule held) refuses the copy (10693, LineFigures.h). One row: NewReqId, NumberofItems, NumberofItemsCopied.
 void poCpy(ado::ProcedureCall& call) {
     const ado::ResultSet from =
         call.session().query("SELECT PaymentMethodID, BillToID, ShipToID FROM PO WHERE POID = ?", {call.arg(0)});
     if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     const auto& po = from.rowSet->rows[0];
+    if (const auto found =
+            firstBelowZero(call, kOrderLineFigures, "POItem", "POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
+                           {call.arg(0), Variant(vb::CBool(call.arg(4)))}))
+        refuseBelowZero(call, *found, kOrderLineBelowZero, kOrderLineBelowZeroText);
     const Date now = call.now();
     const Variant id = call.session().scalar(
         "INSERT INTO Req (BorgID, ReqName, ReqStatusID, ReqStatusDate, RequisitionerID, SubmitterID, CreateDate, "
@@ -449,8 +455,9 @@ void poCpy(ado::ProcedureCall& call) {
 }
 
 // Refuses a requisition that cannot become orders: none, a template, cancelled, without lines, with a
-// line of no supplier, or one that already has orders. Called under the requisition's key lock by the
-// conversion, so two conversions of one requisition cannot both pass. Answers the status it read.
+// line of no supplier, one that already has orders, or one with a figure below zero (11360, LineFigures.h).
+// Called under the requisition's key lock by the conversion, so two conversions of one requisition cannot both
+// pass. Answers the status it read.
 std::int32_t requireConvertible(ado::ProcedureCall& call) {
     // One statement: the status, the line count and whether a line lacks a supplier or orders exist.
     const ado::ResultSet read = call.session().query(
@@ -470,6 +477,7 @@ std::int32_t requireConvertible(ado::ProcedureCall& call) {
     if (vb::CLng(row[1]) == 0) call.raise("The requisition has no lines");
     if (vb::CLng(row[2]) != 0) call.raise("A line of the requisition has no supplier");
     if (vb::CLng(row[3]) != 0) call.raise("The requisition has already become purchase orders");
+    requireReqLinesNotBelowZero(call, call.arg(0));
     return code;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Database/procedures/EditableOrder.h"
+#include "Database/procedures/LineFigures.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -60,12 +61,14 @@ std::string columnList() {
     return list;
 }
 
-// "POCostDistrib_Ins": the 39 values of one distribution, of an order that may be edited.
+// "POCostDistrib_Ins": the 39 values of one distribution, of an order that may be edited; a share below zero
+// is refused (LineFigures.h).
 void distribIns(ado::ProcedureCall& call) {
     requireEditableOrder(call, call.arg(0));
     std::string markers;
     VariantList values;
     for (std::size_t i = 0; i < std::size(kColumns); ++i) {
+        requireFigure(call, kOrderCostFigures, kColumns[i], call.arg(i));
         markers += i ? ", ?" : "?";
         values.push_back(call.arg(i));
     }

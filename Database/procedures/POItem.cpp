@@ -13,11 +13,11 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableOrder.h"
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/QuantityColumn.h"
-#include "Database/procedures/TaxColumn.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -49,7 +49,6 @@ void itemLst(ado::ProcedureCall& call) {
 Variant flag(const Variant& value) { return Variant(!value.isNull() && vb::CBool(value)); }
 
 constexpr std::int32_t kQuantityTooLarge = 10654;
-constexpr std::int32_t kNegativeTaxAmount = 10658;
 constexpr std::int32_t kNotTheOrdersCurrency = 10663;
 constexpr std::int32_t kCurrencyWithoutPrice = 10680;
 constexpr const char* kCurrencyWithoutPriceText =
@@ -123,13 +122,13 @@ void requirePriceWithCurrency(ado::ProcedureCall& call, const OrderRow& order, c
 // A line value as its column keeps it: a flag as above, and the zero date as no date (the order line
 // record reads a Null date as the zero date, so a line read and written back, or an alternate part made
 // without a delivery date, would otherwise store 1899-12-30). A quantity its column cannot hold as stored
-// (QuantityColumn.h), or a negative tax amount (TaxColumn.h), is refused before the line is written.
+// (QuantityColumn.h), or a quantity, price or tax below zero (LineFigures.h), is refused before the line is
+// written.
 Variant stored(ado::ProcedureCall& call, const std::string& column, const Variant& value) {
     if (column == "Taxable" || column == "AdHocFlag") return flag(value);
     if ((column == "OrderQty" || column == "BackOrderQty") && !fitsQuantityColumn(value))
         call.raiseMessage(kQuantityTooLarge, "A quantity of the line is too large.");
-    if (column == "SalesTaxAmt" && isNegativeTax(value))
-        call.raiseMessage(kNegativeTaxAmount, "A negative tax amount is not allowed.");
+    requireFigure(call, kOrderLineFigures, column, value);
     return vb::NullIfZeroDate(value);
 }
 

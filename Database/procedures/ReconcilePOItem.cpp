@@ -1,10 +1,12 @@
 // Reconciliation lines: the lines of a reconciliation beside their order lines, the buyer's edit of one
 // line, and the lines a reconciliation gains for order lines that have none. Every write takes the
-// order's key lock, refuses a reconciliation that is no longer open (OpenReconciliation.h) and a quantity
-// its column cannot hold (10927, QuantityColumn.h).
+// order's key lock, refuses a reconciliation that is no longer open (OpenReconciliation.h), a quantity
+// its column cannot hold (10927, QuantityColumn.h) and a quantity or price below zero (LineFigures.h).
 #include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/OpenReconciliation.h"
 #include "Database/procedures/QuantityColumn.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -22,6 +24,12 @@ constexpr std::int32_t kQuantityTooLarge = 10927;
 void requireQuantities(ado::ProcedureCall& call, std::initializer_list<std::size_t> positions) {
     for (const std::size_t i : positions)
         if (!fitsQuantityColumn(call.arg(i))) call.raiseMessage(kQuantityTooLarge, "A quantity is too large.");
+}
+
+// Refuses, before anything is written, a figure below zero (LineFigures.h) among the columns given, each with
+// the position of its value.
+void requireFigures(ado::ProcedureCall& call, std::initializer_list<std::pair<const char*, std::size_t>> columns) {
+    for (const auto& [column, i] : columns) requireFigure(call, kReconcileLineFigures, column, call.arg(i));
 }
 
 // "ReconcilePOItemView_Sel": @POID, @LineNum (0: every line). The lines still in the reconciliation,
@@ -43,6 +51,8 @@ void itemViewSel(ado::ProcedureCall& call) {
 void itemUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {2, 3, 4, 5});
+    requireFigures(call,
+                   {{"OrderQty", 2}, {"ShippedQty", 3}, {"BackOrderQty", 4}, {"InStockQty", 5}, {"ActualPrice", 6}});
     const bool deleted = !call.arg(7).isNull() && vb::CLng(call.arg(7)) != 0;
     const std::int64_t changed = call.execute(
         "UPDATE ReconcilePOItem SET OrderQty = ?, ShippedQty = ?, BackOrderQty = ?, InStockQty = ?, "
@@ -58,6 +68,7 @@ void itemUpd(ado::ProcedureCall& call) {
 void itemUpdQty(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {2, 3});
+    requireFigures(call, {{"ShippedQty", 2}, {"BackOrderQty", 3}});
     const std::int64_t changed =
         call.execute("UPDATE ReconcilePOItem SET ShippedQty = ?, BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
                      {call.arg(2), call.arg(3), call.arg(0), call.arg(1)});
@@ -70,6 +81,7 @@ void itemUpdQty(ado::ProcedureCall& call) {
 void itemInsAll(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {1});
+    requireFigures(call, {{"ShippedQty", 1}});
     call.execute(
         "INSERT INTO ReconcilePOItem (POID, LineNum, UOMID, OrderQty, ShippedQty, BackOrderQty, InStockQty, "
         "ActualPrice) SELECT i.POID, i.LineNum, i.UOMID, i.OrderQty, CAST(? AS NUMERIC(19,4)), i.BackOrderQty, "

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Database/procedures/EditableRequisition.h"
+#include "Database/procedures/LineFigures.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/com/Vb.h"
@@ -44,8 +45,11 @@ VariantList args(ado::ProcedureCall& call, std::size_t from, std::size_t to) {
 }
 
 // The requisition's key lock for a write of a line's cost rows, the requisition being editable, and
-// the line there: a line deleted meanwhile (its deletion takes the same lock) gets no cost rows.
+// the line there: a line deleted meanwhile (its deletion takes the same lock) gets no cost rows. A share
+// below zero is refused first (LineFigures.h).
 void requireEditableLine(ado::ProcedureCall& call) {
+    for (std::size_t i = 0; i < distribColumns().size(); ++i)
+        requireFigure(call, kReqCostFigures, distribColumns()[i], call.arg(i));
     requireEditable(call, call.arg(0));
     const Variant line =
         call.session().scalar("SELECT 1 FROM ReqItem WHERE ReqID = ? AND LineNum = ?", {call.arg(0), call.arg(1)});

@@ -9,6 +9,7 @@
 #include "Database/procedures/DeletedLines.h"
 #include "Database/procedures/DocumentStatus.h"
 #include "Database/procedures/EditableRequisition.h"
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/QuantityColumn.h"
 #include "Database/procedures/TaxColumn.h"
 #include "Platform/ado/IdList.h"
@@ -32,25 +33,18 @@ struct Source {
     std::size_t position;
 };
 
-constexpr std::int32_t kQuantityTooLarge = 11324;
-constexpr std::int32_t kNegativeTaxRate = 11325;
-constexpr std::int32_t kNegativeTaxAmount = 11326;
-
 // A line's value as its column stores it: the zero date is no date. The line record reads a Null date
 // as the zero date, so a line read and written back (`UpdateItem`, the line page) would otherwise store
 // 1899-12-30 as its delivery date. A quantity its column cannot hold as stored (QuantityColumn.h) is
 // refused before the line is written: a line of price 0 passes the line total's check (11297) whatever
-// its quantity. So is a negative tax rate or amount (TaxColumn.h), which every writer of a line's tax
-// reads through here.
+// its quantity. So is a quantity, price or tax below zero (LineFigures.h), which every writer of a line's
+// values reads through here.
 Variant storedValue(ado::ProcedureCall& call, const Source& s) {
     const Variant& value = call.arg(s.position);
     const std::string_view column(s.column);
     if (column == "OrderQty" && !fitsQuantityColumn(value))
-        call.raiseMessage(kQuantityTooLarge, "The order quantity is too large.");
-    if (column == "SalesTaxPct" && isNegativeTax(value))
-        call.raiseMessage(kNegativeTaxRate, "A negative tax rate is not allowed.");
-    if (column == "SalesTaxAmt" && isNegativeTax(value))
-        call.raiseMessage(kNegativeTaxAmount, "A negative tax amount is not allowed.");
+        call.raiseMessage(kReqQuantityTooLarge, kReqQuantityTooLargeText);
+    requireFigure(call, kReqLineFigures, column, value);
     return vb::NullIfZeroDate(value);
 }
 

@@ -4,6 +4,7 @@
 
 #include "Database/procedures/ApprovalChain.h"
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/LineFigures.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/ProcedureCatalog.h"
 #include "Platform/ado/SqlSession.h"
@@ -50,9 +51,10 @@ void writeStatus(ado::ProcedureCall& call, const Variant& reqId, const Variant& 
 // lines (the chain, the spending limit), the move is refused (11328) when a line or cost row was written
 // since: the requisition then stays editable, to be submitted again. The move into approval stamps every
 // step of the chain submission built with that count, which makes it the chain of the current submission:
-// only such a chain marks the requisition approved (Req_Upd_Approved, kChainOfItsLines). Under the
-// requisition's key lock, taken first, as the line writes and the order maker take it, so a line write
-// either ends before the move or is refused after it (11320), and none waits on the other's rows.
+// only such a chain marks the requisition approved (Req_Upd_Approved, kChainOfItsLines). A requisition a
+// line of which holds a figure below zero (stored before the rule held, LineFigures.h) is not submitted
+// (11360). Under the requisition's key lock, taken first, as the line writes and the order maker take it, so
+// a line write either ends before the move or is refused after it (11320), and none waits on the other's rows.
 void reqUpdStatusFrom(ado::ProcedureCall& call) {
     call.lockKey("Requisition", vb::CLng(call.arg(0)));
     if (call.argCount() > 4 && !call.arg(4).isNull() && !call.arg(4).isEmpty()) {
@@ -64,6 +66,7 @@ void reqUpdStatusFrom(ado::ProcedureCall& call) {
     const Variant now(call.now());
     const std::int32_t to = vb::CLng(call.arg(2));
     const bool submits = to == kReqAwaitingApproval || to == kReqSubmitted;
+    if (submits) requireReqLinesNotBelowZero(call, call.arg(0));
     const std::int64_t changed =
         call.execute(std::string("UPDATE Req SET ReqStatusID = ?, ReqStatusDate = ?") +
                          (submits ? ", SubmitDate = ?" : "") + " WHERE ReqID = ? AND ReqStatusID = ?",
@@ -86,6 +89,10 @@ void reqSelLinesVersion(ado::ProcedureCall& call) {
     const Variant written = call.session().scalar("SELECT LinesVersion FROM Req WHERE ReqID = ?", {call.arg(0)});
     call.setOutput(1, Variant(written.isNull() || written.isEmpty() ? 0 : vb::CLng(written)));
 }
+
+// "ReqItem_IsValid": @ReqID. Refuses (11360, naming the line) a requisition a line or cost row of which holds a
+// figure below zero: submission asks it before it writes anything, and its moves ask it again (above).
+void reqItemIsValid(ado::ProcedureCall& call) { requireReqLinesNotBelowZero(call, call.arg(0)); }
 
 // "Req_Upd_ReqStatus_Approved": @ReqID, @Approved in-out. Marks the requisition approved only while it
 // awaits approval (so its chain is the one submission built, not one left from before the requisition
@@ -136,6 +143,11 @@ KX_REGISTER_PROCEDURES({
      reqSelLinesVersion,
      {kReqID, {"@Version", ado::adInteger, ado::adParamInputOutput}},
      "How many writes a requisition's lines have had",
+     ado::ProcedureAccess::Reads},
+    {"ReqItem_IsValid",
+     reqItemIsValid,
+     {kReqID},
+     "Refuses a requisition whose lines hold a figure below zero",
      ado::ProcedureAccess::Reads},
     {"Req_Upd_ReqStatus_Approved",
      reqUpdStatusApproved,

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Database/procedures/LineFigures.h"
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -26,13 +27,19 @@ struct RequisitionCopy {
 
 // A new requisition under `status` from the requisition (the first value), named @ReqName, for user @UserID in
 // organization @BorgID, with the source's justification and user fields and its lines; special-request lines
-// (AdHocFlag) only when @SpecialReq is true. Both copy procedures take these arguments in this order.
+// (AdHocFlag) only when @SpecialReq is true. Both copy procedures take these arguments in this order. A line to
+// copy holding a figure below zero (stored before the rule held) refuses the copy (11360, LineFigures.h).
 inline RequisitionCopy copyRequisition(ado::ProcedureCall& call, std::int32_t status) {
     const ado::ResultSet from = call.session().query(
         "SELECT Justification, UserDefined1, UserDefined2, UserDefined3, UserDefined4, UserDefined5 FROM Req "
         "WHERE ReqID = ?",
         {call.arg(0)});
     if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(call.arg(0)));
+    const std::string copied = "(CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)";
+    const Variant special(vb::CBool(call.arg(4)));
+    if (const auto found =
+            firstBelowZero(call, kReqLineFigures, "ReqItem", "ReqID = ? AND " + copied, {call.arg(0), special}))
+        refuseBelowZero(call, *found, kReqLineBelowZero, kReqLineBelowZeroText);
     const auto& row = from.rowSet->rows[0];
     const Date now = call.now();
     const Variant id = call.session().scalar(
@@ -43,10 +50,10 @@ inline RequisitionCopy copyRequisition(ado::ProcedureCall& call, std::int32_t st
          row[1], row[2], row[3], row[4], row[5], Variant(win::Guid::create())});
     call.execute("UPDATE Req SET ReqNum = ? WHERE ReqID = ?", {Variant(vb::CStr(id)), id});
     const std::string columns = kCopiedLineColumns;
-    const std::int64_t lines = call.execute(
-        "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + columns + ") SELECT ?, LineNum, ?, ?, " +
-            columns + " FROM ReqItem WHERE ReqID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
-        {id, Variant(status), Variant(now), call.arg(0), Variant(vb::CBool(call.arg(4)))});
+    const std::int64_t lines =
+        call.execute("INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + columns +
+                         ") SELECT ?, LineNum, ?, ?, " + columns + " FROM ReqItem WHERE ReqID = ? AND " + copied,
+                     {id, Variant(status), Variant(now), call.arg(0), special});
     return {id, lines};
 }
 

@@ -1,9 +1,6 @@
-// A line's tax rate and tax amount are never below zero. A negative tax takes the line's total, and with it the
-// document's, below what is ordered: the spending limit and the approval judge that total, so a requisition of
-// 225,000 with a tax of -200,000 would become orders unapproved. Every procedure that writes a line's tax asks
-// this of the value given before anything is written, so the rule holds for every caller. A line's tax is worked
-// out here too (lineTax), for the tax component and for the writers that refuse a rate whose tax cannot be worked
-// out before they write. Header only, as QuantityColumn.h.
+// A line's tax, worked out once (lineTax): for the tax component, and for the writers that refuse a rate whose tax
+// cannot be worked out before they write. A tax below zero is refused with the line's other figures
+// (LineFigures.h). Header only, as QuantityColumn.h.
 #pragma once
 #include <cstdint>
 
@@ -21,14 +18,6 @@ namespace kx::db {
 inline constexpr std::int32_t kReqTaxBeyondRange = 11350;
 inline constexpr const char* kTaxBeyondRangeText =
     "The tax rate of the item is too large: its tax would exceed the maximum amount allowed.";
-
-// Whether a value given for a tax column is below zero. Null and Empty (no tax) are not; a value that is no
-// number is left to the write.
-inline bool isNegativeTax(const Variant& value) {
-    const Variant& v = value.deref();
-    if (v.isNull() || v.isEmpty() || !vb::IsNumeric(v)) return false;
-    return vb::CDbl(v) < 0;
-}
 
 // A line's tax: its rate (percent, taken as the decimal the single shows as, so its binary error never reaches
 // the amount) of quantity times unit price, in exact decimal arithmetic, rounded half to even to Currency's four

@@ -302,6 +302,25 @@ TEST_P(DbCommandTest, TakesWholeNumbersAsTypedAndScopesFromZeroToFour) {
     }
 }
 
+// An administrator's call of a line write, and a statement of its own, are held to the line's rules as every
+// caller is: a quantity below zero refused (status 1) with the line's message, or by the schema, the line as it was.
+TEST_P(DbCommandTest, ALineWrittenBelowZeroIsRefused) {
+    ASSERT_EQ(db({"create", "--no-seed"}).status, 0);
+    ASSERT_EQ(db({"sql", "INSERT INTO Borg (BorgName) VALUES ('Office')"}).status, 0);
+    ASSERT_EQ(db({"sql", "INSERT INTO Req (BorgID, ReqName, ReqStatusID) SELECT BorgID, 'Desks', -1 FROM Borg"}).status,
+              0);
+    ASSERT_EQ(db({"sql", "INSERT INTO ReqItem (ReqID, LineNum, OrderQty, UnitPrice) SELECT ReqID, 1, 2, 250 FROM Req"})
+                  .status,
+              0);
+    const Outcome call = db({"call", "ReqItem_Upd_OrderQty", "1", "1", "-880", "out:false"});
+    EXPECT_EQ(call.status, 1);
+    EXPECT_TRUE(has(call.err, "A negative Order quantity is not allowed.")) << call.err;
+    const Outcome statement = db({"sql", "UPDATE ReqItem SET OrderQty = -880"});
+    EXPECT_EQ(statement.status, 1);
+    EXPECT_TRUE(has(statement.err, "ReqItem holds no quantity, price or tax below zero.")) << statement.err;
+    EXPECT_TRUE(has(db({"sql", "SELECT OrderQty FROM ReqItem"}).out, "\n2\n")) << "the line as it was";
+}
+
 TEST_P(DbCommandTest, AMistypedOptionRunsNothing) {
     // Each would have run on the installation's database, or taken the option for a value.
     const std::vector<std::vector<std::string>> misuses = {

@@ -1,10 +1,13 @@
 // Migrations on both engines: applied in order, recorded, never twice; failures leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+#include <vector>
 
 #include "Database/EmbeddedScripts.h"
 #include "Database/Migrator.h"
+#include "Platform/ado/AdoErrors.h"
 #include "Platform/ado/Connection.h"
 #include "Platform/ado/SqlSession.h"
 #include "Platform/com/Vb.h"
@@ -338,6 +341,138 @@ TEST_P(MigratorTest, AnUpgradeStampsOnlyTheChainsOfTheRunningSubmissions) {
               "C at 3, a step pending/1/Null|C at 3, a step pending/2/Null|C at 3, a step pending/3/Null|"
               "D at 1, a step pending/1/Null|D at 1, a step pending/2/Null|"
               "E approved/1/Null|E approved/2/Null|F taken back/1/Null|F taken back/2/Null|");
+}
+
+// A document's figures below zero are refused by the schema from the upgrade on, on both engines: a row
+// inserted with one, or an update that changes a figure to one. Rows stored before are kept as they are and
+// still take an update that leaves their figures alone (a status move, a note), and are mended by one that
+// gives the figure anew.
+TEST_P(MigratorTest, FiguresBelowZeroAreRefusedFromTheUpgradeOn) {
+    Migrator(session(), productScripts(embeddedMigrations(), "0348_line_figures_not_below_zero.sql"),
+             productScripts(embeddedSeeds()))
+        .migrate();
+    const Variant borg = session().scalar("SELECT MIN(BorgID) FROM Borg");
+    const Variant user = session().scalar("SELECT MIN(SysUserID) FROM SysUser");
+    const Variant req = session().scalar(
+        "INSERT INTO Req (BorgID, ReqName, ReqStatusID) VALUES (?, 'Installed', -1) RETURNING ReqID", {borg});
+    const Variant po = session().scalar(
+        "INSERT INTO PO (BorgID, ReqID, PONum) VALUES (?, ?, 'PO-INSTALLED') RETURNING POID", {borg, req});
+    session().execute("INSERT INTO ReconcilePO (POID) VALUES (?)", {po});
+    const Variant receipt = session().scalar(
+        "INSERT INTO Receipt (DocID, DocType, BorgID, SysUserID, CreateDate) VALUES (?, 2, ?, ?, CURRENT_TIMESTAMP) "
+        "RETURNING ReceiptID",
+        {po, borg, user});
+    // A table's rows as written by hand: the columns every row takes (its document first), the column that
+    // numbers them, its figures, and a column that is none.
+    struct Table {
+        const char* name;
+        std::vector<const char*> fixed;
+        VariantList fixedValues;
+        const char* numbered;
+        std::vector<const char*> figures;
+        const char* other;
+    };
+    const Table tables[] = {
+        {"ReqItem",
+         {"ReqID"},
+         {req},
+         "LineNum",
+         {"OrderQty", "UnitPrice", "ActualPrice", "SalesTaxPct", "SalesTaxAmt"},
+         "PartDesc"},
+        {"ReqCostDistrib",
+         {"ReqID", "LineNum"},
+         {req, Variant(1)},
+         "DistribNum",
+         {"DistribQty", "DistribAmt", "DistribPct"},
+         "Comments"},
+        {"POItem",
+         {"POID", "SupplierID"},
+         {po, Variant(1)},
+         "LineNum",
+         {"OrderQty", "BackOrderQty", "UnitPrice", "ActualPrice", "SalesTaxAmt"},
+         "PartDesc"},
+        {"POCostDistrib",
+         {"POID", "LineNum"},
+         {po, Variant(1)},
+         "DistribNum",
+         {"DistribQty", "DistribAmt", "DistribPct"},
+         "Comments"},
+        {"ReconcilePOItem",
+         {"POID"},
+         {po},
+         "LineNum",
+         {"OrderQty", "ShippedQty", "BackOrderQty", "InStockQty", "ActualPrice"},
+         "SupplierNote"},
+        {"ReceiptItem",
+         {"ReceiptID", "ReceivedQty"},
+         {receipt, Variant(-1)},
+         "LineNum",
+         {"OrderQty", "PackingSlipQty"},
+         "Comments"},
+    };
+    // Inserts row n of the table, every figure 1 but the one at `below`, -1.
+    const auto insert = [&](const Table& t, int n, std::size_t below) {
+        std::string columns, markers;
+        VariantList values = t.fixedValues;
+        for (const char* c : t.fixed) columns += std::string(c) + ", ";
+        columns += t.numbered;
+        values.push_back(Variant(n));
+        for (std::size_t i = 0; i < t.figures.size(); ++i) {
+            columns += std::string(", ") + t.figures[i];
+            values.push_back(Variant(i == below ? -1 : 1));
+        }
+        for (std::size_t i = 0; i < values.size(); ++i) markers += i ? ", ?" : "?";
+        session().execute(std::string("INSERT INTO ") + t.name + " (" + columns + ") VALUES (" + markers + ")", values);
+    };
+    const auto where = [&](const Table& t, int n) {
+        return std::string(" WHERE ") + t.fixed[0] + " = ? AND " + t.numbered + " = " + std::to_string(n);
+    };
+    const auto row = [&](const Table& t, int n) {
+        std::string text;
+        for (const char* figure : t.figures)
+            text += vb::CStr(session().scalar(std::string("SELECT ") + figure + " FROM " + t.name + where(t, n),
+                                              {t.fixedValues[0]})) +
+                    "|";
+        return text;
+    };
+    constexpr std::size_t kNone = 99;
+    for (const Table& t : tables) insert(t, 1, 0);
+
+    Migrator(session(), productScripts(embeddedMigrations()), productScripts(embeddedSeeds())).migrate();
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.name);
+        const std::string stored = row(t, 1);
+        EXPECT_EQ(stored.substr(0, 3), "-1|") << "kept as it was";
+        EXPECT_EQ(raisedError([&] {
+                      session().execute(
+                          std::string("UPDATE ") + t.name + " SET " + t.other + " = 'noted'" + where(t, 1),
+                          {t.fixedValues[0]});
+                  }),
+                  0)
+            << "an update that leaves the figures alone";
+        insert(t, 2, kNone);
+        std::string ones;
+        for (std::size_t i = 0; i < t.figures.size(); ++i) ones += "1|";
+        for (std::size_t i = 0; i < t.figures.size(); ++i) {
+            SCOPED_TRACE(t.figures[i]);
+            const std::string set = std::string("UPDATE ") + t.name + " SET " + t.figures[i] + " = -1" + where(t, 2);
+            for (const auto& write : {std::function<void()>([&] { insert(t, 10 + static_cast<int>(i), i); }),
+                                      std::function<void()>([&] { session().execute(set, {t.fixedValues[0]}); })}) {
+                try {
+                    write();
+                    ADD_FAILURE() << "stored";
+                } catch (const ComError& e) {
+                    EXPECT_EQ(e.number(), ado::kProviderIntegrityViolation);
+                    EXPECT_NE(e.description().find(std::string(t.name) + " holds no"), std::string::npos)
+                        << e.description();
+                }
+            }
+            EXPECT_EQ(row(t, 2), ones) << "as it was";
+        }
+        session().execute(std::string("UPDATE ") + t.name + " SET " + t.figures[0] + " = 0" + where(t, 1),
+                          {t.fixedValues[0]});
+        EXPECT_EQ(row(t, 1).substr(0, 2), "0|") << "mended";
+    }
 }
 
 KX_INSTANTIATE_ENGINE_TESTS(MigratorTest);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Database/procedures/DocumentStatus.h"
+#include "Database/procedures/LineFigures.h"
 #include "Database/procedures/TaxColumn.h"
 #include "Outside/KxLocale/KxLocale03.h"
 #include "Platform/ado/IdList.h"
@@ -39,11 +40,8 @@ constexpr std::int16_t kNoItemsToUpdate = 11216;
 constexpr std::int16_t kNoLinesToUpdate = 11217;
 constexpr std::int16_t kWrongListType = 11218;
 constexpr std::int16_t kInvalidQuantity = 11310;
-constexpr std::int16_t kNegativeQuantity = 11311;
-constexpr std::int16_t kQuantityTooLarge = 11324;
 constexpr std::int16_t kPriceTooLarge = 11351;
 constexpr std::int16_t kItemTotalTooLarge = 11297;
-constexpr std::int16_t kNegativePrice = 11318;
 constexpr std::int16_t kNoHeaderDefaults = 11300;
 constexpr std::int16_t kNoLineRow = 11301;
 
@@ -645,7 +643,7 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
         const auto quantityOf = [&](const Variant& number) {
             Decimal quantity;
             if (!withoutOverflow([&] { quantity = vb::CDec(number); }))
-                refuse(p_Session, kQuantityTooLarge, "The order quantity is too large.", "");
+                refuse(p_Session, db::kReqQuantityTooLarge, db::kReqQuantityTooLargeText, "");
             return quantity;
         };
         const auto data = keptConnection(p_Session);
@@ -666,7 +664,7 @@ bool ReqAccess::UpdateItemsQtys(const std::shared_ptr<IKxSession>& p_Session, st
                 }
                 const Decimal quantity = quantityOf(entry).roundedTo(4);
                 if (quantity.negative())
-                    refuse(p_Session, kNegativeQuantity, "A negative Order quantity is not allowed.", "");
+                    refuse(p_Session, db::kReqQuantityBelowZero, db::kReqQuantityBelowZeroText, "");
                 ParamArray values{
                     {Variant(p_ReqID), Variant(vb::CLng(lists.line(i))), Variant(quantity), Variant(taxOverride)}};
                 if (!data->SqlExecSpOut("ReqItem_Upd_OrderQty", values)) utility::raiseFailureOf(*data);
@@ -712,7 +710,7 @@ bool ReqAccess::UpdateItemsPrices(const std::shared_ptr<IKxSession>& p_Session, 
             for (std::int32_t i = p_LineNumbers.lbound(); i <= p_LineNumbers.ubound(); ++i) {
                 const Variant price = linePrice(p_Prices.at(i));
                 if (vb::CCur(price).scaled < 0)
-                    refuse(p_Session, kNegativePrice, "A negative unit price is not allowed.", "");
+                    refuse(p_Session, db::kReqPriceBelowZero, db::kReqPriceBelowZeroText, "");
                 ParamArray values{
                     {Variant(p_ReqID), Variant(vb::CLng(p_LineNumbers.at(i))), price, price, Variant(taxOverride)}};
                 if (!data->SqlExecSpOut("ReqItem_Upd_Prices", values)) utility::raiseFailureOf(*data);
@@ -794,7 +792,7 @@ bool ReqAccess::GetTotals(const std::shared_ptr<IKxSession>& p_Session, std::int
 
 void ReqAccess::checkLineAmount(const std::shared_ptr<IKxSession>& session, IReqItem& item, bool anyFailure) {
     const Variant price = item.Property("UnitPrice");
-    if (vb::CCur(price).scaled < 0) refuse(session, kNegativePrice, "A negative unit price is not allowed.", "");
+    if (vb::CCur(price).scaled < 0) refuse(session, db::kReqPriceBelowZero, db::kReqPriceBelowZeroText, "");
     // The amount must fit a Currency, or the requisition could no longer be totalled; the product
     // itself is not sent. Other failures of the product are left to the write, but where anyFailure.
     std::int32_t failure = 0;
@@ -827,6 +825,13 @@ bool ReqAccess::IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std
         auto& session = utility::required(p_Session);
         exec(session, "PO_Ins_ReqToPO_IsValid",
              {{Variant(p_ReqID), Variant(session.UserID()), Variant(session.BorgID())}});
+        return true;
+    });
+}
+
+bool ReqAccess::IsValidLines(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID) {
+    return run("IsValidLines", [&] {
+        exec(utility::required(p_Session), "ReqItem_IsValid", {{Variant(p_ReqID)}});
         return true;
     });
 }

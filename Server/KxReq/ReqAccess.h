@@ -129,6 +129,9 @@ public:
                    const std::string& p_DisplayCurrencyCode);
     // The database's answer whether the requisition may become orders: its refusal is the failure.
     bool IsValidReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
+    // The database's answer whether the requisition's lines and cost rows stand as submission takes them: one
+    // holding a figure below zero (stored before the rule held) is refused (11360, naming the line).
+    bool IsValidLines(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID);
     // Makes the requisition's orders; p_NumberofPOs receives how many.
     bool ReqToPO(const std::shared_ptr<IKxSession>& p_Session, std::int32_t p_ReqID, std::int32_t& p_NumberofPOs);
     // How many writes the requisition's lines and cost rows have had: read before submission decides on

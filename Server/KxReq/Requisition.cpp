@@ -967,6 +967,9 @@ bool Requisition::SubmitReq(const std::shared_ptr<IKxSession>& p_Session, std::i
             case db::kReqApproved: break;
             default: utility::refuse(p_Session, {11277, "Current status of requisition is undefined.", source});
         }
+        // A line stored with a figure below zero (before the rule held) holds the requisition back before anything
+        // is written or handed on: no tax step, log entry, chain, ERP hand-over or order.
+        if (!data.IsValidLines(p_Session, p_ReqID)) utility::raiseFailureOf(data);
 
         if (vb::CBool(Variant(setting(p_Session, *config, "Taxware", "TaxwareIntegration")))) {
             // An approved requisition is past the users' line writes: its taxes alone are written.

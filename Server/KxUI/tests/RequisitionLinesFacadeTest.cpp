@@ -256,9 +256,10 @@ TEST_P(RequisitionLinesFacadeTest, ALineHoldingANegativeTaxIsNotSaved) {
             const std::int32_t req = newReq(demo_, root_);
             newLine(req, 1);
             const bool taxable = std::string(c.column) == "SalesTaxPct";
-            sql(std::string("UPDATE ReqItem SET AdHocFlag = TRUE, SupplierID = ?, Taxable = ?, ") + c.column +
-                    " = ? WHERE ReqID = ?",
-                {Variant(paper_), Variant(taxable), Variant(c.value), Variant(req)});
+            sqlPastTriggers("ReqItem",
+                            std::string("UPDATE ReqItem SET AdHocFlag = TRUE, SupplierID = ?, Taxable = ?, ") +
+                                c.column + " = ? WHERE ReqID = ?",
+                            {Variant(paper_), Variant(taxable), Variant(c.value), Variant(req)});
             const bool saved = save(req, taxable);
             EXPECT_EQ(saved, c.refusal == 0) << failureOf();
             if (c.refusal == 0) {
@@ -277,6 +278,39 @@ TEST_P(RequisitionLinesFacadeTest, ALineHoldingANegativeTaxIsNotSaved) {
                       "2 Null Paper")
                 << "nothing written";
         }
+    }
+}
+
+// The road: 900 desks, a paper line, and the paper's quantity set to -880 on the special request's page,
+// which would take the requisition to 5,000, below the spending limit, and order 225,000 unapproved. The save is
+// refused and the line keeps its quantity; a requisition holding such a line from before the rule is not
+// submitted, with or without the workflow, naming the line: no chain, no order.
+TEST_P(RequisitionLinesFacadeTest, AQuantityBelowZeroIsNeitherSavedNorSubmitted) {
+    const auto s = demo();
+    Variant req, desks, paper, form;
+    ASSERT_TRUE(fastAdd(s, req, "900", desks, form)) << failureOf();
+    ASSERT_TRUE(specialRequest(s, req, Variant("250"), "1", paper, form)) << failureOf();
+    // The special request's save answers False to every refusal of the service, as it always did.
+    EXPECT_FALSE(updateSpecial(s, vb::CLng(req), vb::CLng(paper), Variant("-880"), Variant("250")));
+    EXPECT_EQ(stored("OrderQty", req, paper), "1");
+    Variant sub, tax, total;
+    ASSERT_TRUE(ui_->GetReqTotals(s, vb::CLng(req), sub, tax, total, custom_)) << failureOf();
+    EXPECT_EQ(vb::CStr(total), "$225,250.00");
+
+    sqlPastTriggers("ReqItem", "UPDATE ReqItem SET OrderQty = -880 WHERE ReqID = ? AND LineNum = ?",
+                    {Variant(vb::CLng(req)), Variant(vb::CLng(paper))});
+    for (const bool workflow : {true, false}) {
+        std::int32_t orders = -1;
+        EXPECT_FALSE(ui_->SubmitReq(s, vb::CLng(req), workflow, orders, custom_));
+        EXPECT_EQ(messageOf().substr(0, 6), "11360 ") << failureOf();
+        EXPECT_NE(failureOf().find("Line 2 of this requisition holds a quantity below zero (-880)"), std::string::npos)
+            << failureOf();
+        EXPECT_EQ(number("SELECT ReqStatusID FROM Req WHERE ReqID = ?", {Variant(vb::CLng(req))}), -1);
+        EXPECT_EQ(number("SELECT (SELECT COUNT(*) FROM Approval WHERE ReqID = ?) + (SELECT COUNT(*) FROM PO WHERE "
+                         "ReqID = ?)",
+                         {Variant(vb::CLng(req)), Variant(vb::CLng(req))}),
+                  0)
+            << "no chain, no order";
     }
 }
 

@@ -375,7 +375,8 @@ TEST_P(ApproverRuleTest, TheCommodityRuleTakesTheFirstRowWhoseQuantityIsReachedF
     };
     line(3, 0, 1, "USD", 5);
     for (const auto& c : cases) {
-        sql("UPDATE ReqItem SET OrderQty = ? WHERE LineNum = 3", {Variant(c.secondLine)});
+        // A quantity below zero only as a line stored before the schema refused one.
+        sqlPastTriggers("ReqItem", "UPDATE ReqItem SET OrderQty = ? WHERE LineNum = 3", {Variant(c.secondLine)});
         EXPECT_EQ(approvers("BorgCommodityApprover"), c.chain) << c.secondLine;
     }
     bac("eu", europe_, 2);
