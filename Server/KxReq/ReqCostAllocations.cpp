@@ -1,5 +1,7 @@
 #include "Server/KxReq/ReqCostAllocations.h"
 
+#include <set>
+
 #include "Platform/ado/Recordset.h"
 #include "Platform/com/ClassRegistry.h"
 #include "Platform/com/Vb.h"
@@ -12,10 +14,6 @@ namespace kx::req {
 namespace {
 
 const std::string kNoEditOrCreate = "User does not have Requisition Edit or Requisition Create privilege.";
-constexpr std::int16_t kOfAnotherLine = 11380;
-constexpr const char* kOfAnotherLineText =
-    "Allocation @1 names line @2 of Requisition @3, not the line being saved: save each line's allocations with "
-    "that line.";
 
 }  // namespace
 
@@ -69,27 +67,14 @@ bool ReqCostAllocations::GetList(const std::shared_ptr<IKxSession>& p_Session, s
     });
 }
 
-// An allocation is stored under the requisition and line it names (its ID and LineNumber, sent as they are),
-// while Save clears the line saved: one naming another line would leave the line saved without allocations and
-// add to the other's without replacing them. Refused before anything is written.
-void ReqCostAllocations::requireOfTheLine(const std::shared_ptr<IKxSession>& session, std::int32_t reqId,
-                                          std::int32_t lineNum) {
-    for (std::int32_t i = 1; i <= Count(); ++i) {
-        const auto allocation = Item(Variant(i));
-        const std::int32_t namedReq = vb::CLng(allocation->Property("ID"));
-        const std::int32_t namedLine = vb::CLng(allocation->Property("LineNumber"));
-        if (namedReq == reqId && namedLine == lineNum) continue;
-        raiseError(vbObjectError + kOfAnotherLine, location("Save"),
-                   messageText(session, kOfAnotherLine, kOfAnotherLineText,
-                               {{Variant(i), Variant(namedLine), Variant(namedReq)}}));
-    }
-}
-
 bool ReqCostAllocations::Save(const std::shared_ptr<IKxSession>& p_Session, std::int32_t plngReqID,
                               std::int32_t plngLineNum, const Variant&) {
     return run<Outcome::Untouched>("Save", [&] {
-        requirePrivilege(p_Session, plngReqID, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
-        requireOfTheLine(p_Session, plngReqID, plngLineNum);
+        // Each allocation is stored under its own requisition: the privilege must cover every one.
+        std::set<std::int32_t> requisitions{plngReqID};
+        for (std::int32_t i = 1; i <= Count(); ++i) requisitions.insert(vb::CLng(Item(Variant(i))->Property("ID")));
+        for (const std::int32_t reqId : requisitions)
+            requirePrivilege(p_Session, reqId, {"ree", "rec"}, 11231, kNoEditOrCreate, "Save");
         const auto data = create<IMDataAccess>("KxUtility03.MDataAccess");
         utility::openConnection(*data, utility::required(p_Session).ConnectionString());
         utility::inTransaction(*data, [&] {

@@ -1,7 +1,7 @@
 // The account-assignment allocations of one requisition line: an ordered collection without keys.
-// GetList appends the stored allocations; Save replaces the line's stored allocations by those held
-// (each of them naming that line), in one transaction. Both ask the requisition's privilege with its
-// scope first. The outcome is the Boolean result of each operation; failures are recorded in Error.
+// GetList appends the stored allocations; Save replaces the line's stored allocations by those held,
+// in one transaction. Both ask the requisition's privilege with its scope first. The outcome is the
+// Boolean result of each operation; failures are recorded in Error.
 #pragma once
 #include <memory>
 
@@ -40,8 +40,6 @@ private:
     static Variant position(const Variant& vntIndexKey);
     void requirePrivilege(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, utility::PrivilegeCodes codes,
                           std::int16_t message, const std::string& text, std::string_view member);
-    // Refuses (11380) an allocation held that names another requisition or line than the one saved.
-    void requireOfTheLine(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::int32_t lineNum);
 
     std::shared_ptr<Collection> members_;
     std::int32_t id_ = 0;

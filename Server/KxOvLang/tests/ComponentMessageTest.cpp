@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ComponentMessageTest, BaseTableHoldsEveryMessageAsListed) {
-    EXPECT_EQ(test::textCount(base_), 673);
+    EXPECT_EQ(test::textCount(base_), 672);
     EXPECT_EQ(base_->DLLName(), "Velmora Language Component 03");
 
     const struct {

@@ -66,44 +66,19 @@ TEST_P(AllocationTest, ReadAndReplacedAsAWhole) {
     read->Remove(Variant(1));
     EXPECT_EQ(vb::CStr(read->Item(Variant(1))->Property("ProjectID")), "P2");
 
-    EXPECT_TRUE(make<IReqCostAllocation>("KxReq03.ReqCostAllocation")->Delete(s_, req_, 1));
+    // An allocation of another line is stored under its own values; the line saved is cleared.
+    const std::int32_t other = newReq(demo_, root_, "Other");
+    const auto moved = allocations();
+    moved->Add(allocation("X", other));
+    ASSERT_TRUE(moved->Save(s_, req_, 1)) << failure(*moved);
     EXPECT_EQ(stored(req_), "");
+    EXPECT_EQ(stored(other), "X");
+
+    EXPECT_TRUE(make<IReqCostAllocation>("KxReq03.ReqCostAllocation")->Delete(s_, other, 1));
+    EXPECT_EQ(stored(other), "");
     ASSERT_TRUE(all->Save(s_, req_, 1));
     EXPECT_TRUE(allocations()->Save(s_, req_, 1)) << "an empty collection clears the line";
     EXPECT_EQ(stored(req_), "");
-}
-
-// Save replaces the allocations of the line it is given, so each allocation held names that line: one naming
-// another requisition's line, another line of the same requisition, or none at all (a new allocation whose ID
-// and line were never set) is refused (11380) before anything is written, every line keeping what it had.
-TEST_P(AllocationTest, AnAllocationNamingAnotherLineIsRefused) {
-    const std::int32_t other = newReq(demo_, root_, "Other");
-    for (const auto& [req, line] : {std::pair{req_, 1}, {req_, 2}, {other, 1}}) {
-        const auto existing = allocations();
-        existing->Add(allocation("Kept"));
-        existing->Item(Variant(1))->LetProperty("ID", Variant(req));
-        existing->Item(Variant(1))->LetProperty("LineNumber", Variant(line));
-        ASSERT_TRUE(existing->Save(s_, req, line)) << failure(*existing);
-    }
-    const struct Case {
-        const char* what;
-        std::int32_t req;
-        std::int32_t line;
-    } cases[] = {{"another requisition's line", other, 1}, {"another line of its own", req_, 2}, {"no line", 0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto all = allocations();
-        all->Add(allocation("Mine"));
-        all->Add(allocation("Astray"));
-        all->Item(Variant(2))->LetProperty("ID", Variant(c.req));
-        all->Item(Variant(2))->LetProperty("LineNumber", Variant(c.line));
-        EXPECT_FALSE(all->Save(s_, req_, 1));
-        EXPECT_EQ(failure(*all), "11380 at [ReqCostAllocations::Save ReqCostAllocations::Save]");
-        EXPECT_EQ(all->Error()->Description(),
-                  "Allocation 2 names line " + std::to_string(c.line) + " of Requisition " + std::to_string(c.req) +
-                      ", not the line being saved: save each line's allocations with that line.");
-        EXPECT_EQ(stored(req_, 1) + "|" + stored(req_, 2) + "|" + stored(other, 1), "Kept|Kept|Kept");
-    }
 }
 
 TEST_P(AllocationTest, ANullTextFailsTheRead) {
@@ -144,27 +119,20 @@ TEST_P(AllocationTest, TheRequisitionsPrivilegeAndScope) {
     EXPECT_EQ(stored(own), "Y");
 }
 
-// An allocation is held as its requisition's lines are: a line of a requisition past editing (approved) keeps
-// its allocations, whether saved through the class or stored by "ReqCostAlloc_Upd" called on its own (11320).
+// An allocation is held as its requisition's lines are: one naming a requisition past editing (approved) is
+// refused (11320), though the line saved is of a requisition being made, and both keep what they had.
 TEST_P(AllocationTest, AnAllocationOfARequisitionPastEditingIsRefused) {
     const std::int32_t approved = newReq(demo_, root_, "Approved");
-    const auto before = allocations();
-    before->Add(allocation("P1", approved));
-    ASSERT_TRUE(before->Save(s_, approved, 1)) << failure(*before);
     sql("UPDATE Req SET ReqStatusID = 5 WHERE ReqID = ?", {Variant(approved)});
-
-    const auto replaced = allocations();
-    replaced->Add(allocation("X", approved));
-    EXPECT_FALSE(replaced->Save(s_, approved, 1));
-    EXPECT_EQ(replaced->Error()->Number(), vbObjectError + 11320) << failure(*replaced);
-
-    const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-    data->setConnString(db().connectionString());
-    const ParamArray values{{Variant(approved), Variant(1), Variant(1001), Variant("Y"), Variant(""), Variant(""),
-                             Variant(""), Variant(""), Variant(""), Variant("")}};
-    EXPECT_FALSE(data->SqlExecSp("ReqCostAlloc_Upd", values));
-    EXPECT_EQ(data->Error()->Number(), vbObjectError + 11320) << data->Error()->Description();
-    EXPECT_EQ(stored(approved), "P1");
+    const auto mine = allocations();
+    mine->Add(allocation("P1"));
+    ASSERT_TRUE(mine->Save(s_, req_, 1)) << failure(*mine);
+    const auto moved = allocations();
+    moved->Add(allocation("X", approved));
+    EXPECT_FALSE(moved->Save(s_, req_, 1));
+    EXPECT_EQ(moved->Error()->Number(), vbObjectError + 11320) << failure(*moved);
+    EXPECT_EQ(stored(req_), "P1");
+    EXPECT_EQ(stored(approved), "");
 }
 
 // Two sessions replacing a line's allocations at once: each replacement is whole, never a mix.

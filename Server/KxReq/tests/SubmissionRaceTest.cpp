@@ -179,17 +179,17 @@ TEST_P(SubmissionRaceTest, EveryLineAndCostWriterAfterTheDecisionRefusesTheSubmi
              const auto d = make<IReqCostDistribs>("KxReq03.ReqCostDistribs");
              return d->SaveCostCenters(other, req, 1, Variant("1001"), Variant("100"), ";") ? "" : failure(*d);
          }},
-        {"ReqCostAllocations.Save",
+        // A Save of another requisition's line whose allocation names this one: the other's line is cleared
+        // (its count moves), and this requisition is written only by "ReqCostAlloc_Upd", which counts for it.
+        {"ReqCostAllocations.Save of another requisition's line, naming this one",
          [&](std::int32_t req) {
              const auto a = make<IReqCostAllocation>("KxReq03.ReqCostAllocation");
              a->LetProperty("ID", Variant(req));
              a->LetProperty("LineNumber", Variant(1));
              const auto all = make<IReqCostAllocations>("KxReq03.ReqCostAllocations");
              all->Add(a);
-             return all->Save(other, req, 1) ? "" : failure(*all);
+             return all->Save(other, twoDesks(), 1) ? "" : failure(*all);
          }},
-        // The one allocation stored by a caller of the procedure alone, with no deletion of the line before it
-        // (Save's first write) to count the write for it.
         {"\"ReqCostAlloc_Upd\" on its own",
          [&](std::int32_t req) {
              const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
