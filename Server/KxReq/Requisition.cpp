@@ -1113,6 +1113,8 @@ bool Requisition::mayHandOver(const std::shared_ptr<IKxSession>& session, std::i
                 utility::raiseFailureOf(data, utility::FailureSource::Empty);
             if (!db::isHandOverStatus(status, false))
                 utility::refuse(session, {db::kReqNotHandedOver, db::kReqNotHandedOverText, location(member)});
+            // A line stored below zero (before the rule held) keeps it from the ERP as from submission (11360).
+            if (!data.IsValidLines(session, reqId)) utility::raiseFailureOf(data, utility::FailureSource::Empty);
             return true;
         },
         false);

@@ -175,8 +175,9 @@ private:
     // Whether the caller may drive the ERP for the requisition; a refusal is recorded at the member,
     // nothing written.
     bool mayDriveErp(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);
-    // Whether the bridge's members may hand the requisition over: only an editable one (11370), asked before the
-    // ERP is told anything; a refusal is recorded at the member, nothing written or sent.
+    // Whether the bridge's members may hand the requisition over: only an editable one (11370) holding no line
+    // below zero (11360), asked before the ERP is told anything; a refusal is recorded at the member, nothing
+    // written or sent.
     bool mayHandOver(const std::shared_ptr<IKxSession>& session, std::int32_t reqId, std::string_view member);
     // Passes on a False from an ERP member: its recorded error, or 11316 when the ERP refused without one.
     [[noreturn]] void raiseErpRefusal(const std::shared_ptr<IKxSession>& session);

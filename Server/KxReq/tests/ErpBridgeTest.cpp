@@ -171,6 +171,34 @@ TEST_P(ErpBridgeTest, OnlyAnEditableRequisitionIsHandedOver) {
     }
 }
 
+// A requisition holding a line stored below zero (before the rule held) is handed to the ERP by neither member,
+// as it is not submitted: 11360 naming the line, before the ERP hears of it, the requisition as it was.
+TEST_P(ErpBridgeTest, ARequisitionHoldingALineBelowZeroIsNotHandedOver) {
+    const auto r = requisition();
+    const auto s = loaded(demo_, "AAAAAAAA-0000-0000-0000-0000000000E1");
+    const std::int32_t req = dated();
+    line(req, 1, "2", "40", "USD");
+    line(req, 2, "1", "40", "USD");
+    sqlPastTriggers("ReqItem", "UPDATE ReqItem SET OrderQty = -1 WHERE ReqID = ? AND LineNum = 2", {Variant(req)});
+    setting("StartUp", "ERP Public Sector", "y");
+    const std::string rows =
+        "SELECT r.ReqStatusID, i.LineNum, i.OrderQty FROM Req r JOIN ReqItem i ON "
+        "i.ReqID = r.ReqID WHERE r.ReqID = ? ORDER BY i.LineNum";
+    const std::string before = stored(rows, {Variant(req)});
+    for (const auto& [member, call] :
+         {std::pair<const char*, std::function<bool()>>{"ERPSubmitReq", [&] { return r->ERPSubmitReq(s, req, true); }},
+          {"ERPReSubmitReq", [&] { return r->ERPReSubmitReq(s, req, true); }}}) {
+        SCOPED_TRACE(member);
+        bridgeRecord()->Clear();
+        EXPECT_FALSE(call());
+        EXPECT_EQ(r->Error()->Number(), vbObjectError + 11360) << failure(*r);
+        EXPECT_NE(r->Error()->Description().find("Line 2 of this requisition"), std::string::npos)
+            << r->Error()->Description();
+        EXPECT_EQ(stored(rows, {Variant(req)}), before);
+        EXPECT_TRUE(handed().empty()) << "the ERP hears nothing";
+    }
+}
+
 // "Req_Upd_ReqStatus_HandOver" writes only the bridge's two statuses, 1 and 3, and only over the statuses its
 // hand-over starts from: an editable requisition, or with @Submitting the one its submission has just put into
 // approval. Every other status given is refused, and every other status found (11336 for an ordered one, 11370
