@@ -17,14 +17,14 @@
 namespace kx::test {
 namespace {
 
-const std::string kGuid = "DDDDDDDD-0000-0000-0000-000000000003";
+const std::string kFiguresGuid = "DDDDDDDD-0000-0000-0000-000000000003";
 
 class LineFiguresTest : public SubmissionTest {
 protected:
     void SetUp() override {
         SubmissionTest::SetUp();
         if (IsSkipped()) return;
-        s_ = loaded(demo_, kGuid);
+        s_ = loaded(demo_, kFiguresGuid);
         limit(demo_, "100000");
     }
     // A requisition of 900 desks at 250 (line 1) and a box of paper at 250 (line 2), with a cost distribution
