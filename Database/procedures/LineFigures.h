@@ -10,10 +10,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "Platform/ado/ProcedureCall.h"
 #include "Platform/ado/SqlSession.h"
@@ -107,6 +109,12 @@ inline bool isBelowZero(const Variant& value) {
 inline void requireFigure(ado::ProcedureCall& call, Figures figures, std::string_view column, const Variant& value) {
     for (const Figure& f : figures)
         if (column == f.column && isBelowZero(value)) call.raiseMessage(f.message, f.text);
+}
+
+// The same for several values, each given with its column, in order.
+inline void requireFigures(ado::ProcedureCall& call, Figures figures,
+                           std::initializer_list<std::pair<std::string_view, Variant>> given) {
+    for (const auto& [column, value] : given) requireFigure(call, figures, column, value);
 }
 
 // A stored row holding a figure below zero: its line number, the figure and its value.

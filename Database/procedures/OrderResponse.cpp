@@ -158,13 +158,6 @@ void requireQuantitiesFit(ado::ProcedureCall& call, const LineValues& line,
                                                      vb::CStr(line.values[i]) + " is too large.");
 }
 
-// Refuses a line one of whose figures, the record's column at each value's position, is below zero
-// (LineFigures.h), before any line is written: the response reader refuses such a document too.
-void requireFiguresOf(ado::ProcedureCall& call, Figures figures, const LineValues& line,
-                      std::initializer_list<std::pair<const char*, std::size_t>> columns) {
-    for (const auto& [column, i] : columns) requireFigure(call, figures, column, line.values[i]);
-}
-
 // A back order (the supplier's variance negated) within what the order line orders: the ordered
 // quantity stays the order's own, so the supplier's quantity bounds nothing.
 std::string backOrderWithinLine(const std::string& backOrder) {
@@ -197,7 +190,7 @@ void refuseAcceptedLine(ado::ProcedureCall& call, const Variant& poId, const std
 void itemAccepted(ado::ProcedureCall& call) {
     const LineValues line{vb::CLng(call.arg(1)), {call.arg(1), call.arg(2), call.arg(3)}};
     requireQuantitiesFit(call, line, {1, 2});
-    requireFiguresOf(call, kOrderLineFigures, line, {{"BackOrderQty", 2}});
+    requireFigure(call, kOrderLineFigures, "BackOrderQty", line.values[2]);
     call.lockKey(kOrderLockScope, vb::CLng(call.arg(0)));
     const std::int64_t changed = call.execute(
         "UPDATE POItem SET BackOrderQty = ? WHERE POID = ? AND LineNum = ? AND " + backOrderWithinLine("?"),
@@ -230,7 +223,7 @@ void itemAcceptedSet(ado::ProcedureCall& call) {
     }
     for (const LineValues& line : lines) {
         requireQuantitiesFit(call, line, {1, 2});
-        requireFiguresOf(call, kOrderLineFigures, line, {{"BackOrderQty", 2}});
+        requireFigure(call, kOrderLineFigures, "BackOrderQty", line.values[2]);
     }
     if (updateLines(call, poId, lines, "POItem", "BackOrderQty = CAST(v.column3 AS NUMERIC(19,4))",
                     " AND " + backOrderWithinLine("v.column3")) == static_cast<std::int64_t>(lines.size()))
@@ -339,9 +332,12 @@ void storeResponseLines(ado::ProcedureCall& call) {
     }
     for (const ResponseLine& line : lines) {
         requireQuantitiesFit(call, line, {1, 2, 3, 4});
-        requireFiguresOf(
-            call, kReconcileLineFigures, line,
-            {{"OrderQty", 1}, {"ShippedQty", 2}, {"BackOrderQty", 3}, {"InStockQty", 4}, {"ActualPrice", 5}});
+        requireFigures(call, kReconcileLineFigures,
+                       {{"OrderQty", line.values[1]},
+                        {"ShippedQty", line.values[2]},
+                        {"BackOrderQty", line.values[3]},
+                        {"InStockQty", line.values[4]},
+                        {"ActualPrice", line.values[5]}});
     }
     // The casts give PostgreSQL the types of number columns whose every value is Null; the texts are
     // assigned as they are, so a text too long for its column is refused as before.

@@ -21,6 +21,7 @@
 #include "Database/procedures/OrderCurrency.h"
 #include "Database/procedures/POValueOrder.h"
 #include "Database/procedures/Receiving.h"
+#include "Database/procedures/RequisitionCopy.h"
 #include "Platform/ado/IdList.h"
 #include "Platform/ado/OrderBy.h"
 #include "Platform/ado/ProcedureCall.h"
@@ -429,9 +430,9 @@ void poCpy(ado::ProcedureCall& call) {
         call.session().query("SELECT PaymentMethodID, BillToID, ShipToID FROM PO WHERE POID = ?", {call.arg(0)});
     if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No purchase order " + vb::CStr(call.arg(0)));
     const auto& po = from.rowSet->rows[0];
-    if (const auto found =
-            firstBelowZero(call, kOrderLineFigures, "POItem", "POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
-                           {call.arg(0), Variant(vb::CBool(call.arg(4)))}))
+    const std::string copiedLines = std::string("POID = ") + kCopiedLinesOf;
+    const Variant special(vb::CBool(call.arg(4)));
+    if (const auto found = firstBelowZero(call, kOrderLineFigures, "POItem", copiedLines, {call.arg(0), special}))
         refuseBelowZero(call, *found, kOrderLineBelowZero, kOrderLineBelowZeroText);
     const Date now = call.now();
     const Variant id = call.session().scalar(
@@ -444,9 +445,9 @@ void poCpy(ado::ProcedureCall& call) {
     const std::int64_t copied = call.execute(
         "INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, PaymentMethodID, BillToID, ShipToID, " +
             columns + ") SELECT ?, LineNum, " + std::to_string(kReqIncomplete) +
-            ", ?, CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), " + columns +
-            " FROM POItem WHERE POID = ? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)",
-        {id, Variant(now), po[0], po[1], po[2], call.arg(0), Variant(vb::CBool(call.arg(4)))});
+            ", ?, CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), " + columns + " FROM POItem WHERE " +
+            copiedLines,
+        {id, Variant(now), po[0], po[1], po[2], call.arg(0), special});
     const Variant lines = call.session().scalar("SELECT COUNT(*) FROM POItem WHERE POID = ?", {call.arg(0)});
     call.returnRows(
         "SELECT CAST(? AS INTEGER) AS NewReqId, CAST(? AS INTEGER) AS NumberofItems, "

@@ -181,9 +181,9 @@ void insertRows(ado::ProcedureCall& call, const VariantList& values) {
 // for a line the order does not have or that orders another part, for quantities that are no numbers or
 // that their column cannot hold, for a packing slip quantity below zero or an order line ordered below zero
 // (LineFigures.h), and for a correction that would take the line's received-to-date below 0. More than ordered
-// may be received. The part values and the ordered quantity stored are the order
-// line's; the page's copies are not read. The order's lines are read once, under its key lock, and a line
-// named twice is checked against what the earlier one added.
+// may be received. The part values and the ordered quantity stored are the order line's; the page's copies are
+// not read. The order's lines are read once, under its key lock, and a line named twice is checked against what
+// the earlier one added.
 void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::vector<SentLine>& sent) {
     const auto receipt = firstRow(call, "SELECT DocID FROM Receipt WHERE ReceiptID = ?", {receiptId});
     if (!receipt) call.raise("No receipt " + vb::CStr(receiptId));
@@ -207,8 +207,8 @@ void storeLines(ado::ProcedureCall& call, const Variant& receiptId, const std::v
         if (!fitsQuantityColumn(*received) || !fitsQuantityColumn(*packingSlip))
             call.raiseMessage(kQuantityTooLarge, "The received or packing slip quantity is too large.");
         OrderLine& line = found->second;
-        requireFigure(call, kReceiptLineFigures, "PackingSlipQty", Variant(*packingSlip));
-        requireFigure(call, kReceiptLineFigures, "OrderQty", line.values[5]);
+        requireFigures(call, kReceiptLineFigures,
+                       {{"PackingSlipQty", Variant(*packingSlip)}, {"OrderQty", line.values[5]}});
         if (*received < Decimal() && Decimal::add(line.receivedToDate, *received) < Decimal())
             call.raiseMessage(kCorrectionTooLarge,
                               "The receiving correction may not exceed the received to date quantity.");

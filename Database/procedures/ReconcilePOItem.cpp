@@ -4,7 +4,6 @@
 // its column cannot hold (10927, QuantityColumn.h) and a quantity or price below zero (LineFigures.h).
 #include <initializer_list>
 #include <string>
-#include <utility>
 
 #include "Database/procedures/LineFigures.h"
 #include "Database/procedures/OpenReconciliation.h"
@@ -26,12 +25,6 @@ void requireQuantities(ado::ProcedureCall& call, std::initializer_list<std::size
         if (!fitsQuantityColumn(call.arg(i))) call.raiseMessage(kQuantityTooLarge, "A quantity is too large.");
 }
 
-// Refuses, before anything is written, a figure below zero (LineFigures.h) among the columns given, each with
-// the position of its value.
-void requireFigures(ado::ProcedureCall& call, std::initializer_list<std::pair<const char*, std::size_t>> columns) {
-    for (const auto& [column, i] : columns) requireFigure(call, kReconcileLineFigures, column, call.arg(i));
-}
-
 // "ReconcilePOItemView_Sel": @POID, @LineNum (0: every line). The lines still in the reconciliation,
 // by line number.
 void itemViewSel(ado::ProcedureCall& call) {
@@ -51,8 +44,12 @@ void itemViewSel(ado::ProcedureCall& call) {
 void itemUpd(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {2, 3, 4, 5});
-    requireFigures(call,
-                   {{"OrderQty", 2}, {"ShippedQty", 3}, {"BackOrderQty", 4}, {"InStockQty", 5}, {"ActualPrice", 6}});
+    requireFigures(call, kReconcileLineFigures,
+                   {{"OrderQty", call.arg(2)},
+                    {"ShippedQty", call.arg(3)},
+                    {"BackOrderQty", call.arg(4)},
+                    {"InStockQty", call.arg(5)},
+                    {"ActualPrice", call.arg(6)}});
     const bool deleted = !call.arg(7).isNull() && vb::CLng(call.arg(7)) != 0;
     const std::int64_t changed = call.execute(
         "UPDATE ReconcilePOItem SET OrderQty = ?, ShippedQty = ?, BackOrderQty = ?, InStockQty = ?, "
@@ -68,7 +65,7 @@ void itemUpd(ado::ProcedureCall& call) {
 void itemUpdQty(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {2, 3});
-    requireFigures(call, {{"ShippedQty", 2}, {"BackOrderQty", 3}});
+    requireFigures(call, kReconcileLineFigures, {{"ShippedQty", call.arg(2)}, {"BackOrderQty", call.arg(3)}});
     const std::int64_t changed =
         call.execute("UPDATE ReconcilePOItem SET ShippedQty = ?, BackOrderQty = ? WHERE POID = ? AND LineNum = ?",
                      {call.arg(2), call.arg(3), call.arg(0), call.arg(1)});
@@ -81,7 +78,7 @@ void itemUpdQty(ado::ProcedureCall& call) {
 void itemInsAll(ado::ProcedureCall& call) {
     requireOpenReconciliation(call, call.arg(0));
     requireQuantities(call, {1});
-    requireFigures(call, {{"ShippedQty", 1}});
+    requireFigure(call, kReconcileLineFigures, "ShippedQty", call.arg(1));
     call.execute(
         "INSERT INTO ReconcilePOItem (POID, LineNum, UOMID, OrderQty, ShippedQty, BackOrderQty, InStockQty, "
         "ActualPrice) SELECT i.POID, i.LineNum, i.UOMID, i.OrderQty, CAST(? AS NUMERIC(19,4)), i.BackOrderQty, "

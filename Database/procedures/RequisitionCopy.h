@@ -20,6 +20,10 @@ inline constexpr const char* kCopiedLineColumns =
     "ShipToFax, ShipToEmail, ShipMethodID, ShipFOB, ShipInstructions, SpecialInstructions, AssetMgtID, "
     "AssetProfileID, CapFlag, UserDefined1, UserDefined2, SmartFormID, CostCenterID";
 
+// The lines a copy takes, of the source whose key is the first value: special-request lines (AdHocFlag) only when
+// the second value, the copier's @SpecialReq, is true. An order's copy into a requisition takes them the same way.
+inline constexpr const char* kCopiedLinesOf = "? AND (CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)";
+
 struct RequisitionCopy {
     Variant id;          // the new requisition
     std::int64_t lines;  // the lines it took over
@@ -35,10 +39,9 @@ inline RequisitionCopy copyRequisition(ado::ProcedureCall& call, std::int32_t st
         "WHERE ReqID = ?",
         {call.arg(0)});
     if (!from.isRowSet() || from.rowSet->rows.empty()) call.raise("No requisition " + vb::CStr(call.arg(0)));
-    const std::string copied = "(CAST(? AS BOOLEAN) OR AdHocFlag = FALSE)";
+    const std::string copied = std::string("ReqID = ") + kCopiedLinesOf;
     const Variant special(vb::CBool(call.arg(4)));
-    if (const auto found =
-            firstBelowZero(call, kReqLineFigures, "ReqItem", "ReqID = ? AND " + copied, {call.arg(0), special}))
+    if (const auto found = firstBelowZero(call, kReqLineFigures, "ReqItem", copied, {call.arg(0), special}))
         refuseBelowZero(call, *found, kReqLineBelowZero, kReqLineBelowZeroText);
     const auto& row = from.rowSet->rows[0];
     const Date now = call.now();
@@ -52,7 +55,7 @@ inline RequisitionCopy copyRequisition(ado::ProcedureCall& call, std::int32_t st
     const std::string columns = kCopiedLineColumns;
     const std::int64_t lines =
         call.execute("INSERT INTO ReqItem (ReqID, LineNum, ReqStatusID, ReqStatusDate, " + columns +
-                         ") SELECT ?, LineNum, ?, ?, " + columns + " FROM ReqItem WHERE ReqID = ? AND " + copied,
+                         ") SELECT ?, LineNum, ?, ?, " + columns + " FROM ReqItem WHERE " + copied,
                      {id, Variant(status), Variant(now), call.arg(0), special});
     return {id, lines};
 }

@@ -20,6 +20,7 @@
 #include "Platform/com/Vb.h"
 #include "Server/KxReq/tests/SubmissionTesting.h"
 #include "Server/KxUtility/ClassFrame.h"
+#include "Testing/ProcedureValues.h"
 
 namespace kx::test {
 namespace {
@@ -192,11 +193,9 @@ TEST_P(SubmissionRaceTest, EveryLineAndCostWriterAfterTheDecisionRefusesTheSubmi
          }},
         {"\"ReqCostAlloc_Upd\" on its own",
          [&](std::int32_t req) {
-             const auto data = make<ICDataAccess>("KxUtility03.CDataAccess");
-             data->setConnString(db().connectionString());
-             const ParamArray values{{Variant(req), Variant(1), Variant(1001), Variant("P"), Variant(""), Variant(""),
-                                      Variant(""), Variant(""), Variant(""), Variant("")}};
-             return data->SqlExecSp("ReqCostAlloc_Upd", values) ? "" : data->Error()->Description();
+             return directCall(db().connectionString(), "ReqCostAlloc_Upd",
+                               {{Variant(req), Variant(1), Variant(1001), Variant("P"), Variant(""), Variant(""),
+                                 Variant(""), Variant(""), Variant(""), Variant("")}});
          }},
     };
     for (const auto& [name, write] : writers) {
